@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/grid_row.h"
+
+#include <QList>
+#include <QString>
+
+namespace gridora::app {
+
+// The string grid of a tab. Row 0 and column 0 are the fixed numbering, computed rather than stored
+// (only the corner cell [0, 0] keeps a text of its own); row 1 is the table's header and data start at
+// row 2. Counts include the numbering row and column. A fresh grid is 33 x 33 and grows by whole rows
+// and columns. Rows are ragged: a cell beyond a row's stored cells reads as empty.
+//
+// Cells are addressed column first, as everywhere in the program: cellAtColRow(col, row).
+// Copying a Grid is cheap (rows are shared until written), which is what the undo snapshot relies on.
+class Grid {
+public:
+    static constexpr int kFreshCount = 33;
+
+    Grid() : Grid(kFreshCount, kFreshCount) {}
+    Grid(int colCount, int rowCount);
+
+    int colCount() const { return colCount_; }
+    int rowCount() const { return int(rows_.size()); }
+    void setColCount(int colCount); // at least 1; cells right of the new last column are dropped
+    void setRowCount(int rowCount); // at least 1; rows below the new last row are dropped
+    void resize(int colCount, int rowCount);
+    bool contains(int col, int row) const { return col >= 0 && row >= 0 && col < colCount_ && row < rowCount(); }
+
+    QString cellAtColRow(int col, int row) const;
+    bool cellIsEmptyAtColRow(int col, int row) const;
+    // Writes a data cell; writes to the numbering (row 0 or column 0, but for the corner) and outside
+    // the grid are ignored and return false.
+    bool setCellAtColRow(int col, int row, const QString& text);
+
+    // Whole rows of data cells (columns 1 on). Setting a row wider than the grid widens the grid.
+    const GridRow& row(int row) const;
+    void setRow(int row, GridRow cells);
+    QStringList rowTexts(int row) const { return this->row(row).texts(); }
+    void setRowTexts(int row, const QStringList& texts) { setRow(row, GridRow::fromTexts(texts)); }
+    void clearRow(int row) { setRow(row, GridRow()); }
+
+    // Structural edits; positions are grid indices (1 = first data row/column).
+    void insertRows(int at, int count);
+    void removeRows(int at, int count);
+    void moveRow(int from, int to);
+    void insertColumns(int at, int count);
+    void removeColumns(int at, int count);
+    // Removes the cells of rows 1.. at `at` and shifts the rest left, keeping the column count.
+    void removeColumnCells(int at, int count);
+    void moveColumn(int from, int to);
+    void appendRow(GridRow cells);
+
+    // The highest column among all rows that has a non-empty cell (0 when none).
+    int widestRowLength() const;
+    bool sharesRowsWith(const Grid& other) const;
+
+private:
+    int colCount_ = 1;
+    QString corner_;
+    QList<GridRow> rows_; // rows_[0] is the numbering row and stays empty
+};
+
+} // namespace gridora::app

@@ -1,0 +1,66 @@
+#include "app/ui/progress_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace gridora::app::ui {
+
+namespace {
+// Pumping events costs time; a repaint every 30 ms keeps the window live and the stop prompt.
+constexpr qint64 kPumpIntervalMs = 30;
+} // namespace
+
+ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
+    setWindowTitle(QStringLiteral(" Прогресс"));
+    setModal(false);
+    gauge_ = new QProgressBar(this);
+    gauge_->setRange(0, 100);
+    gauge_->setTextVisible(false);
+    gauge_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #87CEEB; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(gauge_);
+    resize(509, 35);
+}
+
+void ProgressWindow::start() {
+    gauge_->setValue(0);
+    if (parentWidget()) {
+        const QRect p = parentWidget()->geometry();
+        move(p.center() - rect().center());
+    }
+    show();
+    stopRequested_ = false;
+    sincePump_.start();
+    QCoreApplication::processEvents();
+}
+
+void ProgressWindow::setPercent(int percent) {
+    gauge_->setValue(std::clamp(percent, 0, 100));
+    if (sincePump_.elapsed() >= kPumpIntervalMs) {
+        QCoreApplication::processEvents();
+        sincePump_.restart();
+    }
+}
+
+void ProgressWindow::finish() {
+    close();
+}
+
+int ProgressWindow::percent() const {
+    return gauge_->value();
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+    stopRequested_ = true;
+    QDialog::closeEvent(event);
+}
+
+void ProgressWindow::reject() {
+    stopRequested_ = true;
+    QDialog::reject();
+}
+
+} // namespace gridora::app::ui

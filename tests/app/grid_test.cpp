@@ -1,0 +1,107 @@
+#include "app/grid.h"
+#include "grid_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace gridora::app;
+
+TEST(Grid, FreshGridIsNumbered33By33) {
+    Grid g;
+    EXPECT_EQ(g.colCount(), 33);
+    EXPECT_EQ(g.rowCount(), 33);
+    EXPECT_EQ(g.cellAtColRow(0, 0), QString());
+    EXPECT_EQ(g.cellAtColRow(5, 0), QStringLiteral("5"));
+    EXPECT_EQ(g.cellAtColRow(0, 32), QStringLiteral("32"));
+    EXPECT_EQ(g.cellAtColRow(1, 1), QString());
+    EXPECT_EQ(g.cellAtColRow(33, 1), QString()); // outside reads empty
+}
+
+TEST(Grid, CellsAreAddressedColumnFirst) {
+    Grid g;
+    ASSERT_TRUE(g.setCellAtColRow(3, 7, QStringLiteral("c3r7")));
+    EXPECT_EQ(g.cellAtColRow(3, 7), QStringLiteral("c3r7"));
+    EXPECT_EQ(g.cellAtColRow(7, 3), QString());
+    EXPECT_EQ(g.row(7).length(), 3);
+}
+
+TEST(Grid, NumberingAndOutsideWritesAreRefusedButTheCornerIsKept) {
+    Grid g;
+    EXPECT_FALSE(g.setCellAtColRow(0, 4, QStringLiteral("x")));
+    EXPECT_FALSE(g.setCellAtColRow(4, 0, QStringLiteral("x")));
+    EXPECT_FALSE(g.setCellAtColRow(33, 4, QStringLiteral("x")));
+    EXPECT_FALSE(g.setCellAtColRow(4, -1, QStringLiteral("x")));
+    EXPECT_EQ(g.cellAtColRow(0, 4), QStringLiteral("4"));
+    EXPECT_TRUE(g.setCellAtColRow(0, 0, QStringLiteral("corner")));
+    EXPECT_EQ(g.cellAtColRow(0, 0), QStringLiteral("corner"));
+}
+
+TEST(Grid, RowsAreRaggedAndStoreNoTrailingEmptyCells) {
+    Grid g = gridWithRows({{"a", "b", "", ""}, {}, {"", "", "x"}});
+    EXPECT_EQ(g.row(1).length(), 2);
+    EXPECT_EQ(g.row(2).length(), 0);
+    EXPECT_EQ(g.row(3).length(), 3);
+    g.setCellAtColRow(3, 3, QString());
+    EXPECT_EQ(g.row(3).length(), 0);
+    g.setCellAtColRow(1, 3, QStringLiteral(" "));
+    EXPECT_EQ(g.row(3).length(), 1); // a space is content
+    EXPECT_TRUE(g.cellIsEmptyAtColRow(2, 1) == false);
+    EXPECT_TRUE(g.cellIsEmptyAtColRow(20, 1));
+}
+
+TEST(Grid, CellTextsSurviveExactly) {
+    Grid g;
+    const QString texts[] = {QStringLiteral("<p class=\"x\">Цена;\r\n100</p>"), QString(QChar(0xDC00)),
+                             QString::fromUcs4(U"😀"), QStringLiteral("\t")};
+    int col = 1;
+    for (const QString& t : texts)
+        g.setCellAtColRow(col++, 2, t);
+    col = 1;
+    for (const QString& t : texts)
+        EXPECT_EQ(g.cellAtColRow(col++, 2), t);
+}
+
+TEST(Grid, SettingAWideRowWidensTheGrid) {
+    Grid g(3, 3);
+    g.setRowTexts(2, {"1", "2", "3", "4", "5"});
+    EXPECT_EQ(g.colCount(), 6);
+    EXPECT_EQ(g.cellAtColRow(5, 2), QStringLiteral("5"));
+}
+
+TEST(Grid, ShrinkingDropsCellsAndGrowingBackShowsThemEmpty) {
+    Grid g = gridWithRows({{"a", "b", "c"}});
+    g.setColCount(2);
+    g.setColCount(10);
+    EXPECT_EQ(g.rowTexts(1), QStringList({"a"}));
+    g.setRowCount(1);
+    g.setRowCount(5);
+    EXPECT_EQ(g.row(1).length(), 0);
+}
+
+TEST(Grid, StructuralEditsMoveWholeRowsAndColumns) {
+    Grid g = gridWithRows({{"h1", "h2", "h3"}, {"a1", "a2", "a3"}, {"b1"}});
+    g.insertColumns(2, 1);
+    EXPECT_EQ(g.rowTexts(1), QStringList({"h1", "", "h2", "h3"}));
+    EXPECT_EQ(g.rowTexts(3), QStringList({"b1"})); // a short row is untouched
+    EXPECT_EQ(g.colCount(), 34);
+    g.removeColumns(2, 1);
+    EXPECT_EQ(g.rowTexts(1), QStringList({"h1", "h2", "h3"}));
+    g.moveColumn(1, 3);
+    EXPECT_EQ(g.rowTexts(2), QStringList({"a2", "a3", "a1"}));
+    EXPECT_EQ(g.rowTexts(3), QStringList({"", "", "b1"}));
+    g.moveRow(3, 1);
+    EXPECT_EQ(g.rowTexts(1), QStringList({"", "", "b1"}));
+    g.insertRows(2, 2);
+    EXPECT_EQ(g.rowCount(), 35);
+    EXPECT_EQ(g.row(2).length(), 0);
+    EXPECT_EQ(g.rowTexts(4), QStringList({"h2", "h3", "h1"}));
+}
+
+TEST(Grid, CopiesShareRowsUntilWritten) {
+    Grid g = gridWithRows({{"a"}, {"b"}});
+    Grid copy = g;
+    EXPECT_TRUE(copy.sharesRowsWith(g));
+    g.setCellAtColRow(1, 1, QStringLiteral("changed"));
+    EXPECT_FALSE(copy.sharesRowsWith(g));
+    EXPECT_EQ(copy.cellAtColRow(1, 1), QStringLiteral("a"));
+    EXPECT_TRUE(copy.row(2).sharesBufferWith(g.row(2))); // untouched rows still share their cells
+}

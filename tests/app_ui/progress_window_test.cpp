@@ -1,0 +1,72 @@
+#include "app/ui/progress_window.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using gridora::app::ProgressTicker;
+using gridora::app::ui::ProgressWindow;
+
+namespace {
+
+// A long loop as the table library runs it: stops when the window says so.
+qint64 runLoop(ProgressWindow& window, qint64 total, const std::function<void(qint64)>& atStep = {}) {
+    window.start();
+    ProgressTicker ticker(window, total);
+    qint64 done = 0;
+    for (; done < total; ++done) {
+        if (atStep)
+            atStep(done);
+        if (!ticker.tick(done))
+            break;
+    }
+    window.finish();
+    return done;
+}
+
+} // namespace
+
+TEST(ProgressWindow, ShowsWhileTheLoopRunsAndStopsWhenFinished) {
+    ProgressWindow window;
+    bool visibleDuring = false;
+    const qint64 done = runLoop(window, 10'000, [&](qint64 i) {
+        if (i == 5'000)
+            visibleDuring = window.isVisible();
+    });
+    EXPECT_TRUE(visibleDuring);
+    EXPECT_EQ(done, 10'000);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.stopped()); // the loop's own close sets the flag too
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(" Прогресс"));
+}
+
+TEST(ProgressWindow, ClosingTheWindowStopsTheLoopAndTheNextLoopRunsToItsEnd) {
+    ProgressWindow window;
+    const qint64 stoppedAt = runLoop(window, 100'000, [&](qint64 i) {
+        if (i == 3'000)
+            window.close();
+    });
+    EXPECT_LT(stoppedAt, 100'000);
+    EXPECT_GE(stoppedAt, 3'000);
+    EXPECT_EQ(runLoop(window, 100'000), 100'000);
+}
+
+TEST(ProgressWindow, EscStopsTheLoop) {
+    ProgressWindow window;
+    const qint64 stoppedAt = runLoop(window, 100'000, [&](qint64 i) {
+        if (i == 2'000)
+            QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    EXPECT_LT(stoppedAt, 100'000);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ProgressWindow, ShowsThePercentDone) {
+    ProgressWindow window;
+    window.start();
+    window.setPercent(42);
+    EXPECT_EQ(window.percent(), 42);
+    window.setPercent(250);
+    EXPECT_EQ(window.percent(), 100);
+    window.finish();
+}

@@ -1,0 +1,37 @@
+#include "text/utf8_lossless.h"
+
+#include <gtest/gtest.h>
+
+using namespace gridora::text;
+
+TEST(Utf8Lossless, RoundTripsEveryKindOfText) {
+    const QString loneHigh = QString(QChar(0xD800)) + QStringLiteral("a");
+    const QString loneLow = QStringLiteral("b") + QChar(0xDC01);
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("plain ascii; \"quoted\"\r\n"),
+        QStringLiteral("Смартфон Xiaomi, чёрный — 12 мес."),
+        QString::fromUcs4(U"emoji 😀 and 𝄞"),
+        loneHigh,
+        loneLow,
+        QString(QChar(0xD55C)) + QChar(0xD7A3), // Hangul, whose UTF-8 also starts with 0xED
+        QString(QChar(0)) + QStringLiteral("nul inside"),
+    };
+    for (const QString& s : cases) {
+        const QByteArray bytes = toUtf8Lossless(s);
+        EXPECT_EQ(fromUtf8Lossless(bytes), s) << s.toStdString();
+    }
+}
+
+TEST(Utf8Lossless, EncodesValidTextAsStandardUtf8) {
+    const QString s = QString::fromUcs4(U"Цена: 100 ₽ 😀");
+    EXPECT_EQ(toUtf8Lossless(s), s.toUtf8());
+}
+
+TEST(Utf8Lossless, InvalidBytesBecomeReplacementCharacters) {
+    const QByteArray bad("a\xED\xFF" "b", 4);
+    const QString decoded = fromUtf8Lossless(bad);
+    EXPECT_TRUE(decoded.startsWith(QLatin1Char('a')));
+    EXPECT_TRUE(decoded.endsWith(QLatin1Char('b')));
+    EXPECT_TRUE(decoded.contains(QChar(QChar::ReplacementCharacter)));
+}
