@@ -17,15 +17,29 @@ void Grid::setColCount(int colCount) {
     if (colCount < colCount_) {
         const int keep = colCount - 1;
         for (int r = 1; r < rowCount(); ++r)
-            if (rows_[r].length() > keep)
-                rows_[r] = rows_[r].truncated(keep);
+            if (storedRow(r).length() > keep)
+                mutableRow(r) = storedRow(r).truncated(keep);
     }
     colCount_ = colCount;
 }
 
 void Grid::setRowCount(int rowCount) {
     rowCount = std::max(1, rowCount);
-    rows_.resize(rowCount);
+    const int chunkCount = (rowCount + kChunkRows - 1) >> kChunkShift;
+    if (rowCount < rowCount_) {
+        chunks_.resize(chunkCount);
+        const int inLast = rowCount - ((chunkCount - 1) << kChunkShift);
+        if (chunks_.last().size() > inLast)
+            chunks_.last().resize(inLast);
+    } else {
+        chunks_.resize(chunkCount);
+        for (int c = rowCount_ >> kChunkShift; c < chunkCount; ++c) {
+            const int size = std::min(kChunkRows, rowCount - (c << kChunkShift));
+            if (chunks_[c].size() != size)
+                chunks_[c].resize(size);
+        }
+    }
+    rowCount_ = rowCount;
 }
 
 void Grid::resize(int colCount, int rowCount) {
@@ -40,7 +54,7 @@ QString Grid::cellAtColRow(int col, int row) const {
         return col == 0 ? corner_ : QString::number(col);
     if (col == 0)
         return QString::number(row);
-    return rows_[row].text(col - 1);
+    return storedRow(row).text(col - 1);
 }
 
 bool Grid::cellIsEmptyAtColRow(int col, int row) const {
@@ -48,7 +62,7 @@ bool Grid::cellIsEmptyAtColRow(int col, int row) const {
         return true;
     if (row == 0 || col == 0)
         return row == col && corner_.isEmpty();
-    return rows_[row].cellIsEmpty(col - 1);
+    return storedRow(row).cellIsEmpty(col - 1);
 }
 
 bool Grid::setCellAtColRow(int col, int row, const QString& text) {
@@ -60,13 +74,13 @@ bool Grid::setCellAtColRow(int col, int row, const QString& text) {
         corner_ = text;
         return true;
     }
-    GridRow& r = rows_[row];
+    GridRow& r = mutableRow(row);
     r = r.withText(col - 1, text);
     return true;
 }
 
 const GridRow& Grid::row(int row) const {
-    return row >= 1 && row < rowCount() ? rows_[row] : kEmptyRow;
+    return row >= 1 && row < rowCount() ? storedRow(row) : kEmptyRow;
 }
 
 void Grid::setRow(int row, GridRow cells) {
@@ -74,11 +88,11 @@ void Grid::setRow(int row, GridRow cells) {
         return;
     if (cells.length() + 1 > colCount_)
         colCount_ = cells.length() + 1;
-    rows_[row] = std::move(cells);
+    mutableRow(row) = std::move(cells);
 }
 
 void Grid::appendRow(GridRow cells) {
-    rows_.append(GridRow());
+    setRowCount(rowCount() + 1);
     setRow(rowCount() - 1, std::move(cells));
 }
 
@@ -86,20 +100,32 @@ void Grid::insertRows(int at, int count) {
     if (count <= 0)
         return;
     at = std::clamp(at, 1, rowCount());
-    rows_.insert(at, count, GridRow());
+    const int oldCount = rowCount();
+    setRowCount(oldCount + count);
+    for (int r = oldCount - 1; r >= at; --r)
+        mutableRow(r + count) = std::move(mutableRow(r));
+    for (int r = at; r < at + count; ++r)
+        mutableRow(r) = GridRow();
 }
 
 void Grid::removeRows(int at, int count) {
     if (at < 1 || at >= rowCount() || count <= 0)
         return;
     count = std::min(count, rowCount() - at);
-    rows_.remove(at, count);
+    for (int r = at; r + count < rowCount(); ++r)
+        mutableRow(r) = std::move(mutableRow(r + count));
+    setRowCount(rowCount() - count);
 }
 
 void Grid::moveRow(int from, int to) {
     if (from < 1 || to < 1 || from >= rowCount() || to >= rowCount() || from == to)
         return;
-    rows_.move(from, to);
+    GridRow moved = std::move(mutableRow(from));
+    for (int r = from; r < to; ++r)
+        mutableRow(r) = std::move(mutableRow(r + 1));
+    for (int r = from; r > to; --r)
+        mutableRow(r) = std::move(mutableRow(r - 1));
+    mutableRow(to) = std::move(moved);
 }
 
 void Grid::insertColumns(int at, int count) {
@@ -107,7 +133,8 @@ void Grid::insertColumns(int at, int count) {
         return;
     at = std::clamp(at, 1, colCount_);
     for (int r = 1; r < rowCount(); ++r)
-        rows_[r] = rows_[r].withInsertedCells(at - 1, count);
+        if (storedRow(r).length() >= at)
+            mutableRow(r) = storedRow(r).withInsertedCells(at - 1, count);
     colCount_ += count;
 }
 
@@ -115,7 +142,8 @@ void Grid::removeColumnCells(int at, int count) {
     if (at < 1 || at >= colCount_ || count <= 0)
         return;
     for (int r = 1; r < rowCount(); ++r)
-        rows_[r] = rows_[r].withRemovedCells(at - 1, count);
+        if (storedRow(r).length() >= at)
+            mutableRow(r) = storedRow(r).withRemovedCells(at - 1, count);
 }
 
 void Grid::removeColumns(int at, int count) {
@@ -129,19 +157,21 @@ void Grid::removeColumns(int at, int count) {
 void Grid::moveColumn(int from, int to) {
     if (from < 1 || to < 1 || from >= colCount_ || to >= colCount_ || from == to)
         return;
+    const int reach = std::min(from, to);
     for (int r = 1; r < rowCount(); ++r)
-        rows_[r] = rows_[r].withMovedCell(from - 1, to - 1);
+        if (storedRow(r).length() >= reach)
+            mutableRow(r) = storedRow(r).withMovedCell(from - 1, to - 1);
 }
 
 int Grid::widestRowLength() const {
     int widest = 0;
     for (int r = 1; r < rowCount(); ++r)
-        widest = std::max(widest, rows_[r].length());
+        widest = std::max(widest, storedRow(r).length());
     return widest;
 }
 
 bool Grid::sharesRowsWith(const Grid& other) const {
-    return rows_.constData() == other.rows_.constData();
+    return chunks_.constData() == other.chunks_.constData();
 }
 
 } // namespace gridora::app

@@ -22,11 +22,13 @@ public:
     Grid(int colCount, int rowCount);
 
     int colCount() const { return colCount_; }
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return rowCount_; }
     void setColCount(int colCount); // at least 1; cells right of the new last column are dropped
     void setRowCount(int rowCount); // at least 1; rows below the new last row are dropped
     void resize(int colCount, int rowCount);
-    bool contains(int col, int row) const { return col >= 0 && row >= 0 && col < colCount_ && row < rowCount(); }
+    bool contains(int col, int row) const {
+        return col >= 0 && row >= 0 && col < colCount_ && row < rowCount();
+    }
 
     QString cellAtColRow(int col, int row) const;
     bool cellIsEmptyAtColRow(int col, int row) const;
@@ -57,9 +59,22 @@ public:
     bool sharesRowsWith(const Grid& other) const;
 
 private:
+    // Rows live in chunks of kChunkRows, each shared on its own: a copy of the grid shares the chunk
+    // list, and a write copies only the chunk it touches, so a snapshot of a million rows is a
+    // thousand pointers rather than a million reference counts.
+    static constexpr int kChunkShift = 10;
+    static constexpr int kChunkRows = 1 << kChunkShift;
+    using RowChunk = QList<GridRow>;
+
+    GridRow& mutableRow(int row) { return chunks_[row >> kChunkShift][row & (kChunkRows - 1)]; }
+    const GridRow& storedRow(int row) const {
+        return chunks_.at(row >> kChunkShift).at(row & (kChunkRows - 1));
+    }
+
     int colCount_ = 1;
+    int rowCount_ = 0;
     QString corner_;
-    QList<GridRow> rows_; // rows_[0] is the numbering row and stays empty
+    QList<RowChunk> chunks_; // row 0 is the numbering row and stays empty
 };
 
 } // namespace gridora::app

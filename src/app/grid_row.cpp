@@ -142,7 +142,8 @@ GridRow GridRowBuilder::build() {
     QByteArray buffer;
     if (n > 0) {
         const qsizetype dataSize = ends_[n - 1];
-        buffer.resize(kWord * (1 + n) + dataSize);
+        // Exactly sized: a growing resize would round the block up to the next power of two.
+        buffer = QByteArray(kWord * (1 + n) + dataSize, Qt::Uninitialized);
         char* p = buffer.data();
         const quint32 count = quint32(n);
         std::memcpy(p, &count, kWord);

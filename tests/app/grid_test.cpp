@@ -105,3 +105,73 @@ TEST(Grid, CopiesShareRowsUntilWritten) {
     EXPECT_EQ(copy.cellAtColRow(1, 1), QStringLiteral("a"));
     EXPECT_TRUE(copy.row(2).sharesBufferWith(g.row(2))); // untouched rows still share their cells
 }
+
+// Row storage is chunked; compare long sequences of structural edits with a plain list of rows.
+TEST(Grid, RowEditsAcrossStorageChunksMatchAPlainListOfRows) {
+    Grid g(3, 1);
+    QList<QString> model{QString()}; // model[r] is the text of cell [1, r]
+    auto check = [&](const char* step) {
+        ASSERT_EQ(g.rowCount(), model.size()) << step;
+        for (int r = 1; r < g.rowCount(); ++r)
+            ASSERT_EQ(g.cellAtColRow(1, r), model[r]) << step << " row " << r;
+    };
+    quint32 seed = 12345;
+    auto next = [&](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(bound));
+    };
+    g.setRowCount(3000);
+    model.resize(3000);
+    for (int r = 1; r < 3000; ++r) {
+        g.setCellAtColRow(1, r, QString::number(r));
+        model[r] = QString::number(r);
+    }
+    check("fill");
+    for (int step = 0; step < 300; ++step) {
+        const int n = g.rowCount();
+        switch (next(5)) {
+        case 0: {
+            const int at = 1 + next(n), count = 1 + next(1500);
+            g.insertRows(at, count);
+            model.insert(at, count, QString());
+            check("insert");
+            break;
+        }
+        case 1: {
+            if (n < 3)
+                break;
+            const int at = 1 + next(n - 1), count = 1 + next(1200);
+            g.removeRows(at, count);
+            model.remove(at, std::min(count, int(model.size()) - at));
+            check("remove");
+            break;
+        }
+        case 2: {
+            if (n < 3)
+                break;
+            const int from = 1 + next(n - 1), to = 1 + next(n - 1);
+            g.moveRow(from, to);
+            model.move(from, to);
+            check("move");
+            break;
+        }
+        case 3: {
+            const int count = 1 + next(5000);
+            g.setRowCount(count);
+            model.resize(count);
+            check("resize");
+            break;
+        }
+        default: {
+            const int r = 1 + next(n);
+            if (r < n) {
+                const QString t = QStringLiteral("s%1").arg(step);
+                Grid before = g; // a snapshot must not see later writes
+                g.setCellAtColRow(1, r, t);
+                ASSERT_EQ(before.cellAtColRow(1, r), model[r]);
+                model[r] = t;
+            }
+        }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+#include <cstring>
+
+// Shared bits of the benchmarks: the data file named by an environment variable, and memory readings.
+namespace bench {
+
+inline QString dataFile(const char* envName) {
+    return QString::fromLocal8Bit(qgetenv(envName));
+}
+
+inline QByteArray readWholeFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// A field of /proc/self/status in bytes (VmRSS now, VmHWM the peak so far).
+inline double procStatusBytes(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':')
+            kb = std::atof(line + n + 1);
+    std::fclose(f);
+    return kb * 1024;
+}
+
+} // namespace bench
