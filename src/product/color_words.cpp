@@ -1,6 +1,5 @@
 #include "product/color_words.h"
 
-#include "product/line_split.h"
 #include "product/title_chars.h"
 #include "product/title_words.h"
 #include "text/string_core.h"
@@ -48,12 +47,12 @@ QStringList PhraseWords(QStringView lowered) {
     const qsizetype n = lowered.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!IsLetterChar(lowered[i])) {
+        if (!text::IsLetterChar(lowered[i])) {
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < n && IsLetterChar(lowered[end]))
+        while (end < n && text::IsLetterChar(lowered[end]))
             ++end;
         QString w(end - i, Qt::Uninitialized);
         for (qsizetype k = i; k < end; ++k)
@@ -100,8 +99,8 @@ const QList<int>* ColorPhraseTable::phrasesStartingWith(const QString& word) con
 
 void LoadColorWordsArray(ColorPhraseTable& table, const QString& Str) {
     table.clear();
-    const QString text = FoldYoText(text::LowerCaseUnits(Str));
-    for (const QString& rawLine : SplitLinesAnyBreak(text)) {
+    const QString lowered = FoldYoText(text::LowerCaseUnits(Str));
+    for (const QString& rawLine : text::SplitLines(lowered)) {
         const QString line = text::ClearStringTails(rawLine);
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
         ColorPhrase phrase;

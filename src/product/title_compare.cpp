@@ -17,13 +17,13 @@ QString RemoveTitleWords(const TitleRuleList& removeRules, QStringView title) {
     const qsizetype n = title.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!IsTitleLetter(title[i])) {
+        if (!text::IsLetterChar(title[i])) {
             out.append(title[i]);
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < n && IsTitleLetter(title[end]))
+        while (end < n && text::IsLetterChar(title[end]))
             ++end;
         QString run(end - i, Qt::Uninitialized);
         for (qsizetype k = i; k < end; ++k)

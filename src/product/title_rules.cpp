@@ -1,6 +1,5 @@
 #include "product/title_rules.h"
 
-#include "product/line_split.h"
 #include "text/string_core.h"
 
 #include <algorithm>
@@ -35,8 +34,8 @@ QString ActuateVerticalLineOnReplaceRules(const QString& Str) {
     return Str;
 }
 
-TitleRuleList ParseTitleRules(const QString& text) {
-    QString body = text::ClearStringTails(text);
+TitleRuleList ParseTitleRules(const QString& ruleText) {
+    QString body = text::ClearStringTails(ruleText);
     if (body.isEmpty())
         return {};
     body.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
@@ -45,7 +44,7 @@ TitleRuleList ParseTitleRules(const QString& text) {
     body.replace(QChar(0x0451), QChar(0x0435));
 
     QList<TitleRule> rules;
-    for (const QString& rawLine : SplitLinesAnyBreak(body)) {
+    for (const QString& rawLine : text::SplitLines(body)) {
         const QString line = ActuateVerticalLineOnReplaceRules(text::ClearStringTails(rawLine));
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
         if (bar < 0)

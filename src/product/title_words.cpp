@@ -1,7 +1,5 @@
 #include "product/title_words.h"
 
-#include "product/title_chars.h"
-
 #include <QHash>
 
 namespace gridora::product {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product/title_chars.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -28,24 +30,21 @@ bool ISOnlyRUSCharsInString(QStringView Str);
 
 // --- implementation of the template ---
 
-bool IsTitleWordUnit(QChar c);
-QChar LowerFoldedUnit(QChar c);
-
 template <typename Visit> void ForEachTitleWord(QStringView title, Visit&& visit) {
     const qsizetype n = title.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!IsTitleWordUnit(title[i])) {
+        if (!IsTitleWordChar(title[i])) {
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < n && IsTitleWordUnit(title[end]))
+        while (end < n && IsTitleWordChar(title[end]))
             ++end;
         QString word(end - i, Qt::Uninitialized);
         QChar* d = word.data();
         for (qsizetype k = i; k < end; ++k)
-            *d++ = LowerFoldedUnit(title[k]);
+            *d++ = FoldYo(title[k].toLower());
         visit(std::move(word));
         i = end;
     }

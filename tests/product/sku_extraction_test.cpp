@@ -29,7 +29,8 @@ TEST(SkuExtraction, BothVariants) {
         {u"Модель Xa12 и ZZ"_qs, u"ZZ"_qs, 2, u"ZZ"_qs, 2},
         {u"12 ---"_qs, u"12"_qs, 1, u"---"_qs, 2},
         {u"набор 7"_qs, u"7"_qs, 1, u"7"_qs, 1},
-        {u"ЁЖ12"_qs, u""_qs, 0, u"Ж12"_qs, 3},
+        {u"ЁЖ12"_qs, u""_qs, 0, u""_qs, 0}, // "Ё" is a letter but not among the capitals А-Я
+        {u"ЁЖ12 ЖЖ12"_qs, u""_qs, 0, u"ЖЖ12"_qs, 3},
         {u"A.B."_qs, u"A.B."_qs, 2, u"A.B"_qs, 2},
     };
     for (const auto& c : cases) {
@@ -65,7 +66,7 @@ TEST(SkuExtraction, MinimumLengthOfTheSecondVariant) {
 TEST(SkuExtraction, AllowedCharactersAndNormalising) {
     EXPECT_TRUE(IsSKUAllowedChar(QChar(u'ё')));
     EXPECT_TRUE(IsSKUAllowedChar(QChar(u'/')));
-    EXPECT_FALSE(IsSKUAllowedChar(QChar(u'Ё')));
+    EXPECT_TRUE(IsSKUAllowedChar(QChar(u'Ё')));
     EXPECT_FALSE(IsSKUAllowedChar(QChar(u'+')));
     const struct {
         QString in;

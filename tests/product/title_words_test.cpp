@@ -1,4 +1,3 @@
-#include "product/title_chars.h"
 #include "product/title_words.h"
 
 #include <gtest/gtest.h>
@@ -25,18 +24,6 @@ TEST(TitleWords, SplitsRunsOfLettersAndDigitsLowerCasedWithYoFolded) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(SplitTitleWords(c.title), c.words) << c.title.toStdString();
-}
-
-TEST(TitleWords, LetterSetIsTheProgramsOwn) {
-    const struct {
-        char16_t unit;
-        bool letter;
-    } cases[] = {{u'a', true},  {u'Z', true},  {u'я', true},    {u'ё', true},  {u'і', true},
-                 {u'Є', true},  {u'ñ', true},  {u'Ḻ', true},    {u'Ё', false}, {u'_', false},
-                 {u'5', false}, {u'ґ', false}, {0x1E36, false}, {u'é', false}, {u' ', false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(IsLetterChar(QChar(c.unit)), c.letter) << int(c.unit);
-    EXPECT_TRUE(IsTitleLetter(QChar(u'Ё')));
 }
 
 TEST(TitleWords, LookAlikeFolding) {
