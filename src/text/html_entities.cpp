@@ -93,23 +93,24 @@ QString HTMLDecode3(const QString& Str) {
     QString out;
     out.reserve(n);
     const QStringView s(Str);
-    out.append(s.left(amp));
-    for (qsizetype i = amp; i < n; ++i) {
-        const QChar c = s[i];
-        if (c != QLatin1Char('&') || i + 1 >= n) {
-            out.append(c);
-            continue;
+    qsizetype i = 0;
+    for (; amp >= 0; amp = s.indexOf(QLatin1Char('&'), i)) {
+        out.append(s.mid(i, amp - i));
+        i = amp + 1;
+        if (i >= n) {
+            out.append(QLatin1Char('&'));
+            break;
         }
-        if (s[i + 1] == QLatin1Char('#')) {
+        if (s[i] == QLatin1Char('#')) {
             qsizetype semi = -1;
-            for (qsizetype k = i + 2; k <= i + 7 && k < n; ++k) {
+            for (qsizetype k = amp + 2; k <= amp + 7 && k < n; ++k) {
                 if (s[k] == QLatin1Char(';')) {
                     semi = k;
                     break;
                 }
             }
             if (semi >= 0) {
-                const auto number = readReferenceNumber(s.mid(i + 2, semi - i - 2));
+                const auto number = readReferenceNumber(s.mid(amp + 2, semi - amp - 2));
                 if (number && *number > 0 && *number <= 0x10FFFF) {
                     const char32_t cp = static_cast<char32_t>(*number);
                     if (cp > 0xFFFF) {
@@ -118,20 +119,20 @@ QString HTMLDecode3(const QString& Str) {
                     } else {
                         out.append(QChar(char16_t(cp)));
                     }
-                    i = semi;
+                    i = semi + 1;
                     continue;
                 }
             }
-            out.append(c);
+            out.append(QLatin1Char('&'));
             continue;
         }
-        const QChar first = s[i + 1];
+        const QChar first = s[i];
         bool matched = false;
         for (const Entity& e : kEntities) {
             if (e.name[0] != first.unicode())
                 continue;
             const QStringView name(e.name);
-            if (s.mid(i + 1, name.size()) == name) {
+            if (s.mid(i, name.size()) == name) {
                 out.append(QChar(e.ch));
                 i += name.size();
                 matched = true;
@@ -139,8 +140,10 @@ QString HTMLDecode3(const QString& Str) {
             }
         }
         if (!matched)
-            out.append(c);
+            out.append(QLatin1Char('&'));
     }
+    if (i < n)
+        out.append(s.mid(i));
     return out;
 }
 

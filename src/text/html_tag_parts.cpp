@@ -13,47 +13,20 @@ bool isQuote(QChar c) {
     return c == QLatin1Char('"') || c == QLatin1Char('\'');
 }
 
-bool checkTagWord(QStringView tag, QStringView value, bool removeSlashes) {
-    const QString word = LowerCaseUnits(ClearStringTails(value));
-    QString prepared;
-    prepared.reserve(tag.size() + 2);
-    prepared.append(QLatin1Char(' '));
-    for (QChar c : tag) {
-        if (removeSlashes && c == QLatin1Char('/'))
-            continue;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            prepared.append(QLatin1Char(' '));
-        else
-            prepared.append(c.toLower());
+// Whether word occurs in hay with a space on both sides; hay starts and ends with a space.
+bool containsSpaced(QStringView hay, QStringView word) {
+    if (word.isEmpty())
+        return hay.contains(u"  ");
+    qsizetype from = 1;
+    while (true) {
+        const qsizetype pos = hay.indexOf(word, from);
+        if (pos < 0)
+            return false;
+        const qsizetype after = pos + word.size();
+        if (hay[pos - 1] == QLatin1Char(' ') && after < hay.size() && hay[after] == QLatin1Char(' '))
+            return true;
+        from = pos + 1;
     }
-    prepared.append(QLatin1Char(' '));
-
-    QString padded;
-    padded.reserve(word.size() + 2);
-    padded.append(QLatin1Char(' ')).append(word).append(QLatin1Char(' '));
-    if (!prepared.contains(padded))
-        return false;
-
-    // The same text without its quoted values; the character right after a closing quote is copied.
-    QString unquoted;
-    unquoted.reserve(prepared.size());
-    const QStringView body = QStringView(prepared).mid(1, prepared.size() - 2);
-    const qsizetype n = body.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = body[i];
-        if (!isQuote(c)) {
-            unquoted.append(c);
-            ++i;
-            continue;
-        }
-        const qsizetype close = body.indexOf(c, i + 1);
-        if (close < 0)
-            break;
-        if (close + 1 < n)
-            unquoted.append(body[close + 1]);
-        i = close + 2;
-    }
-    return (QStringLiteral(" ") + unquoted + QStringLiteral(" ")).contains(padded);
 }
 
 bool isNameChar(QChar c) {
@@ -74,12 +47,58 @@ qsizetype FindTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText) {
     return -1;
 }
 
+TagWords::TagWords(QStringView tag, bool removeSlashes) {
+    padded_.reserve(tag.size() + 2);
+    padded_.append(QLatin1Char(' '));
+    bool hasQuote = false;
+    for (QChar c : tag) {
+        if (removeSlashes && c == QLatin1Char('/'))
+            continue;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            padded_.append(QLatin1Char(' '));
+        } else {
+            hasQuote = hasQuote || isQuote(c);
+            padded_.append(c.toLower());
+        }
+    }
+    padded_.append(QLatin1Char(' '));
+    if (!hasQuote)
+        return;
+
+    // The character right after a closing quote is copied whatever it is.
+    unquoted_.reserve(padded_.size());
+    unquoted_.append(QLatin1Char(' '));
+    const QStringView body = QStringView(padded_).mid(1, padded_.size() - 2);
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = body[i];
+        if (!isQuote(c)) {
+            unquoted_.append(c);
+            ++i;
+            continue;
+        }
+        const qsizetype close = body.indexOf(c, i + 1);
+        if (close < 0)
+            break;
+        if (close + 1 < n)
+            unquoted_.append(body[close + 1]);
+        i = close + 2;
+    }
+    unquoted_.append(QLatin1Char(' '));
+}
+
+bool TagWords::contains(QStringView word) const {
+    if (!containsSpaced(padded_, word))
+        return false;
+    return unquoted_.isEmpty() || containsSpaced(unquoted_, word);
+}
+
 bool CheckTag(QStringView Tag, QStringView VALUE) {
-    return checkTagWord(Tag, VALUE, true);
+    return TagWords(Tag, true).contains(LowerCaseUnits(ClearStringTails(VALUE)));
 }
 
 bool CheckTagVithSlash(QStringView Tag, QStringView VALUE) {
-    return checkTagWord(Tag, VALUE, false);
+    return TagWords(Tag, false).contains(LowerCaseUnits(ClearStringTails(VALUE)));
 }
 
 QString GETTagAttr(QStringView Str, QStringView AttrName) {

@@ -150,6 +150,14 @@ TEST(HtmlToText, DelRandomTag) {
         EXPECT_EQ(delrandomtag_new(S(c.in), c.spec), S(c.out)) << QString::fromUtf16(c.spec).toStdString();
 }
 
+TEST(HtmlToText, BlockRemovalLeavesTheCallersTextAlone) {
+    const QString page = S(u"a<script>1</script>b<style>2</style>c");
+    const QString shared = page;
+    EXPECT_EQ(delstyle(delscripts(shared)), S(u"abc"));
+    EXPECT_EQ(shared, page);
+    EXPECT_EQ(page, S(u"a<script>1</script>b<style>2</style>c"));
+}
+
 TEST(TextLines, TrimAndDropLines) {
     EXPECT_EQ(delprobelsonstartstrings(u" \t a \r\n\u00A0\nb"), S(u"a \r\n\r\nb\r\n"));
     EXPECT_EQ(delprobelsonendstrings(u" a \t\r b\u00A0"), S(u" a\r\n b\r\n"));
@@ -157,4 +165,8 @@ TEST(TextLines, TrimAndDropLines) {
     EXPECT_EQ(delstrall(u""), S(u""));
     EXPECT_EQ(delprobelsonstartstrings(u""), S(u""));
     EXPECT_EQ(delprobelsonstartstrings(u"x\r\n"), S(u"x\r\n"));
+
+    for (const char16_t* text : {u"", u" a \r\n\u00A0\r\n\r\n\tb\t\n\rc", u"\r\n\r\n", u"x"})
+        EXPECT_EQ(TrimLinesDropEmpty(text), delstrall(delprobelsonendstrings(delprobelsonstartstrings(text))))
+            << QString::fromUtf16(text).toStdString();
 }
