@@ -16,10 +16,6 @@ constexpr char16_t kExtraLetters[] = {
     0x0100, 0x012A, 0x016A, 0x1E5A, 0x1E5C, 0x1E3A, 0x1E44, 0x00D1, 0x1E6C, 0x1E0C, 0x1E46, 0x015A, 0x00C7,
     0x1E62, 0x1E24, 0x1E40};
 
-bool isDigit(QChar c) {
-    return IsDigitChar(c);
-}
-
 } // namespace
 
 bool IsEngLetterChar(QChar c) {
@@ -79,7 +75,7 @@ QString FIXRegister2(QStringView Str, bool AvoidMACROS, bool AvoidHTMLTags) {
             }
         }
         if (c == QLatin1Char('\r') || c == QLatin1Char('!') || c == QLatin1Char('?') ||
-            (c == QLatin1Char('.') && !isDigit(next)))
+            (c == QLatin1Char('.') && !IsDigitChar(next)))
             upperNext = true;
         if (upperNext && IsLetterChar(c)) {
             out.append(c.toUpper());
