@@ -2,7 +2,9 @@
 
 #include <QStringView>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace gridora::text {
 
@@ -43,6 +45,17 @@ constexpr Entity kEntities[] = {
     {u"mu;", 0x03BC},     {u"acute;", 0x00B4},  {u"le;", 0x2266},     {u"ge;", 0x2267},
     {u"hellip;", 0x2026}, {u"thinsp;", u' '},   {u"uml;", 0x00A8},    {u"ordm;", 0x00BA},
 };
+
+// The entries of each first character, in table order.
+const std::array<std::vector<const Entity*>, 128>& entitiesByFirstChar() {
+    static const auto index = [] {
+        std::array<std::vector<const Entity*>, 128> byFirst;
+        for (const Entity& e : kEntities)
+            byFirst[e.name[0]].push_back(&e);
+        return byFirst;
+    }();
+    return index;
+}
 
 // The forms of a numeric reference: [blanks] [+|-] (decimal | (x|X|$|0x) hexadecimal), nothing after.
 std::optional<qint64> readReferenceNumber(QStringView s) {
@@ -126,14 +139,14 @@ QString HTMLDecode3(const QString& Str) {
             out.append(QLatin1Char('&'));
             continue;
         }
-        const QChar first = s[i];
+        const char16_t first = s[i].unicode();
         bool matched = false;
-        for (const Entity& e : kEntities) {
-            if (e.name[0] != first.unicode())
-                continue;
-            const QStringView name(e.name);
+        static const std::vector<const Entity*> none;
+        const auto& candidates = first < 128 ? entitiesByFirstChar()[first] : none;
+        for (const Entity* e : candidates) {
+            const QStringView name(e->name);
             if (s.mid(i, name.size()) == name) {
-                out.append(QChar(e.ch));
+                out.append(QChar(e->ch));
                 i += name.size();
                 matched = true;
                 break;
