@@ -50,6 +50,16 @@ bool IsRusLetter(QStringView str) {
     return !str.isEmpty() && IsRusLetterChar(str[0]);
 }
 
+namespace {
+
+// The case fixers also treat the other letters of Unicode as letters, so that "élan" or "Straße" are
+// not split inside a word ("éLan", "StraßE").
+bool isCasedLetter(QChar c) {
+    return IsLetterChar(c) || c.isLetter();
+}
+
+} // namespace
+
 QString FIXRegister2(QStringView Str, bool AvoidMACROS, bool AvoidHTMLTags) {
     QString out;
     out.reserve(Str.size());
@@ -77,7 +87,7 @@ QString FIXRegister2(QStringView Str, bool AvoidMACROS, bool AvoidHTMLTags) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('!') || c == QLatin1Char('?') ||
             (c == QLatin1Char('.') && !IsDigitChar(next)))
             upperNext = true;
-        if (upperNext && IsLetterChar(c)) {
+        if (upperNext && isCasedLetter(c)) {
             out.append(c.toUpper());
             upperNext = false;
         } else {
@@ -99,7 +109,7 @@ QString FIXRegister2UpAll(QStringView Str) {
     bool inWord = false;
     for (qsizetype i = 0; i < out.size(); ++i) {
         const QChar c = out[i];
-        const bool wordChar = IsLetterChar(c) || IsDigitChar(c);
+        const bool wordChar = isCasedLetter(c) || IsDigitChar(c);
         if (wordChar && !inWord)
             out[i] = c.toUpper();
         inWord = wordChar;

@@ -47,6 +47,7 @@ TEST(LetterClasses, SentenceCase) {
         {u"x [MACRO] Y <B>Z</B>", u"X [MACRO] y <B>z</b>", true, true},
         {u"x [MACRO Y", u"X [macro y", true, false},
         {u"x [1A] Y", u"X [1a] y", true, false},
+        {u"élan. ÉCOLE", u"Élan. École"},
         {u"", u""},
     };
     for (const auto& c : cases)
@@ -59,6 +60,7 @@ TEST(LetterClasses, UpFirstAndUpAll) {
     EXPECT_EQ(FIXRegister2UpFirst(u"1 wORD"), S(u"1 wORD"));
     EXPECT_EQ(FIXRegister2UpAll(u"hello wORLD 3d-model"), S(u"Hello WORLD 3d-Model"));
     EXPECT_EQ(FIXRegister2UpAll(u"ёлка,иглы_ель"), S(u"Ёлка,Иглы_Ель"));
+    EXPECT_EQ(FIXRegister2UpAll(u"straße élan"), S(u"Straße Élan"));
 }
 
 TEST(LetterClasses, Transliteration) {
