@@ -15,18 +15,24 @@ bool isQuote(QChar c) {
 
 // Whether word occurs in hay with a space on both sides; hay starts and ends with a space.
 bool containsSpaced(QStringView hay, QStringView word) {
-    if (word.isEmpty())
-        return hay.contains(u"  ");
-    qsizetype from = 1;
-    while (true) {
-        const qsizetype pos = hay.indexOf(word, from);
-        if (pos < 0)
-            return false;
-        const qsizetype after = pos + word.size();
-        if (hay[pos - 1] == QLatin1Char(' ') && after < hay.size() && hay[after] == QLatin1Char(' '))
-            return true;
-        from = pos + 1;
+    if (word.isEmpty() || word.contains(QLatin1Char(' '))) {
+        QString padded;
+        padded.append(QLatin1Char(' ')).append(word).append(QLatin1Char(' '));
+        return hay.contains(padded);
     }
+    // Without spaces in the word this is a search among the space-separated pieces of hay.
+    const QChar* p = hay.data();
+    const qsizetype n = hay.size();
+    const qsizetype m = word.size();
+    qsizetype start = 0;
+    for (qsizetype k = 0; k <= n; ++k) {
+        if (k < n && p[k] != QLatin1Char(' '))
+            continue;
+        if (k - start == m && QStringView(p + start, m) == word)
+            return true;
+        start = k + 1;
+    }
+    return false;
 }
 
 bool isNameChar(QChar c) {
@@ -48,23 +54,31 @@ qsizetype FindTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText) {
 }
 
 TagWords::TagWords(QStringView tag, bool removeSlashes) {
-    padded_.reserve(tag.size() + 2);
-    padded_.append(QLatin1Char(' '));
-    bool hasQuote = false;
+    padded_.resize(tag.size() + 2);
+    QChar* d = padded_.data();
+    qsizetype w = 0;
+    d[w++] = QLatin1Char(' ');
     for (QChar c : tag) {
         if (removeSlashes && c == QLatin1Char('/'))
             continue;
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            padded_.append(QLatin1Char(' '));
+            d[w++] = QLatin1Char(' ');
         } else {
-            hasQuote = hasQuote || isQuote(c);
-            padded_.append(c.toLower());
+            hasQuote_ = hasQuote_ || isQuote(c);
+            const char16_t u = c.unicode();
+            if (u < 0x80)
+                d[w++] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+            else
+                d[w++] = c.toLower();
         }
     }
-    padded_.append(QLatin1Char(' '));
-    if (!hasQuote)
-        return;
+    d[w++] = QLatin1Char(' ');
+    padded_.truncate(w);
+}
 
+const QString& TagWords::unquoted() const {
+    if (!unquoted_.isEmpty())
+        return unquoted_;
     // The character right after a closing quote is copied whatever it is.
     unquoted_.reserve(padded_.size());
     unquoted_.append(QLatin1Char(' '));
@@ -85,12 +99,13 @@ TagWords::TagWords(QStringView tag, bool removeSlashes) {
         i = close + 2;
     }
     unquoted_.append(QLatin1Char(' '));
+    return unquoted_;
 }
 
 bool TagWords::contains(QStringView word) const {
     if (!containsSpaced(padded_, word))
         return false;
-    return unquoted_.isEmpty() || containsSpaced(unquoted_, word);
+    return !hasQuote_ || containsSpaced(unquoted(), word);
 }
 
 bool CheckTag(QStringView Tag, QStringView VALUE) {

@@ -19,8 +19,11 @@ public:
     bool contains(QStringView word) const;
 
 private:
+    const QString& unquoted() const;
+
     QString padded_;
-    QString unquoted_; // empty when the tag text has no quote
+    bool hasQuote_ = false;
+    mutable QString unquoted_; // made on first need
 };
 
 // True when the tag text, lower-cased, without "/" and with line breaks as spaces, contains the word VALUE

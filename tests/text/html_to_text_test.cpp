@@ -99,6 +99,9 @@ TEST(HtmlToText, CheckTagWords) {
         {u"a 'x'br", u"br", false, false},
         {u"a 'x' br", u"br", true, true},
         {u"a 'open br", u"br", false, false},
+        {u"x b  c", u"b  c", true, true},
+        {u"x 'b c'", u"b c", false, false},
+        {u"Ёлка", u"ёлка", true, true},
     };
     for (const auto& c : cases) {
         const std::string name = QString::fromUtf16(c.tag).toStdString();
