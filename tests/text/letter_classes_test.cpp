@@ -41,6 +41,7 @@ TEST(LetterClasses, SentenceCase) {
         {u"ОДИН. ДВА", u"Один. Два"},
         {u"1) привет", u"1) Привет"},
         {u"ёЛКА", u"Ёлка"},
+        {u"ЁЛКА. ЁЖ", u"Ёлка. Ёж"},
         {u"a\r\nb\nc", u"A\r\nB\nc"},
         {u"what? yes", u"What? Yes"},
         {u"x [MACRO] Y <B>Z</B>", u"X [macro] y <b>z</b>"},
