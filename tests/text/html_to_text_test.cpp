@@ -136,7 +136,7 @@ TEST(HtmlToText, Attributes) {
 
 TEST(HtmlToText, DelRandomTag) {
     struct Case {
-        const char16_t *in, *spec, *out;
+        const char16_t *in, *tagFilter, *out;
     } cases[] = {
         {u"<div class=a>1<div>2</div></div>", u"div", u"12"},
         {u"<div class=main>1<div>2</div></div>", u"div(class=main)", u"<div class=main>12"},
@@ -150,7 +150,8 @@ TEST(HtmlToText, DelRandomTag) {
         {u"<DIV>x</Div>", u"div(=x|y|)", u"x"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(delrandomtag_new(S(c.in), c.spec), S(c.out)) << QString::fromUtf16(c.spec).toStdString();
+        EXPECT_EQ(delrandomtag_new(S(c.in), c.tagFilter), S(c.out))
+            << QString::fromUtf16(c.tagFilter).toStdString();
 }
 
 TEST(HtmlToText, BlockRemovalLeavesTheCallersTextAlone) {
