@@ -48,8 +48,7 @@ TEST(TaggedSettings, FindTaggedValueTakesTheFirstOccurrences) {
     for (const auto& c : cases) {
         const std::optional<QString> v = FindTaggedValue(QString::fromUtf8(c.text), QString::fromUtf8(c.tag));
         EXPECT_EQ(v.has_value(), c.found) << c.text;
-        if (v && c.found)
-            EXPECT_EQ(*v, QString::fromUtf8(c.value)) << c.text;
+        EXPECT_EQ(v.value_or(QString()), QString::fromUtf8(c.value)) << c.text;
     }
 }
 
