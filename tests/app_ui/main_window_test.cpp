@@ -191,3 +191,16 @@ TEST(MainWindow, ClosingTheWindowAsksAndStaysOpenOnCancel) {
     EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("projcache.gproj"))));
     EXPECT_EQ(w.notifier.texts().last(), QStringLiteral("Сохранить изменения в открытом файле Unnamed.csv?"));
 }
+
+TEST(MainWindow, TheCurrentCellStaysWhereItWasWhenTheTableIsReplaced) {
+    ShownWindow w;
+    SheetPage* page = w.window.activePage();
+    EXPECT_EQ(page->view()->currentIndex(), page->model()->index(0, 0)); // a fresh tab starts on cell 1, 1
+    EXPECT_TRUE(page->editor()->isEnabled());
+    page->view()->setCurrentIndex(page->model()->index(4, 2));
+    w.ws().editTable(0, [](Grid& g) { g.setCellAtColRow(3, 5, QStringLiteral("from a tool")); });
+    EXPECT_EQ(page->view()->currentIndex(), page->model()->index(4, 2));
+    EXPECT_EQ(page->editor()->text(), QStringLiteral("from a tool"));
+    w.ws().editTable(0, [](Grid& g) { g.resize(3, 3); });
+    EXPECT_EQ(page->view()->currentIndex(), page->model()->index(1, 1));
+}

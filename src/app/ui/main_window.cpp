@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -43,7 +44,8 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
       session_(std::make_unique<project::ProgramSession>(*workspace_, *notifier_, programFolder)),
       tabs_(new QTabWidget(this)) {
     setWindowTitle(QStringLiteral("GRIDORA 3.008"));
-    resize(1200, 800);
+    const QSize available = screen() ? screen()->availableSize() * 0.9 : QSize(1200, 800);
+    resize(available.boundedTo(QSize(1200, 800)));
     tabs_->setTabsClosable(true);
     tabs_->setMovable(false);
     tabs_->setDocumentMode(true);

@@ -39,8 +39,21 @@ SheetPage::SheetPage(Workspace& workspace, int slot, QWidget* parent)
 
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { loadeditcelltext(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { loadeditcelltext(); });
+    // A table replaced as a whole keeps the current cell where it was, as far as the new table reaches.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = view_->currentIndex();
+        keptCurrent_ = current.isValid() ? QPoint(current.column(), current.row()) : QPoint(0, 0);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        const int row = std::min(keptCurrent_.y(), model_->rowCount() - 1);
+        const int col = std::min(keptCurrent_.x(), model_->columnCount() - 1);
+        if (row >= 0 && col >= 0)
+            view_->setCurrentIndex(model_->index(row, col));
+        loadeditcelltext();
+    });
     connect(editor_, &QsciScintilla::textChanged, this, [this] { writeEditorTextToCell(); });
+    // A fresh table starts on its first data cell, as a grid with a fixed numbering row and column does.
+    view_->setCurrentIndex(model_->index(0, 0));
 }
 
 void SheetPage::loadeditcelltext() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
 class QsciScintilla;
@@ -44,6 +45,7 @@ private:
     QTableView* view_;
     QSplitter* splitter_;
     bool loadingEditor_ = false;
+    QPoint keptCurrent_; // column, row of the current cell across a reset
 };
 
 } // namespace gridora::app::ui
