@@ -416,7 +416,7 @@ const QStringList& OptionsItemOrder() {
 }
 
 SettingsRegistry MakeProjectRegistry() {
-    return SettingsRegistry(ProjectWriteOrder(), ProjectReadOrder());
+    return SettingsRegistry(ProjectWriteOrder(), ProjectReadOrder(), {kActiveTabTag, kFileListTag});
 }
 
 SettingsRegistry MakeOptionsRegistry() {

@@ -14,7 +14,7 @@ bool SavePROgramOptions(const SettingsRegistry& items, const QString& path) {
     }
 }
 
-bool LoadPROgramOptions(const SettingsRegistry& items, const QString& path) {
+bool LoadPROgramOptions(SettingsRegistry& items, const QString& path) {
     const std::optional<QString> text = ReadSettingsFile(path);
     if (!text)
         return false;

@@ -41,7 +41,7 @@ int ActiveIndexAmongOpenedFiles(const app::Workspace& workspace) {
     return index;
 }
 
-ProjectFiles::ProjectFiles(app::Workspace& workspace, app::Notifier& notifier, const SettingsRegistry& items)
+ProjectFiles::ProjectFiles(app::Workspace& workspace, app::Notifier& notifier, SettingsRegistry& items)
     : workspace_(workspace), notifier_(notifier), items_(items) {}
 
 bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {

@@ -22,7 +22,7 @@ int ActiveIndexAmongOpenedFiles(const app::Workspace& workspace);
 // item, then the open tables ("F1_ACTIVETAB", "F1_FILELIST").
 class ProjectFiles {
 public:
-    ProjectFiles(app::Workspace& workspace, app::Notifier& notifier, const SettingsRegistry& items);
+    ProjectFiles(app::Workspace& workspace, app::Notifier& notifier, SettingsRegistry& items);
 
     // Loads a table file into a slot's grid with the current load options and sets the slot's record;
     // reports its own failures. Set by the program to the CSV loader.
@@ -42,7 +42,7 @@ public:
 private:
     app::Workspace& workspace_;
     app::Notifier& notifier_;
-    const SettingsRegistry& items_;
+    SettingsRegistry& items_;
 };
 
 } // namespace gridora::project

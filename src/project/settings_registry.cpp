@@ -16,13 +16,26 @@ QHash<QString, int> ranks(const QStringList& order) {
 }
 } // namespace
 
-SettingsRegistry::SettingsRegistry(QStringList writeOrder, QStringList readOrder)
-    : writeRank_(ranks(writeOrder)), readRank_(ranks(readOrder)) {}
+SettingsRegistry::SettingsRegistry(QStringList writeOrder, QStringList readOrder, QStringList externalTags)
+    : writeRank_(ranks(writeOrder)), readRank_(ranks(readOrder)), externalTags_(std::move(externalTags)) {}
 
 bool SettingsRegistry::add(SettingItem item) {
     if (item.tag.isEmpty() || contains(item.tag) || !item.write || (!item.read && !item.readWhole))
         return false;
     items_.push_back(std::move(item));
+    const SettingItem& added = items_.back();
+    if (const auto it = carried_.constFind(added.tag); it != carried_.cend()) {
+        const QString value = it.value();
+        carried_.erase(it);
+        try {
+            if (added.readWhole)
+                added.readWhole(lastText_);
+            else
+                added.read(value);
+        } catch (const std::exception&) {
+            // A value the new item cannot take leaves its setting as it was.
+        }
+    }
     return true;
 }
 
@@ -31,6 +44,11 @@ bool SettingsRegistry::remove(const QString& tag) {
         std::find_if(items_.begin(), items_.end(), [&](const SettingItem& i) { return i.tag == tag; });
     if (it == items_.end())
         return false;
+    try {
+        if (const std::optional<QString> value = it->write())
+            carried_.insert(tag, *value);
+    } catch (const std::exception&) {
+    }
     items_.erase(it);
     return true;
 }
@@ -52,15 +70,38 @@ std::vector<const SettingItem*> SettingsRegistry::ordered(const QHash<QString, i
 }
 
 QString SettingsRegistry::writeText() const {
+    struct Entry {
+        int rank;
+        QString tag;
+        std::optional<QString> value;
+    };
+    const int unranked = int(writeRank_.size());
+    std::vector<Entry> entries;
+    for (const SettingItem* item : inWriteOrder())
+        entries.push_back({writeRank_.value(item->tag, unranked), item->tag, item->write()});
+    for (auto it = carried_.cbegin(); it != carried_.cend(); ++it)
+        entries.push_back({writeRank_.value(it.key(), unranked), it.key(), it.value()});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
     TaggedTextWriter writer;
-    for (const SettingItem* item : inWriteOrder()) {
-        if (const std::optional<QString> value = item->write())
-            writer.add(item->tag, *value);
+    for (const Entry& e : entries) {
+        if (e.value)
+            writer.add(e.tag, *e.value);
     }
     return writer.text();
 }
 
-bool SettingsRegistry::readText(const QString& text, QString* failedTag) const {
+bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
+    carried_.clear();
+    lastText_.clear();
+    for (auto it = readRank_.cbegin(); it != readRank_.cend(); ++it) {
+        if (contains(it.key()) || externalTags_.contains(it.key()))
+            continue;
+        if (const std::optional<QString> value = FindTaggedValue(text, it.key()))
+            carried_.insert(it.key(), *value);
+    }
+    if (!carried_.isEmpty())
+        lastText_ = text;
     for (const SettingItem* item : inReadOrder()) {
         std::optional<QString> value;
         if (!item->readWhole) {

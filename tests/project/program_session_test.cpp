@@ -294,3 +294,22 @@ TEST(ProgramSession, AReadOnlyOrUnwritableOptionsFileIsSilent) {
     EXPECT_TRUE(run.notifier.messages.isEmpty());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("projcache.gproj"))));
 }
+
+TEST(ProgramSession, SettingsOfToolsNotBuiltInARunSurviveItsExit) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
+                                  QStringLiteral("<F14_SE1>script\r\nline</F14_SE1>\r\n")));
+    ASSERT_TRUE(WriteSettingsFile(dir.filePath(QStringLiteral("main_options.gmain")),
+                                  QStringLiteral("<F37_E1>,</F37_E1>\r\n")));
+    {
+        ProgramRun run(dir);
+        run.session.F1OnStart({});
+        ASSERT_TRUE(run.session.FormClose());
+    }
+    EXPECT_TRUE(ReadSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")))
+                    .value_or(QString())
+                    .contains(QStringLiteral("<F14_SE1>script\r\nline</F14_SE1>\r\n")));
+    EXPECT_TRUE(ReadSettingsFile(dir.filePath(QStringLiteral("main_options.gmain")))
+                    .value_or(QString())
+                    .contains(QStringLiteral("<F37_E1>,</F37_E1>\r\n")));
+}

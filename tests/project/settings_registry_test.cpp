@@ -230,3 +230,31 @@ TEST(SettingsRegistry, AWholeTextItemRunsAtItsPlaceEvenWhenItsTagIsAbsent) {
     EXPECT_TRUE(r.readText(itemText("F50_LB3", "/a\r\n/b\r\n")));
     EXPECT_EQ(folders, (QStringList{"/a", "/b"}));
 }
+
+TEST(SettingsRegistry, ItemsNoOneRegisteredAreCarriedAndReachAToolRegisteredLater) {
+    SettingsRegistry r = MakeProjectRegistry();
+    ToolSettings early;
+    r.add(SettingItem::text(
+        QStringLiteral("F12_MEMO2"), [&] { return early.memo; }, [&](const QString& v) { early.memo = v; }));
+    const QString file = itemText("ITEXTVARIABLES_1", ";") + itemText("F12_MEMO2", "m") +
+                         itemText("F46_SYNEDIT1", "note\r\nline") + itemText("F1_FILELIST", "/a.csv") +
+                         itemText("NOT_A_PROJECT_TAG", "x");
+    ASSERT_TRUE(r.readText(file));
+    EXPECT_EQ(early.memo, QStringLiteral("m"));
+    // Written back unchanged at their places; the table list belongs to the file's owner and unknown
+    // tags are not items of this file.
+    EXPECT_EQ(r.writeText(), itemText("ITEXTVARIABLES_1", ";") + itemText("F46_SYNEDIT1", "note\r\nline") +
+                                 itemText("F12_MEMO2", "m"));
+
+    QString notes;
+    r.add(SettingItem::text(
+        QStringLiteral("F46_SYNEDIT1"), [&] { return notes; }, [&](const QString& v) { notes = v; }));
+    EXPECT_EQ(notes, QStringLiteral("note\r\nline"));
+    notes = QStringLiteral("edited");
+    EXPECT_TRUE(r.writeText().contains(itemText("F46_SYNEDIT1", "edited")));
+    EXPECT_FALSE(r.writeText().contains(QStringLiteral("note\r\nline")));
+
+    r.remove(QStringLiteral("F46_SYNEDIT1")); // a tool that goes keeps its last value in the file
+    notes = QStringLiteral("after removal");
+    EXPECT_TRUE(r.writeText().contains(itemText("F46_SYNEDIT1", "edited")));
+}
