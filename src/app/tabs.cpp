@@ -39,6 +39,10 @@ int ActiveTabPosition(const Workspace& workspace) {
     return TabPositionOfSlot(workspace, workspace.activeIndex());
 }
 
+int GETActiveDataIndex(const Workspace& workspace) {
+    return workspace.isAlive(workspace.activeIndex()) ? workspace.activeIndex() : workspace.slotCount();
+}
+
 void WriteHasChangesToDataArray(Workspace& workspace) {
     workspace.markModified();
 }

@@ -17,6 +17,8 @@ int AliveTabCount(const Workspace& workspace);
 int TabPositionOfSlot(const Workspace& workspace, int slot);     // -1 for a closed or unknown slot
 int SlotAtTabPosition(const Workspace& workspace, int position); // -1 when there is no such tab
 int ActiveTabPosition(const Workspace& workspace);               // -1 when no tab is active
+// The active slot, or the slot count when no tab is active.
+int GETActiveDataIndex(const Workspace& workspace);
 
 // Marks the active tab modified and no longer blank.
 void WriteHasChangesToDataArray(Workspace& workspace);

@@ -71,7 +71,12 @@ bool ProgramSession::FormClose() {
         if (answer != app::MessageAnswer::Yes)
             return false;
         // A table the user wanted saved and that was not saved keeps the program open, as Cancel does.
-        const bool saved = saveTable && saveTable(slot);
+        bool saved = false;
+        try {
+            saved = saveTable && saveTable(slot);
+        } catch (const std::exception&) {
+            saved = false;
+        }
         workspace_.notifyRecordChanged(slot);
         if (!saved)
             return false;

@@ -32,6 +32,10 @@ TEST(Tabs, PositionsCountOnlyTheAliveSlots) {
     EXPECT_EQ(SlotAtTabPosition(ws, 3), -1);
     EXPECT_EQ(SlotAtTabPosition(ws, -1), -1);
     EXPECT_EQ(ActiveTabPosition(ws), 2);
+    EXPECT_EQ(GETActiveDataIndex(ws), 3);
+    ws.closeSheet(3);
+    EXPECT_EQ(GETActiveDataIndex(ws), 4); // no active tab: the slot count
+    EXPECT_EQ(ActiveTabPosition(ws), -1);
 }
 
 TEST(Tabs, CaptionIsThePathOrUnnamed) {

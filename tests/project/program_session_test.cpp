@@ -313,3 +313,14 @@ TEST(ProgramSession, SettingsOfToolsNotBuiltInARunSurviveItsExit) {
                     .value_or(QString())
                     .contains(QStringLiteral("<F37_E1>,</F37_E1>\r\n")));
 }
+
+TEST(ProgramSession, ASaveThatThrowsCountsAsNotSaved) {
+    QTemporaryDir dir;
+    ProgramRun run(dir);
+    run.session.F1OnStart({});
+    run.edit(0, QStringLiteral("changed"));
+    run.session.saveTable = [](int) -> bool { throw std::runtime_error("disk gone"); };
+    run.notifier.answerNext(MessageAnswer::Yes);
+    EXPECT_FALSE(run.session.FormClose());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("projcache.gproj"))));
+}
