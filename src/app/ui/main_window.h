@@ -76,7 +76,6 @@ private:
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     QStringList startupArguments_;
     bool startupDone_ = false;
-    bool syncingTabs_ = false;
 };
 
 } // namespace gridora::app::ui
