@@ -1,11 +1,18 @@
 #include "app/ui/main_window.h"
+#include "project/program_folder.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GRIDORA"));
-    gridora::app::ui::MainWindow window;
+    // Every relative path of the program resolves against its own folder.
+    const QString programFolder = gridora::project::ProgramFolder();
+    QDir::setCurrent(programFolder);
+
+    gridora::app::ui::MainWindow window(programFolder);
+    window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();
 }

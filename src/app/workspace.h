@@ -44,6 +44,9 @@ public:
     void beginTableChange(int slot);
     void endTableChange(int slot);
 
+    // Tells the views that a slot's record (path, modified, blank) was written directly.
+    void notifyRecordChanged(int slot) { emit recordChanged(slot); }
+
 signals:
     void sheetCreated(int slot);
     void sheetClosed(int slot);
@@ -52,6 +55,7 @@ signals:
     void undoAvailabilityChanged(int slot, bool available);
     void tableAboutToChange(int slot);
     void tableChanged(int slot);
+    void recordChanged(int slot);
 
 private:
     friend void setUndoAvailable(Workspace&, int, bool);

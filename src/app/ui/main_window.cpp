@@ -1,22 +1,221 @@
 #include "app/ui/main_window.h"
 
+#include "app/tabs.h"
+#include "app/ui/message_box_notifier.h"
 #include "app/ui/progress_window.h"
+#include "app/ui/sheet_page.h"
+#include "app/undo.h"
 #include "app/workspace.h"
+#include "project/program_session.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <Qsci/qsciscintilla.h>
 
 namespace gridora::app::ui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new Workspace(this)) {
-    setWindowTitle(QStringLiteral("GRIDORA 3.008"));
-    resize(1200, 800);
-    workspace_->createBlankSheet();
+namespace {
+
+QIcon modifiedMarkIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x9C, 0x1C, 0x1C));
+    painter.setBrush(QColor(0xE0, 0x40, 0x30));
+    painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+    return QIcon(pixmap);
 }
 
-MainWindow::~MainWindow() = default;
+} // namespace
+
+MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget* parent)
+    : QMainWindow(parent), workspace_(new Workspace(this)),
+      ownNotifier_(notifier ? nullptr : std::make_unique<MessageBoxNotifier>(this)),
+      notifier_(notifier ? notifier : ownNotifier_.get()),
+      session_(std::make_unique<project::ProgramSession>(*workspace_, *notifier_, programFolder)),
+      tabs_(new QTabWidget(this)) {
+    setWindowTitle(QStringLiteral("GRIDORA 3.008"));
+    const QSize available = screen() ? screen()->availableSize() * 0.9 : QSize(1200, 800);
+    resize(available.boundedTo(QSize(1200, 800)));
+    tabs_->setTabsClosable(true);
+    tabs_->setMovable(false);
+    tabs_->setDocumentMode(true);
+    setCentralWidget(tabs_);
+    buildActions();
+
+    connect(workspace_, &Workspace::sheetCreated, this, &MainWindow::addSheetTab);
+    connect(workspace_, &Workspace::sheetClosed, this, &MainWindow::removeSheetTab);
+    connect(workspace_, &Workspace::activeChanged, this, &MainWindow::followActiveSlot);
+    connect(workspace_, &Workspace::modifiedChanged, this, [this](int slot, bool) { refreshTab(slot); });
+    connect(workspace_, &Workspace::recordChanged, this, &MainWindow::refreshTab);
+    connect(workspace_, &Workspace::tableChanged, this, &MainWindow::refreshTab);
+    connect(workspace_, &Workspace::undoAvailabilityChanged, this, [this](int slot, bool) {
+        if (slot == workspace_->activeIndex())
+            CheckUndoButtonEnability();
+    });
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChangedByUser);
+    connect(tabs_, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTabAt);
+}
+
+MainWindow::~MainWindow() {
+    // The pages read the workspace while they go; let them go first.
+    disconnect(workspace_, nullptr, this, nullptr);
+    for (SheetPage* page : std::as_const(pages_))
+        delete page;
+    pages_.clear();
+}
+
+void MainWindow::buildActions() {
+    QStyle* st = style();
+    newTabAction_ =
+        new QAction(st->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Создать новый файл"), this);
+    closeTabAction_ =
+        new QAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Закрыть файл"), this);
+    undoAction_ = new QAction(st->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Отменить"), this);
+    undoAction_->setToolTip(QStringLiteral("Отменить применение последней функции"));
+    undoAction_->setEnabled(false);
+    auto* exitAction = new QAction(QStringLiteral("Выход (Alt+F4)"), this);
+
+    connect(newTabAction_, &QAction::triggered, this, [this] { workspace_->createBlankSheet(); });
+    connect(closeTabAction_, &QAction::triggered, this, [this] { CloseActiveTab(*workspace_, *notifier_); });
+    connect(undoAction_, &QAction::triggered, this, [this] {
+        undoAction_->setEnabled(false);
+        RestoreSGSnapShot(*workspace_, workspace_->activeIndex());
+        CheckUndoButtonEnability();
+    });
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
+    fileMenu->addAction(newTabAction_);
+    fileMenu->addAction(closeTabAction_);
+    fileMenu->addSeparator();
+    fileMenu->addAction(exitAction);
+
+    QToolBar* toolbar = addToolBar(QStringLiteral("Main"));
+    toolbar->setObjectName(QStringLiteral("mainToolBar"));
+    toolbar->setMovable(false);
+    toolbar->addAction(newTabAction_);
+    toolbar->addAction(closeTabAction_);
+    toolbar->addSeparator();
+    toolbar->addAction(undoAction_);
+}
 
 ProgressWindow& MainWindow::progressWindow() {
     if (!progressWindow_)
         progressWindow_ = new ProgressWindow(this);
     return *progressWindow_;
+}
+
+bool MainWindow::progressWindowShown() const {
+    return progressWindow_ && progressWindow_->isVisible();
+}
+
+void MainWindow::runStartup() {
+    if (startupDone_)
+        return;
+    startupDone_ = true;
+    setUpdatesEnabled(false);
+    session_->F1OnStart(startupArguments_);
+    setUpdatesEnabled(true);
+}
+
+SheetPage* MainWindow::activePage() const {
+    return pages_.value(workspace_->activeIndex());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!startupDone_)
+        QTimer::singleShot(0, this, &MainWindow::runStartup);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (session_->FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::addSheetTab(int slot) {
+    auto* page = new SheetPage(*workspace_, slot);
+    pages_.insert(slot, page);
+    const QSignalBlocker block(tabs_);
+    tabs_->insertTab(TabPositionOfSlot(*workspace_, slot), page, kUnnamedCaption);
+    refreshTab(slot);
+}
+
+void MainWindow::removeSheetTab(int slot) {
+    SheetPage* page = pages_.take(slot);
+    if (!page)
+        return;
+    if (page->editor()->hasFocus())
+        tabs_->setFocus();
+    {
+        const QSignalBlocker block(tabs_);
+        tabs_->removeTab(tabs_->indexOf(page));
+    }
+    delete page;
+}
+
+void MainWindow::followActiveSlot(int slot) {
+    if (SheetPage* page = pages_.value(slot)) {
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentWidget(page);
+        page->loadeditcelltext();
+    }
+    CheckUndoButtonEnability();
+}
+
+void MainWindow::onTabChangedByUser(int position) {
+    const int wanted = SlotAtTabPosition(*workspace_, position);
+    if (progressWindowShown()) {
+        // No switching while a long operation shows its progress: put the tab bar back.
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(ActiveTabPosition(*workspace_));
+        return;
+    }
+    if (wanted >= 0)
+        workspace_->setActiveIndex(wanted);
+}
+
+void MainWindow::closeTabAt(int position) {
+    if (progressWindowShown())
+        return;
+    const int slot = SlotAtTabPosition(*workspace_, position);
+    if (slot < 0)
+        return;
+    workspace_->setActiveIndex(slot);
+    setUpdatesEnabled(false);
+    CloseActiveTab(*workspace_, *notifier_);
+    setUpdatesEnabled(true);
+}
+
+void MainWindow::refreshTab(int slot) {
+    SheetPage* page = pages_.value(slot);
+    if (!page || !workspace_->isAlive(slot))
+        return;
+    const int position = tabs_->indexOf(page);
+    const Sheet& sheet = workspace_->sheet(slot);
+    tabs_->setTabText(position, TabCaption(sheet));
+    tabs_->setTabToolTip(position, TabCaption(sheet));
+    static const QIcon modifiedIcon = modifiedMarkIcon();
+    tabs_->setTabIcon(position, sheet.modified ? modifiedIcon : QIcon());
+    if (slot == workspace_->activeIndex())
+        CheckUndoButtonEnability();
+}
+
+void MainWindow::CheckUndoButtonEnability() {
+    const Sheet* active = workspace_->activeSheet();
+    undoAction_->setEnabled(active && active->undoAvailable);
 }
 
 } // namespace gridora::app::ui

@@ -1,0 +1,75 @@
+#include "app/tabs.h"
+
+#include "app/notifier.h"
+#include "app/workspace.h"
+
+namespace gridora::app {
+
+QString TabCaption(const Sheet& sheet) {
+    return sheet.path.isEmpty() ? kUnnamedCaption : sheet.path;
+}
+
+int AliveTabCount(const Workspace& workspace) {
+    int count = 0;
+    for (int s = 0; s < workspace.slotCount(); ++s)
+        count += workspace.isAlive(s) ? 1 : 0;
+    return count;
+}
+
+int TabPositionOfSlot(const Workspace& workspace, int slot) {
+    if (!workspace.isAlive(slot))
+        return -1;
+    int position = 0;
+    for (int s = 0; s < slot; ++s)
+        position += workspace.isAlive(s) ? 1 : 0;
+    return position;
+}
+
+int SlotAtTabPosition(const Workspace& workspace, int position) {
+    if (position < 0)
+        return -1;
+    for (int s = 0; s < workspace.slotCount(); ++s) {
+        if (workspace.isAlive(s) && position-- == 0)
+            return s;
+    }
+    return -1;
+}
+
+int ActiveTabPosition(const Workspace& workspace) {
+    return TabPositionOfSlot(workspace, workspace.activeIndex());
+}
+
+int GETActiveDataIndex(const Workspace& workspace) {
+    return workspace.isAlive(workspace.activeIndex()) ? workspace.activeIndex() : workspace.slotCount();
+}
+
+void WriteHasChangesToDataArray(Workspace& workspace) {
+    workspace.markModified();
+}
+
+bool CloseActiveTab(Workspace& workspace, Notifier& notifier) {
+    const int slot = workspace.activeIndex();
+    if (!workspace.isAlive(slot))
+        return false;
+    const Sheet& sheet = workspace.sheet(slot);
+    if (sheet.modified) {
+        const QString question = QStringLiteral("Файл ") + TabCaption(sheet) +
+                                 QStringLiteral(" не сохранен. Подтверждаете закрытие?");
+        if (notifier.show(question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageAnswer::Yes)
+            return false;
+    }
+    const int position = TabPositionOfSlot(workspace, slot);
+    workspace.closeSheet(slot);
+    const int remaining = AliveTabCount(workspace);
+    if (remaining == 0) {
+        workspace.createBlankSheet();
+        return true;
+    }
+    int next = position >= 2 ? position - 1 : position;
+    if (next >= remaining)
+        next = 0;
+    workspace.setActiveIndex(SlotAtTabPosition(workspace, next));
+    return true;
+}
+
+} // namespace gridora::app

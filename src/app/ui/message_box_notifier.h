@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/notifier.h"
+
+class QWidget;
+
+namespace gridora::app::ui {
+
+// Shows the messages of core code in modal message boxes over a parent window.
+class MessageBoxNotifier final : public Notifier {
+public:
+    explicit MessageBoxNotifier(QWidget* parent = nullptr) : parent_(parent) {}
+    MessageAnswer show(const QString& text, MessageKind kind, MessageButtons buttons) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace gridora::app::ui

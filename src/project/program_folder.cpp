@@ -1,0 +1,28 @@
+#include "project/program_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace gridora::project {
+
+QString ProgramFolder() {
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    const QFileInfo info(executableFolder);
+    if (!executableFolder.isEmpty() && info.isDir() && info.isWritable())
+        return executableFolder;
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    return dataFolder;
+}
+
+QString ProjectCachePath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("projcache.gproj"));
+}
+
+QString OptionsFilePath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("main_options.gmain"));
+}
+
+} // namespace gridora::project

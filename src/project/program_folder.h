@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace gridora::project {
+
+// The program's folder: the executable's folder when it is writable, else the per-user data folder
+// (created when missing). The options file and the project cache file live there.
+QString ProgramFolder();
+
+QString ProjectCachePath(const QString& programFolder); // "projcache.gproj" in that folder
+QString OptionsFilePath(const QString& programFolder);  // "main_options.gmain" in that folder
+
+} // namespace gridora::project

@@ -1,0 +1,135 @@
+#include "project/project_files.h"
+
+#include "app/notifier.h"
+#include "app/undo.h"
+#include "app/workspace.h"
+#include "project/item_orders.h"
+#include "project/tagged_settings.h"
+#include "text/string_core.h"
+
+#include <QFileInfo>
+#include <exception>
+#include <vector>
+
+namespace gridora::project {
+
+namespace {
+bool listed(const app::Workspace& workspace, int slot) {
+    return workspace.isAlive(slot) && !workspace.sheet(slot).path.isEmpty();
+}
+} // namespace
+
+QString GETOpenedFileList(const app::Workspace& workspace) {
+    QString list;
+    for (int slot = 0; slot < workspace.slotCount(); ++slot) {
+        if (!listed(workspace, slot))
+            continue;
+        if (!list.isEmpty())
+            list += QStringLiteral("\r\n");
+        list += workspace.sheet(slot).path;
+    }
+    return list;
+}
+
+int ActiveIndexAmongOpenedFiles(const app::Workspace& workspace) {
+    const int active = workspace.activeIndex();
+    if (!listed(workspace, active))
+        return -1;
+    int index = 0;
+    for (int slot = 0; slot < active; ++slot)
+        index += listed(workspace, slot) ? 1 : 0;
+    return index;
+}
+
+ProjectFiles::ProjectFiles(app::Workspace& workspace, app::Notifier& notifier, SettingsRegistry& items)
+    : workspace_(workspace), notifier_(notifier), items_(items) {}
+
+bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
+    const QString path = text::ClearStringTails(rawPath);
+    const auto fail = [&](const QString& why) {
+        notifier_.show(QStringLiteral("Не удалось сохранить файл проекта ") + path + QStringLiteral(" (") +
+                           why + QStringLiteral(")!"),
+                       app::MessageKind::Error);
+        return false;
+    };
+    QString text;
+    try {
+        text = items_.writeText();
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+    try {
+        TaggedTextWriter tables;
+        tables.add(kActiveTabTag, QString::number(ActiveIndexAmongOpenedFiles(workspace_)));
+        tables.add(kFileListTag, GETOpenedFileList(workspace_));
+        text += tables.text();
+    } catch (const std::exception&) {
+        // The settings matter more than the list of tables: save them anyway.
+    }
+    QString error;
+    if (!WriteSettingsFile(path, text, &error))
+        return fail(error);
+    return true;
+}
+
+bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
+    const QString path = text::ClearStringTails(rawPath);
+    const auto fail = [&](const QString& why) {
+        notifier_.show(QStringLiteral("Не удалось загрузить файл проекта ") + path + QStringLiteral(" (") +
+                           why + QStringLiteral(")!"),
+                       app::MessageKind::Error);
+        return false;
+    };
+    QString error;
+    const std::optional<QString> raw = ReadSettingsFile(path, &error);
+    if (!raw)
+        return fail(error);
+    const QString text = NormalizeLineBreaks(*raw);
+    QString failedTag;
+    if (!items_.readText(text, &failedTag))
+        return fail(QStringLiteral("ошибка в значении ") + failedTag);
+    if (fileOpenedFromParamStrMode)
+        return true;
+
+    int index = 0;
+    if (const std::optional<QString> active = FindTaggedValue(text, kActiveTabTag))
+        index = ParseSettingInteger(*active).value_or(0);
+    if (const std::optional<QString> list = FindTaggedValue(text, kFileListTag)) {
+        try {
+            LoadOpenedFileList(*list, index);
+        } catch (const std::exception&) {
+            // A failure while reopening tables ends the reopening; the settings stay loaded.
+        }
+    }
+    return true;
+}
+
+void ProjectFiles::LoadOpenedFileList(const QString& list, int index) {
+    std::vector<int> reopened; // slot per list entry, -1 when the entry was skipped
+    for (const QString& line : SplitSettingLines(list)) {
+        if (line.isEmpty() || !QFileInfo(line).isFile()) {
+            reopened.push_back(-1);
+            continue;
+        }
+        const int slot = workspace_.createBlankSheet();
+        reopened.push_back(slot);
+        if (loadTable)
+            loadTable(slot, line);
+        app::ResetUndoButtonState(workspace_, slot);
+        workspace_.notifyRecordChanged(slot);
+    }
+    int target = index >= 0 && index < int(reopened.size()) ? reopened[size_t(index)] : -1;
+    if (!workspace_.isAlive(target)) {
+        target = -1;
+        for (const int slot : reopened) {
+            if (workspace_.isAlive(slot)) {
+                target = slot;
+                break;
+            }
+        }
+    }
+    if (target >= 0)
+        workspace_.setActiveIndex(target);
+}
+
+} // namespace gridora::project
