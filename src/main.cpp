@@ -1,4 +1,5 @@
 #include "app/ui/main_window.h"
+#include "product/ui/asc_settings_tool.h"
 #include "project/program_folder.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(programFolder);
 
     gridora::app::ui::MainWindow window(programFolder);
+    new gridora::product::ui::AscSettingsTool(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();
