@@ -38,38 +38,45 @@ PlainReplacer::PlainReplacer(const QString& what) : what_(what), lower_(text::Lo
 
 qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase) const {
     const qsizetype w = what_.size();
-    if (w == 0)
+    if (w == 0 || from > text.size() - w)
         return -1;
     if (!ignoreCase)
         return text.indexOf(what_, from);
-    const qsizetype last = text.size() - w;
     const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* l = reinterpret_cast<const char16_t*>(lower_.utf16());
-    const qsizetype nFirst = firstUnits_.size();
-    const char16_t* firsts = firstUnits_.constData();
-    for (qsizetype i = from; i <= last; ++i) {
-        const char16_t c = t[i];
-        bool candidate = false;
-        for (qsizetype k = 0; k < nFirst; ++k)
-            if (firsts[k] == c) {
-                candidate = true;
-                break;
-            }
-        if (!candidate)
-            continue;
+    const qsizetype last = text.size() - w;
+    // Next position of each unit that lower-cases to the first unit of the search text.
+    QVarLengthArray<qsizetype, 4> next(firstUnits_.size());
+    for (qsizetype k = 0; k < firstUnits_.size(); ++k)
+        next[k] = text.indexOf(QChar(firstUnits_[k]), from);
+    while (true) {
+        qsizetype i = -1;
+        for (qsizetype k = 0; k < next.size(); ++k)
+            if (next[k] >= 0 && (i < 0 || next[k] < i))
+                i = next[k];
+        if (i < 0 || i > last)
+            return -1;
         qsizetype j = 1;
         while (j < w && QChar::toLower(t[i + j]) == l[j])
             ++j;
         if (j == w)
             return i;
+        for (qsizetype k = 0; k < next.size(); ++k)
+            if (next[k] == i)
+                next[k] = text.indexOf(QChar(firstUnits_[k]), i + 1);
     }
-    return -1;
 }
 
 QString PlainReplacer::replace(const QString& text, QStringView with, bool all, bool ignoreCase) const {
+    QString result = text;
+    replaceIn(result, with, all, ignoreCase);
+    return result;
+}
+
+void PlainReplacer::replaceIn(QString& text, QStringView with, bool all, bool ignoreCase) const {
     qsizetype pos = find(text, 0, ignoreCase);
     if (pos < 0)
-        return text;
+        return;
     const qsizetype w = what_.size();
     QString out;
     out.reserve(text.size() + (with.size() > w ? (with.size() - w) * 4 : 0));
@@ -83,7 +90,7 @@ QString PlainReplacer::replace(const QString& text, QStringView with, bool all, 
         pos = find(text, copied, ignoreCase);
     }
     out += QStringView(text).mid(copied);
-    return out;
+    text = std::move(out);
 }
 
 } // namespace gridora::rules

@@ -23,6 +23,9 @@ public:
     // The text with the first (or every) occurrence replaced; the text itself (shared) when none.
     QString replace(const QString& text, QStringView with, bool all, bool ignoreCase) const;
 
+    // The same on `text` itself, which is left untouched when nothing is found.
+    void replaceIn(QString& text, QStringView with, bool all, bool ignoreCase) const;
+
 private:
     QString what_;
     QString lower_;

@@ -9,6 +9,7 @@
 #include "rules/rule_strings.h"
 #include "text/string_core.h"
 
+#include <optional>
 #include <vector>
 
 namespace gridora::rules {
@@ -27,6 +28,7 @@ struct LineForm {
     bool replaceNeedsOriginal = false;
     bool findNeedsMemory = false;
     bool replaceNeedsMemory = false;
+    bool replaceHasDoNothing = false;
     bool hasPlan = false;
     RulePlan plan;
 };
@@ -44,6 +46,7 @@ LineForm analyse(const QString& line) {
     form.replaceNeedsOriginal = form.replace.contains(kOriginalTextMarker);
     form.findNeedsMemory = needsMemoryOrVariables(form.find);
     form.replaceNeedsMemory = needsMemoryOrVariables(form.replace);
+    form.replaceHasDoNothing = form.replace.contains(u"[DONOTHING]");
     const bool fixed = !form.findNeedsOriginal && !form.replaceNeedsOriginal && !form.findNeedsMemory &&
                        !form.replaceNeedsMemory;
     if (fixed && !form.find.isEmpty()) {
@@ -128,7 +131,7 @@ private:
                                   : AvoidRe_ModeReplace(state_.text, line.blockLines);
             return line.next;
         }
-        LineForm dynamicForm;
+        std::optional<LineForm> dynamicForm;
         const LineForm* form = &line.form;
         if (line.dynamic) {
             QString text = line.raw;
@@ -140,7 +143,7 @@ private:
                 text = IfHasProceed(text, state_.text);
             }
             dynamicForm = analyse(text);
-            form = &dynamicForm;
+            form = &*dynamicForm;
         }
         const int next = index + 1;
         if (form->flow.any()) {
@@ -180,43 +183,64 @@ private:
             state_.OneRuleMode = false;
             state_.OneRuleModeIsDone = false;
         }
-        QString find, replace;
-        if (!(state_.OneRuleMode && state_.OneRuleModeIsDone)) {
-            find = form.findNeedsOriginal
-                       ? detail::replaceAllExact(form.find, kOriginalTextMarker, state_.OriginalStr2)
-                       : form.find;
-            replace = form.replaceNeedsOriginal
-                          ? detail::replaceAllExact(form.replace, kOriginalTextMarker, state_.OriginalStr2)
-                          : form.replace;
+        const bool emptied = state_.OneRuleMode && state_.OneRuleModeIsDone;
+        if (!emptied && !form.find.isEmpty()) {
+            if (form.hasPlan)
+                runFixedRule(form);
+            else
+                runVariableRule(form);
         }
-        if (find.isEmpty()) {
-            oneRuleCheck();
+        oneRuleCheck();
+        if (mods.postTransforms)
             state_.text = applyPostTransforms(state_.text, mods.postTransforms);
-            return;
-        }
+    }
+
+    LineFlags flagsOf(const LineModifiers& mods) const {
         LineFlags flags;
         flags.replaceAll = !mods.once;
         flags.ignoreCase = ignorecase_ && !mods.caseSensitive;
         flags.lineMode = mods.lineMode;
         flags.reverse = mods.reverse;
         flags.greedy = !mods.greedyOff;
+        return flags;
+    }
 
+    // Parts that need nothing of the run: the operator was chosen when the rules were prepared.
+    void runFixedRule(const LineForm& form) {
+        if (!form.replaceHasDoNothing) {
+            guardedApply(form.plan, flagsOf(form.mods));
+            return;
+        }
+        const QString remembered = state_.text;
+        guardedApply(form.plan, flagsOf(form.mods));
+        state_.text = remembered;
+    }
+
+    void runVariableRule(const LineForm& form) {
+        QString find = form.findNeedsOriginal
+                           ? detail::replaceAllExact(form.find, kOriginalTextMarker, state_.OriginalStr2)
+                           : form.find;
+        if (find.isEmpty())
+            return;
+        QString replace =
+            form.replaceNeedsOriginal
+                ? detail::replaceAllExact(form.replace, kOriginalTextMarker, state_.OriginalStr2)
+                : form.replace;
         const bool doNothing = replace.contains(u"[DONOTHING]");
         const QString remembered = doNothing ? state_.text : QString();
-        try {
-            if (form.hasPlan) {
-                applyPlan(form.plan, flags, state_);
-            } else {
-                find = applyMemoryAndVariables(find, state_);
-                replace = applyMemoryAndVariables(replace, state_);
-                applyPlan(planRule(find, replace, mods), flags, state_);
-            }
-        } catch (...) {
-        }
+        find = applyMemoryAndVariables(find, state_);
+        replace = applyMemoryAndVariables(replace, state_);
+        guardedApply(planRule(find, replace, form.mods), flagsOf(form.mods));
         if (doNothing)
             state_.text = remembered;
-        oneRuleCheck();
-        state_.text = applyPostTransforms(state_.text, mods.postTransforms);
+    }
+
+    // An error inside an operator abandons it; the text keeps what it had when the error struck.
+    void guardedApply(const RulePlan& plan, const LineFlags& flags) {
+        try {
+            applyPlan(plan, flags, state_);
+        } catch (...) {
+        }
     }
 
     void oneRuleCheck() {

@@ -245,13 +245,20 @@ bool Regex::matches(QStringView subject) const {
 }
 
 std::optional<QString> Regex::replace(const QString& subject, const RegexTemplate& templ) const {
-    if (!code_)
+    QString out;
+    const int rc = replaceInto(subject, templ, out);
+    if (rc < 0)
         return std::nullopt;
+    return rc > 0 ? out : subject;
+}
+
+int Regex::replaceInto(const QString& subject, const RegexTemplate& templ, QString& out) const {
+    if (!code_)
+        return -1;
     pcre2_match_data_16* md = threadMatchData.get(code_->pairs);
     if (!md)
-        return std::nullopt;
+        return -1;
     const size_t length = size_t(subject.size());
-    QString out;
     size_t offset = 0, copied = 0;
     bool any = false;
     while (offset <= length) {
@@ -259,7 +266,7 @@ std::optional<QString> Regex::replace(const QString& subject, const RegexTemplat
         if (rc == PCRE2_ERROR_NOMATCH)
             break;
         if (rc < 0)
-            return std::nullopt;
+            return -1;
         const size_t* ov = pcre2_get_ovector_pointer_16(md);
         const size_t start = ov[0], end = ov[1];
         if (!any) {
@@ -281,9 +288,17 @@ std::optional<QString> Regex::replace(const QString& subject, const RegexTemplat
             ++offset;
     }
     if (!any)
-        return subject;
+        return 0;
     out += QStringView(subject).mid(qsizetype(copied));
-    return out;
+    return 1;
+}
+
+bool Regex::replaceIn(QString& text, const RegexTemplate& templ) const {
+    QString out;
+    const int rc = replaceInto(text, templ, out);
+    if (rc > 0)
+        text = std::move(out);
+    return rc >= 0;
 }
 
 std::optional<QString> Regex::replace(const QString& subject, QStringView templ) const {

@@ -52,10 +52,16 @@ public:
     std::optional<QString> replace(const QString& subject, const RegexTemplate& templ) const;
     std::optional<QString> replace(const QString& subject, QStringView templ) const;
 
+    // The same on `text` itself, which is left untouched when nothing matches; false on error.
+    bool replaceIn(QString& text, const RegexTemplate& templ) const;
+
     static void clearCache();
     static size_t cacheSize();
 
 private:
+    // -1 on error, 0 when nothing matched, 1 when `out` holds the rewritten text.
+    int replaceInto(const QString& subject, const RegexTemplate& templ, QString& out) const;
+
     QString pattern_;
     std::shared_ptr<const CompiledPattern> code_;
 };

@@ -80,24 +80,21 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
     }
 }
 
-std::optional<QString> ReplaceRule::apply(const QString& text, const LineFlags& flags,
-                                          SkipGetMemory& memory) const {
-    if (!flags.lineMode)
-        return applyScoped(text, flags, memory);
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
+bool ReplaceRule::apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
+    if (!flags.lineMode || (!text.contains(u'\r') && !text.contains(u'\n')))
         return applyScoped(text, flags, memory);
     QStringList lines = detail::splitLines(text);
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        auto line = applyScoped(lines[i], flags, memory);
-        if (!line)
-            return std::nullopt;
+        if (!applyScoped(lines[i], flags, memory))
+            return false;
         if (i > 0)
             out += u"\r\n";
-        out += *line;
+        out += lines[i];
     }
-    return out;
+    text = std::move(out);
+    return true;
 }
 
 bool ReplaceRule::nextSegment(const QString& text, qsizetype from, qsizetype& pos, qsizetype& length) const {
@@ -117,8 +114,7 @@ bool ReplaceRule::nextSegment(const QString& text, qsizetype from, qsizetype& po
 // The segments are found in the text as it was before the rule: the finders only look forward from
 // the start position, and the text after each replaced segment is the same in both, so the result is
 // that of searching the rewritten text from right after each inserted result.
-std::optional<QString> ReplaceRule::applyScoped(const QString& text, const LineFlags& flags,
-                                                SkipGetMemory& memory) const {
+bool ReplaceRule::applyScoped(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
     if (scope_ == Scope::None)
         return match(text, flags, memory);
     QString out;
@@ -128,66 +124,73 @@ std::optional<QString> ReplaceRule::applyScoped(const QString& text, const LineF
         qsizetype pos = -1, length = 0;
         if (!nextSegment(text, from, pos, length) || pos < from || length < 0 || pos + length > text.size())
             break;
-        auto result = match(text.mid(pos, length), flags, memory);
-        if (!result)
-            return std::nullopt;
+        QString segment = text.mid(pos, length);
+        if (!match(segment, flags, memory))
+            return false;
         any = true;
         out += QStringView(text).mid(copied, pos - copied);
-        out += *result;
+        out += segment;
         copied = pos + length;
-        from = (length == 0 && pos == from && result->isEmpty()) ? pos + 1 : pos + length;
+        from = (length == 0 && segment.isEmpty()) ? pos + 1 : pos + length;
     }
-    if (!any)
-        return text;
-    out += QStringView(text).mid(copied);
-    return out;
+    if (any) {
+        out += QStringView(text).mid(copied);
+        text = std::move(out);
+    }
+    return true;
 }
 
-std::optional<QString> ReplaceRule::match(const QString& text, const LineFlags& flags,
-                                          SkipGetMemory& memory) const {
+bool ReplaceRule::match(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
     const bool icase = flags.ignoreCase;
     switch (matcher_) {
     case Matcher::Regex:
-        return regex_.replace(text, template_);
+        return regex_.replaceIn(text, template_);
     case Matcher::Boundary: {
         memory.PrevSkipVALUE.clear();
         memory.PrevGETVALUE.clear();
         const bool once = !flags.replaceAll;
-        QString result =
-            flags.reverse ? StringReplaceWithSkipGETRevMode(text, find_, replace_, icase, once, flags.greedy,
-                                                            memory.PrevSkipVALUE, memory.PrevGETVALUE)
-                          : StringReplaceWithSkipGET(text, find_, replace_, icase, once, flags.greedy,
-                                                     memory.PrevSkipVALUE, memory.PrevGETVALUE);
+        text = flags.reverse
+                   ? StringReplaceWithSkipGETRevMode(text, find_, replace_, icase, once, flags.greedy,
+                                                     memory.PrevSkipVALUE, memory.PrevGETVALUE)
+                   : StringReplaceWithSkipGET(text, find_, replace_, icase, once, flags.greedy,
+                                              memory.PrevSkipVALUE, memory.PrevGETVALUE);
         if (!memory.PrevSkipVALUE.isEmpty())
             memory.PrevSkipVALUECACHE = GETPrevSkipVALUEFromDATAStr(memory.PrevSkipVALUE, 0);
         if (!memory.PrevGETVALUE.isEmpty())
             memory.PrevGETVALUECACHE = memory.PrevGETVALUE;
-        return result;
+        return true;
     }
     case Matcher::WholeText:
-        return detail::equalUnits(text, operand_, icase) ? replace_ : text;
+        if (detail::equalUnits(text, operand_, icase))
+            text = replace_;
+        return true;
     case Matcher::TextStart:
         if (operand_.isEmpty())
-            return replace_ + text;
-        if (text.size() >= operand_.size() &&
-            detail::equalUnits(QStringView(text).left(operand_.size()), operand_, icase))
-            return replace_ + text.mid(operand_.size());
-        return text;
+            text.prepend(replace_);
+        else if (text.size() >= operand_.size() &&
+                 detail::equalUnits(QStringView(text).left(operand_.size()), operand_, icase))
+            text = replace_ + text.mid(operand_.size());
+        return true;
     case Matcher::TextEnd:
         if (operand_.isEmpty())
-            return text + replace_;
-        if (text.size() >= operand_.size() &&
-            detail::equalUnits(QStringView(text).right(operand_.size()), operand_, icase))
-            return text.left(text.size() - operand_.size()) + replace_;
-        return text;
+            text.append(replace_);
+        else if (text.size() >= operand_.size() &&
+                 detail::equalUnits(QStringView(text).right(operand_.size()), operand_, icase))
+            text = text.left(text.size() - operand_.size()) + replace_;
+        return true;
     case Matcher::Text:
-        return isBlank(text) ? text : detail::replaceAllExact(replace_, u"{text}", text);
+        if (!isBlank(text))
+            text = detail::replaceAllExact(replace_, u"{text}", text);
+        return true;
     case Matcher::NilText:
-        return isBlank(text) ? replace_ : text;
+        if (isBlank(text))
+            text = replace_;
+        return true;
     case Matcher::Plain:
-        return plain_.replace(text, replace_, flags.replaceAll, icase);
+        plain_.replaceIn(text, replace_, flags.replaceAll, icase);
+        return true;
     }
-    return text;
+    return true;
 }
 
 } // namespace gridora::rules

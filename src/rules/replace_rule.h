@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace gridora::rules {
 
 // A replace rule: its scope, its matcher ("re:", boundary matcher, text operators or plain replacement)
@@ -16,17 +14,16 @@ class ReplaceRule {
 public:
     ReplaceRule(const QString& find, const QString& replace);
 
-    // The rewritten text; nullopt when the rule fails (an invalid expression), which leaves the whole
-    // text as it was before the rule.
-    std::optional<QString> apply(const QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
+    // Rewrites `text`; false when the rule fails (an invalid expression), and then `text` is left as it
+    // was before the rule, also in line mode and inside scopes.
+    bool apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
 
 private:
     enum class Scope { None, InTag, OutsideTags, Segment };
     enum class Matcher { Regex, Boundary, WholeText, TextStart, TextEnd, Text, NilText, Plain };
 
-    std::optional<QString> applyScoped(const QString& text, const LineFlags& flags,
-                                       SkipGetMemory& memory) const;
-    std::optional<QString> match(const QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
+    bool applyScoped(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
+    bool match(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
     bool nextSegment(const QString& text, qsizetype from, qsizetype& pos, qsizetype& length) const;
 
     Scope scope_ = Scope::None;

@@ -124,8 +124,7 @@ void applyPlan(const RulePlan& plan, const LineFlags& flags, CallState& state) {
         text = MakePlainText(text);
         break;
     case Op::Replace:
-        if (auto result = plan.rule->apply(text, flags, state.memory))
-            text = std::move(*result);
+        plan.rule->apply(text, flags, state.memory);
         break;
     }
 }
