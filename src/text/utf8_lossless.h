@@ -12,6 +12,8 @@ namespace gridora::text {
 void appendUtf8Lossless(QByteArray& out, QStringView text);
 QByteArray toUtf8Lossless(QStringView text);
 QString fromUtf8Lossless(const char* data, qsizetype size);
-inline QString fromUtf8Lossless(QByteArrayView bytes) { return fromUtf8Lossless(bytes.data(), bytes.size()); }
+inline QString fromUtf8Lossless(QByteArrayView bytes) {
+    return fromUtf8Lossless(bytes.data(), bytes.size());
+}
 
 } // namespace gridora::text

@@ -29,7 +29,9 @@ TEST(Utf8Lossless, EncodesValidTextAsStandardUtf8) {
 }
 
 TEST(Utf8Lossless, InvalidBytesBecomeReplacementCharacters) {
-    const QByteArray bad("a\xED\xFF" "b", 4);
+    const QByteArray bad("a\xED\xFF"
+                         "b",
+                         4);
     const QString decoded = fromUtf8Lossless(bad);
     EXPECT_TRUE(decoded.startsWith(QLatin1Char('a')));
     EXPECT_TRUE(decoded.endsWith(QLatin1Char('b')));
