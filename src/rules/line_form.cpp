@@ -2,9 +2,9 @@
 
 #include "rules/call_state.h"
 #include "rules/plain_replacer.h"
-#include "rules/rule_strings.h"
 #include "rules/skip_values.h"
-#include "rules/text_hooks.h"
+#include "text/html_entities.h"
+#include "text/letter_classes.h"
 #include "text/string_core.h"
 
 #include <array>
@@ -13,11 +13,9 @@ namespace gridora::rules {
 
 namespace {
 
-using detail::replaceAllExact;
-
 QString cutAll(const QString& line, QStringView marker, bool& found) {
     found = line.contains(marker);
-    return found ? replaceAllExact(line, marker, u"") : line;
+    return found ? text::FastReplace(line, marker, u"", true, false) : line;
 }
 
 QString replaceAnyCase(const QString& text, const QString& marker, QStringView with) {
@@ -97,11 +95,11 @@ QString applyFixedEscapes(const QString& part) {
     if (!part.contains(u'{'))
         return part;
     QString p = replaceAnyCase(part, QStringLiteral("{sep}"), u"|");
-    p = replaceAllExact(p, u"{CR_13}", u"\r");
-    p = replaceAllExact(p, u"{LF_10}", u"\n");
-    p = replaceAllExact(p, u"{NBS}", u"\u00A0");
+    p = text::FastReplace(p, u"{CR_13}", u"\r", true, false);
+    p = text::FastReplace(p, u"{LF_10}", u"\n", true, false);
+    p = text::FastReplace(p, u"{NBS}", u"\u00A0", true, false);
     p = replaceAnyCase(p, QStringLiteral("{br}"), u"\r\n");
-    p = replaceAllExact(p, u"{br2}", u"\r\n");
+    p = text::FastReplace(p, u"{br2}", u"\r\n", true, false);
     return p;
 }
 
@@ -112,8 +110,8 @@ bool needsMemoryOrVariables(QStringView part) {
 QString applyMemoryAndVariables(const QString& part, const CallState& state) {
     if (!needsMemoryOrVariables(part))
         return part;
-    QString p = replaceAllExact(part, u"{prevskip}", state.memory.PrevSkipVALUECACHE);
-    p = replaceAllExact(p, u"{prevget}", state.memory.PrevGETVALUECACHE);
+    QString p = text::FastReplace(part, u"{prevskip}", state.memory.PrevSkipVALUECACHE, true, false);
+    p = text::FastReplace(p, u"{prevget}", state.memory.PrevGETVALUECACHE, true, false);
     p = ApplyPrevSkipIndexedVALUEToFoEParam(state.memory.PrevSkipVALUE, p);
     return substituteVariables(p, state);
 }
@@ -155,7 +153,8 @@ void assignVariable(const QString& find, CallState& state) {
         text::LowerCaseUnits(text::ClearStringTails(find.mid(at + open.size(), end - at - open.size())));
     if (name.isEmpty())
         return;
-    state.FRVARIABLES.insert(name, replaceAllExact(find.mid(end + close.size()), u"{ctext}", state.text));
+    state.FRVARIABLES.insert(
+        name, text::FastReplace(find.mid(end + close.size()), u"{ctext}", state.text, true, false));
 }
 
 QString applyPostTransforms(const QString& text, uint8_t transforms) {
@@ -163,19 +162,19 @@ QString applyPostTransforms(const QString& text, uint8_t transforms) {
         return text;
     QString t = text;
     if (transforms & LineModifiers::CaseFix)
-        t = textops::caseFix(t);
+        t = text::FIXRegister2(t, false, false);
     if (transforms & LineModifiers::CaseFixUp)
-        t = textops::caseFixUpFirst(t);
+        t = text::FIXRegister2UpFirst(t);
     if (transforms & LineModifiers::CaseFixUpAll)
-        t = textops::caseFixUpAll(t);
+        t = text::FIXRegister2UpAll(t);
     if (transforms & LineModifiers::CaseDown)
         t = text::LowerCaseUnits(t);
     if (transforms & LineModifiers::CaseUp)
-        t = detail::upperCaseUnits(t);
+        t = text::UpperCaseUnits(t);
     if (transforms & LineModifiers::ToTranslit)
-        t = textops::transliterate(t);
+        t = text::rustotranslit(t);
     if (transforms & LineModifiers::HtmlDecode)
-        t = textops::htmlDecode(t);
+        t = text::HTMLDecode3(t);
     return t;
 }
 

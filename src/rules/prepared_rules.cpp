@@ -6,7 +6,6 @@
 #include "rules/plain_replacer.h"
 #include "rules/rule_file_cache.h"
 #include "rules/rule_plan.h"
-#include "rules/rule_strings.h"
 #include "text/string_core.h"
 
 #include <optional>
@@ -118,7 +117,7 @@ public:
             i = next;
         }
         if (data_.clearSpaces)
-            state_.text = detail::allSpacesClear(state_.text);
+            state_.text = text::ALLSpacesClear(state_.text);
         return state_.text;
     }
 
@@ -217,15 +216,14 @@ private:
     }
 
     void runVariableRule(const LineForm& form) {
-        QString find = form.findNeedsOriginal
-                           ? detail::replaceAllExact(form.find, kOriginalTextMarker, state_.OriginalStr2)
-                           : form.find;
+        QString find = form.findNeedsOriginal ? text::FastReplace(form.find, kOriginalTextMarker,
+                                                                  state_.OriginalStr2, true, false)
+                                              : form.find;
         if (find.isEmpty())
             return;
-        QString replace =
-            form.replaceNeedsOriginal
-                ? detail::replaceAllExact(form.replace, kOriginalTextMarker, state_.OriginalStr2)
-                : form.replace;
+        QString replace = form.replaceNeedsOriginal ? text::FastReplace(form.replace, kOriginalTextMarker,
+                                                                        state_.OriginalStr2, true, false)
+                                                    : form.replace;
         const bool doNothing = replace.contains(u"[DONOTHING]");
         const QString remembered = doNothing ? state_.text : QString();
         find = applyMemoryAndVariables(find, state_);
@@ -279,7 +277,7 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     if (text.contains(u"[LOADFROMFILE]:"))
         text = ExpandRuleFiles(text);
     if (text.contains(u"[CLEARSPACES]")) {
-        text = detail::replaceAllExact(text, u"[CLEARSPACES]", u"");
+        text = text::FastReplace(text, u"[CLEARSPACES]", u"", true, false);
         data->clearSpaces = true;
     }
     static const PlainReplacer breakMarker(QStringLiteral("{break}"));
@@ -287,7 +285,7 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     text = breakMarker.replace(text, u"\r\n", true, true);
     text = parenthesisMarker.replace(text, u")", true, true);
 
-    for (const QString& raw : detail::splitLines(text)) {
+    for (const QString& raw : text::SplitLines(text)) {
         if (raw.startsWith(u'|'))
             continue;
         PreparedLine line;

@@ -1,7 +1,7 @@
 #include "rules/regex_entry.h"
 
 #include "rules/regex.h"
-#include "rules/rule_strings.h"
+#include "text/string_core.h"
 
 namespace gridora::rules {
 
@@ -14,12 +14,12 @@ QString expressionOfKey(const QString& key) {
 } // namespace
 
 bool CheckEntryOnlyWithRegExpr(const QString& Str, const QString& RegExpr) {
-    const QString expression = detail::isStrRegExpr(RegExpr) ? expressionOfKey(RegExpr) : RegExpr;
+    const QString expression = text::IsStrRegExpr(RegExpr) ? expressionOfKey(RegExpr) : RegExpr;
     return Regex(expression).matches(Str);
 }
 
 bool checkentrywithregexp(const QString& str, const QString& regexp) {
-    if (!detail::isStrRegExpr(regexp))
+    if (!text::IsStrRegExpr(regexp))
         return false;
     return Regex(expressionOfKey(regexp)).matches(str);
 }

@@ -40,11 +40,11 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
         plus_ = true;
     }
     if (f.contains(kAvoidTags)) {
-        f = detail::replaceAllExact(f, kAvoidTags, u"");
+        f = text::FastReplace(f, kAvoidTags, u"", true, false);
         outsideTags = true;
     }
     if (f.contains(kSegment)) {
-        f = detail::replaceAllExact(f, kSegment, u"");
+        f = text::FastReplace(f, kSegment, u"", true, false);
         segmentStart_ =
             GETBoundariedPartOfTheString(f, QStringLiteral("{start}"), QStringLiteral("{/start}"));
         f = CutBoundariedPartOfTheString(f, QStringLiteral("{start}"), QStringLiteral("{/start}"));
@@ -83,7 +83,7 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
 bool ReplaceRule::apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
     if (!flags.lineMode || (!text.contains(u'\r') && !text.contains(u'\n')))
         return applyScoped(text, flags, memory);
-    QStringList lines = detail::splitLines(text);
+    QStringList lines = text::SplitLines(text);
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -180,7 +180,7 @@ bool ReplaceRule::match(QString& text, const LineFlags& flags, SkipGetMemory& me
         return true;
     case Matcher::Text:
         if (!isBlank(text))
-            text = detail::replaceAllExact(replace_, u"{text}", text);
+            text = text::FastReplace(replace_, u"{text}", text, true, false);
         return true;
     case Matcher::NilText:
         if (isBlank(text))

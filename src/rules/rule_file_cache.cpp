@@ -1,6 +1,5 @@
 #include "rules/rule_file_cache.h"
 
-#include "rules/rule_strings.h"
 #include "text/string_core.h"
 
 #include <QFile>
@@ -54,7 +53,7 @@ std::optional<QString> readRuleFile(const QString& name) {
     const QString decoded = decoder(bytes);
     QString text;
     text.reserve(decoded.size() + 16);
-    for (const QString& line : detail::splitLines(decoded)) {
+    for (const QString& line : text::SplitLines(decoded)) {
         text += line;
         text += u"\r\n";
     }
@@ -86,7 +85,7 @@ QString ExpandRuleFiles(const QString& ruleText) {
             out += u"\r\n";
         out += piece;
     };
-    for (const QString& line : detail::splitLines(ruleText)) {
+    for (const QString& line : text::SplitLines(ruleText)) {
         if (!line.contains(kLoadMarker)) {
             appendPiece(line);
             continue;

@@ -2,8 +2,9 @@
 
 #include "rules/operator_hooks.h"
 #include "rules/rule_file_cache.h"
-#include "rules/rule_strings.h"
-#include "rules/text_hooks.h"
+#include "text/codec_dispatcher.h"
+#include "text/json_codecs.h"
+#include "text/string_core.h"
 
 namespace gridora::rules {
 
@@ -21,7 +22,7 @@ RulePlan planRule(const QString& find, const QString& replace, const LineModifie
         plan.op = Op::AddText;
     else if (has(u"[FILTERSTRINGS]")) {
         plan.op = Op::FilterStrings;
-        plan.filterKeys = detail::replaceAllExact(find, u"[FILTERSTRINGS]", u"");
+        plan.filterKeys = text::FastReplace(find, u"[FILTERSTRINGS]", u"", true, false);
         plan.filterClearMode = !replace.contains(u"keep");
     } else if (has(u"[SECTORNAME]"))
         plan.op = Op::SectorName;
@@ -98,10 +99,10 @@ void applyPlan(const RulePlan& plan, const LineFlags& flags, CallState& state) {
         text = InjectCSVDataToPROcessingSource(text, find, replace);
         break;
     case Op::JsonDecode:
-        text = textops::jsonDecode(text);
+        text = text::JSONDecodeFUNction(text);
         break;
     case Op::Base64Decode:
-        text = textops::base64Decode(text);
+        text = text::PROCeedSREncodingFUNction(text, u"base64decode");
         break;
     case Op::Json:
         text = ParseJSON_V3(text, find, replace);
@@ -111,7 +112,7 @@ void applyPlan(const RulePlan& plan, const LineFlags& flags, CallState& state) {
         break;
     case Op::Coder: {
         std::lock_guard lock(SRSection());
-        text = textops::encode(text, replace);
+        text = text::PROCeedSREncodingFUNction(text, replace);
         break;
     }
     case Op::CreateArray:

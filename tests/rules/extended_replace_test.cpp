@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"LineModeEachLine", "[LINEMODE]{textstart}|* ", "a\nb\n", "* a\n* b"},
                     RuleCase{"LineModeEmptyText", "[LINEMODE]{textstart}|* ", "", "* "},
                     RuleCase{"LineModeLoneBreaks", "[LINEMODE]{textend}|;", "a\rb\nc", "a;\nb;\nc;"},
+                    RuleCase{"HtmlDecodeThenFlowLine", "{htmldecode}\n{reset_if_nil}", "&amp;lt;", "&lt;"},
+                    RuleCase{"HtmlDecodeAfterReplace", "x|&amp;{htmldecode}", "x", "&"},
                     RuleCase{"PurgeMustBeExact", "[PURGE]x|[LETTERS]", "[PURGE]xy", "[LETTERS]y"}),
     caseName);
 

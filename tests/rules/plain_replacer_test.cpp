@@ -1,4 +1,5 @@
 #include "rules/plain_replacer.h"
+#include "text/string_core.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlainReplace,
                                                    "kelvin", "K", true, true, "K"}, // Kelvin sign lowers to k
                                          PlainCase{"ab", "abc", "x", true, true, "ab"},
                                          PlainCase{"", "a", "x", true, true, ""}));
+
+TEST_P(PlainReplace, AgreesWithFastReplace) {
+    const PlainCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text), what = QString::fromUtf8(c.what);
+    const QString with = QString::fromUtf8(c.with);
+    EXPECT_EQ(PlainReplacer(what).replace(text, with, c.all, c.ignoreCase),
+              gridora::text::FastReplace(text, what, with, c.all, c.ignoreCase));
+}
 
 TEST(PlainReplacer, NothingFoundSharesTheText) {
     const QString text = QString::fromUtf8("some text");
