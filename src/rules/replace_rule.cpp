@@ -118,12 +118,17 @@ bool ReplaceRule::applyScoped(QString& text, const LineFlags& flags, SkipGetMemo
     if (scope_ == Scope::None)
         return match(text, flags, memory);
     QString out;
-    qsizetype from = 0, copied = 0;
+    qsizetype from = 0, copied = 0, lastEmpty = -1;
     bool any = false;
     while (from <= text.size()) {
         qsizetype pos = -1, length = 0;
         if (!nextSegment(text, from, pos, length) || pos < from || length < 0 || pos + length > text.size())
             break;
+        // A finder that hands back the same empty segment again would never let the loop end.
+        if (length == 0 && pos == lastEmpty)
+            break;
+        if (length == 0)
+            lastEmpty = pos;
         QString segment = text.mid(pos, length);
         if (!match(segment, flags, memory))
             return false;
@@ -131,7 +136,7 @@ bool ReplaceRule::applyScoped(QString& text, const LineFlags& flags, SkipGetMemo
         out += QStringView(text).mid(copied, pos - copied);
         out += segment;
         copied = pos + length;
-        from = (length == 0 && segment.isEmpty()) ? pos + 1 : pos + length;
+        from = pos + length;
     }
     if (any) {
         out += QStringView(text).mid(copied);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using gridora::rules::extendedreplace;
 using gridora::rules::PreparedRules;
 
@@ -192,6 +195,34 @@ TEST(ExtendedReplace, WordModeBlockIsSkippedAsOneLine) {
 TEST(ExtendedReplace, BlockWithoutClosingLineRunsToTheEnd) {
     const QString rules = crlf("b|y\n[AVOID_RE]\na|x\nb|z");
     EXPECT_EQ(extendedreplace(QStringLiteral("ab"), rules, true, false, false), QStringLiteral("ay"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExtendedReplace, RegexOverItsBacktrackingLimitLeavesTheTextUnchanged) {
+    const QString input = QString(40, u'a') + QStringLiteral("b");
+    const QString rules = crlf("re:(a+)+$|x\nb|c");
+    EXPECT_EQ(extendedreplace(input, rules, true, false, false), QString(40, u'a') + QStringLiteral("c"));
+}
+
+TEST(ExtendedReplace, PreparedRulesRunOnSeveralThreadsAtOnce) {
+    const PreparedRules prepared =
+        PreparedRules::prepare(crlf("re:(\\d+)|<$1>\nа|б\n[LINEMODE]{textstart}|-"));
+    std::vector<QString> results(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&prepared, &results, t] {
+            QString last;
+            for (int i = 0; i < 2000; ++i)
+                last = prepared.run(QStringLiteral("А1\r\nа%1").arg(i), true);
+            results[t] = last;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QString& result : results)
+        EXPECT_EQ(result, QStringLiteral("-б<1>\r\n-б<1999>"));
 }
 
 } // namespace
