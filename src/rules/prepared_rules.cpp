@@ -101,11 +101,15 @@ public:
         }
         state_.OriginalStr2 = state_.text;
         const int count = int(data_.lines.size());
+        // The text before the current line, for an error inside it; taken again only when the text
+        // changed, since most lines leave it alone.
+        QString before = state_.text;
         for (int i = 0; i < count && !state_.stopped;) {
             const PreparedLine& line = data_.lines[size_t(i)];
             if (log)
                 log->append(QStringList{line.raw, state_.text, QString()});
-            const QString before = state_.text;
+            if (!before.isSharedWith(state_.text))
+                before = state_.text;
             int next = i + 1;
             try {
                 next = runLine(i, line);
