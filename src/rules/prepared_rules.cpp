@@ -294,20 +294,28 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
             continue;
         PreparedLine line;
         line.raw = raw;
-        line.dynamic = raw.contains(u"[RANDOMWORD]") || raw.contains(u"{ifhas}");
-        if (raw.startsWith(u"[WORDMODE]"))
-            line.block = Block::WordMode;
-        else if (raw.startsWith(u"[AVOID_RE]"))
-            line.block = Block::AvoidRe;
-        else if (!line.dynamic)
-            line.form = analyse(raw);
         data->lines.push_back(std::move(line));
     }
-    for (size_t i = 0; i < data->lines.size(); ++i) {
-        if (data->lines[i].block == Block::WordMode)
+    // Lines are worked out in the order a run reaches them; the lines inside a block are never reached
+    // on their own, so they stay as text for the block's operator.
+    for (size_t i = 0; i < data->lines.size();) {
+        PreparedLine& line = data->lines[i];
+        if (line.raw.startsWith(u"[WORDMODE]")) {
+            line.block = Block::WordMode;
             collectBlock(data->lines, i, u"[/WORDMODE]");
-        else if (data->lines[i].block == Block::AvoidRe)
+            i = size_t(line.next);
+            continue;
+        }
+        if (line.raw.startsWith(u"[AVOID_RE]")) {
+            line.block = Block::AvoidRe;
             collectBlock(data->lines, i, u"[/AVOID_RE]");
+            i = size_t(line.next);
+            continue;
+        }
+        line.dynamic = line.raw.contains(u"[RANDOMWORD]") || line.raw.contains(u"{ifhas}");
+        if (!line.dynamic)
+            line.form = analyse(line.raw);
+        ++i;
     }
     return PreparedRules(std::move(data));
 }

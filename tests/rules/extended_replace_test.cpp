@@ -1,5 +1,6 @@
 #include "rules/extended_replace.h"
 #include "rules/prepared_rules.h"
+#include "rules/regex.h"
 
 #include "rule_case.h"
 
@@ -223,6 +224,17 @@ TEST(ExtendedReplace, PreparedRulesRunOnSeveralThreadsAtOnce) {
         thread.join();
     for (const QString& result : results)
         EXPECT_EQ(result, QStringLiteral("-б<1>\r\n-б<1999>"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExtendedReplace, LinesInsideABlockAreNotCompiledAsRules) {
+    gridora::rules::Regex::clearCache();
+    const QString rules = crlf("[AVOID_RE]\nre:(unused1|x\nre:unused2|y\n[/AVOID_RE]\nre:used|z");
+    PreparedRules::prepare(rules);
+    EXPECT_EQ(gridora::rules::Regex::cacheSize(), 1u);
 }
 
 } // namespace
