@@ -8,7 +8,6 @@
 #include "rules/rule_plan.h"
 #include "text/string_core.h"
 
-#include <optional>
 #include <vector>
 
 namespace gridora::rules {
@@ -134,20 +133,27 @@ private:
                                   : AvoidRe_ModeReplace(state_.text, line.blockLines);
             return line.next;
         }
-        std::optional<LineForm> dynamicForm;
-        const LineForm* form = &line.form;
-        if (line.dynamic) {
-            QString text = line.raw;
-            if (text.contains(u"[RANDOMWORD]"))
-                text = ElevateRandomWordsMACRO(text);
-            if (text.contains(u"{ifhas}")) {
-                if (text.contains(u"{VARIABLE("))
-                    text = substituteVariables(text, state_);
-                text = IfHasProceed(text, state_.text);
-            }
-            dynamicForm = analyse(text);
-            form = &*dynamicForm;
+        if (line.dynamic)
+            return runDynamicLine(index, line);
+        return runForm(index, line.form);
+    }
+
+    // A line with "[RANDOMWORD]" or "{ifhas}" is rewritten for this run and then worked out.
+    Q_NEVER_INLINE int runDynamicLine(int index, const PreparedLine& line) {
+        QString text = line.raw;
+        if (text.contains(u"[RANDOMWORD]"))
+            text = ElevateRandomWordsMACRO(text);
+        if (text.contains(u"{ifhas}")) {
+            if (text.contains(u"{VARIABLE("))
+                text = substituteVariables(text, state_);
+            text = IfHasProceed(text, state_.text);
         }
+        const LineForm form = analyse(text);
+        return runForm(index, form);
+    }
+
+    int runForm(int index, const LineForm& lineForm) {
+        const LineForm* form = &lineForm;
         const int next = index + 1;
         if (form->flow.any()) {
             const bool blank = isBlank(state_.text);
