@@ -1,6 +1,7 @@
 // A 20-line rule set over the title and description cells of a generated product table.
-// GRIDORA_BENCH_ROWS (default 100000) rows are generated; every iteration runs 1,000,000 cells,
-// cycling through the two columns. GRIDORA_GEN_PRODUCTS overrides the generator's path.
+// GRIDORA_BENCH_ROWS (default 100000) rows are generated; every iteration runs GRIDORA_BENCH_CELLS
+// (default 1,000,000) cells, cycling through the two columns. GRIDORA_GEN_PRODUCTS overrides the
+// generator's path.
 
 #include "rules/extended_replace.h"
 #include "rules/prepared_rules.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -19,7 +21,13 @@ namespace {
 
 using gridora::rules::PreparedRules;
 
-constexpr int kCellsPerRun = 1000000;
+int cellsPerRun() {
+    static const int cells = [] {
+        const char* env = std::getenv("GRIDORA_BENCH_CELLS");
+        return env ? std::max(1, std::atoi(env)) : 1000000;
+    }();
+    return cells;
+}
 constexpr int kTitleColumn = 2;
 constexpr int kDescriptionColumn = 11;
 
@@ -116,16 +124,22 @@ const std::vector<QString>& productCells() {
     return cells;
 }
 
+// state.range(0): 0 runs over both columns, 1 over the titles only.
 void BM_PreparedRuleSet(benchmark::State& state) {
-    const auto& cells = productCells();
-    if (cells.empty()) {
+    const auto& all = productCells();
+    if (all.empty()) {
         state.SkipWithError("no product table");
         return;
     }
+    std::vector<QString> titles;
+    if (state.range(0) == 1)
+        for (size_t i = 0; i < all.size(); i += 2)
+            titles.push_back(all[i]);
+    const auto& cells = state.range(0) == 1 ? titles : all;
     const PreparedRules rules = PreparedRules::prepare(ruleText());
     size_t changed = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kCellsPerRun; ++i) {
+        for (int i = 0; i < cellsPerRun(); ++i) {
             const QString& cell = cells[size_t(i) % cells.size()];
             const QString result = rules.run(cell, true);
             changed += result.size() != cell.size() || result != cell;
@@ -133,10 +147,10 @@ void BM_PreparedRuleSet(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(changed);
     state.counters["cells/s"] =
-        benchmark::Counter(double(state.iterations()) * kCellsPerRun, benchmark::Counter::kIsRate);
+        benchmark::Counter(double(state.iterations()) * cellsPerRun(), benchmark::Counter::kIsRate);
     state.counters["changed"] = double(changed) / double(state.iterations());
 }
-BENCHMARK(BM_PreparedRuleSet)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PreparedRuleSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The simple entry point prepares the rule text on every call: what a caller pays without preparing.
 void BM_ExtendedReplacePerCell(benchmark::State& state) {

@@ -23,7 +23,36 @@ const std::unordered_map<char16_t, QVarLengthArray<char16_t, 4>>& upperVariants(
     return table;
 }
 
+// QChar::toLower with the common Latin and Cyrillic units answered inline.
+inline char16_t lowerUnit(char16_t c) {
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    if (c >= 0x410 && c <= 0x42F)
+        return char16_t(c + 0x20);
+    if (c >= 0x430 && c <= 0x44F)
+        return c;
+    return char16_t(QChar::toLower(c));
+}
+
 } // namespace
+
+qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from) {
+    const qsizetype w = what.size();
+    if (w == 0)
+        return -1;
+    const qsizetype last = text.size() - w;
+    const QChar first = what[0];
+    const QStringView rest = what.mid(1);
+    while (from <= last) {
+        const qsizetype at = text.indexOf(first, from);
+        if (at < 0 || at > last)
+            return -1;
+        if (text.mid(at + 1, w - 1) == rest)
+            return at;
+        from = at + 1;
+    }
+    return -1;
+}
 
 PlainReplacer::PlainReplacer(const QString& what) : what_(what), lower_(text::LowerCaseUnits(what)) {
     if (what_.isEmpty())
@@ -41,7 +70,7 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
     if (w == 0 || from > text.size() - w)
         return -1;
     if (!ignoreCase)
-        return text.indexOf(what_, from);
+        return indexOfExact(text, what_, from);
     const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* l = reinterpret_cast<const char16_t*>(lower_.utf16());
     const qsizetype last = text.size() - w;
@@ -57,7 +86,7 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
         if (i < 0 || i > last)
             return -1;
         qsizetype j = 1;
-        while (j < w && QChar::toLower(t[i + j]) == l[j])
+        while (j < w && lowerUnit(t[i + j]) == l[j])
             ++j;
         if (j == w)
             return i;

@@ -6,6 +6,10 @@
 
 namespace gridora::rules {
 
+// Position of the first exact occurrence of `what` at or after `from`, or -1 (also for an empty `what`):
+// the first unit is searched by the vectorised character search, the rest compared where it is found.
+qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from = 0);
+
 // The plain replacement of the rule language prepared for one search text, so that applying it to many
 // texts lower-cases nothing but the compared units: the same result as text::FastReplace (left to right,
 // inserted text never scanned again, case of unmatched text kept, case folded by UTF-16 unit).

@@ -91,7 +91,7 @@ public:
             log->append(QStringList{input});
         }
         state_.text = input;
-        if (input.contains(u"[COPY:")) {
+        if (indexOfExact(input, u"[COPY:") >= 0) {
             try {
                 state_.text = COPY_MACRO(input);
             } catch (...) {

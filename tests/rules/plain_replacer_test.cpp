@@ -54,3 +54,17 @@ TEST(PlainReplacer, NothingFoundSharesTheText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(IndexOfExact, FindsLikeIndexOf) {
+    const QString text = QStringLiteral("a[COPY [COPY: x aab");
+    const QStringList needles = {"[COPY:", "a", "ab", "aab", "b", "zz", "a[COPY [COPY: x aab", "x aabb"};
+    for (const QString& needle : needles)
+        for (qsizetype from = 0; from <= text.size(); ++from)
+            EXPECT_EQ(gridora::rules::indexOfExact(text, needle, from), text.indexOf(needle, from))
+                << needle.toStdString() << " from " << from;
+    EXPECT_EQ(gridora::rules::indexOfExact(text, u"", 0), -1);
+}
+
+} // namespace
