@@ -14,7 +14,7 @@ namespace gridora::rules {
 namespace {
 
 QString cutAll(const QString& line, QStringView marker, bool& found) {
-    found = line.contains(marker);
+    found = hasMarker(line, marker);
     return found ? text::FastReplace(line, marker, u"", true, false) : line;
 }
 
@@ -29,6 +29,8 @@ QString replaceAnyCase(const QString& text, const QString& marker, QStringView w
 
 LineModifiers cutModifiers(QString& line) {
     LineModifiers m;
+    if (!mayHoldMarkers(line))
+        return m;
     bool found = false;
     auto cut = [&](QStringView marker, bool& flag) {
         line = cutAll(line, marker, found);
@@ -62,9 +64,9 @@ LineModifiers cutModifiers(QString& line) {
 
 FlowMarkers findFlowMarkers(QStringView line) {
     FlowMarkers f;
-    f.resetIfNil = line.contains(u"{reset_if_nil}");
-    f.breakIfNotNil = line.contains(u"{break_if_not_nil}");
-    f.breakIfNil = line.contains(u"{break_if_nil}");
+    f.resetIfNil = hasMarker(line, u"{reset_if_nil}");
+    f.breakIfNotNil = hasMarker(line, u"{break_if_not_nil}");
+    f.breakIfNil = hasMarker(line, u"{break_if_nil}");
     f.getHtml = line.startsWith(u"[GETHTML]:");
     return f;
 }
@@ -75,7 +77,7 @@ void splitRuleLine(const QString& line, const LineModifiers& mods, QString& find
         u"[DELEMPTYSTRINGS]", u"[CREATEARRAY]", u"[PASTEARRAYMATCHINGKEYS]"};
     bool whole = mods.setText || mods.addText;
     for (QStringView marker : wholeLineMarkers)
-        whole = whole || line.contains(marker);
+        whole = whole || hasMarker(line, marker);
     if (whole) {
         find = line;
         replace.clear();
@@ -104,7 +106,7 @@ QString applyFixedEscapes(const QString& part) {
 }
 
 bool needsMemoryOrVariables(QStringView part) {
-    return part.contains(u"{prevskip") || part.contains(u"{prevget}") || part.contains(u"{VARIABLE(");
+    return hasMarker(part, u"{prevskip") || hasMarker(part, u"{prevget}") || hasMarker(part, u"{VARIABLE(");
 }
 
 QString applyMemoryAndVariables(const QString& part, const CallState& state) {

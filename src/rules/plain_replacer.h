@@ -10,6 +10,15 @@ namespace gridora::rules {
 // the first unit is searched by the vectorised character search, the rest compared where it is found.
 qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from = 0);
 
+inline bool hasMarker(QStringView text, QStringView marker) {
+    return indexOfExact(text, marker) >= 0;
+}
+
+// Whether the text holds a "[" or "{", with which every marker of the rule language begins.
+inline bool mayHoldMarkers(QStringView text) {
+    return text.contains(u'[') || text.contains(u'{');
+}
+
 // The plain replacement of the rule language prepared for one search text, so that applying it to many
 // texts lower-cases nothing but the compared units: the same result as text::FastReplace (left to right,
 // inserted text never scanned again, case of unmatched text kept, case folded by UTF-16 unit).

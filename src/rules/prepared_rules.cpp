@@ -40,11 +40,11 @@ LineForm analyse(const QString& line) {
     splitRuleLine(body, form.mods, form.find, form.replace);
     form.find = applyFixedEscapes(form.find);
     form.replace = applyFixedEscapes(form.replace);
-    form.findNeedsOriginal = form.find.contains(kOriginalTextMarker);
-    form.replaceNeedsOriginal = form.replace.contains(kOriginalTextMarker);
+    form.findNeedsOriginal = hasMarker(form.find, kOriginalTextMarker);
+    form.replaceNeedsOriginal = hasMarker(form.replace, kOriginalTextMarker);
     form.findNeedsMemory = needsMemoryOrVariables(form.find);
     form.replaceNeedsMemory = needsMemoryOrVariables(form.replace);
-    form.replaceHasDoNothing = form.replace.contains(u"[DONOTHING]");
+    form.replaceHasDoNothing = hasMarker(form.replace, u"[DONOTHING]");
     const bool fixed = !form.findNeedsOriginal && !form.replaceNeedsOriginal && !form.findNeedsMemory &&
                        !form.replaceNeedsMemory;
     if (fixed && !form.find.isEmpty()) {
@@ -141,10 +141,10 @@ private:
     // A line with "[RANDOMWORD]" or "{ifhas}" is rewritten for this run and then worked out.
     Q_NEVER_INLINE int runDynamicLine(int index, const PreparedLine& line) {
         QString text = line.raw;
-        if (text.contains(u"[RANDOMWORD]"))
+        if (hasMarker(text, u"[RANDOMWORD]"))
             text = ElevateRandomWordsMACRO(text);
-        if (text.contains(u"{ifhas}")) {
-            if (text.contains(u"{VARIABLE("))
+        if (hasMarker(text, u"{ifhas}")) {
+            if (hasMarker(text, u"{VARIABLE("))
                 text = substituteVariables(text, state_);
             text = IfHasProceed(text, state_.text);
         }
@@ -234,7 +234,7 @@ private:
         QString replace = form.replaceNeedsOriginal ? text::FastReplace(form.replace, kOriginalTextMarker,
                                                                         state_.OriginalStr2, true, false)
                                                     : form.replace;
-        const bool doNothing = replace.contains(u"[DONOTHING]");
+        const bool doNothing = hasMarker(replace, u"[DONOTHING]");
         const QString remembered = doNothing ? state_.text : QString();
         find = applyMemoryAndVariables(find, state_);
         replace = applyMemoryAndVariables(replace, state_);
@@ -284,9 +284,9 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     }
     auto data = std::make_shared<Data>();
     QString text = ruleText;
-    if (text.contains(u"[LOADFROMFILE]:"))
+    if (hasMarker(text, u"[LOADFROMFILE]:"))
         text = ExpandRuleFiles(text);
-    if (text.contains(u"[CLEARSPACES]")) {
+    if (hasMarker(text, u"[CLEARSPACES]")) {
         text = text::FastReplace(text, u"[CLEARSPACES]", u"", true, false);
         data->clearSpaces = true;
     }
@@ -318,7 +318,7 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
             i = size_t(line.next);
             continue;
         }
-        line.dynamic = line.raw.contains(u"[RANDOMWORD]") || line.raw.contains(u"{ifhas}");
+        line.dynamic = hasMarker(line.raw, u"[RANDOMWORD]") || hasMarker(line.raw, u"{ifhas}");
         if (!line.dynamic)
             line.form = analyse(line.raw);
         ++i;

@@ -39,11 +39,11 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
         inTag = true;
         plus_ = true;
     }
-    if (f.contains(kAvoidTags)) {
+    if (hasMarker(f, kAvoidTags)) {
         f = text::FastReplace(f, kAvoidTags, u"", true, false);
         outsideTags = true;
     }
-    if (f.contains(kSegment)) {
+    if (hasMarker(f, kSegment)) {
         f = text::FastReplace(f, kSegment, u"", true, false);
         segmentStart_ =
             GETBoundariedPartOfTheString(f, QStringLiteral("{start}"), QStringLiteral("{/start}"));
@@ -59,7 +59,7 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
         matcher_ = Matcher::Regex;
         regex_ = Regex(f.mid(3));
         template_ = RegexTemplate(replace_);
-    } else if (f.contains(u"{skip}") || f.contains(u"{get}")) {
+    } else if (hasMarker(f, u"{skip}") || hasMarker(f, u"{get}")) {
         matcher_ = Matcher::Boundary;
     } else if (f.startsWith(kTextStart) && f.endsWith(kTextEnd)) {
         matcher_ = Matcher::WholeText;

@@ -1,6 +1,7 @@
 #include "rules/rule_plan.h"
 
 #include "rules/operator_hooks.h"
+#include "rules/plain_replacer.h"
 #include "rules/rule_file_cache.h"
 #include "text/codec_dispatcher.h"
 #include "text/json_codecs.h"
@@ -13,7 +14,8 @@ RulePlan planRule(const QString& find, const QString& replace, const LineModifie
     RulePlan plan;
     plan.find = find;
     plan.replace = replace;
-    auto has = [&find](QStringView marker) { return find.contains(marker); };
+    const bool markers = mayHoldMarkers(find);
+    auto has = [&find, markers](QStringView marker) { return markers && hasMarker(find, marker); };
     if (has(u"{SETVARIABLE("))
         plan.op = Op::SetVariable;
     else if (mods.setText)
