@@ -244,6 +244,25 @@ bool Regex::matches(QStringView subject) const {
     return found && *found;
 }
 
+std::optional<RegexMatch> Regex::match(QStringView subject, qsizetype offset) const {
+    if (!code_ || offset < 0 || offset > subject.size())
+        return std::nullopt;
+    pcre2_match_data_16* md = threadMatchData.get(code_->pairs);
+    if (!md)
+        return std::nullopt;
+    const int rc = matchAt(*code_, subject, size_t(offset), md);
+    if (rc < 0)
+        return std::nullopt;
+    const size_t* ov = pcre2_get_ovector_pointer_16(md);
+    RegexMatch found;
+    found.groups.resize(code_->pairs);
+    const int set = rc == 0 ? int(code_->pairs) : rc;
+    for (int g = 0; g < set; ++g)
+        if (ov[2 * g] != PCRE2_UNSET)
+            found.groups[size_t(g)] = {qsizetype(ov[2 * g]), qsizetype(ov[2 * g + 1] - ov[2 * g])};
+    return found;
+}
+
 std::optional<QString> Regex::replace(const QString& subject, const RegexTemplate& templ) const {
     QString out;
     const int rc = replaceInto(subject, templ, out);

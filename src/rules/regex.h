@@ -33,6 +33,19 @@ private:
 // line breaks, "^" and "$" only at the very ends of the text, Unicode letters in \w \b \d, and the
 // Russian ranges [а-я] and [А-Я] also cover ё and Ё. A pattern that does not compile never matches.
 // Compiled patterns are shared through a cache keyed by (pattern, options).
+// One match: the start and length of the whole match and of every group (-1 and 0 for a group that
+// took no part).
+struct RegexMatch {
+    struct Span {
+        qsizetype start = -1;
+        qsizetype length = 0;
+    };
+    std::vector<Span> groups; // groups[0] is the whole match
+
+    qsizetype start() const { return groups.empty() ? -1 : groups[0].start; }
+    qsizetype length() const { return groups.empty() ? 0 : groups[0].length; }
+};
+
 class Regex {
 public:
     enum Option { NoOptions = 0, CaseInsensitive = 1 };
@@ -47,6 +60,9 @@ public:
     // match fails (for example on a backtracking limit).
     std::optional<bool> search(QStringView subject) const;
     bool matches(QStringView subject) const;
+
+    // The first match at or after `offset`; nullopt when there is none or on error.
+    std::optional<RegexMatch> match(QStringView subject, qsizetype offset = 0) const;
 
     // Every match replaced by the template; the text itself when nothing matches; nullopt on error.
     std::optional<QString> replace(const QString& subject, const RegexTemplate& templ) const;

@@ -137,3 +137,28 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RussianRanges,
                                          RangeCase{"[б-я]", "[б-я]"}));
 
 } // namespace
+
+namespace {
+
+TEST(Regex, MatchReportsTheSpansOfTheMatchAndItsGroups) {
+    const Regex re(QStringLiteral("(\\d+)(x)?-(ё+)"));
+    const QString subject = QStringLiteral("ab 12-ёё 7x-ё");
+    const auto first = re.match(subject);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->start(), 3);
+    EXPECT_EQ(first->length(), 5);
+    ASSERT_EQ(first->groups.size(), 4u);
+    EXPECT_EQ(first->groups[1].start, 3);
+    EXPECT_EQ(first->groups[1].length, 2);
+    EXPECT_EQ(first->groups[2].start, -1);
+    EXPECT_EQ(first->groups[3].length, 2);
+    const auto second = re.match(subject, first->start() + first->length());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->start(), 9);
+    EXPECT_EQ(second->groups[2].start, 10);
+    EXPECT_FALSE(re.match(subject, 12));
+    EXPECT_FALSE(re.match(subject, 99));
+    EXPECT_FALSE(Regex(QStringLiteral("(")).match(subject));
+}
+
+} // namespace
