@@ -152,7 +152,7 @@ void BM_PreparedRuleSet(benchmark::State& state) {
 }
 BENCHMARK(BM_PreparedRuleSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// The simple entry point prepares the rule text on every call: what a caller pays without preparing.
+// The simple entry point called per cell, as callers without a prepared rule set do.
 void BM_ExtendedReplacePerCell(benchmark::State& state) {
     const auto& cells = productCells();
     if (cells.empty()) {

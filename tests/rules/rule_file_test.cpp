@@ -95,3 +95,16 @@ TEST_F(RuleFiles, ClearSpacesInAFileCounts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RuleFiles, ResetEmptiesTheCacheAlsoForRulesWithoutFiles) {
+    const QString path = write("k.txt", "a|1");
+    extendedreplace(QStringLiteral("a"), load(path), true, false, false);
+    ASSERT_EQ(SRFileCACHECount(), 1);
+    EXPECT_EQ(extendedreplace(QStringLiteral("a"), QStringLiteral("a|2"), true, false, true),
+              QStringLiteral("2"));
+    EXPECT_EQ(SRFileCACHECount(), 0);
+}
+
+} // namespace
