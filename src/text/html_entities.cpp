@@ -2,7 +2,9 @@
 
 #include <QStringView>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace gridora::text {
 
@@ -43,6 +45,17 @@ constexpr Entity kEntities[] = {
     {u"mu;", 0x03BC},     {u"acute;", 0x00B4},  {u"le;", 0x2266},     {u"ge;", 0x2267},
     {u"hellip;", 0x2026}, {u"thinsp;", u' '},   {u"uml;", 0x00A8},    {u"ordm;", 0x00BA},
 };
+
+// The entries of each first character, in table order.
+const std::array<std::vector<const Entity*>, 128>& entitiesByFirstChar() {
+    static const auto index = [] {
+        std::array<std::vector<const Entity*>, 128> byFirst;
+        for (const Entity& e : kEntities)
+            byFirst[e.name[0]].push_back(&e);
+        return byFirst;
+    }();
+    return index;
+}
 
 // The forms of a numeric reference: [blanks] [+|-] (decimal | (x|X|$|0x) hexadecimal), nothing after.
 std::optional<qint64> readReferenceNumber(QStringView s) {
@@ -93,23 +106,24 @@ QString HTMLDecode3(const QString& Str) {
     QString out;
     out.reserve(n);
     const QStringView s(Str);
-    out.append(s.left(amp));
-    for (qsizetype i = amp; i < n; ++i) {
-        const QChar c = s[i];
-        if (c != QLatin1Char('&') || i + 1 >= n) {
-            out.append(c);
-            continue;
+    qsizetype i = 0;
+    for (; amp >= 0; amp = s.indexOf(QLatin1Char('&'), i)) {
+        out.append(s.mid(i, amp - i));
+        i = amp + 1;
+        if (i >= n) {
+            out.append(QLatin1Char('&'));
+            break;
         }
-        if (s[i + 1] == QLatin1Char('#')) {
+        if (s[i] == QLatin1Char('#')) {
             qsizetype semi = -1;
-            for (qsizetype k = i + 2; k <= i + 7 && k < n; ++k) {
+            for (qsizetype k = amp + 2; k <= amp + 7 && k < n; ++k) {
                 if (s[k] == QLatin1Char(';')) {
                     semi = k;
                     break;
                 }
             }
             if (semi >= 0) {
-                const auto number = readReferenceNumber(s.mid(i + 2, semi - i - 2));
+                const auto number = readReferenceNumber(s.mid(amp + 2, semi - amp - 2));
                 if (number && *number > 0 && *number <= 0x10FFFF) {
                     const char32_t cp = static_cast<char32_t>(*number);
                     if (cp > 0xFFFF) {
@@ -118,29 +132,31 @@ QString HTMLDecode3(const QString& Str) {
                     } else {
                         out.append(QChar(char16_t(cp)));
                     }
-                    i = semi;
+                    i = semi + 1;
                     continue;
                 }
             }
-            out.append(c);
+            out.append(QLatin1Char('&'));
             continue;
         }
-        const QChar first = s[i + 1];
+        const char16_t first = s[i].unicode();
         bool matched = false;
-        for (const Entity& e : kEntities) {
-            if (e.name[0] != first.unicode())
-                continue;
-            const QStringView name(e.name);
-            if (s.mid(i + 1, name.size()) == name) {
-                out.append(QChar(e.ch));
+        static const std::vector<const Entity*> none;
+        const auto& candidates = first < 128 ? entitiesByFirstChar()[first] : none;
+        for (const Entity* e : candidates) {
+            const QStringView name(e->name);
+            if (s.mid(i, name.size()) == name) {
+                out.append(QChar(e->ch));
                 i += name.size();
                 matched = true;
                 break;
             }
         }
         if (!matched)
-            out.append(c);
+            out.append(QLatin1Char('&'));
     }
+    if (i < n)
+        out.append(s.mid(i));
     return out;
 }
 

@@ -13,47 +13,26 @@ bool isQuote(QChar c) {
     return c == QLatin1Char('"') || c == QLatin1Char('\'');
 }
 
-bool checkTagWord(QStringView tag, QStringView value, bool removeSlashes) {
-    const QString word = LowerCaseUnits(ClearStringTails(value));
-    QString prepared;
-    prepared.reserve(tag.size() + 2);
-    prepared.append(QLatin1Char(' '));
-    for (QChar c : tag) {
-        if (removeSlashes && c == QLatin1Char('/'))
-            continue;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            prepared.append(QLatin1Char(' '));
-        else
-            prepared.append(c.toLower());
+// Whether word occurs in hay with a space on both sides; hay starts and ends with a space.
+bool containsSpaced(QStringView hay, QStringView word) {
+    if (word.isEmpty() || word.contains(QLatin1Char(' '))) {
+        QString padded;
+        padded.append(QLatin1Char(' ')).append(word).append(QLatin1Char(' '));
+        return hay.contains(padded);
     }
-    prepared.append(QLatin1Char(' '));
-
-    QString padded;
-    padded.reserve(word.size() + 2);
-    padded.append(QLatin1Char(' ')).append(word).append(QLatin1Char(' '));
-    if (!prepared.contains(padded))
-        return false;
-
-    // The same text without its quoted values; the character right after a closing quote is copied.
-    QString unquoted;
-    unquoted.reserve(prepared.size());
-    const QStringView body = QStringView(prepared).mid(1, prepared.size() - 2);
-    const qsizetype n = body.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = body[i];
-        if (!isQuote(c)) {
-            unquoted.append(c);
-            ++i;
+    // Without spaces in the word this is a search among the space-separated pieces of hay.
+    const QChar* p = hay.data();
+    const qsizetype n = hay.size();
+    const qsizetype m = word.size();
+    qsizetype start = 0;
+    for (qsizetype k = 0; k <= n; ++k) {
+        if (k < n && p[k] != QLatin1Char(' '))
             continue;
-        }
-        const qsizetype close = body.indexOf(c, i + 1);
-        if (close < 0)
-            break;
-        if (close + 1 < n)
-            unquoted.append(body[close + 1]);
-        i = close + 2;
+        if (k - start == m && QStringView(p + start, m) == word)
+            return true;
+        start = k + 1;
     }
-    return (QStringLiteral(" ") + unquoted + QStringLiteral(" ")).contains(padded);
+    return false;
 }
 
 bool isNameChar(QChar c) {
@@ -74,12 +53,67 @@ qsizetype FindTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText) {
     return -1;
 }
 
+TagWords::TagWords(QStringView tag, bool removeSlashes) {
+    padded_.resize(tag.size() + 2);
+    QChar* d = padded_.data();
+    qsizetype w = 0;
+    d[w++] = QLatin1Char(' ');
+    for (QChar c : tag) {
+        if (removeSlashes && c == QLatin1Char('/'))
+            continue;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            d[w++] = QLatin1Char(' ');
+        } else {
+            hasQuote_ = hasQuote_ || isQuote(c);
+            const char16_t u = c.unicode();
+            if (u < 0x80)
+                d[w++] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+            else
+                d[w++] = c.toLower();
+        }
+    }
+    d[w++] = QLatin1Char(' ');
+    padded_.truncate(w);
+}
+
+const QString& TagWords::unquoted() const {
+    if (!unquoted_.isEmpty())
+        return unquoted_;
+    // The character right after a closing quote is copied whatever it is.
+    unquoted_.reserve(padded_.size());
+    unquoted_.append(QLatin1Char(' '));
+    const QStringView body = QStringView(padded_).mid(1, padded_.size() - 2);
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = body[i];
+        if (!isQuote(c)) {
+            unquoted_.append(c);
+            ++i;
+            continue;
+        }
+        const qsizetype close = body.indexOf(c, i + 1);
+        if (close < 0)
+            break;
+        if (close + 1 < n)
+            unquoted_.append(body[close + 1]);
+        i = close + 2;
+    }
+    unquoted_.append(QLatin1Char(' '));
+    return unquoted_;
+}
+
+bool TagWords::contains(QStringView word) const {
+    if (!containsSpaced(padded_, word))
+        return false;
+    return !hasQuote_ || containsSpaced(unquoted(), word);
+}
+
 bool CheckTag(QStringView Tag, QStringView VALUE) {
-    return checkTagWord(Tag, VALUE, true);
+    return TagWords(Tag, true).contains(LowerCaseUnits(ClearStringTails(VALUE)));
 }
 
 bool CheckTagVithSlash(QStringView Tag, QStringView VALUE) {
-    return checkTagWord(Tag, VALUE, false);
+    return TagWords(Tag, false).contains(LowerCaseUnits(ClearStringTails(VALUE)));
 }
 
 QString GETTagAttr(QStringView Str, QStringView AttrName) {

@@ -9,6 +9,23 @@ namespace gridora::text {
 // at most maxTagText characters of tag text in between; -1 when the "<" does not start a tag.
 qsizetype FindTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText);
 
+// A tag text prepared once for several word tests: lower-cased, line breaks as spaces, optionally without
+// "/", and a copy without its quoted attribute values.
+class TagWords {
+public:
+    TagWords(QStringView tag, bool removeSlashes);
+    // True when the word (already lower-cased and trimmed) stands between spaces or the ends of the tag
+    // text, outside quoted values.
+    bool contains(QStringView word) const;
+
+private:
+    const QString& unquoted() const;
+
+    QString padded_;
+    bool hasQuote_ = false;
+    mutable QString unquoted_; // made on first need
+};
+
 // True when the tag text, lower-cased, without "/" and with line breaks as spaces, contains the word VALUE
 // delimited by spaces or the ends, outside quoted attribute values.
 bool CheckTag(QStringView Tag, QStringView VALUE);

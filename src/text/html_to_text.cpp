@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <cstring>
+
 namespace gridora::text {
 
 namespace {
@@ -14,31 +16,50 @@ namespace {
 constexpr qsizetype kMaxTagTextSmart = 5187;
 constexpr qsizetype kMaxStyleDistance = 307001;
 
-// Removes the blocks from open to close in one pass over a lower-cased copy. maxDistance bounds the
-// distance from the start of open to the start of close (-1: none).
-QString deleteBlocks(const QString& str, QStringView open, QStringView close, bool quoteException,
+// The next occurrence at or after from of a pattern that starts with "<", the rest compared by unit
+// lower case; no lower-cased copy of a whole page is made.
+qsizetype findTagCi(QStringView s, QStringView lowerPattern, qsizetype from) {
+    const qsizetype m = lowerPattern.size();
+    while (true) {
+        const qsizetype lt = s.indexOf(QLatin1Char('<'), from);
+        if (lt < 0 || lt + m > s.size())
+            return -1;
+        qsizetype k = 1;
+        while (k < m && s[lt + k].toLower() == lowerPattern[k])
+            ++k;
+        if (k == m)
+            return lt;
+        from = lt + 1;
+    }
+}
+
+// Removes the blocks from open to close in one pass, compacting the text in place (the text is only ever
+// read ahead of where it is written). maxDistance bounds the distance from the start of open to the start
+// of close (-1: none).
+QString deleteBlocks(QString str, QStringView open, QStringView close, bool quoteException,
                      qsizetype maxDistance) {
-    const QString lower = LowerCaseUnits(str);
-    QString out;
-    qsizetype copied = 0;
+    qsizetype copied = 0;  // the text before this is final
+    qsizetype written = 0; // where the kept text has been moved to
     qsizetype i = 0;
     qsizetype cachedClose = -2; // the first close at or after the last search start
+    QChar* data = nullptr;
     while (true) {
-        const qsizetype s = lower.indexOf(open, i);
+        const QStringView text(str);
+        const qsizetype s = findTagCi(text, open, i);
         if (s < 0)
             break;
         qsizetype k = s + open.size();
         if (cachedClose != -1 && cachedClose < k)
-            cachedClose = lower.indexOf(close, k);
+            cachedClose = findTagCi(text, close, k);
         if (cachedClose < 0)
             break; // no block after this one can close either
         const qsizetype e = cachedClose;
         bool leave = false;
         while (true) {
-            const qsizetype inner = lower.indexOf(open, k);
+            const qsizetype inner = findTagCi(text, open, k);
             if (inner < 0 || inner >= e)
                 break;
-            if (quoteException && lower[inner - 1] == QLatin1Char('"')) {
+            if (quoteException && text[inner - 1] == QLatin1Char('"')) {
                 k = inner + 1;
                 continue;
             }
@@ -49,15 +70,40 @@ QString deleteBlocks(const QString& str, QStringView open, QStringView close, bo
             i = s + 1;
             continue;
         }
-        if (out.isNull())
-            out.reserve(str.size());
-        out.append(QStringView(str).mid(copied, s - copied));
+        if (!data)
+            data = str.data(); // detaches a shared text once
+        std::memmove(data + written, data + copied, (s - copied) * sizeof(QChar));
+        written += s - copied;
         copied = e + close.size();
         i = copied;
     }
-    if (copied == 0)
+    if (!data)
         return str;
-    out.append(QStringView(str).mid(copied));
+    std::memmove(data + written, data + copied, (str.size() - copied) * sizeof(QChar));
+    str.truncate(written + (str.size() - copied));
+    return str;
+}
+
+// "{cbr}" becomes LF CR and "{cpx}" LF, in one pass (the two markers cannot overlap).
+QString replaceLineMarkers(const QString& text) {
+    const QStringView s(text);
+    qsizetype pos = s.indexOf(u"{c");
+    if (pos < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (; pos >= 0; pos = s.indexOf(u"{c", pos + 1)) {
+        const QStringView marker = s.mid(pos, 5);
+        const bool br = marker == u"{cbr}";
+        if (!br && marker != u"{cpx}")
+            continue;
+        out.append(s.mid(copied, pos - copied));
+        out.append(br ? u"\n\r" : u"\n");
+        copied = pos + 5;
+        pos += 4;
+    }
+    out.append(s.mid(copied));
     return out;
 }
 
@@ -113,27 +159,24 @@ QString cleanKeptTag(QString tag) {
     return ClearStringTails(tag);
 }
 
-QString removedTagReplacement(QStringView tag) {
-    QString replacement;
-    if (CheckTagVithSlash(tag, u"/p"))
-        replacement = QStringLiteral("{cpx}");
-    if (CheckTag(tag, u"br"))
-        replacement = QStringLiteral("{cbr}");
-    if (CheckTag(tag, u"div"))
-        replacement = QStringLiteral("\n");
-    if (CheckTag(tag, u"li"))
-        replacement = QStringLiteral("\n");
-    return replacement;
+QStringView removedTagReplacement(QStringView tag, const TagWords& words) {
+    if (words.contains(u"li") || words.contains(u"div"))
+        return u"\n";
+    if (words.contains(u"br"))
+        return u"{cbr}";
+    if (tag.contains(QLatin1Char('/')) && TagWords(tag, false).contains(u"/p"))
+        return u"{cpx}";
+    return {};
 }
 
 } // namespace
 
-QString delscripts(const QString& str) {
-    return deleteBlocks(str, u"<script", u"</script>", true, -1);
+QString delscripts(QString str) {
+    return deleteBlocks(std::move(str), u"<script", u"</script>", true, -1);
 }
 
-QString delstyle(const QString& str) {
-    return deleteBlocks(str, u"<style", u"</style>", false, kMaxStyleDistance);
+QString delstyle(QString str) {
+    return deleteBlocks(std::move(str), u"<style", u"</style>", false, kMaxStyleDistance);
 }
 
 QString smartdelhtmltags(const QString& str, QStringView disallwdtags, bool f39chbx1, bool f39chbx2,
@@ -163,10 +206,11 @@ QString smartdelhtmltags(const QString& str, QStringView disallwdtags, bool f39c
             continue;
         }
         const QStringView tag = s.mid(lt + 1, gt - lt - 1);
+        const TagWords words(tag, true);
         bool kept = false;
         if (f39chbx1) {
             for (const QString& name : keep) {
-                if (CheckTag(tag, name)) {
+                if (words.contains(name)) {
                     kept = true;
                     break;
                 }
@@ -177,18 +221,21 @@ QString smartdelhtmltags(const QString& str, QStringView disallwdtags, bool f39c
             out.append(cleanKeptTag(tag.toString()));
             out.append(QLatin1Char('>'));
         } else {
-            out.append(removedTagReplacement(tag));
+            out.append(removedTagReplacement(tag, words));
         }
         i = gt + 1;
     }
 
-    out = FastReplace(out, u"{cbr}", u"\n\r");
-    out = FastReplace(out, u"{cpx}", u"\n");
-    if (f39chbx3)
+    out = replaceLineMarkers(out);
+    if (f39chbx3 && f39chbx4)
+        out = TrimLinesDropEmpty(out);
+    else if (f39chbx3)
         out = delprobelsonendstrings(delprobelsonstartstrings(out));
-    if (f39chbx4)
+    else if (f39chbx4)
         out = delstrall(out);
-    return deletelastnullstring(out);
+    if (out.endsWith(u"\r\n"))
+        out.chop(2);
+    return out;
 }
 
 namespace {

@@ -15,11 +15,11 @@ QString smartdelhtmltags(const QString& str, QStringView disallwdtags, bool f39c
 
 // The text without its "<script" ... "</script>" blocks (letter case ignored); a block without its closing
 // tag, or with another "<script" inside that is not preceded by a double quote, stays.
-QString delscripts(const QString& str);
+QString delscripts(QString str);
 
 // The text without its "<style" ... "</style>" blocks; a block with another "<style" inside, without a
 // closing tag, or longer than 307001 characters stays.
-QString delstyle(const QString& str);
+QString delstyle(QString str);
 
 // Deletes the tags named in rplc, a tag name optionally followed by attribute filters:
 // "div(class=main|id=top)". A tag whose attribute contains a filter's value stays; a filter value with "/"

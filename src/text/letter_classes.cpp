@@ -16,10 +16,6 @@ constexpr char16_t kExtraLetters[] = {
     0x0100, 0x012A, 0x016A, 0x1E5A, 0x1E5C, 0x1E3A, 0x1E44, 0x00D1, 0x1E6C, 0x1E0C, 0x1E46, 0x015A, 0x00C7,
     0x1E62, 0x1E24, 0x1E40};
 
-bool isDigit(QChar c) {
-    return IsDigitChar(c);
-}
-
 } // namespace
 
 bool IsEngLetterChar(QChar c) {
@@ -54,6 +50,16 @@ bool IsRusLetter(QStringView str) {
     return !str.isEmpty() && IsRusLetterChar(str[0]);
 }
 
+namespace {
+
+// The case fixers also treat the other letters of Unicode as letters, so that "élan" or "Straße" are
+// not split inside a word ("éLan", "StraßE").
+bool isCasedLetter(QChar c) {
+    return IsLetterChar(c) || c.isLetter();
+}
+
+} // namespace
+
 QString FIXRegister2(QStringView Str, bool AvoidMACROS, bool AvoidHTMLTags) {
     QString out;
     out.reserve(Str.size());
@@ -79,9 +85,9 @@ QString FIXRegister2(QStringView Str, bool AvoidMACROS, bool AvoidHTMLTags) {
             }
         }
         if (c == QLatin1Char('\r') || c == QLatin1Char('!') || c == QLatin1Char('?') ||
-            (c == QLatin1Char('.') && !isDigit(next)))
+            (c == QLatin1Char('.') && !IsDigitChar(next)))
             upperNext = true;
-        if (upperNext && IsLetterChar(c)) {
+        if (upperNext && isCasedLetter(c)) {
             out.append(c.toUpper());
             upperNext = false;
         } else {
@@ -103,7 +109,7 @@ QString FIXRegister2UpAll(QStringView Str) {
     bool inWord = false;
     for (qsizetype i = 0; i < out.size(); ++i) {
         const QChar c = out[i];
-        const bool wordChar = IsLetterChar(c) || IsDigitChar(c);
+        const bool wordChar = isCasedLetter(c) || IsDigitChar(c);
         if (wordChar && !inWord)
             out[i] = c.toUpper();
         inWord = wordChar;

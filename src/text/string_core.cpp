@@ -172,8 +172,10 @@ QString GETAndCutPartOfTheString_NEW(const QString& Str, QStringView Separator, 
         PartVALUE = Str;
         return QString();
     }
+    // Str may be PartVALUE itself: take both parts before assigning.
+    QString rest = Str.mid(pos + Separator.size());
     PartVALUE = Str.left(pos);
-    return Str.mid(pos + Separator.size());
+    return rest;
 }
 
 namespace {

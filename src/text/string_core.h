@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QStringView>
 
+// The shared string functions. Texts are UTF-16; positions are 0-based indexes into them. None of these
+// functions fails or keeps state; a failed conversion gives a fixed fallback.
+
 namespace gridora::text {
 
 // Blank characters: space, CR, LF, tab and no-break space; every trim of the program uses this set.

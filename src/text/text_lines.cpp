@@ -67,4 +67,11 @@ QString delstrall(QStringView str) {
     });
 }
 
+QString TrimLinesDropEmpty(QStringView str) {
+    return rebuildLines(str, [](QStringView line, QStringView& kept) {
+        kept = ClearStringTails(line);
+        return !kept.isEmpty();
+    });
+}
+
 } // namespace gridora::text

@@ -16,4 +16,8 @@ QString delprobelsonendstrings(QStringView str);
 // as content.
 QString delstrall(QStringView str);
 
+// Every line trimmed of blank characters at both ends, then the empty lines dropped: the same as
+// delstrall(delprobelsonendstrings(delprobelsonstartstrings(str))) in one pass.
+QString TrimLinesDropEmpty(QStringView str);
+
 } // namespace gridora::text

@@ -1,5 +1,6 @@
 #include "text/url_codecs.h"
 
+#include "text/percent_codes.h"
 #include "text/url_facilities.h"
 
 #include <QByteArray>
@@ -8,18 +9,10 @@ namespace gridora::text {
 
 namespace {
 
-constexpr char kHexUpper[] = "0123456789ABCDEF";
-
-void appendPercentByte(QString& out, unsigned char b) {
-    out.append(QLatin1Char('%'));
-    out.append(QLatin1Char(kHexUpper[b >> 4]));
-    out.append(QLatin1Char(kHexUpper[b & 0xF]));
-}
-
 void appendPercentUtf8(QString& out, QChar c) {
     const QByteArray bytes = QString(c).toUtf8();
     for (char b : bytes)
-        appendPercentByte(out, static_cast<unsigned char>(b));
+        AppendPercentByte(out, static_cast<unsigned char>(b));
 }
 
 bool isRussianLetter(char16_t u) {
@@ -137,26 +130,6 @@ bool isQueryPunctuation(char16_t u) {
     }
 }
 
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-// The byte of a percent code at i, or -1.
-int percentByteAt(QStringView s, qsizetype i) {
-    if (i + 3 > s.size() || s[i] != QLatin1Char('%'))
-        return -1;
-    const int hi = hexValue(s[i + 1]);
-    const int lo = hexValue(s[i + 2]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
-
 // The letter of a two-byte UTF-8 code in the decoding table, or 0.
 char16_t decodableTwoByteLetter(int b0, int b1) {
     if ((b0 & 0xE0) != 0xC0 || (b1 & 0xC0) != 0x80)
@@ -212,11 +185,11 @@ QString QueryEncode(QStringView Str, bool SpaceAsPlus) {
     for (QChar c : Str) {
         const char16_t u = c.unicode();
         if (const unsigned char b = queryCodePageByte(u))
-            appendPercentByte(out, b);
+            AppendPercentByte(out, b);
         else if (u == u' ')
             out.append(SpaceAsPlus ? u"+" : u"%20");
         else if (isQueryPunctuation(u))
-            appendPercentByte(out, static_cast<unsigned char>(u));
+            AppendPercentByte(out, static_cast<unsigned char>(u));
         else
             out.append(c);
     }
@@ -232,14 +205,14 @@ QString URLDecodeToPARSING(QStringView Str) {
     out.reserve(Str.size());
     const qsizetype n = Str.size();
     for (qsizetype i = 0; i < n;) {
-        const int b0 = percentByteAt(Str, i);
+        const int b0 = PercentByteAt(Str, i);
         if (b0 < 0) {
             out.append(Str[i]);
             ++i;
             continue;
         }
-        const int b1 = percentByteAt(Str, i + 3);
-        const int b2 = b1 < 0 ? -1 : percentByteAt(Str, i + 6);
+        const int b1 = PercentByteAt(Str, i + 3);
+        const int b2 = b1 < 0 ? -1 : PercentByteAt(Str, i + 6);
         if (b2 >= 0 && b0 == 0xE2 && ((b1 == 0x84 && b2 == 0x96) || (b1 == 0x80 && b2 == 0x94))) {
             out.append(QChar(b2 == 0x96 ? char16_t(0x2116) : char16_t(0x2014)));
             i += 9;

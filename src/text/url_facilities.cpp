@@ -1,5 +1,6 @@
 #include "text/url_facilities.h"
 
+#include "text/percent_codes.h"
 #include "text/utf8_lossless.h"
 
 #include <QByteArray>
@@ -7,27 +8,6 @@
 namespace gridora::text {
 
 namespace {
-
-constexpr char kHexUpper[] = "0123456789ABCDEF";
-
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-int percentByteAt(QStringView s, qsizetype i) {
-    if (i + 3 > s.size() || s[i] != QLatin1Char('%'))
-        return -1;
-    const int hi = hexValue(s[i + 1]);
-    const int lo = hexValue(s[i + 2]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
 
 bool passesUnchanged(char16_t u) {
     if (u < 0x21 || u > 0x7E)
@@ -66,7 +46,7 @@ QString UrlParameterEncode(QStringView Str, bool SpaceAsPlus) {
             out.append(c);
             continue;
         }
-        if (u == u'%' && percentByteAt(Str, i) >= 0) {
+        if (u == u'%' && PercentByteAt(Str, i) >= 0) {
             out.append(Str.mid(i, 3));
             i += 2;
             continue;
@@ -79,12 +59,8 @@ QString UrlParameterEncode(QStringView Str, bool SpaceAsPlus) {
         if (c.isHighSurrogate() && i + 1 < n && Str[i + 1].isLowSurrogate())
             units = 2;
         const QByteArray bytes = toUtf8Lossless(Str.mid(i, units));
-        for (char ch : bytes) {
-            const auto b = static_cast<unsigned char>(ch);
-            out.append(QLatin1Char('%'));
-            out.append(QLatin1Char(kHexUpper[b >> 4]));
-            out.append(QLatin1Char(kHexUpper[b & 0xF]));
-        }
+        for (char ch : bytes)
+            AppendPercentByte(out, static_cast<unsigned char>(ch));
         i += units - 1;
     }
     return out;
@@ -104,7 +80,7 @@ std::optional<QString> HttpUrlDecode(QStringView Str) {
                 ++i;
                 continue;
             }
-            const int b = percentByteAt(Str, i);
+            const int b = PercentByteAt(Str, i);
             if (b < 0)
                 return std::nullopt;
             bytes.append(static_cast<char>(b));
@@ -165,7 +141,7 @@ QString PercentDecodeUrl(QStringView Str) {
     out.reserve(Str.size());
     const qsizetype n = Str.size();
     for (qsizetype i = 0; i < n;) {
-        if (percentByteAt(Str, i) < 0) {
+        if (PercentByteAt(Str, i) < 0) {
             out.append(Str[i]);
             ++i;
             continue;
@@ -173,7 +149,7 @@ QString PercentDecodeUrl(QStringView Str) {
         // A run of codes, decoded sequence by sequence; a code that does not start valid UTF-8 is kept.
         QByteArray run;
         qsizetype j = i;
-        for (int b; (b = percentByteAt(Str, j)) >= 0; j += 3)
+        for (int b; (b = PercentByteAt(Str, j)) >= 0; j += 3)
             run.append(static_cast<char>(b));
         const auto* p = reinterpret_cast<const unsigned char*>(run.constData());
         const qsizetype m = run.size();

@@ -99,6 +99,9 @@ TEST(HtmlToText, CheckTagWords) {
         {u"a 'x'br", u"br", false, false},
         {u"a 'x' br", u"br", true, true},
         {u"a 'open br", u"br", false, false},
+        {u"x b  c", u"b  c", true, true},
+        {u"x 'b c'", u"b c", false, false},
+        {u"Ёлка", u"ёлка", true, true},
     };
     for (const auto& c : cases) {
         const std::string name = QString::fromUtf16(c.tag).toStdString();
@@ -133,7 +136,7 @@ TEST(HtmlToText, Attributes) {
 
 TEST(HtmlToText, DelRandomTag) {
     struct Case {
-        const char16_t *in, *spec, *out;
+        const char16_t *in, *tagFilter, *out;
     } cases[] = {
         {u"<div class=a>1<div>2</div></div>", u"div", u"12"},
         {u"<div class=main>1<div>2</div></div>", u"div(class=main)", u"<div class=main>12"},
@@ -147,7 +150,16 @@ TEST(HtmlToText, DelRandomTag) {
         {u"<DIV>x</Div>", u"div(=x|y|)", u"x"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(delrandomtag_new(S(c.in), c.spec), S(c.out)) << QString::fromUtf16(c.spec).toStdString();
+        EXPECT_EQ(delrandomtag_new(S(c.in), c.tagFilter), S(c.out))
+            << QString::fromUtf16(c.tagFilter).toStdString();
+}
+
+TEST(HtmlToText, BlockRemovalLeavesTheCallersTextAlone) {
+    const QString page = S(u"a<script>1</script>b<style>2</style>c");
+    const QString shared = page;
+    EXPECT_EQ(delstyle(delscripts(shared)), S(u"abc"));
+    EXPECT_EQ(shared, page);
+    EXPECT_EQ(page, S(u"a<script>1</script>b<style>2</style>c"));
 }
 
 TEST(TextLines, TrimAndDropLines) {
@@ -157,4 +169,8 @@ TEST(TextLines, TrimAndDropLines) {
     EXPECT_EQ(delstrall(u""), S(u""));
     EXPECT_EQ(delprobelsonstartstrings(u""), S(u""));
     EXPECT_EQ(delprobelsonstartstrings(u"x\r\n"), S(u"x\r\n"));
+
+    for (const char16_t* text : {u"", u" a \r\n\u00A0\r\n\r\n\tb\t\n\rc", u"\r\n\r\n", u"x"})
+        EXPECT_EQ(TrimLinesDropEmpty(text), delstrall(delprobelsonendstrings(delprobelsonstartstrings(text))))
+            << QString::fromUtf16(text).toStdString();
 }

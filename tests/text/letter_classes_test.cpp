@@ -41,12 +41,14 @@ TEST(LetterClasses, SentenceCase) {
         {u"ОДИН. ДВА", u"Один. Два"},
         {u"1) привет", u"1) Привет"},
         {u"ёЛКА", u"Ёлка"},
+        {u"ЁЛКА. ЁЖ", u"Ёлка. Ёж"},
         {u"a\r\nb\nc", u"A\r\nB\nc"},
         {u"what? yes", u"What? Yes"},
         {u"x [MACRO] Y <B>Z</B>", u"X [macro] y <b>z</b>"},
         {u"x [MACRO] Y <B>Z</B>", u"X [MACRO] y <B>z</b>", true, true},
         {u"x [MACRO Y", u"X [macro y", true, false},
         {u"x [1A] Y", u"X [1a] y", true, false},
+        {u"élan. ÉCOLE", u"Élan. École"},
         {u"", u""},
     };
     for (const auto& c : cases)
@@ -59,6 +61,7 @@ TEST(LetterClasses, UpFirstAndUpAll) {
     EXPECT_EQ(FIXRegister2UpFirst(u"1 wORD"), S(u"1 wORD"));
     EXPECT_EQ(FIXRegister2UpAll(u"hello wORLD 3d-model"), S(u"Hello WORLD 3d-Model"));
     EXPECT_EQ(FIXRegister2UpAll(u"ёлка,иглы_ель"), S(u"Ёлка,Иглы_Ель"));
+    EXPECT_EQ(FIXRegister2UpAll(u"straße élan"), S(u"Straße Élan"));
 }
 
 TEST(LetterClasses, Transliteration) {

@@ -145,6 +145,10 @@ TEST(StringCore, GETAndCutPartOfTheStringWalksAList) {
     EXPECT_EQ(GETAndCutPartOfTheString_NEW(S(u"abc"), u"", part), S(u""));
     EXPECT_EQ(part, S(u"abc"));
     EXPECT_EQ(GETAndCutPartOfTheString_NEW(S(u"a||b"), u"||", part), S(u"b"));
+
+    QString same = S(u"key=value");
+    EXPECT_EQ(GETAndCutPartOfTheString_NEW(same, u"=", same), S(u"value"));
+    EXPECT_EQ(same, S(u"key"));
 }
 
 TEST(StringCore, CheckTag_NEW_V3) {
