@@ -2,6 +2,7 @@
 
 #include "rules/operator_hooks.h"
 #include "rules/rule_strings.h"
+#include "rules/segment_loop.h"
 #include "rules/skip_values.h"
 #include "text/string_core.h"
 
@@ -111,38 +112,15 @@ bool ReplaceRule::nextSegment(const QString& text, qsizetype from, qsizetype& po
     return false;
 }
 
-// The segments are found in the text as it was before the rule: the finders only look forward from
-// the start position, and the text after each replaced segment is the same in both, so the result is
-// that of searching the rewritten text from right after each inserted result.
 bool ReplaceRule::applyScoped(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
     if (scope_ == Scope::None)
         return match(text, flags, memory);
-    QString out;
-    qsizetype from = 0, copied = 0, lastEmpty = -1;
-    bool any = false;
-    while (from <= text.size()) {
-        qsizetype pos = -1, length = 0;
-        if (!nextSegment(text, from, pos, length) || pos < from || length < 0 || pos + length > text.size())
-            break;
-        // A finder that hands back the same empty segment again would never let the loop end.
-        if (length == 0 && pos == lastEmpty)
-            break;
-        if (length == 0)
-            lastEmpty = pos;
-        QString segment = text.mid(pos, length);
-        if (!match(segment, flags, memory))
-            return false;
-        any = true;
-        out += QStringView(text).mid(copied, pos - copied);
-        out += segment;
-        copied = pos + length;
-        from = pos + length;
-    }
-    if (any) {
-        out += QStringView(text).mid(copied);
-        text = std::move(out);
-    }
-    return true;
+    return replaceSegments(
+        text,
+        [this](const QString& whole, qsizetype from, qsizetype& pos, qsizetype& length) {
+            return nextSegment(whole, from, pos, length);
+        },
+        [&](QString& segment) { return match(segment, flags, memory); });
 }
 
 bool ReplaceRule::match(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
