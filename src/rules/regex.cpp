@@ -13,6 +13,7 @@ namespace gridora::rules {
 struct CompiledPattern {
     pcre2_code_16* code = nullptr;
     uint32_t pairs = 1;
+    bool jit = false;
     ~CompiledPattern() { pcre2_code_free_16(code); }
 };
 
@@ -53,9 +54,9 @@ std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int optio
                          flags, &error, &errorOffset, nullptr);
     if (!code)
         return nullptr;
-    pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE);
     auto compiled = std::make_shared<CompiledPattern>();
     compiled->code = code;
+    compiled->jit = pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) == 0;
     uint32_t groups = 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     compiled->pairs = groups + 1;
@@ -82,10 +83,12 @@ private:
 
 thread_local ThreadMatchData threadMatchData;
 
-// Runs one match; falls back to the interpreter when the JIT stack is too small.
+// Runs one match, by the compiled machine code when there is some; falls back to the interpreter
+// when the JIT stack is too small.
 int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
     const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
-    int rc = pcre2_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr);
+    int rc = p.jit ? pcre2_jit_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr)
+                   : pcre2_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
         rc = pcre2_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, PCRE2_NO_JIT, md, nullptr);
     return rc;
