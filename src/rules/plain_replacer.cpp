@@ -2,8 +2,11 @@
 
 #include "text/string_core.h"
 
-#include <array>
 #include <unordered_map>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gridora::rules {
 
@@ -32,6 +35,26 @@ inline char16_t lowerUnit(char16_t c) {
     if (c >= 0x430 && c <= 0x44F)
         return c;
     return char16_t(QChar::toLower(c));
+}
+
+// Position of the first of two units at or after `from`, or -1; one pass for both.
+qsizetype indexOfEither(const char16_t* t, qsizetype size, qsizetype from, char16_t a, char16_t b) {
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, va), _mm_cmpeq_epi16(chunk, vb)));
+        if (mask)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i)
+        if (t[i] == a || t[i] == b)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -74,6 +97,19 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
     const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* l = reinterpret_cast<const char16_t*>(lower_.utf16());
     const qsizetype last = text.size() - w;
+    if (firstUnits_.size() == 2) {
+        for (qsizetype i = from; i <= last; ++i) {
+            i = indexOfEither(t, last + 1, i, firstUnits_[0], firstUnits_[1]);
+            if (i < 0)
+                return -1;
+            qsizetype j = 1;
+            while (j < w && lowerUnit(t[i + j]) == l[j])
+                ++j;
+            if (j == w)
+                return i;
+        }
+        return -1;
+    }
     // Next position of each unit that lower-cases to the first unit of the search text.
     QVarLengthArray<qsizetype, 4> next(firstUnits_.size());
     for (qsizetype k = 0; k < firstUnits_.size(); ++k)

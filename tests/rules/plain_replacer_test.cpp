@@ -68,3 +68,27 @@ TEST(IndexOfExact, FindsLikeIndexOf) {
 }
 
 } // namespace
+
+namespace {
+
+// Every placement of a mixed-case occurrence in texts long enough for the vectorised scan.
+TEST(PlainReplacer, AgreesWithFastReplaceAtEveryPosition) {
+    const QStringList needles = {"ab", "Гар", "p", "ёж"};
+    const QStringList placed = {"AB", "гАР", "P", "ЁЖ"};
+    for (qsizetype n = 0; n < needles.size(); ++n) {
+        const PlainReplacer replacer(needles[n]);
+        for (int length = 0; length < 40; ++length) {
+            for (int at = 0; at + placed[n].size() <= length; ++at) {
+                QString text(length, u'x');
+                text.replace(at, placed[n].size(), placed[n]);
+                for (bool all : {true, false})
+                    for (bool icase : {true, false})
+                        EXPECT_EQ(replacer.replace(text, u"#", all, icase),
+                                  gridora::text::FastReplace(text, needles[n], u"#", all, icase))
+                            << text.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
