@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+
+namespace gridora::rules {
+
+// Position of the first exact occurrence of `what` at or after `from`, or -1 (also for an empty `what`):
+// the first unit is searched by the vectorised character search, the rest compared where it is found.
+qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from = 0);
+
+inline bool hasMarker(QStringView text, QStringView marker) {
+    return indexOfExact(text, marker) >= 0;
+}
+
+// Whether the text holds a "[" or "{", with which every marker of the rule language begins.
+inline bool mayHoldMarkers(QStringView text) {
+    return text.contains(u'[') || text.contains(u'{');
+}
+
+// The plain replacement of the rule language prepared for one search text, so that applying it to many
+// texts lower-cases nothing but the compared units: the same result as text::FastReplace (left to right,
+// inserted text never scanned again, case of unmatched text kept, case folded by UTF-16 unit).
+class PlainReplacer {
+public:
+    PlainReplacer() = default;
+    explicit PlainReplacer(const QString& what);
+
+    bool isEmpty() const { return what_.isEmpty(); }
+    const QString& what() const { return what_; }
+
+    // Position of the first occurrence at or after `from`, or -1.
+    qsizetype find(QStringView text, qsizetype from, bool ignoreCase) const;
+
+    // The text with the first (or every) occurrence replaced; the text itself (shared) when none.
+    QString replace(const QString& text, QStringView with, bool all, bool ignoreCase) const;
+
+    // The same on `text` itself, which is left untouched when nothing is found.
+    void replaceIn(QString& text, QStringView with, bool all, bool ignoreCase) const;
+
+private:
+    QString what_;
+    QString lower_;
+    QVarLengthArray<char16_t, 4> firstUnits_; // every unit whose lower case is lower_[0]
+};
+
+} // namespace gridora::rules

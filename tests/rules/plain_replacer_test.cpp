@@ -1,0 +1,94 @@
+#include "rules/plain_replacer.h"
+#include "text/string_core.h"
+
+#include <gtest/gtest.h>
+
+using gridora::rules::PlainReplacer;
+
+namespace {
+
+struct PlainCase {
+    const char* text;
+    const char* what;
+    const char* with;
+    bool all;
+    bool ignoreCase;
+    const char* expected;
+};
+
+class PlainReplace : public testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainReplace, ReplacesLeftToRight) {
+    const PlainCase& c = GetParam();
+    const PlainReplacer replacer(QString::fromUtf8(c.what));
+    EXPECT_EQ(replacer.replace(QString::fromUtf8(c.text), QString::fromUtf8(c.with), c.all, c.ignoreCase),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainReplace,
+                         testing::Values(PlainCase{"abc", "", "x", true, false, "abc"},
+                                         PlainCase{"aaaa", "aa", "b", true, false, "bb"},
+                                         PlainCase{"aaa", "a", "aa", true, false, "aaaaaa"},
+                                         PlainCase{"a-a-a", "a", "x", false, false, "x-a-a"},
+                                         PlainCase{"Привет МИР", "мир", "World", true, true, "Привет World"},
+                                         PlainCase{"Привет МИР", "мир", "World", true, false, "Привет МИР"},
+                                         PlainCase{"ABCabc", "bC", "-", true, true, "A-a-"},
+                                         PlainCase{"ЁЖ ёж", "ёж", "x", true, true, "x x"},
+                                         PlainCase{"\xE2\x84\xAA"
+                                                   "elvin",
+                                                   "kelvin", "K", true, true, "K"}, // Kelvin sign lowers to k
+                                         PlainCase{"ab", "abc", "x", true, true, "ab"},
+                                         PlainCase{"", "a", "x", true, true, ""}));
+
+TEST_P(PlainReplace, AgreesWithFastReplace) {
+    const PlainCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text), what = QString::fromUtf8(c.what);
+    const QString with = QString::fromUtf8(c.with);
+    EXPECT_EQ(PlainReplacer(what).replace(text, with, c.all, c.ignoreCase),
+              gridora::text::FastReplace(text, what, with, c.all, c.ignoreCase));
+}
+
+TEST(PlainReplacer, NothingFoundSharesTheText) {
+    const QString text = QString::fromUtf8("some text");
+    EXPECT_TRUE(PlainReplacer(QStringLiteral("zz")).replace(text, u"y", true, true).isSharedWith(text));
+}
+
+} // namespace
+
+namespace {
+
+TEST(IndexOfExact, FindsLikeIndexOf) {
+    const QString text = QStringLiteral("a[COPY [COPY: x aab");
+    const QStringList needles = {"[COPY:", "a", "ab", "aab", "b", "zz", "a[COPY [COPY: x aab", "x aabb"};
+    for (const QString& needle : needles)
+        for (qsizetype from = 0; from <= text.size(); ++from)
+            EXPECT_EQ(gridora::rules::indexOfExact(text, needle, from), text.indexOf(needle, from))
+                << needle.toStdString() << " from " << from;
+    EXPECT_EQ(gridora::rules::indexOfExact(text, u"", 0), -1);
+}
+
+} // namespace
+
+namespace {
+
+// Every placement of a mixed-case occurrence in texts long enough for the vectorised scan.
+TEST(PlainReplacer, AgreesWithFastReplaceAtEveryPosition) {
+    const QStringList needles = {"ab", "Гар", "p", "ёж"};
+    const QStringList placed = {"AB", "гАР", "P", "ЁЖ"};
+    for (qsizetype n = 0; n < needles.size(); ++n) {
+        const PlainReplacer replacer(needles[n]);
+        for (int length = 0; length < 40; ++length) {
+            for (int at = 0; at + placed[n].size() <= length; ++at) {
+                QString text(length, u'x');
+                text.replace(at, placed[n].size(), placed[n]);
+                for (bool all : {true, false})
+                    for (bool icase : {true, false})
+                        EXPECT_EQ(replacer.replace(text, u"#", all, icase),
+                                  gridora::text::FastReplace(text, needles[n], u"#", all, icase))
+                            << text.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
