@@ -1,6 +1,7 @@
 #include "boundary_rule_runner.h"
 
 #include "rules/boundary_matcher.h"
+#include "rules/boundary_rule.h"
 #include "rules/skip_value_list.h"
 
 #include <gtest/gtest.h>
@@ -249,4 +250,30 @@ TEST(BoundaryMatcher, LargeTextsFinish) {
     const auto listed = runBoundaryLine("</td>{get}<td class=\"p\">|{multiget}[REV]", page, true);
     EXPECT_TRUE(listed.result.startsWith("19999\r\n19998\r\n"));
     EXPECT_EQ(listed.result.count(kCrLf), 19999);
+}
+
+// One prepared rule over many texts gives what a rule read afresh for each text gives.
+TEST(BoundaryMatcher, PreparedRuleKeepsNoStateBetweenTexts) {
+    const struct {
+        QString find, replace;
+        bool reverse;
+    } rules[] = {
+        {"a{skip}c", "d", false},         {"c{skip}", "d", false},     {"c{get}", "[{get}]", false},
+        {"<{get}>", "{multiget}", false}, {"{get}", "<{get}>", false}, {"3{skip}1", "x", true},
+        {"{skip}a{get}", "{get}", false},
+    };
+    const QString texts[] = {"", "abc", "c1c2", "<1><2>", "3 1", "1a2a", "xAbCx"};
+    for (const auto& r : rules) {
+        const BoundaryRule prepared(r.find, r.replace, true, false, true, r.reverse);
+        for (const QString& text : texts) {
+            QString skip1, get1, skip2, get2;
+            const QString viaFunction =
+                r.reverse
+                    ? StringReplaceWithSkipGETRevMode(text, r.find, r.replace, true, false, true, skip1, get1)
+                    : StringReplaceWithSkipGET(text, r.find, r.replace, true, false, true, skip1, get1);
+            EXPECT_EQ(prepared.apply(text, skip2, get2), viaFunction) << r.find.toStdString();
+            EXPECT_EQ(skip2, skip1);
+            EXPECT_EQ(get2, get1);
+        }
+    }
 }
