@@ -139,6 +139,8 @@ QString ScanBoundariesForward(const BoundaryScanInput& in, BoundaryCaptures& cap
             out += QStringView(text).mid(copied, regionStart - copied);
             break;
         case Outcome::Replace:
+            if (!replacedAny)
+                out.reserve(n + n / 8);
             out += QStringView(text).mid(copied, regionStart - copied);
             out += replacement;
             replacedAny = true;
@@ -234,7 +236,7 @@ QString ScanBoundariesBackward(const BoundaryScanInput& in, BoundaryCaptures& ca
     if (replaced.empty())
         return text;
     QString out;
-    out.reserve(n);
+    out.reserve(n + n / 8);
     qsizetype copied = 0;
     for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
         out += QStringView(text).mid(copied, it->start - copied);

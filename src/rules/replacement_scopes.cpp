@@ -11,9 +11,17 @@ bool isTagOpener(QChar c) {
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'!';
 }
 
+// QChar::toLower with a shortcut for ASCII, the bulk of HTML.
+QChar lowerUnit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : c;
+    return c.toLower();
+}
+
 bool equalLowered(QStringView text, qsizetype at, QStringView loweredNeedle) {
     for (qsizetype i = 0; i < loweredNeedle.size(); ++i)
-        if (text[at + i].toLower() != loweredNeedle[i])
+        if (lowerUnit(text[at + i]) != loweredNeedle[i])
             return false;
     return true;
 }
@@ -26,7 +34,7 @@ qsizetype indexOfLowered(QStringView text, QStringView loweredNeedle, qsizetype 
     const QChar first = loweredNeedle[0];
     const qsizetype last = text.size() - loweredNeedle.size();
     for (qsizetype at = std::max<qsizetype>(from, 0); at <= last; ++at)
-        if (text[at].toLower() == first && equalLowered(text, at, loweredNeedle))
+        if (lowerUnit(text[at]) == first && equalLowered(text, at, loweredNeedle))
             return at;
     return -1;
 }
@@ -43,7 +51,7 @@ bool CheckTag_NEW(QStringView Tag, QStringView VALUE) {
     if (head.size() != VALUE.size())
         return false;
     for (qsizetype i = 0; i < head.size(); ++i)
-        if (head[i].toLower() != VALUE[i].toLower())
+        if (lowerUnit(head[i]) != lowerUnit(VALUE[i]))
             return false;
     return true;
 }
