@@ -152,6 +152,9 @@ TEST(BoundaryMatcher, Multiget) {
         {"leading get", "{get};|{multiget}", "a;b;c", "a" + kCrLf + "b", {}, "b"},
         {"reverse", ">{get}<|{multiget}[REV]", "<1><2><3>", "3" + kCrLf + "2" + kCrLf + "1", {}, "1"},
         {"reverse reads the find part towards the start", "<{get}>|{multiget}[REV]", "<1><2><3>", "", {}, ""},
+        {"reverse leading get", "{get};|{multiget}[REV]", "a;b;c", "c" + kCrLf + "b", {}, "b"},
+        {"reverse once", ">{get}<|{multiget}[REV][ONCE]", "<1><2>", "2", {}, "2"},
+        {"greedy off", "<{get}>|{multiget}[GREEDY_OFF]", "<><1>", "><1", {}, "><1"},
     });
 }
 
@@ -192,6 +195,8 @@ TEST(BoundaryMatcher, LetterCase) {
          ""},
         {"cyrillic", "Цена:{get}руб|{get}", "цена: 10 РУБ", " 10 ", {}, " 10 "},
         {"replacement as written", "a{skip}c|ZZ", "xAbCx", "xZZx", {"b"}, ""},
+        {"positions kept by unit-wise folding", "İ{get}X|{get}", "aİBx", "B", {}, "B"},
+        {"folding in the tail form", "Ё{get}|{get}", "ёлка Ёж", "ж", {}, "ж"},
     });
 }
 
