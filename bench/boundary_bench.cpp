@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <malloc.h>
+
 using namespace gridora::rules;
 
 namespace {
@@ -109,4 +111,16 @@ BENCHMARK(BM_InTagSegments)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutsideTagSegments)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkedSegments)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// Texts of several MB are allocated and freed on every iteration; kept in the heap instead of being mapped
+// and unmapped each time, they cost the scan and not the kernel's page faults, which vary with the load of
+// the machine far more than the scan does.
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
