@@ -71,7 +71,9 @@ void addMultigetEntry(QString& list, bool& hasEntry, const QString& entry) {
     hasEntry = true;
 }
 
-// A match's replacement decides what happens to the region; true when the operation ends with it.
+// What a full match does: its region is replaced; or, with "{multiget}" in the replacement, it adds an
+// entry to the result list and its region is removed from the text still to be searched; or, in an
+// extraction rule, its replacement is the whole result.
 enum class Outcome { Replace, Remove, Extract };
 
 Outcome outcomeOf(QString& replacement, const MatchValues& match, const BoundaryPattern& pattern,
@@ -217,7 +219,6 @@ QString ScanBoundariesBackward(const BoundaryScanInput& in, BoundaryCaptures& ca
         case Outcome::Remove:
             if (!match.get.isEmpty())
                 addMultigetEntry(list, listHasEntry, replacement);
-            replaced.push_back({regionStart, regionEnd, QString()});
             break;
         case Outcome::Replace:
             replaced.push_back({regionStart, regionEnd, std::move(replacement)});
