@@ -1,11 +1,13 @@
 // The boundary matcher and the scope finders on a generated HTML page of 1 to 5 million characters with
 // 20,000 product rows per million (100,000 matches at 5 MB). Time per MB must stay flat from 1 to 5 MB.
 #include "rules/boundary_matcher.h"
+#include "rules/boundary_rule.h"
 #include "rules/replacement_scopes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <malloc.h>
 
@@ -68,6 +70,39 @@ void BM_MultigetRev(benchmark::State& state) {
             QStringLiteral("{skip};{multiget}"), true);
 }
 
+// Many short cell texts through one rule: the rule read for every text, as the free function does, or
+// prepared once.
+const QStringList& cells() {
+    static QStringList list;
+    if (list.isEmpty())
+        for (int i = 0; i < 100000; ++i)
+            list.append(
+                QStringLiteral("Смартфон Model-%1, цвет: Чёрный, память 128 ГБ (арт. %2)").arg(i).arg(i * 7));
+    return list;
+}
+
+void BM_CellsFreeFunction(benchmark::State& state) {
+    const QString find = QStringLiteral("цвет: {get},"), replace = QStringLiteral("{get}");
+    QString skips, get;
+    for (auto _ : state)
+        for (const QString& cell : cells())
+            benchmark::DoNotOptimize(
+                StringReplaceWithSkipGET(cell, find, replace, true, false, true, skips, get));
+    state.counters["cells/s"] =
+        benchmark::Counter(double(cells().size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CellsPreparedRule(benchmark::State& state) {
+    const BoundaryRule rule(QStringLiteral("цвет: {get},"), QStringLiteral("{get}"), true, false, true,
+                            false);
+    QString skips, get;
+    for (auto _ : state)
+        for (const QString& cell : cells())
+            benchmark::DoNotOptimize(rule.apply(cell, skips, get));
+    state.counters["cells/s"] =
+        benchmark::Counter(double(cells().size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 template <typename Finder> void walkSegments(benchmark::State& state, Finder find) {
     const QString& text = page(state.range(0));
     qsizetype segments = 0;
@@ -107,6 +142,8 @@ BENCHMARK(BM_SkipReplace)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkipReplaceRev)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Multiget)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultigetRev)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellsFreeFunction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellsPreparedRule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InTagSegments)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutsideTagSegments)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkedSegments)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
