@@ -2,7 +2,8 @@
 
 #include "rules/call_state.h"
 #include "rules/plain_replacer.h"
-#include "rules/skip_values.h"
+#include "rules/boundaried_part.h"
+#include "rules/skip_value_list.h"
 #include "text/html_entities.h"
 #include "text/letter_classes.h"
 #include "text/string_core.h"

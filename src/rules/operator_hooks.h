@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rules/boundary_matcher.h"
+#include "rules/replacement_scopes.h"
+
 #include <QList>
 #include <QString>
 
@@ -44,23 +47,5 @@ using ElementsArrayDATA = QList<ElementArrayEntry>;
 ElementsArrayDATA CreateElementsArrayDATAStrForReplFUNction(const QString& Str, const QString& Rule);
 QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QString& Rule,
                                                  const ElementsArrayDATA& Elements, int Mode);
-
-// Boundary matcher with skip and get; the outputs get the rule's skip-value list and its get value.
-QString StringReplaceWithSkipGET(const QString& str, const QString& firstparam, const QString& secondparam,
-                                 bool ignorecase, bool once, bool GreedyMode, QString& PrevSkipVALUEOut,
-                                 QString& PrevGETVALUEOut);
-QString StringReplaceWithSkipGETRevMode(const QString& str, const QString& firstparam,
-                                        const QString& secondparam, bool ignorecase, bool once,
-                                        bool GreedyMode, QString& PrevSkipVALUEOut, QString& PrevGETVALUEOut);
-
-// Replacement scopes: the next segment at or after StartFrom (positions from 0); true when found, and
-// then the outputs hold its start and length.
-bool GETReplaceInTagCoords(const QString& Str, const QString& TagToReplaceIn, qsizetype StartFrom,
-                           qsizetype& ReplaceInCurrentPos, qsizetype& ReplaceInLength,
-                           bool ReplaceInPlusMode);
-bool GETAvoidHTMLSegmentCoords(const QString& Str, qsizetype StartFrom, qsizetype& ReplaceInCurrentPos,
-                               qsizetype& ReplaceInLength);
-bool GETSegmentReplaceCoords(const QString& Str, const QString& SegmentStart, const QString& SegmentEnd,
-                             qsizetype StartFrom, qsizetype& ReplaceInCurrentPos, qsizetype& ReplaceInLength);
 
 } // namespace gridora::rules

@@ -74,26 +74,4 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
     return Str;
 }
 
-// --- boundary matcher ---
-QString StringReplaceWithSkipGET(const QString& str, const QString&, const QString&, bool, bool, bool,
-                                 QString&, QString&) {
-    return str;
-}
-QString StringReplaceWithSkipGETRevMode(const QString& str, const QString&, const QString&, bool, bool, bool,
-                                        QString&, QString&) {
-    return str;
-}
-
-// --- replacement scopes ---
-bool GETReplaceInTagCoords(const QString&, const QString&, qsizetype, qsizetype&, qsizetype&, bool) {
-    return false;
-}
-bool GETAvoidHTMLSegmentCoords(const QString&, qsizetype, qsizetype&, qsizetype&) {
-    return false;
-}
-bool GETSegmentReplaceCoords(const QString&, const QString&, const QString&, qsizetype, qsizetype&,
-                             qsizetype&) {
-    return false;
-}
-
 } // namespace gridora::rules

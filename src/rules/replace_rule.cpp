@@ -3,7 +3,8 @@
 #include "rules/operator_hooks.h"
 #include "rules/rule_strings.h"
 #include "rules/segment_loop.h"
-#include "rules/skip_values.h"
+#include "rules/boundaried_part.h"
+#include "rules/skip_value_list.h"
 #include "text/string_core.h"
 
 namespace gridora::rules {

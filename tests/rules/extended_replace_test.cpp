@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"InvalidRegexKeepsText", "a|b\nre:(|x\nb|c", "a", "c"},
                     RuleCase{"LineModeRegex", "[LINEMODE]re:^(.)|<$1>", "ab\ncd", "<a>b\n<c>d"},
                     RuleCase{"LineModeInvalidRegex", "[LINEMODE]re:(|x", "a\nb\n", "a\nb\n"},
-                    RuleCase{"ScopeWithoutSegmentKeepsText", "b{intag}x|y", "<b x>", "<b x>"},
+                    RuleCase{"ScopeInsideTheTagReplaces", "b{intag}x|y", "<b x>", "<b y>"},
                     RuleCase{"SegmentWithoutEndKeepsText", "[SEGMENT]{start}({/start}a|b", "(a", "(a"}),
     caseName);
 
