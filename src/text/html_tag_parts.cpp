@@ -1,0 +1,155 @@
+#include "text/html_tag_parts.h"
+
+#include "text/letter_classes.h"
+#include "text/string_core.h"
+
+namespace gridora::text {
+
+namespace {
+
+constexpr qsizetype kMaxTagText = 3187;
+
+bool isQuote(QChar c) {
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+bool checkTagWord(QStringView tag, QStringView value, bool removeSlashes) {
+    const QString word = LowerCaseUnits(ClearStringTails(value));
+    QString prepared;
+    prepared.reserve(tag.size() + 2);
+    prepared.append(QLatin1Char(' '));
+    for (QChar c : tag) {
+        if (removeSlashes && c == QLatin1Char('/'))
+            continue;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            prepared.append(QLatin1Char(' '));
+        else
+            prepared.append(c.toLower());
+    }
+    prepared.append(QLatin1Char(' '));
+
+    QString padded;
+    padded.reserve(word.size() + 2);
+    padded.append(QLatin1Char(' ')).append(word).append(QLatin1Char(' '));
+    if (!prepared.contains(padded))
+        return false;
+
+    // The same text without its quoted values; the character right after a closing quote is copied.
+    QString unquoted;
+    unquoted.reserve(prepared.size());
+    const QStringView body = QStringView(prepared).mid(1, prepared.size() - 2);
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = body[i];
+        if (!isQuote(c)) {
+            unquoted.append(c);
+            ++i;
+            continue;
+        }
+        const qsizetype close = body.indexOf(c, i + 1);
+        if (close < 0)
+            break;
+        if (close + 1 < n)
+            unquoted.append(body[close + 1]);
+        i = close + 2;
+    }
+    return (QStringLiteral(" ") + unquoted + QStringLiteral(" ")).contains(padded);
+}
+
+bool isNameChar(QChar c) {
+    return IsLetterChar(c) || IsDigitChar(c) || c == QLatin1Char('-') || c == QLatin1Char('_');
+}
+
+} // namespace
+
+qsizetype FindTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText) {
+    const qsizetype limit = qMin(str.size(), lt + 2 + maxTagText);
+    for (qsizetype k = lt + 1; k < limit; ++k) {
+        const QChar c = str[k];
+        if (c == QLatin1Char('>'))
+            return k;
+        if (c == QLatin1Char('<'))
+            return -1;
+    }
+    return -1;
+}
+
+bool CheckTag(QStringView Tag, QStringView VALUE) {
+    return checkTagWord(Tag, VALUE, true);
+}
+
+bool CheckTagVithSlash(QStringView Tag, QStringView VALUE) {
+    return checkTagWord(Tag, VALUE, false);
+}
+
+QString GETTagAttr(QStringView Str, QStringView AttrName) {
+    const QString attr = LowerCaseUnits(ClearStringTails(AttrName));
+    if (attr.isEmpty())
+        return QString();
+    const QString lower = LowerCaseUnits(Str);
+    const qsizetype n = lower.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = lower[i];
+        if (isQuote(c)) {
+            const qsizetype close = lower.indexOf(c, i + 1);
+            if (close < 0)
+                return QString();
+            i = close;
+        } else if (c == QLatin1Char('=') && GETBeforeEqualSignTagParamName(lower, i) == attr) {
+            return GETAfterEqualSignTagParamValue(Str, i);
+        }
+    }
+    return QString();
+}
+
+QString GETBeforeEqualSignTagParamName(QStringView Str, qsizetype EqualSignPos) {
+    qsizetype end = qMin(EqualSignPos, Str.size());
+    while (end > 0 && IsBlankChar(Str[end - 1]))
+        --end;
+    if (end == 0)
+        return QString();
+    qsizetype start = end;
+    while (start > 1 && isNameChar(Str[start - 1]))
+        --start;
+    // At the very start of the text only a letter or digit belongs to the name.
+    if (start == 1 && (IsLetterChar(Str[0]) || IsDigitChar(Str[0])))
+        start = 0;
+    return Str.mid(start, end - start).toString();
+}
+
+QString GETAfterEqualSignTagParamValue(QStringView Str, qsizetype EqualSignPos) {
+    const qsizetype n = Str.size();
+    qsizetype k = EqualSignPos + 1;
+    while (k < n && IsBlankChar(Str[k]))
+        ++k;
+    if (k >= n)
+        return QString();
+    if (isQuote(Str[k])) {
+        const qsizetype close = Str.indexOf(Str[k], k + 1);
+        return close < 0 ? QString() : Str.mid(k + 1, close - k - 1).toString();
+    }
+    qsizetype end = k;
+    while (end < n && !IsBlankChar(Str[end]))
+        ++end;
+    return Str.mid(k, end - k).toString();
+}
+
+qsizetype GETClosingTagEndPosInStr(QStringView Str, QStringView TagName, qsizetype StartPos) {
+    qsizetype i = qMax<qsizetype>(StartPos, 0);
+    while (true) {
+        const qsizetype lt = Str.indexOf(QLatin1Char('<'), i);
+        if (lt < 0)
+            return -1;
+        const qsizetype gt = FindTagEnd(Str, lt, kMaxTagText);
+        if (gt < 0) {
+            i = lt + 1;
+            continue;
+        }
+        const QStringView tag = Str.mid(lt + 1, gt - lt - 1);
+        if (tag.startsWith(QLatin1Char('/')) && CheckTag_NEW_V3(tag, TagName, false))
+            return gt;
+        i = gt + 1;
+    }
+}
+
+} // namespace gridora::text
