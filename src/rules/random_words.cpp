@@ -1,0 +1,60 @@
+#include "rules/random_words.h"
+
+#include <QStringList>
+
+namespace gridora::rules {
+
+namespace {
+
+constexpr QStringView kOpen = u"[RANDOMWORD]";
+constexpr QStringView kClose = u"[/RANDOMWORD]";
+constexpr QStringView kDelimiterOpen = u"{DELIMITER}";
+constexpr QStringView kDelimiterClose = u"{/DELIMITER}";
+
+QString choose(QString content, text::RandomSource& random) {
+    QString delimiter = QStringLiteral("|");
+    if (content.contains(kDelimiterOpen) && content.contains(kDelimiterClose)) {
+        // The text between the first opening and the first closing after it; that piece, markers
+        // included, leaves the content. A closing only before the opening gives an empty delimiter.
+        delimiter.clear();
+        const qsizetype open = content.indexOf(kDelimiterOpen);
+        const qsizetype close = content.indexOf(kDelimiterClose, open + kDelimiterOpen.size());
+        if (close >= 0) {
+            delimiter = content.mid(open + kDelimiterOpen.size(), close - open - kDelimiterOpen.size());
+            content.remove(open, close + kDelimiterClose.size() - open);
+        }
+    }
+    // An empty delimiter splits nothing: the whole content is the one alternative.
+    QStringList alternatives;
+    if (delimiter.isEmpty()) {
+        if (!content.isEmpty())
+            alternatives.append(content);
+    } else {
+        alternatives = content.split(delimiter, Qt::SkipEmptyParts);
+    }
+    if (alternatives.isEmpty())
+        return QString();
+    return alternatives.at(random.below(int(alternatives.size())));
+}
+
+} // namespace
+
+QString ElevateRandomWordsMACRO(const QString& Str, text::RandomSource& random) {
+    QString out;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = Str.indexOf(kOpen, pos);
+        const qsizetype close = open < 0 ? -1 : Str.indexOf(kClose, open + kOpen.size());
+        if (close < 0)
+            break;
+        out.append(QStringView(Str).mid(pos, open - pos));
+        out.append(choose(Str.mid(open + kOpen.size(), close - open - kOpen.size()), random));
+        pos = close + kClose.size();
+    }
+    if (pos == 0)
+        return Str;
+    out.append(QStringView(Str).mid(pos));
+    return out;
+}
+
+} // namespace gridora::rules
