@@ -57,4 +57,8 @@ QString ElevateRandomWordsMACRO(const QString& Str, text::RandomSource& random) 
     return out;
 }
 
+QString ElevateRandomWordsMACRO(const QString& Str) {
+    return ElevateRandomWordsMACRO(Str, text::SystemRandom());
+}
+
 } // namespace gridora::rules

@@ -11,4 +11,7 @@ namespace gridora::rules {
 // A block without its closing marker stays as written.
 QString ElevateRandomWordsMACRO(const QString& Str, text::RandomSource& random);
 
+// The same with the program's clock-seeded generator.
+QString ElevateRandomWordsMACRO(const QString& Str);
+
 } // namespace gridora::rules

@@ -1,0 +1,326 @@
+#include "rules/prepared_rules.h"
+
+#include "rules/call_state.h"
+#include "rules/line_form.h"
+#include "rules/operator_hooks.h"
+#include "rules/plain_replacer.h"
+#include "rules/rule_file_cache.h"
+#include "rules/rule_plan.h"
+#include "rules/rule_strings.h"
+#include "text/string_core.h"
+
+#include <optional>
+#include <vector>
+
+namespace gridora::rules {
+
+namespace {
+
+// A rule line analysed from its text: flow markers, modifiers, parts after the fixed escapes, and,
+// when the parts need nothing of the run, the operator.
+struct LineForm {
+    QString line;
+    FlowMarkers flow;
+    LineModifiers mods;
+    QString find;
+    QString replace;
+    bool findNeedsOriginal = false;
+    bool replaceNeedsOriginal = false;
+    bool findNeedsMemory = false;
+    bool replaceNeedsMemory = false;
+    bool replaceHasDoNothing = false;
+    bool hasPlan = false;
+    RulePlan plan;
+};
+
+LineForm analyse(const QString& line) {
+    LineForm form;
+    form.line = line;
+    form.flow = findFlowMarkers(line);
+    QString body = line;
+    form.mods = cutModifiers(body);
+    splitRuleLine(body, form.mods, form.find, form.replace);
+    form.find = applyFixedEscapes(form.find);
+    form.replace = applyFixedEscapes(form.replace);
+    form.findNeedsOriginal = form.find.contains(kOriginalTextMarker);
+    form.replaceNeedsOriginal = form.replace.contains(kOriginalTextMarker);
+    form.findNeedsMemory = needsMemoryOrVariables(form.find);
+    form.replaceNeedsMemory = needsMemoryOrVariables(form.replace);
+    form.replaceHasDoNothing = form.replace.contains(u"[DONOTHING]");
+    const bool fixed = !form.findNeedsOriginal && !form.replaceNeedsOriginal && !form.findNeedsMemory &&
+                       !form.replaceNeedsMemory;
+    if (fixed && !form.find.isEmpty()) {
+        form.plan = planRule(form.find, form.replace, form.mods);
+        form.hasPlan = true;
+    }
+    return form;
+}
+
+enum class Block { None, WordMode, AvoidRe };
+
+struct PreparedLine {
+    QString raw;
+    Block block = Block::None;
+    int next = 0;
+    QString blockLines;
+    bool dynamic = false; // "[RANDOMWORD]" or "{ifhas}": analysed per run
+    LineForm form;
+};
+
+bool isBlank(QStringView text) {
+    for (QChar c : text)
+        if (!text::IsBlankChar(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+struct PreparedRules::Data {
+    std::vector<PreparedLine> lines;
+    bool clearSpaces = false;
+};
+
+namespace {
+
+class Runner {
+public:
+    Runner(const PreparedRules::Data& data, bool ignorecase) : data_(data), ignorecase_(ignorecase) {}
+
+    QString run(const QString& input, StepLog* log) {
+        if (log) {
+            log->clear();
+            log->append(QStringList{input});
+        }
+        state_.text = input;
+        if (input.contains(u"[COPY:")) {
+            try {
+                state_.text = COPY_MACRO(input);
+            } catch (...) {
+                state_.text = input;
+            }
+        }
+        state_.OriginalStr2 = state_.text;
+        const int count = int(data_.lines.size());
+        for (int i = 0; i < count && !state_.stopped;) {
+            const PreparedLine& line = data_.lines[size_t(i)];
+            if (log)
+                log->append(QStringList{line.raw, state_.text, QString()});
+            const QString before = state_.text;
+            int next = i + 1;
+            try {
+                next = runLine(i, line);
+            } catch (...) {
+                state_.text = before;
+            }
+            if (log)
+                log->last()[2] = state_.text;
+            i = next;
+        }
+        if (data_.clearSpaces)
+            state_.text = detail::allSpacesClear(state_.text);
+        return state_.text;
+    }
+
+private:
+    int runLine(int index, const PreparedLine& line) {
+        if (line.block != Block::None) {
+            if (!line.blockLines.isEmpty())
+                state_.text = line.block == Block::WordMode
+                                  ? WordModeReplace(state_.text, line.raw, line.blockLines)
+                                  : AvoidRe_ModeReplace(state_.text, line.blockLines);
+            return line.next;
+        }
+        std::optional<LineForm> dynamicForm;
+        const LineForm* form = &line.form;
+        if (line.dynamic) {
+            QString text = line.raw;
+            if (text.contains(u"[RANDOMWORD]"))
+                text = ElevateRandomWordsMACRO(text);
+            if (text.contains(u"{ifhas}")) {
+                if (text.contains(u"{VARIABLE("))
+                    text = substituteVariables(text, state_);
+                text = IfHasProceed(text, state_.text);
+            }
+            dynamicForm = analyse(text);
+            form = &*dynamicForm;
+        }
+        const int next = index + 1;
+        if (form->flow.any()) {
+            const bool blank = isBlank(state_.text);
+            if (form->flow.resetIfNil) {
+                if (blank)
+                    state_.text = state_.OriginalStr2;
+                return next;
+            }
+            if ((form->flow.breakIfNotNil && !blank) || (form->flow.breakIfNil && blank)) {
+                state_.stopped = true;
+                return next;
+            }
+        }
+        if (state_.iSaveAndExitMode) {
+            state_.stopped = true;
+            return next;
+        }
+        if (form->flow.getHtml) {
+            state_.text = GETMainContentForExtendedReplaceFunction(form->line, state_.text);
+            return next;
+        }
+        runRule(*form);
+        return next;
+    }
+
+    void runRule(const LineForm& form) {
+        const LineModifiers& mods = form.mods;
+        if (mods.saveAndExit)
+            state_.iSaveAndExitMode = true;
+        if (mods.oneRuleOpen && !state_.OneRuleMode) {
+            state_.OneRuleMode = true;
+            state_.OneRuleModeIsDone = false;
+            state_.OriginalStr = state_.text;
+        }
+        if (mods.oneRuleClose && state_.OneRuleMode) {
+            state_.OneRuleMode = false;
+            state_.OneRuleModeIsDone = false;
+        }
+        const bool emptied = state_.OneRuleMode && state_.OneRuleModeIsDone;
+        if (!emptied && !form.find.isEmpty()) {
+            if (form.hasPlan)
+                runFixedRule(form);
+            else
+                runVariableRule(form);
+        }
+        oneRuleCheck();
+        if (mods.postTransforms)
+            state_.text = applyPostTransforms(state_.text, mods.postTransforms);
+    }
+
+    LineFlags flagsOf(const LineModifiers& mods) const {
+        LineFlags flags;
+        flags.replaceAll = !mods.once;
+        flags.ignoreCase = ignorecase_ && !mods.caseSensitive;
+        flags.lineMode = mods.lineMode;
+        flags.reverse = mods.reverse;
+        flags.greedy = !mods.greedyOff;
+        return flags;
+    }
+
+    // Parts that need nothing of the run: the operator was chosen when the rules were prepared.
+    void runFixedRule(const LineForm& form) {
+        if (!form.replaceHasDoNothing) {
+            guardedApply(form.plan, flagsOf(form.mods));
+            return;
+        }
+        const QString remembered = state_.text;
+        guardedApply(form.plan, flagsOf(form.mods));
+        state_.text = remembered;
+    }
+
+    void runVariableRule(const LineForm& form) {
+        QString find = form.findNeedsOriginal
+                           ? detail::replaceAllExact(form.find, kOriginalTextMarker, state_.OriginalStr2)
+                           : form.find;
+        if (find.isEmpty())
+            return;
+        QString replace =
+            form.replaceNeedsOriginal
+                ? detail::replaceAllExact(form.replace, kOriginalTextMarker, state_.OriginalStr2)
+                : form.replace;
+        const bool doNothing = replace.contains(u"[DONOTHING]");
+        const QString remembered = doNothing ? state_.text : QString();
+        find = applyMemoryAndVariables(find, state_);
+        replace = applyMemoryAndVariables(replace, state_);
+        guardedApply(planRule(find, replace, form.mods), flagsOf(form.mods));
+        if (doNothing)
+            state_.text = remembered;
+    }
+
+    // An error inside an operator abandons it; the text keeps what it had when the error struck.
+    void guardedApply(const RulePlan& plan, const LineFlags& flags) {
+        try {
+            applyPlan(plan, flags, state_);
+        } catch (...) {
+        }
+    }
+
+    void oneRuleCheck() {
+        if (state_.OneRuleMode && state_.text != state_.OriginalStr)
+            state_.OneRuleModeIsDone = true;
+    }
+
+    const PreparedRules::Data& data_;
+    const bool ignorecase_;
+    CallState state_;
+};
+
+void collectBlock(std::vector<PreparedLine>& lines, size_t header, QStringView closing) {
+    PreparedLine& line = lines[header];
+    size_t i = header + 1;
+    for (; i < lines.size() && !lines[i].raw.startsWith(closing); ++i) {
+        line.blockLines += u"\r\n";
+        line.blockLines += lines[i].raw;
+    }
+    line.next = int(i < lines.size() ? i + 1 : i);
+}
+
+} // namespace
+
+PreparedRules::PreparedRules() : data_(std::make_shared<Data>()) {}
+
+PreparedRules::PreparedRules(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+
+PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCache) {
+    if (resetFileCache) {
+        std::lock_guard lock(SRSection());
+        MakeResetSRFileCACHEPROc();
+    }
+    auto data = std::make_shared<Data>();
+    QString text = ruleText;
+    if (text.contains(u"[LOADFROMFILE]:"))
+        text = ExpandRuleFiles(text);
+    if (text.contains(u"[CLEARSPACES]")) {
+        text = detail::replaceAllExact(text, u"[CLEARSPACES]", u"");
+        data->clearSpaces = true;
+    }
+    static const PlainReplacer breakMarker(QStringLiteral("{break}"));
+    static const PlainReplacer parenthesisMarker(QStringLiteral("{parenthesis}"));
+    text = breakMarker.replace(text, u"\r\n", true, true);
+    text = parenthesisMarker.replace(text, u")", true, true);
+
+    for (const QString& raw : detail::splitLines(text)) {
+        if (raw.startsWith(u'|'))
+            continue;
+        PreparedLine line;
+        line.raw = raw;
+        line.dynamic = raw.contains(u"[RANDOMWORD]") || raw.contains(u"{ifhas}");
+        if (raw.startsWith(u"[WORDMODE]"))
+            line.block = Block::WordMode;
+        else if (raw.startsWith(u"[AVOID_RE]"))
+            line.block = Block::AvoidRe;
+        else if (!line.dynamic)
+            line.form = analyse(raw);
+        data->lines.push_back(std::move(line));
+    }
+    for (size_t i = 0; i < data->lines.size(); ++i) {
+        if (data->lines[i].block == Block::WordMode)
+            collectBlock(data->lines, i, u"[/WORDMODE]");
+        else if (data->lines[i].block == Block::AvoidRe)
+            collectBlock(data->lines, i, u"[/AVOID_RE]");
+    }
+    return PreparedRules(std::move(data));
+}
+
+QString PreparedRules::run(const QString& text, bool ignorecase, StepLog* log) const {
+    Runner runner(*data_, ignorecase);
+    return runner.run(text, log);
+}
+
+int PreparedRules::lineCount() const {
+    return int(data_->lines.size());
+}
+
+bool PreparedRules::clearsSpaces() const {
+    return data_->clearSpaces;
+}
+
+} // namespace gridora::rules

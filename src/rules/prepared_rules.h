@@ -1,0 +1,36 @@
+#pragma once
+
+#include "rules/step_log.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace gridora::rules {
+
+// A rule text made ready to run over many texts: rule files read, "[CLEARSPACES]" noted, "{break}"
+// split, comment lines removed, every line's modifiers, parts and operator worked out and every fixed
+// pattern compiled, once. Only what depends on the text or on earlier lines of a run is done per text.
+// Immutable after preparation; copies share it; run() may be called from several threads.
+class PreparedRules {
+public:
+    PreparedRules();
+
+    // resetFileCache empties the rule-file cache first, so that every rule file is read again.
+    static PreparedRules prepare(const QString& ruleText, bool resetFileCache = false);
+
+    // The text rewritten by the rules; `ignorecase` is the default letter-case mode of the run. With a
+    // log, the log is replaced by the run's step records.
+    QString run(const QString& text, bool ignorecase, StepLog* log = nullptr) const;
+
+    int lineCount() const;
+    bool clearsSpaces() const;
+
+    struct Data;
+
+private:
+    explicit PreparedRules(std::shared_ptr<const Data> data);
+    std::shared_ptr<const Data> data_;
+};
+
+} // namespace gridora::rules

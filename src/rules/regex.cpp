@@ -1,0 +1,318 @@
+#include "rules/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <QHash>
+
+#include <mutex>
+#include <unordered_map>
+
+namespace gridora::rules {
+
+struct CompiledPattern {
+    pcre2_code_16* code = nullptr;
+    uint32_t pairs = 1;
+    ~CompiledPattern() { pcre2_code_free_16(code); }
+};
+
+namespace {
+
+constexpr char16_t kLowerA = u'а', kLowerYa = u'я', kLowerYo = u'ё';
+constexpr char16_t kUpperA = u'А', kUpperYa = u'Я', kUpperYo = u'Ё';
+constexpr size_t kCacheLimit = 4096;
+
+struct CacheKey {
+    QString pattern;
+    int options;
+    bool operator==(const CacheKey& o) const { return options == o.options && pattern == o.pattern; }
+};
+struct CacheKeyHash {
+    size_t operator()(const CacheKey& k) const { return qHash(k.pattern) ^ size_t(k.options) * 0x9e3779b9u; }
+};
+
+struct PatternCache {
+    std::mutex mutex;
+    std::unordered_map<CacheKey, std::shared_ptr<const CompiledPattern>, CacheKeyHash> entries;
+};
+
+PatternCache& patternCache() {
+    static PatternCache cache;
+    return cache;
+}
+
+std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int options) {
+    const QString translated = translateRussianRanges(pattern);
+    uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
+    if (options & Regex::CaseInsensitive)
+        flags |= PCRE2_CASELESS;
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code_16* code =
+        pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(translated.utf16()), PCRE2_SIZE(translated.size()),
+                         flags, &error, &errorOffset, nullptr);
+    if (!code)
+        return nullptr;
+    pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE);
+    auto compiled = std::make_shared<CompiledPattern>();
+    compiled->code = code;
+    uint32_t groups = 0;
+    pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+    compiled->pairs = groups + 1;
+    return compiled;
+}
+
+// One match-data block per thread, grown to the largest pattern seen.
+class ThreadMatchData {
+public:
+    ~ThreadMatchData() { pcre2_match_data_free_16(data_); }
+    pcre2_match_data_16* get(uint32_t pairs) {
+        if (pairs > pairs_) {
+            pcre2_match_data_free_16(data_);
+            data_ = pcre2_match_data_create_16(pairs, nullptr);
+            pairs_ = data_ ? pairs : 0;
+        }
+        return data_;
+    }
+
+private:
+    pcre2_match_data_16* data_ = nullptr;
+    uint32_t pairs_ = 0;
+};
+
+thread_local ThreadMatchData threadMatchData;
+
+// Runs one match; falls back to the interpreter when the JIT stack is too small.
+int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
+    const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
+    int rc = pcre2_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, PCRE2_NO_JIT, md, nullptr);
+    return rc;
+}
+
+} // namespace
+
+QString translateRussianRanges(QStringView p) {
+    QString out;
+    out.reserve(p.size() + 4);
+    const qsizetype n = p.size();
+    bool inClass = false, addLowerYo = false, addUpperYo = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = p[i];
+        if (c == u'\\') {
+            if (i + 1 < n && p[i + 1] == u'Q') {
+                const qsizetype end = p.indexOf(u"\\E", i + 2);
+                const qsizetype stop = end < 0 ? n : end + 2;
+                out += p.mid(i, stop - i);
+                i = stop;
+                continue;
+            }
+            out += p.mid(i, std::min<qsizetype>(2, n - i));
+            i += 2;
+            continue;
+        }
+        if (!inClass) {
+            out += c;
+            ++i;
+            if (c == u'[') {
+                inClass = true;
+                addLowerYo = addUpperYo = false;
+                if (i < n && p[i] == u'^')
+                    out += p[i++];
+                if (i < n && p[i] == u']')
+                    out += p[i++];
+            }
+            continue;
+        }
+        if (c == u'[' && i + 1 < n && p[i + 1] == u':') {
+            const qsizetype end = p.indexOf(u":]", i + 2);
+            if (end >= 0) {
+                out += p.mid(i, end + 2 - i);
+                i = end + 2;
+                continue;
+            }
+        }
+        if (c == u']') {
+            if (addLowerYo)
+                out += QChar(kLowerYo);
+            if (addUpperYo)
+                out += QChar(kUpperYo);
+            inClass = false;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 2 < n && p[i + 1] == u'-' && p[i + 2] != u']' && p[i + 2] != u'\\') {
+            const char16_t lo = c.unicode(), hi = p[i + 2].unicode();
+            if (lo <= kLowerA && hi >= kLowerYa)
+                addLowerYo = true;
+            if (lo <= kUpperA && hi >= kUpperYa)
+                addUpperYo = true;
+            out += p.mid(i, 3);
+            i += 3;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+RegexTemplate::RegexTemplate(QStringView t) {
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            pieces_.push_back({std::move(literal), -1});
+        literal.clear();
+    };
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (t[i] == u'$' && i + 1 < n) {
+            if (t[i + 1].isDigit() && t[i + 1].unicode() < 128) {
+                flush();
+                pieces_.push_back({QString(), t[i + 1].unicode() - u'0'});
+                ++i;
+                continue;
+            }
+            if (t[i + 1] == u'{') {
+                qsizetype j = i + 2;
+                int number = 0;
+                while (j < n && t[j].unicode() >= u'0' && t[j].unicode() <= u'9' && number < 100000)
+                    number = number * 10 + (t[j++].unicode() - u'0');
+                if (j > i + 2 && j < n && t[j] == u'}') {
+                    flush();
+                    pieces_.push_back({QString(), number});
+                    i = j;
+                    continue;
+                }
+            }
+        }
+        literal += t[i];
+    }
+    flush();
+}
+
+void RegexTemplate::expand(QString& out, QStringView subject, const size_t* ov, int pairs) const {
+    for (const Piece& piece : pieces_) {
+        if (piece.group < 0) {
+            out += piece.literal;
+        } else if (piece.group < pairs && ov[2 * piece.group] != PCRE2_UNSET) {
+            const size_t s = ov[2 * piece.group], e = ov[2 * piece.group + 1];
+            if (e > s)
+                out += subject.mid(qsizetype(s), qsizetype(e - s));
+        }
+    }
+}
+
+Regex::Regex(const QString& pattern, int options) : pattern_(pattern) {
+    PatternCache& cache = patternCache();
+    CacheKey key{pattern, options};
+    {
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.entries.find(key);
+        if (it != cache.entries.end()) {
+            code_ = it->second;
+            return;
+        }
+    }
+    auto compiled = compile(pattern, options);
+    std::lock_guard lock(cache.mutex);
+    if (cache.entries.size() >= kCacheLimit)
+        cache.entries.clear();
+    cache.entries.emplace(std::move(key), compiled);
+    code_ = std::move(compiled);
+}
+
+std::optional<bool> Regex::search(QStringView subject) const {
+    if (!code_)
+        return std::nullopt;
+    pcre2_match_data_16* md = threadMatchData.get(code_->pairs);
+    if (!md)
+        return std::nullopt;
+    const int rc = matchAt(*code_, subject, 0, md);
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return false;
+    if (rc < 0)
+        return std::nullopt;
+    return true;
+}
+
+bool Regex::matches(QStringView subject) const {
+    const auto found = search(subject);
+    return found && *found;
+}
+
+std::optional<QString> Regex::replace(const QString& subject, const RegexTemplate& templ) const {
+    QString out;
+    const int rc = replaceInto(subject, templ, out);
+    if (rc < 0)
+        return std::nullopt;
+    return rc > 0 ? out : subject;
+}
+
+int Regex::replaceInto(const QString& subject, const RegexTemplate& templ, QString& out) const {
+    if (!code_)
+        return -1;
+    pcre2_match_data_16* md = threadMatchData.get(code_->pairs);
+    if (!md)
+        return -1;
+    const size_t length = size_t(subject.size());
+    size_t offset = 0, copied = 0;
+    bool any = false;
+    while (offset <= length) {
+        const int rc = matchAt(*code_, subject, offset, md);
+        if (rc == PCRE2_ERROR_NOMATCH)
+            break;
+        if (rc < 0)
+            return -1;
+        const size_t* ov = pcre2_get_ovector_pointer_16(md);
+        const size_t start = ov[0], end = ov[1];
+        if (!any) {
+            out.reserve(subject.size() + 16);
+            any = true;
+        }
+        out += QStringView(subject).mid(qsizetype(copied), qsizetype(start - copied));
+        templ.expand(out, subject, ov, rc == 0 ? int(code_->pairs) : rc);
+        copied = end;
+        if (end > start) {
+            offset = end;
+            continue;
+        }
+        if (end >= length)
+            break;
+        offset = end + 1;
+        if (QChar::isHighSurrogate(subject[qsizetype(end)].unicode()) && offset < length &&
+            QChar::isLowSurrogate(subject[qsizetype(offset)].unicode()))
+            ++offset;
+    }
+    if (!any)
+        return 0;
+    out += QStringView(subject).mid(qsizetype(copied));
+    return 1;
+}
+
+bool Regex::replaceIn(QString& text, const RegexTemplate& templ) const {
+    QString out;
+    const int rc = replaceInto(text, templ, out);
+    if (rc > 0)
+        text = std::move(out);
+    return rc >= 0;
+}
+
+std::optional<QString> Regex::replace(const QString& subject, QStringView templ) const {
+    return replace(subject, RegexTemplate(templ));
+}
+
+void Regex::clearCache() {
+    std::lock_guard lock(patternCache().mutex);
+    patternCache().entries.clear();
+}
+
+size_t Regex::cacheSize() {
+    std::lock_guard lock(patternCache().mutex);
+    return patternCache().entries.size();
+}
+
+} // namespace gridora::rules

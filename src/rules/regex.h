@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace gridora::rules {
+
+struct CompiledPattern;
+
+// A replacement template: "$0".."$9" stand for a group (one digit), "${nn}" for group nn; any other
+// "$" is literal. Parsed once so that a rule applied to many texts does not parse it again.
+class RegexTemplate {
+public:
+    RegexTemplate() = default;
+    explicit RegexTemplate(QStringView templ);
+
+    // Appends the template with the groups of one match of `subject` (ovector pairs; -1 for unset).
+    void expand(QString& out, QStringView subject, const size_t* ovector, int pairs) const;
+
+private:
+    struct Piece {
+        QString literal;
+        int group = -1;
+    };
+    std::vector<Piece> pieces_;
+};
+
+// Regular expressions of the whole program, over PCRE2 on UTF-16. Defaults: case-sensitive, "." matches
+// line breaks, "^" and "$" only at the very ends of the text, Unicode letters in \w \b \d, and the
+// Russian ranges [а-я] and [А-Я] also cover ё and Ё. A pattern that does not compile never matches.
+// Compiled patterns are shared through a cache keyed by (pattern, options).
+class Regex {
+public:
+    enum Option { NoOptions = 0, CaseInsensitive = 1 };
+
+    Regex() = default;
+    explicit Regex(const QString& pattern, int options = NoOptions);
+
+    bool isValid() const { return code_ != nullptr; }
+    const QString& pattern() const { return pattern_; }
+
+    // Whether the expression matches anywhere in `subject`; nullopt when it does not compile or the
+    // match fails (for example on a backtracking limit).
+    std::optional<bool> search(QStringView subject) const;
+    bool matches(QStringView subject) const;
+
+    // Every match replaced by the template; the text itself when nothing matches; nullopt on error.
+    std::optional<QString> replace(const QString& subject, const RegexTemplate& templ) const;
+    std::optional<QString> replace(const QString& subject, QStringView templ) const;
+
+    // The same on `text` itself, which is left untouched when nothing matches; false on error.
+    bool replaceIn(QString& text, const RegexTemplate& templ) const;
+
+    static void clearCache();
+    static size_t cacheSize();
+
+private:
+    // -1 on error, 0 when nothing matched, 1 when `out` holds the rewritten text.
+    int replaceInto(const QString& subject, const RegexTemplate& templ, QString& out) const;
+
+    QString pattern_;
+    std::shared_ptr<const CompiledPattern> code_;
+};
+
+// The pattern with ё added to every character-class range covering а..я and Ё to one covering А..Я.
+QString translateRussianRanges(QStringView pattern);
+
+} // namespace gridora::rules

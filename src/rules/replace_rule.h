@@ -1,0 +1,44 @@
+#pragma once
+
+#include "rules/call_state.h"
+#include "rules/plain_replacer.h"
+#include "rules/regex.h"
+
+#include <QString>
+
+namespace gridora::rules {
+
+// A replace rule: its scope, its matcher ("re:", boundary matcher, text operators or plain replacement)
+// and line mode. Built once from the find and replace parts, applied to any number of texts.
+class ReplaceRule {
+public:
+    ReplaceRule(const QString& find, const QString& replace);
+
+    // Rewrites `text`; false when the rule fails (an invalid expression), and then `text` is left as it
+    // was before the rule, also in line mode and inside scopes.
+    bool apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
+
+private:
+    enum class Scope { None, InTag, OutsideTags, Segment };
+    enum class Matcher { Regex, Boundary, WholeText, TextStart, TextEnd, Text, NilText, Plain };
+
+    bool applyScoped(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
+    bool match(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
+    bool nextSegment(const QString& text, qsizetype from, qsizetype& pos, qsizetype& length) const;
+
+    Scope scope_ = Scope::None;
+    QString tag_;
+    bool plus_ = false;
+    QString segmentStart_;
+    QString segmentEnd_;
+
+    Matcher matcher_ = Matcher::Plain;
+    QString find_;    // find part without scope markers
+    QString operand_; // find part without the text operator's markers
+    QString replace_;
+    Regex regex_;
+    RegexTemplate template_;
+    PlainReplacer plain_;
+};
+
+} // namespace gridora::rules

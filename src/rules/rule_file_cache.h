@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <mutex>
+
+namespace gridora::rules {
+
+// The engine's lock: held around the reset of the rule-file cache, the expansion of rule files and
+// every "[CODER]" operator.
+std::recursive_mutex& SRSection();
+
+// Empties the rule-file cache. The caller holds SRSection().
+void MakeResetSRFileCACHEPROc();
+
+// Number of rule files held in the cache.
+int SRFileCACHECount();
+
+// The rule text with every "[LOADFROMFILE]:" line replaced by the named file's lines (each followed by
+// CR LF), read once and then taken from the cache. A file that cannot be read drops its line. The
+// cache is keyed by the absolute path as the file system sees it. Takes SRSection() itself.
+QString ExpandRuleFiles(const QString& ruleText);
+
+} // namespace gridora::rules

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+namespace gridora::rules {
+
+// The step log of the last logged run: record 0 holds the input text; every further record holds the
+// rule line as prepared, the text before the line and the text after it.
+using StepLog = QList<QStringList>;
+
+StepLog ExtendedReplaceLoggingModeDATA();
+void SetExtendedReplaceLoggingModeDATA(StepLog log);
+void ClearExtendedReplaceLoggingModeDATA();
+
+} // namespace gridora::rules

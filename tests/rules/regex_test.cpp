@@ -1,0 +1,139 @@
+#include "rules/regex.h"
+
+#include <gtest/gtest.h>
+
+using gridora::rules::Regex;
+using gridora::rules::translateRussianRanges;
+
+namespace {
+
+struct SearchCase {
+    const char* pattern;
+    int options;
+    const char* subject;
+    bool found;
+};
+
+class RegexSearch : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(RegexSearch, FindsAsTheDialectSays) {
+    const SearchCase& c = GetParam();
+    const Regex re(QString::fromUtf8(c.pattern), c.options);
+    EXPECT_EQ(re.matches(QString::fromUtf8(c.subject)), c.found) << c.pattern << " on " << c.subject;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialect, RegexSearch,
+    testing::Values(
+        // case-sensitive by default, insensitive on request, Cyrillic included
+        SearchCase{"abc", 0, "ABC", false}, SearchCase{"abc", Regex::CaseInsensitive, "xABCx", true},
+        SearchCase{"привет", Regex::CaseInsensitive, "ПРИВЕТ", true},
+        SearchCase{"привет", 0, "ПРИВЕТ", false},
+        // "." matches line breaks
+        SearchCase{"a.b", 0, "a\nb", true}, SearchCase{"a.b", 0, "a\r\nb", false},
+        SearchCase{"a..b", 0, "a\r\nb", true},
+        // "^" and "$" only at the very ends of the text
+        SearchCase{"^b", 0, "a\nb", false}, SearchCase{"a$", 0, "a\nb", false},
+        SearchCase{"b$", 0, "a\nb", true}, SearchCase{"b$", 0, "a\nb\n", false},
+        SearchCase{"^a", 0, "a\nb", true},
+        // Unicode letters in \w, \b and \d
+        SearchCase{"^\\w+$", 0, "Привет", true}, SearchCase{"\\bмир\\b", 0, "привет мир!", true},
+        SearchCase{"\\bир\\b", 0, "привет мир", false}, SearchCase{"^\\W+$", 0, "ёж", false},
+        // Russian ranges cover ё and Ё
+        SearchCase{"^[а-я]+$", 0, "ёлка", true}, SearchCase{"^[А-Я]+$", 0, "ЁЖ", true},
+        SearchCase{"^[а-яА-Я]+$", 0, "Ёлка", true}, SearchCase{"^[^а-я]+$", 0, "ё", false},
+        SearchCase{"^[а-е]+$", 0, "ё", false}, SearchCase{"^[А-я]+$", 0, "Ёё", true},
+        // greedy
+        SearchCase{"<.+>", 0, "<a><b>", true},
+        // a pattern that does not compile never matches
+        SearchCase{"(", 0, "(", false}, SearchCase{"[a-", 0, "a", false},
+        SearchCase{"a{2,1}", 0, "aa", false}));
+
+struct ReplaceCase {
+    const char* pattern;
+    const char* subject;
+    const char* templ;
+    const char* expected;
+};
+
+class RegexReplace : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(RegexReplace, ReplacesEveryMatchWithTheTemplate) {
+    const ReplaceCase& c = GetParam();
+    const auto result =
+        Regex(QString::fromUtf8(c.pattern)).replace(QString::fromUtf8(c.subject), QString::fromUtf8(c.templ));
+    ASSERT_TRUE(result.has_value()) << c.pattern;
+    EXPECT_EQ(*result, QString::fromUtf8(c.expected)) << c.pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, RegexReplace,
+    testing::Values(ReplaceCase{"(\\d+) kg", "2 kg and 10 kg", "$1 kilo", "2 kilo and 10 kilo"},
+                    ReplaceCase{"(a)(b)", "ab", "$2$1$0", "baab"},
+                    ReplaceCase{"(a)", "a", "$12", "a2"}, // one digit after "$"
+                    ReplaceCase{"(a)", "a", "${1}2", "a2"},
+                    ReplaceCase{"(a)", "a", "${12}x", "x"},            // a group that does not exist
+                    ReplaceCase{"(a)|(b)", "b", "[$1]", "[]"},         // a group that did not take part
+                    ReplaceCase{"a", "a", "$ and ${x}", "$ and ${x}"}, // other "$" stay
+                    ReplaceCase{"x*", "axb", "-", "-a--b-"},           // empty matches advance
+                    ReplaceCase{"$", "ab", "!", "ab!"}, ReplaceCase{"^", "", "new", "new"},
+                    ReplaceCase{"[а-я]+", "Ёлка ёж", "*", "Ё* *"},
+                    ReplaceCase{"z", "nothing here", "y", "nothing here"},
+                    ReplaceCase{"\\s+", "a \r\n b", " ", "a b"}));
+
+TEST(Regex, InvalidPatternFailsInsteadOfMatching) {
+    const Regex re(QStringLiteral("(unclosed"));
+    EXPECT_FALSE(re.isValid());
+    EXPECT_FALSE(re.search(u"unclosed").has_value());
+    EXPECT_FALSE(re.replace(QStringLiteral("unclosed"), u"x").has_value());
+}
+
+TEST(Regex, NoMatchReturnsTheSameTextWithoutCopying) {
+    const QString subject = QString::fromUtf8("plain text");
+    const auto result = Regex(QStringLiteral("\\d")).replace(subject, u"x");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->isSharedWith(subject));
+}
+
+TEST(Regex, LoneSurrogatesInTheSubjectDoNotBreakMatching) {
+    QString subject = QStringLiteral("a");
+    subject += QChar(0xD800);
+    subject += QStringLiteral("b");
+    const auto result = Regex(QStringLiteral("b")).replace(subject, u"c");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->back(), QChar(u'c'));
+    EXPECT_EQ(result->size(), 3);
+}
+
+TEST(Regex, CompiledPatternsAreCachedByPatternAndOptions) {
+    Regex::clearCache();
+    Regex a(QStringLiteral("abc"));
+    Regex b(QStringLiteral("abc"));
+    Regex c(QStringLiteral("abc"), Regex::CaseInsensitive);
+    EXPECT_EQ(Regex::cacheSize(), 2u);
+    EXPECT_FALSE(b.matches(u"ABC"));
+    EXPECT_TRUE(c.matches(u"ABC"));
+}
+
+struct RangeCase {
+    const char* pattern;
+    const char* expected;
+};
+
+class RussianRanges : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(RussianRanges, AddYoToFullRanges) {
+    EXPECT_EQ(translateRussianRanges(QString::fromUtf8(GetParam().pattern)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RussianRanges,
+                         testing::Values(RangeCase{"[а-я]", "[а-яё]"}, RangeCase{"[А-Я]", "[А-ЯЁ]"},
+                                         RangeCase{"[^а-яА-Я0-9]", "[^а-яА-Я0-9ёЁ]"}, RangeCase{"а-я", "а-я"},
+                                         RangeCase{"\\[а-я]", "\\[а-я]"}, RangeCase{"[\\]а-я]", "[\\]а-яё]"},
+                                         RangeCase{"[]а-я]", "[]а-яё]"},
+                                         RangeCase{"[[:alpha:]а-я]", "[[:alpha:]а-яё]"},
+                                         RangeCase{"\\Q[а-я]\\E", "\\Q[а-я]\\E"},
+                                         RangeCase{"[б-я]", "[б-я]"}));
+
+} // namespace
