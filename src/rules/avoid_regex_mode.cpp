@@ -1,21 +1,17 @@
 #include "rules/avoid_regex_mode.h"
 
-#include "rules/rule_pairs.h"
 #include "text/string_core.h"
-
-#include <QHash>
 
 namespace gridora::rules {
 
-QString AvoidRe_ModeReplace(const QString& Str, const QString& ReplaceRules) {
-    const std::vector<RulePair> pairs = BuildRulePairs(ReplaceRules);
-    if (pairs.empty())
-        return Str;
-    // Pairs bucketed by the first character of their find text, each bucket in block order.
-    QHash<char16_t, std::vector<size_t>> buckets;
-    for (size_t i = 0; i < pairs.size(); ++i)
-        buckets[pairs[i].find[0].unicode()].push_back(i);
+AvoidReTable::AvoidReTable(const QString& ReplaceRules) : pairs_(BuildRulePairs(ReplaceRules)) {
+    for (size_t i = 0; i < pairs_.size(); ++i)
+        buckets_[pairs_[i].find[0].unicode()].push_back(i);
+}
 
+QString AvoidReTable::apply(const QString& Str) const {
+    if (pairs_.empty())
+        return Str;
     const QString lower = text::LowerCaseUnits(Str);
     const QStringView hay(lower);
     QString out;
@@ -23,12 +19,12 @@ QString AvoidRe_ModeReplace(const QString& Str, const QString& ReplaceRules) {
     const qsizetype n = Str.size();
     qsizetype i = 0;
     while (i < n) {
-        const auto bucket = buckets.constFind(lower[i].unicode());
+        const auto bucket = buckets_.constFind(lower[i].unicode());
         const RulePair* hit = nullptr;
-        if (bucket != buckets.constEnd()) {
+        if (bucket != buckets_.constEnd()) {
             for (size_t index : *bucket) {
-                if (hay.mid(i).startsWith(pairs[index].find)) {
-                    hit = &pairs[index];
+                if (hay.mid(i).startsWith(pairs_[index].find)) {
+                    hit = &pairs_[index];
                     break;
                 }
             }
@@ -42,6 +38,10 @@ QString AvoidRe_ModeReplace(const QString& Str, const QString& ReplaceRules) {
         }
     }
     return out;
+}
+
+QString AvoidRe_ModeReplace(const QString& Str, const QString& ReplaceRules) {
+    return AvoidReTable(ReplaceRules).apply(Str);
 }
 
 } // namespace gridora::rules

@@ -1,27 +1,12 @@
 #include "rules/filter_strings.h"
 
-#include "rules/regex.h"
 #include "text/string_core.h"
 
 #include <QStringList>
 
-#include <optional>
-#include <vector>
-
 namespace gridora::rules {
 
 namespace {
-
-struct Filter {
-    QString key;                // lower-cased substring, or the pattern without "re:"
-    std::optional<Regex> regex; // set for a regular-expression key
-};
-
-bool matches(const Filter& filter, const QString& lowerLine) {
-    if (filter.regex)
-        return filter.regex->matches(lowerLine);
-    return lowerLine.contains(filter.key);
-}
 
 // "{STR}" and "{USEDKEY}" put in one pass, so a line holding either marker is not expanded again.
 QString applyTemplate(const QString& templ, const QString& line, const QString& usedKey) {
@@ -47,63 +32,67 @@ QString applyTemplate(const QString& templ, const QString& line, const QString& 
 
 } // namespace
 
-QString DOFilterStrings(const QString& Str, const QString& Filters, bool ClearMode) {
+LineFilter::LineFilter(const QString& Filters, bool ClearMode) : clearMode_(ClearMode) {
     constexpr QStringView kTemplateOpen = u"[STEMPLATE]";
     constexpr QStringView kTemplateClose = u"[/STEMPLATE]";
     QString filters = Filters;
-    std::optional<QString> templ;
     const qsizetype open = filters.indexOf(kTemplateOpen);
     const qsizetype close = open < 0 ? -1 : filters.indexOf(kTemplateClose, open + kTemplateOpen.size());
     if (close >= 0) {
-        templ = filters.mid(open + kTemplateOpen.size(), close - open - kTemplateOpen.size());
+        template_ = filters.mid(open + kTemplateOpen.size(), close - open - kTemplateOpen.size());
         filters.remove(open, close + kTemplateClose.size() - open);
     }
     filters.replace(QStringLiteral("{fsep}"), QStringLiteral("\r\n"));
 
-    std::vector<Filter> keys;
     for (const QString& line : text::SplitLines(filters)) {
         if (line.isEmpty())
             continue;
         if (text::IsStrRegExpr(line)) {
             const QString pattern = line.mid(line.indexOf(u"re:") + 3);
-            keys.push_back({pattern, Regex(pattern)});
+            keys_.push_back({pattern, Regex(pattern)});
         } else {
-            keys.push_back({text::LowerCaseUnits(line), std::nullopt});
+            keys_.push_back({text::LowerCaseUnits(line), std::nullopt});
         }
     }
-    if (keys.empty())
-        return Str;
+}
 
+QString LineFilter::apply(const QString& Str) const {
+    if (keys_.empty())
+        return Str;
     QStringList kept;
     for (const QString& line : text::SplitLines(Str)) {
-        const QString lower = text::LowerCaseUnits(line);
-        const Filter* used = nullptr;
+        const Key* used = nullptr;
         bool all = !line.isEmpty();
-        bool any = false;
         if (!line.isEmpty()) {
-            for (const Filter& filter : keys) {
-                if (matches(filter, lower)) {
-                    any = true;
+            const QString lower = text::LowerCaseUnits(line);
+            for (const Key& key : keys_) {
+                const bool hit = key.regex ? key.regex->matches(lower) : lower.contains(key.text);
+                if (hit) {
                     if (!used)
-                        used = &filter;
+                        used = &key;
                 } else {
                     all = false;
-                    if (ClearMode)
+                    // Clear mode only asks whether every key matches.
+                    if (clearMode_)
                         break;
                 }
             }
         }
-        const QString usedKey = used ? used->key : QString();
-        if (ClearMode) {
+        const QString usedKey = used ? used->text : QString();
+        if (clearMode_) {
             if (!line.isEmpty() && !all)
                 kept.append(line);
-            else if (templ)
-                kept.append(applyTemplate(*templ, line, usedKey));
-        } else if (any) {
-            kept.append(templ ? applyTemplate(*templ, line, usedKey) : line);
+            else if (template_)
+                kept.append(applyTemplate(*template_, line, usedKey));
+        } else if (used) {
+            kept.append(template_ ? applyTemplate(*template_, line, usedKey) : line);
         }
     }
     return kept.join(QStringLiteral("\r\n"));
+}
+
+QString DOFilterStrings(const QString& Str, const QString& Filters, bool ClearMode) {
+    return LineFilter(Filters, ClearMode).apply(Str);
 }
 
 } // namespace gridora::rules

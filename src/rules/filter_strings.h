@@ -1,8 +1,33 @@
 #pragma once
 
+#include "rules/regex.h"
+
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace gridora::rules {
+
+// The prepared form of a "[FILTERSTRINGS]" rule: keys parsed and patterns compiled once.
+class LineFilter {
+public:
+    LineFilter(const QString& Filters, bool ClearMode);
+
+    // The filtered text; the text itself when there is no key.
+    QString apply(const QString& Str) const;
+    bool empty() const { return keys_.empty(); }
+
+private:
+    struct Key {
+        QString text;               // lower-cased substring, or the pattern without "re:"
+        std::optional<Regex> regex; // set for a regular-expression key
+    };
+
+    std::vector<Key> keys_;
+    std::optional<QString> template_;
+    bool clearMode_;
+};
 
 // Line filter of "[FILTERSTRINGS]". Filters holds the keys separated by "{fsep}" (or line breaks) and
 // an optional "[STEMPLATE]template[/STEMPLATE]"; a key "re:pattern" is a regular expression, the others

@@ -1,12 +1,6 @@
 #include "rules/word_mode.h"
 
-#include "rules/rule_pairs.h"
 #include "text/string_core.h"
-
-#include <QHash>
-
-#include <bitset>
-#include <memory>
 
 namespace gridora::rules {
 
@@ -16,11 +10,16 @@ constexpr QStringView kRusLetters = u"абвгдеёжзийклмнопрсту
 constexpr QStringView kEngLetters = u"abcdefghijklmnopqrstuvwxyz";
 constexpr QStringView kNumbers = u"0123456789";
 
-using CharSet = std::bitset<0x10000>;
+} // namespace
 
-// The word characters of a header, lower-cased; a character counts when its lower case is in the set.
-std::unique_ptr<CharSet> wordCharacters(const QString& header) {
-    QString spec = header;
+WordModeTable::WordModeTable(const QString& WordModeRules, const QString& ReplaceRules)
+    : pairs_(BuildRulePairs(ReplaceRules)), wordChars_(std::make_unique<std::bitset<0x10000>>()) {
+    firstPair_.reserve(qsizetype(pairs_.size()));
+    // Walked backwards because insert overwrites: the first pair of a find text is the one kept.
+    for (qsizetype i = qsizetype(pairs_.size()) - 1; i >= 0; --i)
+        firstPair_.insert(pairs_[size_t(i)].find, i);
+
+    QString spec = WordModeRules;
     spec.remove(QStringLiteral("[WORDMODE]"));
     if (spec.isEmpty())
         spec = QStringLiteral("{LETTERS}{NUMBERS}");
@@ -28,29 +27,16 @@ std::unique_ptr<CharSet> wordCharacters(const QString& header) {
     spec.replace(QStringLiteral("{ENGLETTERS}"), kEngLetters.toString());
     spec.replace(QStringLiteral("{RUSLETTERS}"), kRusLetters.toString());
     spec.replace(QStringLiteral("{NUMBERS}"), kNumbers.toString());
-    auto set = std::make_unique<CharSet>();
     for (QChar c : spec)
-        set->set(c.toLower().unicode());
-    return set;
+        wordChars_->set(c.toLower().unicode());
 }
 
-} // namespace
-
-QString WordModeReplace(const QString& Str, const QString& WordModeRules, const QString& ReplaceRules) {
-    const std::vector<RulePair> pairs = BuildRulePairs(ReplaceRules);
-    if (pairs.empty())
+QString WordModeTable::apply(const QString& Str) const {
+    if (pairs_.empty())
         return Str;
-    QHash<QString, qsizetype> firstPair;
-    firstPair.reserve(qsizetype(pairs.size()));
-    // Walked backwards because insert overwrites: the first pair of a find text is the one kept.
-    for (qsizetype i = qsizetype(pairs.size()) - 1; i >= 0; --i)
-        firstPair.insert(pairs[size_t(i)].find, i);
-
-    const std::unique_ptr<CharSet> word = wordCharacters(WordModeRules);
-    auto isWordChar = [&word](QChar c) { return word->test(c.toLower().unicode()); };
-
     QString out;
     out.reserve(Str.size());
+    QString lowerWord;
     const qsizetype n = Str.size();
     qsizetype i = 0;
     while (i < n) {
@@ -62,15 +48,22 @@ QString WordModeReplace(const QString& Str, const QString& WordModeRules, const 
         qsizetype end = i;
         while (end < n && isWordChar(Str[end]))
             ++end;
-        const QStringView wordText = QStringView(Str).mid(i, end - i);
-        const auto found = firstPair.constFind(text::LowerCaseUnits(wordText));
-        if (found == firstPair.constEnd())
-            out.append(wordText);
+        const QStringView word = QStringView(Str).mid(i, end - i);
+        lowerWord.resize(word.size());
+        for (qsizetype k = 0; k < word.size(); ++k)
+            lowerWord[k] = word[k].toLower();
+        const auto found = firstPair_.constFind(lowerWord);
+        if (found == firstPair_.constEnd())
+            out.append(word);
         else
-            out.append(pairs[size_t(*found)].replace);
+            out.append(pairs_[size_t(*found)].replace);
         i = end;
     }
     return out;
+}
+
+QString WordModeReplace(const QString& Str, const QString& WordModeRules, const QString& ReplaceRules) {
+    return WordModeTable(WordModeRules, ReplaceRules).apply(Str);
 }
 
 } // namespace gridora::rules

@@ -56,3 +56,23 @@ TEST(AvoidRegexMode, ReplacesInOneScanWithTheEarlierPairWinning) {
         EXPECT_EQ(AvoidRe_ModeReplace(S(c.in), S(c.pairs)), S(c.out))
             << QString::fromUtf16(c.in).toStdString();
 }
+
+TEST(BlockTables, APreparedTableServesManyTexts) {
+    const WordModeTable words(S(u"[WORDMODE]"), S(u"\r\nкот|cat\r\nпёс|dog"));
+    const AvoidReTable avoid(S(u"\r\na|b\r\nb|a"));
+    const struct {
+        const char16_t* in;
+        const char16_t* words;
+        const char16_t* avoid;
+    } cases[] = {
+        {u"Кот и пёс", u"cat и dog", u"Кот и пёс"},
+        {u"abba", u"abba", u"baab"},
+        {u"", u"", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(words.apply(S(c.in)), S(c.words));
+        EXPECT_EQ(avoid.apply(S(c.in)), S(c.avoid));
+    }
+    EXPECT_FALSE(words.empty());
+    EXPECT_TRUE(AvoidReTable(S(u"no pairs")).empty());
+}

@@ -44,3 +44,10 @@ TEST(FilterStrings, RemovesOrKeepsLinesByTheirKeys) {
         EXPECT_EQ(DOFilterStrings(c.in, S(c.filters), c.clear), S(c.out))
             << QString::fromUtf16(c.filters).toStdString();
 }
+
+TEST(FilterStrings, APreparedFilterServesManyTexts) {
+    const LineFilter filter(S(u"re:^\\d+${fsep}ok"), false);
+    EXPECT_EQ(filter.apply(S(u"1\r\nx\r\nOK then")), S(u"1\r\nOK then"));
+    EXPECT_EQ(filter.apply(S(u"a\r\n22")), S(u"22"));
+    EXPECT_TRUE(LineFilter(S(u"{fsep}"), true).empty());
+}
