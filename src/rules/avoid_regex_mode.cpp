@@ -4,34 +4,45 @@
 
 namespace gridora::rules {
 
-AvoidReTable::AvoidReTable(const QString& ReplaceRules) : pairs_(BuildRulePairs(ReplaceRules)) {
-    for (size_t i = 0; i < pairs_.size(); ++i)
-        buckets_[pairs_[i].find[0].unicode()].push_back(i);
+AvoidReTable::AvoidReTable(const QString& ReplaceRules) : pairs_(BuildRulePairs(ReplaceRules)), nodes_(1) {
+    for (qsizetype p = 0; p < qsizetype(pairs_.size()); ++p) {
+        qsizetype node = 0;
+        for (QChar c : pairs_[size_t(p)].find) {
+            const quint64 key = edgeKey(node, c);
+            auto edge = edges_.constFind(key);
+            if (edge == edges_.constEnd()) {
+                edge = edges_.insert(key, qsizetype(nodes_.size()));
+                nodes_.emplace_back();
+            }
+            node = *edge;
+        }
+        if (nodes_[size_t(node)].pair < 0)
+            nodes_[size_t(node)].pair = p;
+    }
 }
 
 QString AvoidReTable::apply(const QString& Str) const {
     if (pairs_.empty())
         return Str;
-    const QString lower = text::LowerCaseUnits(Str);
-    const QStringView hay(lower);
     QString out;
     out.reserve(Str.size());
     const qsizetype n = Str.size();
     qsizetype i = 0;
     while (i < n) {
-        const auto bucket = buckets_.constFind(lower[i].unicode());
-        const RulePair* hit = nullptr;
-        if (bucket != buckets_.constEnd()) {
-            for (size_t index : *bucket) {
-                if (hay.mid(i).startsWith(pairs_[index].find)) {
-                    hit = &pairs_[index];
-                    break;
-                }
-            }
+        qsizetype best = -1;
+        qsizetype node = 0;
+        for (qsizetype k = i; k < n; ++k) {
+            const auto edge = edges_.constFind(edgeKey(node, Str[k].toLower()));
+            if (edge == edges_.constEnd())
+                break;
+            node = *edge;
+            const qsizetype pair = nodes_[size_t(node)].pair;
+            if (pair >= 0 && (best < 0 || pair < best))
+                best = pair;
         }
-        if (hit) {
-            out.append(hit->replace);
-            i += hit->find.size();
+        if (best >= 0) {
+            out.append(pairs_[size_t(best)].replace);
+            i += pairs_[size_t(best)].find.size();
         } else {
             out.append(Str[i]);
             ++i;

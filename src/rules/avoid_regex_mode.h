@@ -18,8 +18,16 @@ public:
     bool empty() const { return pairs_.empty(); }
 
 private:
+    // The find texts as a prefix tree: walking the text from a position visits every pair whose find
+    // text starts there, so the earliest of them is found without trying the pairs one by one.
+    struct Node {
+        qsizetype pair = -1; // the earliest pair whose find text ends at this node
+    };
+    static quint64 edgeKey(qsizetype node, QChar c) { return (quint64(node) << 16) | c.unicode(); }
+
     std::vector<RulePair> pairs_;
-    QHash<char16_t, std::vector<size_t>> buckets_; // first character -> pairs in block order
+    std::vector<Node> nodes_;
+    QHash<quint64, qsizetype> edges_; // (node, character) -> child node
 };
 
 // Applies the pairs of an "[AVOID_RE]" block (its lines in ReplaceRules) to Str in one scan.

@@ -46,11 +46,17 @@ TEST(AvoidRegexMode, ReplacesInOneScanWithTheEarlierPairWinning) {
         const char16_t* in;
         const char16_t* out;
     } cases[] = {
-        {u"ab|x\r\na|y", u"ab a", u"x y"},  {u"a|y\r\nab|x", u"ab a", u"yb y"},
-        {u"a|b\r\nb|a", u"abba", u"baab"},  {u"Кот|cat", u"КОТ кот", u"cat cat"},
-        {u"x|xx", u"xxx", u"xxxxxx"},       {u"aa|1\r\na|2", u"aaa", u"12"},
-        {u"|skip\r\nnone", u"abc", u"abc"}, {u"abc|Z", u"ab", u"ab"},
+        {u"ab|x\r\na|y", u"ab a", u"x y"},
+        {u"a|y\r\nab|x", u"ab a", u"yb y"},
+        {u"a|b\r\nb|a", u"abba", u"baab"},
+        {u"Кот|cat", u"КОТ кот", u"cat cat"},
+        {u"x|xx", u"xxx", u"xxxxxx"},
+        {u"aa|1\r\na|2", u"aaa", u"12"},
+        {u"|skip\r\nnone", u"abc", u"abc"},
+        {u"abc|Z", u"ab", u"ab"},
         {u"a|", u"banana", u"bnn"},
+        {u"A|1\r\na|2\r\nabc|3", u"Abc", u"1bc"},
+        {u"abcd|1\r\nbc|2\r\nabc|3", u"abce abcd", u"3e 1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AvoidRe_ModeReplace(S(c.in), S(c.pairs)), S(c.out))
