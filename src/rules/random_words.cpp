@@ -12,26 +12,17 @@ constexpr QStringView kDelimiterOpen = u"{DELIMITER}";
 constexpr QStringView kDelimiterClose = u"{/DELIMITER}";
 
 QString choose(QString content, text::RandomSource& random) {
-    QString delimiter = QStringLiteral("|");
-    if (content.contains(kDelimiterOpen) && content.contains(kDelimiterClose)) {
-        // The text between the first opening and the first closing after it; that piece, markers
-        // included, leaves the content. A closing only before the opening gives an empty delimiter.
-        delimiter.clear();
-        const qsizetype open = content.indexOf(kDelimiterOpen);
-        const qsizetype close = content.indexOf(kDelimiterClose, open + kDelimiterOpen.size());
-        if (close >= 0) {
-            delimiter = content.mid(open + kDelimiterOpen.size(), close - open - kDelimiterOpen.size());
-            content.remove(open, close + kDelimiterClose.size() - open);
-        }
+    QString delimiter;
+    const qsizetype open = content.indexOf(kDelimiterOpen);
+    const qsizetype close = open < 0 ? -1 : content.indexOf(kDelimiterClose, open + kDelimiterOpen.size());
+    if (close >= 0) {
+        delimiter = content.mid(open + kDelimiterOpen.size(), close - open - kDelimiterOpen.size());
+        content.remove(open, close + kDelimiterClose.size() - open);
     }
-    // An empty delimiter splits nothing: the whole content is the one alternative.
-    QStringList alternatives;
-    if (delimiter.isEmpty()) {
-        if (!content.isEmpty())
-            alternatives.append(content);
-    } else {
-        alternatives = content.split(delimiter, Qt::SkipEmptyParts);
-    }
+    // An empty delimiter would split nothing (or everything): the default one serves instead.
+    if (delimiter.isEmpty())
+        delimiter = QStringLiteral("|");
+    const QStringList alternatives = content.split(delimiter, Qt::SkipEmptyParts);
     if (alternatives.isEmpty())
         return QString();
     return alternatives.at(random.below(int(alternatives.size())));

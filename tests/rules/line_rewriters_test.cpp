@@ -47,7 +47,8 @@ TEST(RandomWords, ResolvesEveryBlockWithTheInjectedSource) {
         {u"[RANDOMWORD]red{DELIMITER};{/DELIMITER};;green;[/RANDOMWORD]", {0}, u"red", {2}},
         {u"[RANDOMWORD]||[/RANDOMWORD]", {}, u"", {}},
         {u"[RANDOMWORD][/RANDOMWORD]x", {}, u"x", {}},
-        {u"[RANDOMWORD]{DELIMITER}{/DELIMITER}a|b[/RANDOMWORD]", {0}, u"a|b", {1}},
+        {u"[RANDOMWORD]{DELIMITER}{/DELIMITER}a|b[/RANDOMWORD]", {1}, u"b", {2}},
+        {u"[RANDOMWORD]a|b{/DELIMITER};{DELIMITER}[/RANDOMWORD]", {1}, u"b{/DELIMITER};{DELIMITER}", {2}},
         {u"[RANDOMWORD]a|b[/RANDOMWORD]-[RANDOMWORD]c|d|e[/RANDOMWORD]", {1, 2}, u"b-e", {2, 3}},
         // A choice is not scanned again, and a block without its closing marker stays.
         {u"[RANDOMWORD][RANDOMWORD]x[/RANDOMWORD]", {0}, u"[RANDOMWORD]x", {1}},
