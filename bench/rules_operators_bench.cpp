@@ -113,6 +113,18 @@ void BM_ElementsMulti(benchmark::State& state) {
 }
 BENCHMARK(BM_ElementsMulti)->Apply(sizeArgs);
 
+void BM_ElementsMultiGet(benchmark::State& state) {
+    QString input;
+    const QString section = QStringLiteral("<b>a,bb,ccc</b> ");
+    while (input.size() < state.range(0))
+        input += section;
+    const QString rule = QStringLiteral("[ELEMENTS]<b>(*)</b>(*),(*)1(*)multi(*)getuncounted");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gridora::rules::PROceedElements(input, rule));
+    finish(state, input.size());
+}
+BENCHMARK(BM_ElementsMultiGet)->Apply(sizeArgs);
+
 void BM_CopyMacro(benchmark::State& state) {
     QString input;
     const QString block = QStringLiteral("x [COPY:2|{LENGTH}-2]abcdef[/COPY] y ");

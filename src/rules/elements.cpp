@@ -55,6 +55,16 @@ QString inner(const QString& piece, const QString& separator, int count, Operati
     }
 }
 
+// StrPlusStr in place, so that collecting many results stays linear.
+void appendTrimmed(QString& collected, const QString& separator, const QString& result) {
+    const QStringView trimmed = text::ClearStringTails(QStringView(result));
+    if (trimmed.isEmpty())
+        return;
+    if (!collected.isEmpty())
+        collected.append(separator);
+    collected.append(trimmed);
+}
+
 } // namespace
 
 QString PROceedElementsInner(const QString& Str, const QString& Separator, int Count,
@@ -98,7 +108,7 @@ QString PROceedElements(const QString& Str, const QString& Params) {
             break;
         const QString result = inner(src.mid(contentStart, e - contentStart), separator, count, op);
         if (isGet(op))
-            collected = text::StrPlusStr(collected, separator, result);
+            appendTrimmed(collected, separator, result);
         out.append(QStringView(src).mid(off, b - off));
         const QString rewritten = begin + result;
         if (!multi) {

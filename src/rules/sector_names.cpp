@@ -25,13 +25,17 @@ QString PasteSectorNameToEntries(const QString& DATAStr, const QString& Str) {
     out.reserve(Str.size());
     QString insertion; // the template for the current section; empty while no section is named
     const qsizetype n = Str.size();
+    qsizetype noEndFrom = -1; // no end boundary at or after this position
     qsizetype i = 0;
     while (i < n) {
         if (hay.mid(i).startsWith(begin)) {
             insertion.clear();
             const qsizetype nameStart = i + begin.size();
             // The end boundary is looked for from the second character after the begin boundary.
-            const qsizetype endAt = hay.indexOf(end, nameStart + 1);
+            const qsizetype endAt =
+                noEndFrom >= 0 && nameStart + 1 >= noEndFrom ? -1 : hay.indexOf(end, nameStart + 1);
+            if (endAt < 0 && noEndFrom < 0)
+                noEndFrom = nameStart + 1;
             const qsizetype next = endAt < 0 ? nameStart : endAt + end.size();
             if (endAt >= 0) {
                 const QString name = text::ClearStringTails(Str.mid(nameStart, endAt - nameStart));
