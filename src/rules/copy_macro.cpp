@@ -4,6 +4,8 @@
 #include "text/number_format.h"
 #include "text/string_core.h"
 
+#include <algorithm>
+
 namespace gridora::rules {
 
 namespace {

@@ -3,6 +3,10 @@
 #include "rules/logic_expression.h"
 #include "text/string_core.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace gridora::rules {
 
 namespace {

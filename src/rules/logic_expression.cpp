@@ -2,8 +2,9 @@
 
 #include "text/string_core.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gridora::rules {
 
