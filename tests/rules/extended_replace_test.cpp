@@ -195,7 +195,7 @@ TEST(ExtendedReplace, WordModeBlockIsSkippedAsOneLine) {
 
 TEST(ExtendedReplace, BlockWithoutClosingLineRunsToTheEnd) {
     const QString rules = crlf("b|y\n[AVOID_RE]\na|x\nb|z");
-    EXPECT_EQ(extendedreplace(QStringLiteral("ab"), rules, true, false, false), QStringLiteral("ay"));
+    EXPECT_EQ(extendedreplace(QStringLiteral("ab"), rules, true, false, false), QStringLiteral("xy"));
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#include "rules/word_mode.h"
+
+#include "text/string_core.h"
+
+namespace gridora::rules {
+
+namespace {
+
+constexpr QStringView kRusLetters = u"абвгдеёжзийклмнопрстуфхцчшщьъыэюя";
+constexpr QStringView kEngLetters = u"abcdefghijklmnopqrstuvwxyz";
+constexpr QStringView kNumbers = u"0123456789";
+
+} // namespace
+
+WordModeTable::WordModeTable(const QString& WordModeRules, const QString& ReplaceRules)
+    : pairs_(BuildRulePairs(ReplaceRules)), wordChars_(std::make_unique<std::bitset<0x10000>>()) {
+    firstPair_.reserve(qsizetype(pairs_.size()));
+    // Walked backwards because insert overwrites: the first pair of a find text is the one kept.
+    for (qsizetype i = qsizetype(pairs_.size()) - 1; i >= 0; --i)
+        firstPair_.insert(pairs_[size_t(i)].find, i);
+
+    QString spec = WordModeRules;
+    spec.remove(QStringLiteral("[WORDMODE]"));
+    if (spec.isEmpty())
+        spec = QStringLiteral("{LETTERS}{NUMBERS}");
+    spec.replace(QStringLiteral("{LETTERS}"), kRusLetters.toString() + kEngLetters.toString());
+    spec.replace(QStringLiteral("{ENGLETTERS}"), kEngLetters.toString());
+    spec.replace(QStringLiteral("{RUSLETTERS}"), kRusLetters.toString());
+    spec.replace(QStringLiteral("{NUMBERS}"), kNumbers.toString());
+    for (QChar c : spec)
+        wordChars_->set(c.toLower().unicode());
+}
+
+QString WordModeTable::apply(const QString& Str) const {
+    if (pairs_.empty())
+        return Str;
+    QString out;
+    out.reserve(Str.size());
+    QString lowerWord;
+    const qsizetype n = Str.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!isWordChar(Str[i])) {
+            out.append(Str[i]);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isWordChar(Str[end]))
+            ++end;
+        const QStringView word = QStringView(Str).mid(i, end - i);
+        lowerWord.resize(word.size());
+        for (qsizetype k = 0; k < word.size(); ++k)
+            lowerWord[k] = word[k].toLower();
+        const auto found = firstPair_.constFind(lowerWord);
+        if (found == firstPair_.constEnd())
+            out.append(word);
+        else
+            out.append(pairs_[size_t(*found)].replace);
+        i = end;
+    }
+    return out;
+}
+
+QString WordModeReplace(const QString& Str, const QString& WordModeRules, const QString& ReplaceRules) {
+    return WordModeTable(WordModeRules, ReplaceRules).apply(Str);
+}
+
+} // namespace gridora::rules
