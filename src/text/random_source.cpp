@@ -1,0 +1,24 @@
+#include "text/random_source.h"
+
+#include <chrono>
+
+namespace gridora::text {
+
+int SeededRandom::below(int n) {
+    if (n <= 1)
+        return 0;
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    return pick(engine_);
+}
+
+RandomSource& SystemRandom() {
+    thread_local SeededRandom random([] {
+        std::random_device device;
+        const auto now =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return (static_cast<std::uint64_t>(device()) << 32) ^ now;
+    }());
+    return random;
+}
+
+} // namespace gridora::text
