@@ -1,0 +1,153 @@
+#include "rules/element_arrays.h"
+
+#include "rules/extract_support.h"
+#include "text/string_core.h"
+
+#include <QHash>
+
+namespace gridora::rules {
+
+namespace {
+
+constexpr QStringView kDefaultTemplate = u"{TEXTTOPASTE} {ELEMENT}";
+
+struct Bounds {
+    QString start;
+    QString end;
+};
+
+// A "[X]start(*)end[/X]" block of the rule line; empty texts without "(*)".
+Bounds readBounds(const QString& line, QStringView open, QStringView close) {
+    const QString block = detail::boundariedPart(line, open, close);
+    const qsizetype star = detail::findExact(block, u"(*)");
+    if (star < 0)
+        return {};
+    return {detail::expandLineMarkers(block.first(star)), detail::expandLineMarkers(block.mid(star + 3))};
+}
+
+// Calls onElement(start, end) for every element of str in text order, end exclusive.
+template <typename F> void forEachElement(QStringView str, const Bounds& element, F&& onElement) {
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = detail::findExact(str, element.start, from);
+        if (start < 0)
+            return;
+        const qsizetype endAt = detail::findExact(str, element.end, start + element.start.size());
+        // Without an end text after this start there is none after any later start either.
+        if (endAt < 0)
+            return;
+        const qsizetype end = endAt + element.end.size();
+        onElement(start, end);
+        from = end;
+    }
+}
+
+QString keyOf(QStringView elementText, const Bounds& key) {
+    return detail::boundariedPart(elementText, key.start, key.end);
+}
+
+QString matchingKey(QStringView key) {
+    return text::LowerCaseUnits(text::ClearStringTails(key));
+}
+
+// The template with "{TEXTTOPASTE}" and "{ELEMENT}" filled in one pass, so that a value holding the other
+// marker is never filled in again.
+QString fillTemplate(QStringView templ, QStringView textToPaste, QStringView element) {
+    constexpr QStringView kText = u"{TEXTTOPASTE}";
+    constexpr QStringView kElement = u"{ELEMENT}";
+    QString out;
+    out.reserve(templ.size() + textToPaste.size() + element.size());
+    qsizetype copied = 0;
+    for (qsizetype i = templ.indexOf(u'{'); i >= 0; i = templ.indexOf(u'{', i)) {
+        const QStringView rest = templ.mid(i);
+        if (rest.startsWith(kText)) {
+            out.append(templ.mid(copied, i - copied)).append(textToPaste);
+            i += kText.size();
+            copied = i;
+        } else if (rest.startsWith(kElement)) {
+            out.append(templ.mid(copied, i - copied)).append(element);
+            i += kElement.size();
+            copied = i;
+        } else {
+            ++i;
+        }
+    }
+    out.append(templ.mid(copied));
+    return out;
+}
+
+} // namespace
+
+ElementsArrayDATA CreateElementsArrayDATAStrForReplFUNction(const QString& Str, const QString& ParamStr) {
+    const Bounds element = readBounds(ParamStr, u"[ELEMENTGRAN]", u"[/ELEMENTGRAN]");
+    const Bounds key = readBounds(ParamStr, u"[KEYGRAN]", u"[/KEYGRAN]");
+    ElementsArrayDATA result;
+    if (element.start.isEmpty() || element.end.isEmpty())
+        return result;
+    forEachElement(Str, element, [&](qsizetype start, qsizetype end) {
+        const QStringView text = QStringView(Str).mid(start, end - start);
+        result.append({text.toString(), keyOf(text, key)});
+    });
+    return result;
+}
+
+QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QString& ParamStr,
+                                                 const ElementsArrayDATA& DATAStr, int /*PasteMode*/) {
+    // The stored texts, trimmed line by line, by key in array order.
+    QList<QString> texts;
+    QHash<QString, QList<qsizetype>> byKey;
+    for (const ElementArrayEntry& entry : DATAStr) {
+        QString text = text::ALLSpacesClear(entry.text);
+        if (text.isEmpty())
+            continue;
+        byKey[matchingKey(entry.key)].append(texts.size());
+        texts.append(std::move(text));
+    }
+    const Bounds element = readBounds(ParamStr, u"[ELEMENTGRAN]", u"[/ELEMENTGRAN]");
+    const Bounds key = readBounds(ParamStr, u"[KEYGRAN]", u"[/KEYGRAN]");
+    if (element.start.isEmpty() || element.end.isEmpty() || texts.isEmpty())
+        return Str;
+    QString templ =
+        detail::expandLineMarkers(detail::boundariedPart(ParamStr, u"[TEMPLATE]", u"[/TEMPLATE]"));
+    if (detail::findExact(templ, u"{TEXTTOPASTE}") < 0)
+        templ = kDefaultTemplate.toString();
+
+    QString out;
+    qsizetype copied = 0;
+    QString current;
+    forEachElement(Str, element, [&](qsizetype start, qsizetype end) {
+        const QStringView elementText = QStringView(Str).mid(start, end - start);
+        const QString k = matchingKey(keyOf(elementText, key));
+        if (k.isEmpty())
+            return;
+        const auto found = byKey.constFind(k);
+        if (found == byKey.constEnd())
+            return;
+        current = elementText.toString();
+        for (qsizetype index : *found)
+            current = fillTemplate(templ, texts[index], current);
+        if (out.isEmpty())
+            out.reserve(Str.size() + Str.size() / 2);
+        out.append(QStringView(Str).mid(copied, start - copied));
+        out.append(current);
+        copied = end;
+    });
+    if (copied == 0)
+        return Str;
+    out.append(QStringView(Str).mid(copied));
+    return out;
+}
+
+QString ElementsArrayDATAToText(const ElementsArrayDATA& Elements) {
+    QString out;
+    for (const ElementArrayEntry& entry : Elements) {
+        out.append(u"[ARRAYDATAELEMENT][ELEMENTTEXT]");
+        out.append(entry.text);
+        out.append(u"[/ELEMENTTEXT][KEYVALUE]");
+        out.append(entry.key);
+        out.append(u"[/KEYVALUE][/ARRAYDATAELEMENT]");
+    }
+    return out;
+}
+
+} // namespace gridora::rules

@@ -1,0 +1,252 @@
+#include "rules/json_extraction.h"
+
+#include "rules/extract_support.h"
+#include "rules/json_scan.h"
+#include "text/string_core.h"
+
+#include <QStringList>
+
+namespace gridora::rules {
+
+namespace {
+
+constexpr QStringView kDefaultTemplate = u"[MARKER]{res}[/MARKER]";
+
+struct JsonRule {
+    QString startText;
+    QString endText;
+    QString container; // trimmed, lower-cased
+    QString path;
+    QString templ;
+};
+
+JsonRule prepareRule(const QString& findPart, const QString& replacePart) {
+    const QString find = detail::expandLineMarkers(text::FastReplace(findPart, u"[JSON]", u""));
+    JsonRule rule;
+    rule.startText = detail::boundariedPart(find, u"{start}", u"{/start}");
+    rule.endText = detail::boundariedPart(find, u"{end}", u"{/end}");
+    rule.container = text::LowerCaseUnits(
+        text::ClearStringTails(detail::boundariedPart(find, u"{container}", u"{/container}")));
+    rule.path = detail::boundariedPart(find, u"{path}", u"{/path}");
+    rule.templ = detail::expandLineMarkers(replacePart);
+    if (detail::findExact(rule.templ, u"{res}") < 0)
+        rule.templ = kDefaultTemplate.toString();
+    return rule;
+}
+
+// The stretch searched, first and last position inclusive; empty when the start text is not found.
+struct Region {
+    qsizetype first = 0;
+    qsizetype last = -1;
+};
+
+Region computeRegion(QStringView str, const JsonRule& rule) {
+    Region region;
+    region.last = str.size() - 1;
+    if (!rule.startText.isEmpty()) {
+        const qsizetype at = detail::findExact(str, rule.startText);
+        if (at < 0)
+            return {0, -1};
+        region.first = at + rule.startText.size();
+    }
+    if (!rule.endText.isEmpty()) {
+        const qsizetype at = detail::findExact(str, rule.endText, region.first);
+        if (at >= 0)
+            region.last = at + rule.endText.size() - 1;
+    } else if (!rule.startText.isEmpty()) {
+        // The object that follows the start text, by braces alone.
+        const qsizetype open = str.indexOf(u'{', region.first);
+        if (open >= 0) {
+            qsizetype depth = 0;
+            for (qsizetype i = open; i < str.size(); ++i) {
+                if (str[i] == u'{') {
+                    ++depth;
+                } else if (str[i] == u'}' && --depth == 0) {
+                    region.last = i;
+                    break;
+                }
+            }
+        }
+    }
+    return region;
+}
+
+// True when the trimmed key text equals the lower-cased name, letter case ignored unit by unit.
+bool keyNameIs(QStringView raw, QStringView lowered) {
+    const QStringView name = text::ClearStringTails(raw);
+    if (name.size() != lowered.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i].toLower() != lowered[i])
+            return false;
+    return true;
+}
+
+// The closing bracket of a group, never past the last character.
+qsizetype groupEnd(QStringView str, qsizetype afterOpen) {
+    return qMin(FindJSONElementGroupEndPos(afterOpen, str), str.size() - 1);
+}
+
+// A string at quotePos that is a key whose value is an object or an array: the position of that value's
+// opening bracket. closeQuote gets the string's closing quote (-1 when it does not close up to limit).
+qsizetype keyGroupAt(QStringView str, qsizetype quotePos, qsizetype limit, qsizetype& closeQuote) {
+    closeQuote = FindJSONStringEnd(str, quotePos, limit);
+    if (closeQuote < 0)
+        return -1;
+    const qsizetype colon = NextNonBlankPos(str, closeQuote);
+    if (colon < 0 || str[colon] != u':')
+        return -1;
+    const qsizetype value = NextNonBlankPos(str, colon);
+    return value >= 0 && IsJSONOpenBracket(str[value]) ? value : -1;
+}
+
+// Walks the group whose content starts at from, copying the text into out (from copied on) and wrapping every
+// object or array element. Returns the position where the walk stopped.
+qsizetype appendWrappedElements(QStringView str, qsizetype from, const detail::TemplateParts& filler,
+                                QString& out, qsizetype& copied) {
+    const qsizetype last = str.size() - 1;
+    qsizetype i = from;
+    for (; i <= last; ++i) {
+        const QChar c = str[i];
+        if (IsJSONCloseBracket(c))
+            return i;
+        if (IsJSONQuote(c)) {
+            const qsizetype end = FindJSONStringEnd(str, i, last);
+            if (end < 0)
+                return last;
+            i = end;
+        } else if (IsJSONOpenBracket(c)) {
+            const qsizetype end = groupEnd(str, i + 1);
+            out.append(str.mid(copied, i - copied));
+            filler.appendFilled(out, str.mid(i, end + 1 - i));
+            copied = end + 1;
+            i = end;
+        }
+    }
+    return qMax(last, from);
+}
+
+// Copies the text into out (from copied on) and wraps the content of the group that starts at from.
+qsizetype appendWrappedContent(QStringView str, qsizetype from, const detail::TemplateParts& filler,
+                               QString& out, qsizetype& copied) {
+    const qsizetype end = qMax(FindJSONElementGroupEndPos(from, str), from);
+    out.append(str.mid(copied, from - copied));
+    filler.appendFilled(out, str.mid(from, end - from));
+    copied = end;
+    return end;
+}
+
+QString finish(const QString& str, QString& out, qsizetype copied) {
+    if (out.isEmpty() && copied == 0)
+        return str;
+    out.append(QStringView(str).mid(copied));
+    return out;
+}
+
+} // namespace
+
+QString ParseJSON_V3(const QString& Str, const QString& FirstParam, const QString& SecondParam) {
+    const JsonRule rule = prepareRule(FirstParam, SecondParam);
+    if (rule.container.isEmpty())
+        return Str;
+    const Region region = computeRegion(Str, rule);
+    const detail::TemplateParts filler(rule.templ, u"{res}");
+    const QStringView str = Str;
+    QString out;
+    qsizetype copied = 0;
+    qsizetype i = region.first;
+    while (i <= region.last) {
+        if (!IsJSONQuote(str[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype closeQuote = -1;
+        const qsizetype value = keyGroupAt(str, i, region.last, closeQuote);
+        if (closeQuote < 0) {
+            ++i;
+            continue;
+        }
+        if (value >= 0 && keyNameIs(str.mid(i + 1, closeQuote - i - 1), rule.container)) {
+            if (out.isEmpty())
+                out.reserve(Str.size() + Str.size() / 4);
+            i = appendWrappedElements(str, value + 1, filler, out, copied) + 1;
+        } else {
+            i = closeQuote + 1;
+        }
+    }
+    return finish(Str, out, copied);
+}
+
+QString ParseJSON_V3_Path(const QString& Str, const QString& FirstParam, const QString& SecondParam) {
+    const JsonRule rule = prepareRule(FirstParam, SecondParam);
+    QStringList steps;
+    for (const QString& step : rule.path.split(u'>')) {
+        const QString trimmed = text::LowerCaseUnits(text::ClearStringTails(step));
+        if (!trimmed.isEmpty())
+            steps.append(trimmed);
+    }
+    if (steps.isEmpty())
+        return Str;
+    const Region region = computeRegion(Str, rule);
+    const QStringView str = Str;
+    qsizetype current = 0;
+    qsizetype i = region.first;
+    while (i <= region.last) {
+        const QChar c = str[i];
+        qsizetype matchedOpen = -1;
+        if (IsJSONOpenBracket(c)) {
+            if (steps[current] == (c == u'{' ? u"{}" : u"[]"))
+                matchedOpen = i;
+            else
+                i = groupEnd(str, i + 1);
+        } else if (IsJSONQuote(c)) {
+            qsizetype closeQuote = -1;
+            const qsizetype value = keyGroupAt(str, i, region.last, closeQuote);
+            if (closeQuote < 0) {
+                // An unclosed quote is passed over like any other character.
+            } else if (value < 0) {
+                i = closeQuote;
+            } else if (keyNameIs(str.mid(i + 1, closeQuote - i - 1), steps[current])) {
+                matchedOpen = value;
+            } else {
+                i = groupEnd(str, value + 1);
+            }
+        }
+        if (matchedOpen >= 0) {
+            if (current == steps.size() - 1) {
+                QString out;
+                out.reserve(Str.size() + rule.templ.size());
+                qsizetype copied = 0;
+                appendWrappedContent(str, matchedOpen + 1, detail::TemplateParts(rule.templ, u"{res}"), out,
+                                     copied);
+                return finish(Str, out, copied);
+            }
+            ++current;
+            i = matchedOpen;
+        }
+        ++i;
+    }
+    return Str;
+}
+
+QString PROceedJSONElementGroup(qsizetype ElementGroupStartPos, const QString& Str,
+                                const QString& ResTemplate, qsizetype& ElementGroupEndPos) {
+    const detail::TemplateParts filler(ResTemplate, u"{res}");
+    QString out;
+    qsizetype copied = 0;
+    const qsizetype stop = appendWrappedElements(Str, ElementGroupStartPos, filler, out, copied);
+    ElementGroupEndPos = stop + (out.size() - copied);
+    return finish(Str, out, copied);
+}
+
+QString PROceedJSONElement(qsizetype ElementGroupStartPos, const QString& Str, const QString& ResTemplate,
+                           qsizetype& ElementGroupEndPos) {
+    const detail::TemplateParts filler(ResTemplate, u"{res}");
+    QString out;
+    qsizetype copied = 0;
+    const qsizetype stop = appendWrappedContent(Str, ElementGroupStartPos, filler, out, copied);
+    ElementGroupEndPos = stop + (out.size() - copied);
+    return finish(Str, out, copied);
+}
+
+} // namespace gridora::rules
