@@ -42,21 +42,29 @@ template <typename F> void forEachElement(QStringView str, const Bounds& element
     }
 }
 
-QString keyOf(QStringView elementText, const Bounds& key) {
-    return detail::boundariedPart(elementText, key.start, key.end);
+QStringView keyOf(QStringView elementText, const Bounds& key) {
+    const qsizetype begin = detail::findExact(elementText, key.start);
+    if (begin < 0)
+        return {};
+    const qsizetype start = begin + key.start.size();
+    const qsizetype end = detail::findExact(elementText, key.end, start);
+    return end < 0 ? QStringView() : elementText.mid(start, end - start);
 }
 
-QString matchingKey(QStringView key) {
-    return text::LowerCaseUnits(text::ClearStringTails(key));
+// The key as compared: trimmed and lower-cased unit by unit, into a buffer reused from element to element.
+void setMatchingKey(QString& buffer, QStringView key) {
+    const QStringView trimmed = text::ClearStringTails(key);
+    buffer.resize(trimmed.size());
+    QChar* out = buffer.data();
+    for (qsizetype i = 0; i < trimmed.size(); ++i)
+        out[i] = trimmed[i].toLower();
 }
 
-// The template with "{TEXTTOPASTE}" and "{ELEMENT}" filled in one pass, so that a value holding the other
-// marker is never filled in again.
-QString fillTemplate(QStringView templ, QStringView textToPaste, QStringView element) {
+// Appends the template with "{TEXTTOPASTE}" and "{ELEMENT}" filled in one pass, so that a value holding the
+// other marker is never filled in again.
+void appendFilled(QString& out, QStringView templ, QStringView textToPaste, QStringView element) {
     constexpr QStringView kText = u"{TEXTTOPASTE}";
     constexpr QStringView kElement = u"{ELEMENT}";
-    QString out;
-    out.reserve(templ.size() + textToPaste.size() + element.size());
     qsizetype copied = 0;
     for (qsizetype i = templ.indexOf(u'{'); i >= 0; i = templ.indexOf(u'{', i)) {
         const QStringView rest = templ.mid(i);
@@ -73,7 +81,14 @@ QString fillTemplate(QStringView templ, QStringView textToPaste, QStringView ele
         }
     }
     out.append(templ.mid(copied));
-    return out;
+}
+
+// ALLSpacesClear, sharing the text itself when it has a single line and nothing to trim.
+QString trimmedLines(const QString& text) {
+    if (text.contains(u'\r') || text.contains(u'\n'))
+        return text::ALLSpacesClear(text);
+    const QStringView trimmed = text::ClearStringTails(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 } // namespace
@@ -86,7 +101,7 @@ ElementsArrayDATA CreateElementsArrayDATAStrForReplFUNction(const QString& Str, 
         return result;
     forEachElement(Str, element, [&](qsizetype start, qsizetype end) {
         const QStringView text = QStringView(Str).mid(start, end - start);
-        result.append({text.toString(), keyOf(text, key)});
+        result.append({text.toString(), keyOf(text, key).toString()});
     });
     return result;
 }
@@ -95,12 +110,16 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
                                                  const ElementsArrayDATA& DATAStr, int /*PasteMode*/) {
     // The stored texts, trimmed line by line, by key in array order.
     QList<QString> texts;
+    QString k;
     QHash<QString, QList<qsizetype>> byKey;
+    texts.reserve(DATAStr.size());
+    byKey.reserve(DATAStr.size());
     for (const ElementArrayEntry& entry : DATAStr) {
-        QString text = text::ALLSpacesClear(entry.text);
+        QString text = trimmedLines(entry.text);
         if (text.isEmpty())
             continue;
-        byKey[matchingKey(entry.key)].append(texts.size());
+        setMatchingKey(k, entry.key);
+        byKey[k].append(texts.size());
         texts.append(std::move(text));
     }
     const Bounds element = readBounds(ParamStr, u"[ELEMENTGRAN]", u"[/ELEMENTGRAN]");
@@ -115,22 +134,32 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
     QString out;
     qsizetype copied = 0;
     QString current;
+    QString next;
     forEachElement(Str, element, [&](qsizetype start, qsizetype end) {
         const QStringView elementText = QStringView(Str).mid(start, end - start);
-        const QString k = matchingKey(keyOf(elementText, key));
+        setMatchingKey(k, keyOf(elementText, key));
         if (k.isEmpty())
             return;
         const auto found = byKey.constFind(k);
         if (found == byKey.constEnd())
             return;
-        current = elementText.toString();
-        for (qsizetype index : *found)
-            current = fillTemplate(templ, texts[index], current);
         if (out.isEmpty())
             out.reserve(Str.size() + Str.size() / 2);
         out.append(QStringView(Str).mid(copied, start - copied));
-        out.append(current);
         copied = end;
+        const QList<qsizetype>& matches = *found;
+        if (matches.size() == 1) {
+            appendFilled(out, templ, texts[matches.first()], elementText);
+            return;
+        }
+        // Every further match wraps the result of the ones before it.
+        current = elementText.toString();
+        for (qsizetype index : matches) {
+            next.resize(0);
+            appendFilled(next, templ, texts[index], current);
+            current.swap(next);
+        }
+        out.append(current);
     });
     if (copied == 0)
         return Str;
