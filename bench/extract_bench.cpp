@@ -120,10 +120,9 @@ void BM_AutoAllReplace(benchmark::State& state) {
     state.counters["MB"] = double(page.size()) / 1e6;
 }
 BENCHMARK(BM_AutoAllReplace)
-    ->Arg(2'000)
-    ->Arg(4'000)
-    ->Arg(10'000)
-    ->Arg(20'000)
+    ->Arg(2'400)
+    ->Arg(6'000)
+    ->Arg(12'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
@@ -140,10 +139,9 @@ void BM_AutoAllExtract(benchmark::State& state) {
     state.counters["MB"] = double(page.size()) / 1e6;
 }
 BENCHMARK(BM_AutoAllExtract)
-    ->Arg(2'000)
-    ->Arg(4'000)
-    ->Arg(10'000)
-    ->Arg(20'000)
+    ->Arg(2'400)
+    ->Arg(6'000)
+    ->Arg(12'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
@@ -159,10 +157,9 @@ void BM_GetHtmlAuto(benchmark::State& state) {
     state.counters["MB"] = double(page.size()) / 1e6;
 }
 BENCHMARK(BM_GetHtmlAuto)
-    ->Arg(2'000)
-    ->Arg(4'000)
-    ->Arg(10'000)
-    ->Arg(20'000)
+    ->Arg(2'400)
+    ->Arg(6'000)
+    ->Arg(12'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
