@@ -1,0 +1,82 @@
+#include "rules/boundary_rule.h"
+
+#include "rules/boundary_matcher.h"
+#include "rules/boundary_scan.h"
+#include "rules/boundary_tail_forms.h"
+#include "rules/skip_value_list.h"
+#include "text/string_core.h"
+
+namespace gridora::rules {
+
+namespace {
+
+constexpr QLatin1String kSkip("{skip}");
+constexpr QLatin1String kGet("{get}");
+
+bool holdsOperator(const QString& compared) {
+    return compared.contains(kSkip) || compared.contains(kGet);
+}
+
+} // namespace
+
+BoundaryRule::BoundaryRule(const QString& firstparam, const QString& secondparam, bool ignorecase, bool once,
+                           bool GreedyMode, bool reverse)
+    : replace_(secondparam), ignorecase_(ignorecase), once_(once), greedy_(GreedyMode), reverse_(reverse) {
+    const QString find = DelSkipGETChain(firstparam);
+    const QString compared = ignorecase ? text::LowerCaseUnits(find) : find;
+    // A tail form whose prefix holds an operator itself could only match that operator as plain text; it
+    // is read as a general find part instead, whose last gap runs to the end of the text as well.
+    for (const auto& [op, form] : {std::pair{kSkip, Form::TailSkip}, std::pair{kGet, Form::TailGet}}) {
+        if (find.endsWith(op) && find != op) {
+            prefix_ = compared.chopped(op.size());
+            if (!holdsOperator(prefix_)) {
+                form_ = form;
+                return;
+            }
+            prefix_.clear();
+            break;
+        }
+    }
+    if (compared == kGet)
+        form_ = Form::WholeGet;
+    else if (compared == kSkip)
+        form_ = Form::WholeSkip;
+    else
+        pattern_ = ParseBoundaryPattern(compared);
+}
+
+QString BoundaryRule::apply(const QString& str, QString& PrevSkipVALUEOut, QString& PrevGETVALUEOut) const {
+    PrevSkipVALUEOut.clear();
+    PrevGETVALUEOut.clear();
+    switch (form_) {
+    case Form::TailSkip:
+        return ReplaceAfterLastPrefix(str, prefix_, replace_, ignorecase_, PrevSkipVALUEOut);
+    case Form::TailGet:
+        return ExtractAfterLastPrefix(str, prefix_, replace_, ignorecase_, PrevGETVALUEOut);
+    case Form::WholeGet: {
+        PrevGETVALUEOut = str;
+        QString out = replace_;
+        out.replace(kGet, str);
+        out.remove(kSkip);
+        return out;
+    }
+    case Form::WholeSkip: {
+        PrevSkipVALUEOut = str;
+        QString out = replace_;
+        out.replace(kSkip, str);
+        out.remove(kGet);
+        return out;
+    }
+    case Form::General:
+        break;
+    }
+    const QString lowered = ignorecase_ ? text::LowerCaseUnits(str) : QString();
+    const BoundaryScanInput in{str, ignorecase_ ? lowered : str, pattern_, replace_, once_, greedy_};
+    BoundaryCaptures captures;
+    QString result = reverse_ ? ScanBoundariesBackward(in, captures) : ScanBoundariesForward(in, captures);
+    PrevSkipVALUEOut = captures.skipValues.join(kSkipValueSeparator);
+    PrevGETVALUEOut = captures.getValue;
+    return result;
+}
+
+} // namespace gridora::rules

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "rules/boundary_pattern.h"
+
+#include <QString>
+#include <QStringList>
+
+// The general form of the boundary matcher: every match of the pattern, forward or from the end of the
+// text, replaced or extracted in one pass with an output builder.
+namespace gridora::rules {
+
+struct BoundaryScanInput {
+    const QString& text;     // captures and replacements come from here
+    const QString& haystack; // where boundaries are compared: the text or its lower-cased copy
+    const BoundaryPattern& pattern;
+    const QString& replace;
+    bool once = false;
+    bool greedy = true;
+};
+
+// What the rule captured over all its matches (including a match that failed half-way).
+struct BoundaryCaptures {
+    QStringList skipValues;
+    QString getValue;
+};
+
+QString ScanBoundariesForward(const BoundaryScanInput& in, BoundaryCaptures& captures);
+QString ScanBoundariesBackward(const BoundaryScanInput& in, BoundaryCaptures& captures);
+
+} // namespace gridora::rules
