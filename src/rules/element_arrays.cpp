@@ -1,5 +1,6 @@
 #include "rules/element_arrays.h"
 
+#include "rules/boundaried_part.h"
 #include "rules/extract_support.h"
 #include "text/string_core.h"
 
@@ -17,8 +18,8 @@ struct Bounds {
 };
 
 // A "[X]start(*)end[/X]" block of the rule line; empty texts without "(*)".
-Bounds readBounds(const QString& line, QStringView open, QStringView close) {
-    const QString block = detail::boundariedPart(line, open, close);
+Bounds readBounds(const QString& line, const QString& open, const QString& close) {
+    const QString block = GETBoundariedPartOfTheString(line, open, close);
     const qsizetype star = detail::findExact(block, u"(*)");
     if (star < 0)
         return {};
@@ -94,8 +95,9 @@ QString trimmedLines(const QString& text) {
 } // namespace
 
 ElementsArrayDATA CreateElementsArrayDATAStrForReplFUNction(const QString& Str, const QString& ParamStr) {
-    const Bounds element = readBounds(ParamStr, u"[ELEMENTGRAN]", u"[/ELEMENTGRAN]");
-    const Bounds key = readBounds(ParamStr, u"[KEYGRAN]", u"[/KEYGRAN]");
+    const Bounds element =
+        readBounds(ParamStr, QStringLiteral("[ELEMENTGRAN]"), QStringLiteral("[/ELEMENTGRAN]"));
+    const Bounds key = readBounds(ParamStr, QStringLiteral("[KEYGRAN]"), QStringLiteral("[/KEYGRAN]"));
     ElementsArrayDATA result;
     if (element.start.isEmpty() || element.end.isEmpty())
         return result;
@@ -122,12 +124,13 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
         byKey[k].append(texts.size());
         texts.append(std::move(text));
     }
-    const Bounds element = readBounds(ParamStr, u"[ELEMENTGRAN]", u"[/ELEMENTGRAN]");
-    const Bounds key = readBounds(ParamStr, u"[KEYGRAN]", u"[/KEYGRAN]");
+    const Bounds element =
+        readBounds(ParamStr, QStringLiteral("[ELEMENTGRAN]"), QStringLiteral("[/ELEMENTGRAN]"));
+    const Bounds key = readBounds(ParamStr, QStringLiteral("[KEYGRAN]"), QStringLiteral("[/KEYGRAN]"));
     if (element.start.isEmpty() || element.end.isEmpty() || texts.isEmpty())
         return Str;
-    QString templ =
-        detail::expandLineMarkers(detail::boundariedPart(ParamStr, u"[TEMPLATE]", u"[/TEMPLATE]"));
+    QString templ = detail::expandLineMarkers(
+        GETBoundariedPartOfTheString(ParamStr, QStringLiteral("[TEMPLATE]"), QStringLiteral("[/TEMPLATE]")));
     if (detail::findExact(templ, u"{TEXTTOPASTE}") < 0)
         templ = kDefaultTemplate.toString();
 

@@ -10,29 +10,6 @@ qsizetype findExact(QStringView str, QStringView what, qsizetype from) {
     return str.indexOf(what, from);
 }
 
-QString boundariedPart(QStringView str, QStringView beginning, QStringView ending) {
-    const qsizetype b = findExact(str, beginning);
-    if (b < 0)
-        return {};
-    const qsizetype start = b + beginning.size();
-    const qsizetype e = findExact(str, ending, start);
-    if (e < 0)
-        return {};
-    return str.mid(start, e - start).toString();
-}
-
-QString cutBoundariedPart(const QString& str, QStringView beginning, QStringView ending) {
-    const qsizetype b = findExact(str, beginning);
-    if (b < 0)
-        return str;
-    const qsizetype e = findExact(str, ending, b + beginning.size());
-    if (e < 0)
-        return str;
-    QString out = str;
-    out.remove(b, e + ending.size() - b);
-    return out;
-}
-
 QString expandLineMarkers(const QString& str) {
     QString out = text::FastReplace(str, u"{br}", u"\r\n", true, true);
     return text::FastReplace(out, u"{sep}", u"|", true, true);

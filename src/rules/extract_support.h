@@ -8,14 +8,6 @@
 // Positions are 0-based; -1 means "not found".
 namespace gridora::rules::detail {
 
-// The text between the first Beginning and the first Ending after it, markers excluded; "" when either
-// marker is missing or empty. Case-sensitive.
-QString boundariedPart(QStringView str, QStringView beginning, QStringView ending);
-
-// str without the block from the first Beginning through the first Ending after it; str unchanged when
-// there is no such block or a marker is empty.
-QString cutBoundariedPart(const QString& str, QStringView beginning, QStringView ending);
-
 // The first occurrence of what at or after from; -1 when none or when what is empty.
 qsizetype findExact(QStringView str, QStringView what, qsizetype from = 0);
 

@@ -1,5 +1,6 @@
 #include "rules/json_extraction.h"
 
+#include "rules/boundaried_part.h"
 #include "rules/extract_support.h"
 #include "rules/json_scan.h"
 #include "text/string_core.h"
@@ -23,11 +24,12 @@ struct JsonRule {
 JsonRule prepareRule(const QString& findPart, const QString& replacePart) {
     const QString find = detail::expandLineMarkers(text::FastReplace(findPart, u"[JSON]", u""));
     JsonRule rule;
-    rule.startText = detail::boundariedPart(find, u"{start}", u"{/start}");
-    rule.endText = detail::boundariedPart(find, u"{end}", u"{/end}");
-    rule.container = text::LowerCaseUnits(
-        text::ClearStringTails(detail::boundariedPart(find, u"{container}", u"{/container}")));
-    rule.path = detail::boundariedPart(find, u"{path}", u"{/path}");
+    rule.startText =
+        GETBoundariedPartOfTheString(find, QStringLiteral("{start}"), QStringLiteral("{/start}"));
+    rule.endText = GETBoundariedPartOfTheString(find, QStringLiteral("{end}"), QStringLiteral("{/end}"));
+    rule.container = text::LowerCaseUnits(text::ClearStringTails(
+        GETBoundariedPartOfTheString(find, QStringLiteral("{container}"), QStringLiteral("{/container}"))));
+    rule.path = GETBoundariedPartOfTheString(find, QStringLiteral("{path}"), QStringLiteral("{/path}"));
     rule.templ = detail::expandLineMarkers(replacePart);
     if (detail::findExact(rule.templ, u"{res}") < 0)
         rule.templ = kDefaultTemplate.toString();

@@ -1,5 +1,6 @@
 #include "rules/main_content.h"
 
+#include "rules/boundaried_part.h"
 #include "rules/extract_support.h"
 #include "rules/tag_balance.h"
 #include "text/string_core.h"
@@ -82,14 +83,10 @@ Occurrence findAlternatives(QStringView str, QStringView boundary, int count, qs
 
 // Cuts the first "[...]" block out of a boundary and reads it as the occurrence count.
 int takeCount(QString& boundary) {
-    const qsizetype open = boundary.indexOf(u'[');
-    if (open < 0)
-        return 0;
-    const qsizetype close = boundary.indexOf(u']', open + 1);
-    if (close < 0)
-        return 0;
-    const QString block = boundary.mid(open + 1, close - open - 1);
-    boundary.remove(open, close + 1 - open);
+    static const QString open = QStringLiteral("[");
+    static const QString close = QStringLiteral("]");
+    const QString block = GETBoundariedPartOfTheString(boundary, open, close);
+    boundary = CutBoundariedPartOfTheString(boundary, open, close);
     return detail::readCount(text::ALLSpacesClear(block));
 }
 
