@@ -25,13 +25,9 @@ public:
     TemplateParts(QStringView templ, QStringView marker);
     // Appends the template with every marker replaced by value.
     void appendFilled(QString& out, QStringView value) const;
-    // The template's length with every marker taken out.
-    qsizetype fixedLength() const { return fixedLength_; }
-    qsizetype markerCount() const { return pieces_.size() - 1; }
 
 private:
     QList<QString> pieces_;
-    qsizetype fixedLength_ = 0;
 };
 
 } // namespace gridora::rules::detail
