@@ -134,3 +134,38 @@ TEST(MainContent, GetMainContentForGetHtmlTakesCountsApart) {
     EXPECT_EQ(GETMainContentForGETHTML(QStringLiteral("<b>1</b>"), QString(), QStringLiteral("</b>"), 0, 0),
               QString());
 }
+
+TEST(MainContent, AutoEndsReportTheClosingTagOrBracket) {
+    struct Case {
+        bool json;
+        const char16_t* text;
+        qsizetype start;
+        int count;
+        const char16_t* endGran;
+        qsizetype pos, length;
+        const char16_t* found;
+    } cases[] = {
+        {false, u"<p><P>x</p ></P>", 3, 0, u"[AUTO]p", 12, 4, u"</P>"},
+        {false, u"<p><P>x</p ></P>", 3, 1, u"[AUTO]p", -1, 0, u""},
+        {false, u"<p>x</p>", 3, 0, u"[AUTO]", -1, 0, u""},
+        {false, u"<p>x <<b> </p>", 3, 0, u"[AUTO]p", 10, 4, u"</p>"},
+        {true, u"{a:[1]}", 1, 0, u"[JSONAUTO]", 6, 1, u"}"},
+        {true, u"{a:[1]}", 4, 0, u"[JSONAUTO]square", 5, 1, u"]"},
+        {true, u"{a:[1]}", 4, 0, u"[JSONAUTO]other", 6, 1, u"}"},
+        {true, u"{a:\"}\",b:1}", 1, 0, u"[JSONAUTO]curly", 4, 1, u"}"},
+    };
+    for (const Case& c : cases) {
+        QString found = QStringLiteral("stale");
+        qsizetype pos = 99;
+        qsizetype length = 99;
+        const QString text = QString::fromUtf16(c.text);
+        const QString endGran = QString::fromUtf16(c.endGran);
+        if (c.json)
+            GETTheSecondJSONAUTOGran(text, c.start, c.count, endGran, found, pos, length);
+        else
+            GETTheSecondAUTOGran(text, c.start, c.count, endGran, found, pos, length);
+        EXPECT_EQ(pos, c.pos) << text.toStdString();
+        EXPECT_EQ(length, c.length) << text.toStdString();
+        EXPECT_EQ(found, QString::fromUtf16(c.found)) << text.toStdString();
+    }
+}
