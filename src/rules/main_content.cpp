@@ -29,7 +29,7 @@ QList<QString> skipPieces(QStringView alternative) {
         const qsizetype at = detail::findExact(alternative, u"{skip}", from);
         const QStringView piece = alternative.mid(from, at < 0 ? -1 : at - from);
         if (!piece.isEmpty())
-            pieces.append(text::FastReplace(piece.toString(), u"{br}", u"\r\n"));
+            pieces.append(text::FastReplace(piece.toString(), u"{br}", u"\r\n", true, true));
         if (at < 0)
             break;
         from = at + 6;

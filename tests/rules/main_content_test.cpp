@@ -53,7 +53,7 @@ TEST(MainContent, SkipGapsAndLineBreaks) {
         {u"[GETHTML]:<td>{skip}<td>|||</td>", u"<td>a</td><td>b</td>", u"b"},
         {u"[GETHTML]:[1]<td>{skip}<td>|||</td>", u"<td>a</td><td>b</td><td>c</td><td>d</td>", u"d"},
         {u"[GETHTML]:{skip}<i>{skip}|||</i>", u"<i>x</i>", u"x"},
-        {u"[GETHTML]:a{br}|||{br}b", u"a\r\nmiddle\r\nb", u"middle"},
+        {u"[GETHTML]:a{br}|||{BR}b", u"a\r\nmiddle\r\nb", u"middle"},
         {u"[GETHTML]:<p>|||<{skip}p>", u"<p>1</ p>", u"1"},
     });
 }
