@@ -61,28 +61,60 @@ void setMatchingKey(QString& buffer, QStringView key) {
         out[i] = trimmed[i].toLower();
 }
 
-// Appends the template with "{TEXTTOPASTE}" and "{ELEMENT}" filled in one pass, so that a value holding the
-// other marker is never filled in again.
-void appendFilled(QString& out, QStringView templ, QStringView textToPaste, QStringView element) {
-    constexpr QStringView kText = u"{TEXTTOPASTE}";
-    constexpr QStringView kElement = u"{ELEMENT}";
-    qsizetype copied = 0;
-    for (qsizetype i = templ.indexOf(u'{'); i >= 0; i = templ.indexOf(u'{', i)) {
-        const QStringView rest = templ.mid(i);
-        if (rest.startsWith(kText)) {
-            out.append(templ.mid(copied, i - copied)).append(textToPaste);
-            i += kText.size();
+// The paste template split at "{TEXTTOPASTE}" and "{ELEMENT}" once per call. It is filled in one pass, so
+// that a value holding the other marker is never filled in again.
+class PasteTemplate {
+public:
+    explicit PasteTemplate(QStringView templ) {
+        constexpr QStringView kText = u"{TEXTTOPASTE}";
+        constexpr QStringView kElement = u"{ELEMENT}";
+        qsizetype copied = 0;
+        for (qsizetype i = templ.indexOf(u'{'); i >= 0; i = templ.indexOf(u'{', i)) {
+            const QStringView rest = templ.mid(i);
+            const bool text = rest.startsWith(kText);
+            if (!text && !rest.startsWith(kElement)) {
+                ++i;
+                continue;
+            }
+            addLiteral(templ.mid(copied, i - copied));
+            pieces_.append({text ? Part::Text : Part::Element, {}});
+            (text ? texts_ : elements_) += 1;
+            i += text ? kText.size() : kElement.size();
             copied = i;
-        } else if (rest.startsWith(kElement)) {
-            out.append(templ.mid(copied, i - copied)).append(element);
-            i += kElement.size();
-            copied = i;
-        } else {
-            ++i;
         }
+        addLiteral(templ.mid(copied));
     }
-    out.append(templ.mid(copied));
-}
+
+    qsizetype filledLength(qsizetype textLength, qsizetype elementLength) const {
+        return fixed_ + texts_ * textLength + elements_ * elementLength;
+    }
+
+    void appendFilled(QString& out, QStringView textToPaste, QStringView element) const {
+        for (const Piece& piece : pieces_)
+            out.append(piece.part == Part::Literal ? QStringView(piece.literal)
+                       : piece.part == Part::Text  ? textToPaste
+                                                   : element);
+    }
+
+private:
+    enum class Part { Literal, Text, Element };
+    struct Piece {
+        Part part;
+        QString literal;
+    };
+
+    void addLiteral(QStringView literal) {
+        if (literal.isEmpty())
+            return;
+        pieces_.append({Part::Literal, literal.toString()});
+        fixed_ += literal.size();
+    }
+
+    QList<Piece> pieces_;
+    qsizetype fixed_ = 0;
+    qsizetype texts_ = 0;
+    qsizetype elements_ = 0;
+};
 
 // ALLSpacesClear, sharing the text itself when it has a single line and nothing to trim.
 QString trimmedLines(const QString& text) {
@@ -134,40 +166,42 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
     if (detail::findExact(templ, u"{TEXTTOPASTE}") < 0)
         templ = kDefaultTemplate.toString();
 
-    QString out;
-    qsizetype copied = 0;
-    QString current;
-    QString next;
+    const PasteTemplate filler(templ);
+
+    // Every matching element is planned with the stored texts it takes, then the text is written once.
+    detail::Splices plan;
+    QList<const QList<qsizetype>*> matchesOf;
     forEachElement(Str, element, [&](qsizetype start, qsizetype end) {
-        const QStringView elementText = QStringView(Str).mid(start, end - start);
-        setMatchingKey(k, keyOf(elementText, key));
+        setMatchingKey(k, keyOf(QStringView(Str).mid(start, end - start), key));
         if (k.isEmpty())
             return;
         const auto found = byKey.constFind(k);
         if (found == byKey.constEnd())
             return;
-        if (out.isEmpty())
-            out.reserve(Str.size() + Str.size() / 2);
-        out.append(QStringView(Str).mid(copied, start - copied));
-        copied = end;
-        const QList<qsizetype>& matches = *found;
+        qsizetype length = end - start;
+        for (qsizetype index : *found)
+            length = filler.filledLength(texts[index].size(), length);
+        plan.add(start, end, length, matchesOf.size());
+        matchesOf.append(&*found);
+    });
+    QString current;
+    QString next;
+    return plan.apply(Str, [&](QString& out, const detail::Splices::Splice& s) {
+        const QStringView elementText = QStringView(Str).mid(s.start, s.end - s.start);
+        const QList<qsizetype>& matches = *matchesOf[s.tag];
         if (matches.size() == 1) {
-            appendFilled(out, templ, texts[matches.first()], elementText);
+            filler.appendFilled(out, texts[matches.first()], elementText);
             return;
         }
         // Every further match wraps the result of the ones before it.
         current = elementText.toString();
         for (qsizetype index : matches) {
             next.resize(0);
-            appendFilled(next, templ, texts[index], current);
+            filler.appendFilled(next, texts[index], current);
             current.swap(next);
         }
         out.append(current);
     });
-    if (copied == 0)
-        return Str;
-    out.append(QStringView(Str).mid(copied));
-    return out;
 }
 
 QString ElementsArrayDATAToText(const ElementsArrayDATA& Elements) {

@@ -28,6 +28,8 @@ TemplateParts::TemplateParts(QStringView templ, QStringView marker) {
         from = at + marker.size();
     }
     pieces_.append(templ.mid(from).toString());
+    for (const QString& piece : pieces_)
+        fixedLength_ += piece.size();
 }
 
 void TemplateParts::appendFilled(QString& out, QStringView value) const {

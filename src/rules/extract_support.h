@@ -25,9 +25,53 @@ public:
     TemplateParts(QStringView templ, QStringView marker);
     // Appends the template with every marker replaced by value.
     void appendFilled(QString& out, QStringView value) const;
+    // The length of the filled template for a value of that length.
+    qsizetype filledLength(qsizetype valueLength) const {
+        return fixedLength_ + (pieces_.size() - 1) * valueLength;
+    }
 
 private:
     QList<QString> pieces_;
+    qsizetype fixedLength_ = 0;
+};
+
+// Replacements of stretches of a text, planned during a scan and then written in one pass into an output
+// of exactly the final size, so that a large output is allocated once and never regrown.
+class Splices {
+public:
+    struct Splice {
+        qsizetype start; // first position replaced
+        qsizetype end;   // position after the last one replaced
+        qsizetype tag;   // the caller's own data
+    };
+
+    void add(qsizetype start, qsizetype end, qsizetype newLength, qsizetype tag = 0) {
+        list_.append({start, end, tag});
+        growth_ += newLength - (end - start);
+    }
+    bool isEmpty() const { return list_.isEmpty(); }
+    // How much longer the text becomes.
+    qsizetype growth() const { return growth_; }
+
+    // The text with the unchanged stretches copied and each planned one written by write(out, splice).
+    template <typename Write> QString apply(const QString& text, Write&& write) const {
+        if (list_.isEmpty())
+            return text;
+        QString out;
+        out.reserve(text.size() + growth_);
+        qsizetype copied = 0;
+        for (const Splice& s : list_) {
+            out.append(QStringView(text).mid(copied, s.start - copied));
+            write(out, s);
+            copied = s.end;
+        }
+        out.append(QStringView(text).mid(copied));
+        return out;
+    }
+
+private:
+    QList<Splice> list_;
+    qsizetype growth_ = 0;
 };
 
 } // namespace gridora::rules::detail

@@ -30,41 +30,35 @@ QString PROCeedHTMLTagsGroup(const QString& Str, const QString& FIRSTParam, cons
         replacement = text::FastReplace(replacement, u"{ALL}", u"");
     const detail::TemplateParts filler(replacement, u"{AUTO}");
 
-    QString out;
-    if (!extract)
-        out.reserve(Str.size());
-    qsizetype copied = 0;
+    QString extracted;
     QString filled;
+    detail::Splices groups;
     while (start >= 0) {
         const TagSpan close = FindBalancingCloseTag(Str, start + startText.size(), tagName, 1);
         if (close.pos < 0)
             break;
         const qsizetype groupEnd = close.pos + close.length;
-        const QStringView group = QStringView(Str).mid(start, groupEnd - start);
         if (extract) {
-            filled.clear();
-            filler.appendFilled(filled, group);
+            filled.resize(0);
+            filler.appendFilled(filled, QStringView(Str).mid(start, groupEnd - start));
             const QStringView trimmed = text::ClearStringTails(QStringView(filled));
             if (!trimmed.isEmpty()) {
-                if (!out.isEmpty())
-                    out.append(u"\r\n");
-                out.append(trimmed);
+                if (!extracted.isEmpty())
+                    extracted.append(u"\r\n");
+                extracted.append(trimmed);
             }
         } else {
-            out.append(QStringView(Str).mid(copied, start - copied));
-            filler.appendFilled(out, group);
-            copied = groupEnd;
+            groups.add(start, groupEnd, filler.filledLength(groupEnd - start));
         }
         if (!all)
             break;
         start = GETNextPos(startText, Str, groupEnd);
     }
     if (extract)
-        return out;
-    if (copied == 0)
-        return Str;
-    out.append(QStringView(Str).mid(copied));
-    return out;
+        return extracted;
+    return groups.apply(Str, [&](QString& out, const detail::Splices::Splice& group) {
+        filler.appendFilled(out, QStringView(Str).mid(group.start, group.end - group.start));
+    });
 }
 
 } // namespace gridora::rules

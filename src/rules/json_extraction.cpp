@@ -102,13 +102,12 @@ qsizetype keyGroupAt(QStringView str, qsizetype quotePos, qsizetype limit, qsize
     return value >= 0 && IsJSONOpenBracket(str[value]) ? value : -1;
 }
 
-// Walks the group whose content starts at from, copying the text into out (from copied on) and wrapping every
-// object or array element. Returns the position where the walk stopped.
-qsizetype appendWrappedElements(QStringView str, qsizetype from, const detail::TemplateParts& filler,
-                                QString& out, qsizetype& copied) {
+// Walks the group whose content starts at from and plans the wrapping of every object or array element.
+// Returns the position where the walk stopped.
+qsizetype planElements(QStringView str, qsizetype from, const detail::TemplateParts& filler,
+                       detail::Splices& plan) {
     const qsizetype last = str.size() - 1;
-    qsizetype i = from;
-    for (; i <= last; ++i) {
+    for (qsizetype i = from; i <= last; ++i) {
         const QChar c = str[i];
         if (IsJSONCloseBracket(c))
             return i;
@@ -119,30 +118,25 @@ qsizetype appendWrappedElements(QStringView str, qsizetype from, const detail::T
             i = end;
         } else if (IsJSONOpenBracket(c)) {
             const qsizetype end = groupEnd(str, i + 1);
-            out.append(str.mid(copied, i - copied));
-            filler.appendFilled(out, str.mid(i, end + 1 - i));
-            copied = end + 1;
+            plan.add(i, end + 1, filler.filledLength(end + 1 - i));
             i = end;
         }
     }
     return qMax(last, from);
 }
 
-// Copies the text into out (from copied on) and wraps the content of the group that starts at from.
-qsizetype appendWrappedContent(QStringView str, qsizetype from, const detail::TemplateParts& filler,
-                               QString& out, qsizetype& copied) {
+// Plans the wrapping of the whole content of the group that starts at from; returns its closing bracket.
+qsizetype planContent(QStringView str, qsizetype from, const detail::TemplateParts& filler,
+                      detail::Splices& plan) {
     const qsizetype end = qMax(FindJSONElementGroupEndPos(from, str), from);
-    out.append(str.mid(copied, from - copied));
-    filler.appendFilled(out, str.mid(from, end - from));
-    copied = end;
+    plan.add(from, end, filler.filledLength(end - from));
     return end;
 }
 
-QString finish(const QString& str, QString& out, qsizetype copied) {
-    if (out.isEmpty() && copied == 0)
-        return str;
-    out.append(QStringView(str).mid(copied));
-    return out;
+QString applyPlan(const QString& str, const detail::Splices& plan, const detail::TemplateParts& filler) {
+    return plan.apply(str, [&](QString& out, const detail::Splices::Splice& s) {
+        filler.appendFilled(out, QStringView(str).mid(s.start, s.end - s.start));
+    });
 }
 
 } // namespace
@@ -154,8 +148,7 @@ QString ParseJSON_V3(const QString& Str, const QString& FirstParam, const QStrin
     const Region region = computeRegion(Str, rule);
     const detail::TemplateParts filler(rule.templ, u"{res}");
     const QStringView str = Str;
-    QString out;
-    qsizetype copied = 0;
+    detail::Splices plan;
     qsizetype i = region.first;
     while (i <= region.last) {
         if (!IsJSONQuote(str[i])) {
@@ -169,14 +162,12 @@ QString ParseJSON_V3(const QString& Str, const QString& FirstParam, const QStrin
             continue;
         }
         if (value >= 0 && keyNameIs(str.mid(i + 1, closeQuote - i - 1), rule.container)) {
-            if (out.isEmpty())
-                out.reserve(Str.size() + Str.size() / 4);
-            i = appendWrappedElements(str, value + 1, filler, out, copied) + 1;
+            i = planElements(str, value + 1, filler, plan) + 1;
         } else {
             i = closeQuote + 1;
         }
     }
-    return finish(Str, out, copied);
+    return applyPlan(Str, plan, filler);
 }
 
 QString ParseJSON_V3_Path(const QString& Str, const QString& FirstParam, const QString& SecondParam) {
@@ -216,12 +207,10 @@ QString ParseJSON_V3_Path(const QString& Str, const QString& FirstParam, const Q
         }
         if (matchedOpen >= 0) {
             if (current == steps.size() - 1) {
-                QString out;
-                out.reserve(Str.size() + rule.templ.size());
-                qsizetype copied = 0;
-                appendWrappedContent(str, matchedOpen + 1, detail::TemplateParts(rule.templ, u"{res}"), out,
-                                     copied);
-                return finish(Str, out, copied);
+                const detail::TemplateParts filler(rule.templ, u"{res}");
+                detail::Splices plan;
+                planContent(str, matchedOpen + 1, filler, plan);
+                return applyPlan(Str, plan, filler);
             }
             ++current;
             i = matchedOpen;
@@ -234,21 +223,17 @@ QString ParseJSON_V3_Path(const QString& Str, const QString& FirstParam, const Q
 QString PROceedJSONElementGroup(qsizetype ElementGroupStartPos, const QString& Str,
                                 const QString& ResTemplate, qsizetype& ElementGroupEndPos) {
     const detail::TemplateParts filler(ResTemplate, u"{res}");
-    QString out;
-    qsizetype copied = 0;
-    const qsizetype stop = appendWrappedElements(Str, ElementGroupStartPos, filler, out, copied);
-    ElementGroupEndPos = stop + (out.size() - copied);
-    return finish(Str, out, copied);
+    detail::Splices plan;
+    ElementGroupEndPos = planElements(Str, ElementGroupStartPos, filler, plan) + plan.growth();
+    return applyPlan(Str, plan, filler);
 }
 
 QString PROceedJSONElement(qsizetype ElementGroupStartPos, const QString& Str, const QString& ResTemplate,
                            qsizetype& ElementGroupEndPos) {
     const detail::TemplateParts filler(ResTemplate, u"{res}");
-    QString out;
-    qsizetype copied = 0;
-    const qsizetype stop = appendWrappedContent(Str, ElementGroupStartPos, filler, out, copied);
-    ElementGroupEndPos = stop + (out.size() - copied);
-    return finish(Str, out, copied);
+    detail::Splices plan;
+    ElementGroupEndPos = planContent(Str, ElementGroupStartPos, filler, plan) + plan.growth();
+    return applyPlan(Str, plan, filler);
 }
 
 } // namespace gridora::rules
