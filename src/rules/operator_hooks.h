@@ -1,51 +1,20 @@
 #pragma once
 
+// Every operator the driver dispatches to, each in its own module.
+#include "rules/avoid_regex_mode.h"
 #include "rules/boundary_matcher.h"
+#include "rules/copy_macro.h"
+#include "rules/element_arrays.h"
+#include "rules/elements.h"
+#include "rules/filter_strings.h"
+#include "rules/html_tags_group.h"
+#include "rules/ifhas.h"
+#include "rules/inject_csv.h"
+#include "rules/json_extraction.h"
+#include "rules/line_cleanup.h"
+#include "rules/main_content.h"
+#include "rules/purge_string.h"
+#include "rules/random_words.h"
 #include "rules/replacement_scopes.h"
-
-#include <QList>
-#include <QString>
-
-// Operators that the driver dispatches to and that live in their own modules. Until a module lands,
-// operator_stubs.cpp gives each a definition that leaves the text as it is; a module that provides
-// the real operator removes its block there.
-namespace gridora::rules {
-
-// COPY macro.
-QString COPY_MACRO(const QString& Str);
-
-// Word mode, avoid-regex mode, random words, ifhas.
-QString WordModeReplace(const QString& Str, const QString& HeaderLine, const QString& Lines);
-QString AvoidRe_ModeReplace(const QString& Str, const QString& Lines);
-QString ElevateRandomWordsMACRO(const QString& Line);
-QString IfHasProceed(const QString& Line, const QString& Str);
-
-// List operators.
-QString DOFilterStrings(const QString& Str, const QString& Keys, bool ClearMode);
-QString PasteSectorNameToEntries(const QString& Rule, const QString& Str);
-QString PurgeString(const QString& Str, const QString& Mode);
-QString PROceedElements(const QString& Str, const QString& Rule);
-QString DeleteStringDuplicates(const QString& Str);
-QString DeleteEmptyStrings(const QString& Str);
-QString InjectCSVDataToPROcessingSource(const QString& Str, const QString& Rule, const QString& Replace);
-QString MakePlainText(const QString& Str);
-
-// Main-content extraction and AUTO tag groups.
-QString GETMainContentForExtendedReplaceFunction(const QString& Rule, const QString& Str);
-QString PROCeedHTMLTagsGroup(const QString& Str, const QString& Rule, const QString& Replace);
-
-// JSON extraction.
-QString ParseJSON_V3(const QString& Str, const QString& Rule, const QString& Replace);
-QString ParseJSON_V3_Path(const QString& Str, const QString& Rule, const QString& Replace);
-
-// Element arrays: the array built by "[CREATEARRAY]" for a later "[PASTEARRAYMATCHINGKEYS]" of the call.
-struct ElementArrayEntry {
-    QString text;
-    QString key;
-};
-using ElementsArrayDATA = QList<ElementArrayEntry>;
-ElementsArrayDATA CreateElementsArrayDATAStrForReplFUNction(const QString& Str, const QString& Rule);
-QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QString& Rule,
-                                                 const ElementsArrayDATA& Elements, int Mode);
-
-} // namespace gridora::rules
+#include "rules/sector_names.h"
+#include "rules/word_mode.h"
