@@ -1,5 +1,7 @@
 #include "rules/random_words.h"
 
+#include "rules/boundaried_part.h"
+
 #include <QStringList>
 
 namespace gridora::rules {
@@ -12,13 +14,9 @@ constexpr QStringView kDelimiterOpen = u"{DELIMITER}";
 constexpr QStringView kDelimiterClose = u"{/DELIMITER}";
 
 QString choose(QString content, text::RandomSource& random) {
-    QString delimiter;
-    const qsizetype open = content.indexOf(kDelimiterOpen);
-    const qsizetype close = open < 0 ? -1 : content.indexOf(kDelimiterClose, open + kDelimiterOpen.size());
-    if (close >= 0) {
-        delimiter = content.mid(open + kDelimiterOpen.size(), close - open - kDelimiterOpen.size());
-        content.remove(open, close + kDelimiterClose.size() - open);
-    }
+    const QString open = kDelimiterOpen.toString(), close = kDelimiterClose.toString();
+    QString delimiter = GETBoundariedPartOfTheString(content, open, close);
+    content = CutBoundariedPartOfTheString(content, open, close);
     // An empty delimiter would split nothing (or everything): the default one serves instead.
     if (delimiter.isEmpty())
         delimiter = QStringLiteral("|");
