@@ -4,6 +4,10 @@
 
 namespace gridora::app {
 
+bool RowMarks::isMarked(int row) const {
+    return row >= 1 && row < length() && bits_.testBit(row);
+}
+
 void RowMarks::extendTo(int length) {
     if (length > this->length())
         bits_.resize(length);

@@ -10,7 +10,7 @@ class RowMarks {
 public:
     int length() const { return int(bits_.size()); }
     bool isEmpty() const { return bits_.isEmpty(); }
-    bool isMarked(int row) const { return row >= 1 && row < length() && bits_.testBit(row); }
+    bool isMarked(int row) const;
     int count() const { return int(bits_.count(true)); }
 
     // Lengthens the array to `length` entries, the new ones unmarked; a longer array stays.

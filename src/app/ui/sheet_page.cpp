@@ -135,8 +135,21 @@ void SheetPage::writeEditorTextToCell() {
         editSnapshotTaken_ = true;
     }
     workspace_.sheet(slot_).grid.setCellAtColRow(col, row, text);
-    model_->cellChanged(col, row);
+    // One keystroke can reach here twice (typing over a selection deletes, then inserts): the cell is
+    // written at once, and the view hears of it once, when the keystroke is done.
+    if (changedCell_ != QPoint(col, row)) {
+        announceChangedCell();
+        changedCell_ = QPoint(col, row);
+        QMetaObject::invokeMethod(this, &SheetPage::announceChangedCell, Qt::QueuedConnection);
+    }
     workspace_.markModified(slot_);
+}
+
+void SheetPage::announceChangedCell() {
+    if (changedCell_.x() < 1)
+        return;
+    model_->cellChanged(changedCell_.x(), changedCell_.y());
+    changedCell_ = QPoint(-1, -1);
 }
 
 void SheetPage::MakeSelectSEString() {

@@ -67,6 +67,7 @@ protected:
 private:
     void onCurrentCellChanged();
     void writeEditorTextToCell();
+    void announceChangedCell();
     void setEditorText(const QString& text);
     void onDataCellCtrlClicked(int col, int row);
     void onDataCellDoubleClicked(int col, int row);
@@ -84,6 +85,7 @@ private:
     bool loadingEditor_ = false;
     bool editSnapshotTaken_ = false; // the undo snapshot of the cell being typed in
     QPoint keptCurrent_;             // column, row of the current cell across a reset
+    QPoint changedCell_{-1, -1};     // the cell typed into, until the view is told
 };
 
 } // namespace gridora::app::ui

@@ -49,7 +49,8 @@ QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, i
 
 void SheetTableModel::cellChanged(int col, int row) {
     const QModelIndex at = index(row - 1, col - 1);
-    emit dataChanged(at, at);
+    if (at.isValid())
+        emit dataChanged(at, at);
 }
 
 void SheetTableModel::rowsChanged(int from, int to) {

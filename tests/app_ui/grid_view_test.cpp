@@ -1,0 +1,336 @@
+// The grid of a tab driven like a user does: mouse, wheel and keys on the real view of a shown main
+// window, on the offscreen platform.
+#include "app/grid_view_state.h"
+#include "app/ui/grid_header_view.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/main_window.h"
+#include "app/ui/sheet_page.h"
+#include "app/ui/sheet_table_model.h"
+#include "app/workspace.h"
+#include "scripted_notifier.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+using namespace gridora::app;
+using gridora::app::ui::GridView;
+using gridora::app::ui::MainWindow;
+using gridora::app::ui::SheetPage;
+
+namespace {
+
+struct GridWindow {
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow window{dir.path(), &notifier};
+
+    GridWindow() {
+        window.resize(1000, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    Workspace& ws() { return window.workspace(); }
+    Sheet& sheet() { return ws().sheet(ws().activeIndex()); }
+    SheetPage* page() { return window.activePage(); }
+    GridView* view() { return page()->view(); }
+    QString cell(int col, int row) { return sheet().grid.cellAtColRow(col, row); }
+
+    // Fills rows 1.. with the given cells through the workspace, then forgets the edit.
+    void fill(std::initializer_list<QStringList> rows) {
+        ws().editTable(ws().activeIndex(), [&](Grid& g) {
+            int r = 1;
+            for (const QStringList& cells : rows)
+                g.setRowTexts(r++, cells);
+        });
+        sheet().modified = false;
+        sheet().undoAvailable = false;
+    }
+    QPoint cellCentre(int col, int row) {
+        return view()->visualRect(page()->model()->index(row - 1, col - 1)).center();
+    }
+    void click(int col, int row, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(view()->viewport(), button, mods, cellCentre(col, row));
+    }
+    void wheel(int notches, Qt::KeyboardModifiers mods = {}) {
+        const QPoint at = view()->viewport()->rect().center();
+        QWheelEvent event(at, view()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view()->viewport(), &event);
+    }
+    QImage picture() {
+        view()->repaintNow();
+        return view()->grab().toImage();
+    }
+    // A pixel of the view's picture, at a point of its viewport.
+    QColor pixel(const QImage& image, QPoint inViewport) {
+        return image.pixelColor(view()->viewport()->mapTo(view(), inViewport));
+    }
+};
+
+} // namespace
+
+TEST(GridView, ClickingACellShowsItInTheEditorWithoutMarkingTheTab) {
+    GridWindow w;
+    w.fill({{"Название", "Цена"}, {"Чайник", "1 200,50"}});
+    QSignalSpy followed(&w.window, &MainWindow::currentCellChanged);
+    w.click(2, 2);
+    EXPECT_EQ(w.page()->editor()->text(), QStringLiteral("1 200,50"));
+    EXPECT_TRUE(w.page()->editor()->isEnabled());
+    EXPECT_FALSE(w.sheet().modified);
+    EXPECT_EQ(w.window.gridViewState().activeColumn(), 2);
+    EXPECT_EQ(w.window.gridViewState().activeRow(), 2);
+    ASSERT_EQ(followed.count(), 1);
+    EXPECT_EQ(followed[0], (QVariantList{0, 2, 2}));
+}
+
+TEST(GridView, TypingInTheEditorWritesTheCellOnceAKeyAndIsUndoable) {
+    GridWindow w;
+    w.fill({{"Название"}, {"Чайник"}});
+    w.click(1, 2);
+    QSignalSpy dataChanged(w.page()->model(), &QAbstractItemModel::dataChanged);
+    w.page()->editor()->setFocus();
+    w.page()->editor()->setCursorPosition(0, 6);
+    QTest::keyClick(w.page()->editor(), Qt::Key_Space);
+    EXPECT_EQ(w.cell(1, 2), QStringLiteral("Чайник "));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(w.page()->editor(), QStringLiteral("X"));
+    EXPECT_EQ(w.cell(1, 2), QStringLiteral("Чайник X"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dataChanged.count(), 2);
+    EXPECT_TRUE(w.sheet().modified);
+    EXPECT_FALSE(w.window.tabs()->tabIcon(0).isNull());
+    ASSERT_TRUE(w.window.undoAction()->isEnabled());
+
+    // Typing over a selection is one edit.
+    w.page()->editor()->selectAll();
+    dataChanged.clear();
+    QTest::keyClicks(w.page()->editor(), QStringLiteral("Z"));
+    EXPECT_EQ(w.cell(1, 2), QStringLiteral("Z"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dataChanged.count(), 1);
+
+    w.window.undoAction()->trigger(); // the table as it was before the cell was typed in
+    EXPECT_EQ(w.cell(1, 2), QStringLiteral("Чайник"));
+    EXPECT_EQ(w.page()->editor()->text(), QStringLiteral("Чайник"));
+}
+
+TEST(GridView, SelectingTheLastRowOrColumnGrowsTheGrid) {
+    GridWindow w;
+    struct Case {
+        int col, row, cols, rows;
+    } cases[] = {{5, 32, 33, 34}, {32, 5, 34, 34}, {33, 33, 35, 35}};
+    for (const auto& c : cases) {
+        w.view()->scrollTo(w.page()->model()->index(c.row - 1, c.col - 1));
+        w.click(c.col, c.row);
+        EXPECT_EQ(w.sheet().grid.colCount(), c.cols) << c.col << "," << c.row;
+        EXPECT_EQ(w.sheet().grid.rowCount(), c.rows) << c.col << "," << c.row;
+        EXPECT_EQ(w.page()->model()->rowCount(), c.rows - 1);
+        EXPECT_EQ(w.page()->model()->headerData(c.rows - 2, Qt::Vertical, Qt::DisplayRole).toString(),
+                  QString::number(c.rows - 1));
+    }
+    EXPECT_FALSE(w.sheet().modified);
+    // The keyboard reaches the last row the same way.
+    w.click(3, 33);
+    QTest::keyClick(w.view(), Qt::Key_Down);
+    EXPECT_EQ(w.view()->currentGridRow(), 34);
+    EXPECT_EQ(w.sheet().grid.rowCount(), 36);
+}
+
+TEST(GridView, CtrlClicksOnTheNumbersSelectTheFilledRowOrColumn) {
+    GridWindow w;
+    w.fill({{"h1", "h2", "h3", "h4"}, {"a", "b"}, {"c"}, {"", "", "", "z"}, {"", "", "e"}});
+    auto* rows = w.view()->rowNumbers();
+    auto* cols = w.view()->columnNumbers();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(rows->width() / 2, rows->sectionViewportPosition(2) + 3));
+    EXPECT_EQ(w.view()->selectionModel()->selection(),
+              QItemSelection(w.page()->model()->index(2, 0), w.page()->model()->index(2, 3)));
+    EXPECT_EQ(w.view()->currentGridRow(), 3);
+    EXPECT_EQ(w.view()->currentGridColumn(), 4);
+    EXPECT_EQ(w.window.gridViewState().activeRow(), 3);
+
+    QTest::mouseClick(cols->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(cols->sectionViewportPosition(1) + 5, cols->height() / 2));
+    // Column 2 from row 2 (the header cell stays out) to the last filled row of the table.
+    EXPECT_EQ(w.view()->selectionModel()->selection(),
+              QItemSelection(w.page()->model()->index(1, 1), w.page()->model()->index(4, 1)));
+    EXPECT_EQ(w.page()->editor()->text(), QString()); // the bottom cell (2, 5) is current and empty
+    EXPECT_EQ(w.window.gridViewState().activeColumn(), 2);
+    EXPECT_EQ(w.window.gridViewState().activeRow(), 5);
+}
+
+TEST(GridView, CtrlClickOnADataCellMarksAndUnmarksItsRow) {
+    GridWindow w;
+    QSignalSpy panel(&w.window, &MainWindow::rowMarksPanelRequested);
+    w.click(2, 4, Qt::ControlModifier);
+    EXPECT_TRUE(w.window.gridViewState().drawSelectedRows());
+    EXPECT_TRUE(w.window.gridViewState().rowIsMarked(0, 4));
+    EXPECT_EQ(w.view()->currentGridRow(), 4);
+    w.click(3, 4, Qt::ControlModifier);
+    EXPECT_FALSE(w.window.gridViewState().rowIsMarked(0, 4));
+    w.click(3, 6, Qt::ControlModifier);
+    EXPECT_TRUE(w.window.gridViewState().rowIsMarked(0, 6));
+    EXPECT_EQ(panel.count(), 1); // only the first Ctrl-click asks for the panel
+    EXPECT_FALSE(w.sheet().modified);
+}
+
+TEST(GridView, CtrlShiftClickAsksForTheSortPanelAtTheCurrentCell) {
+    GridWindow w;
+    QSignalSpy sort(&w.window, &MainWindow::sortPanelRequested);
+    w.click(3, 5);
+    w.click(6, 9, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(sort.count(), 1);
+    EXPECT_EQ(sort[0], (QVariantList{3, 5}));
+    EXPECT_FALSE(w.window.gridViewState().drawSelectedRows());
+}
+
+TEST(GridView, RightClickMovesASingleSelectionButKeepsABlock) {
+    GridWindow w;
+    w.click(2, 2);
+    w.click(4, 6, {}, Qt::RightButton);
+    EXPECT_EQ(w.view()->currentGridColumn(), 4);
+    EXPECT_EQ(w.view()->currentGridRow(), 6);
+
+    w.click(2, 2);
+    w.click(3, 4, Qt::ShiftModifier);
+    ASSERT_TRUE(w.view()->selectsSeveralCells());
+    const QItemSelection block = w.view()->selectionModel()->selection();
+    w.click(7, 9, {}, Qt::RightButton);
+    EXPECT_EQ(w.view()->selectionModel()->selection(), block);
+}
+
+TEST(GridView, DraggingARowOrColumnNumberMovesTheDataUndoably) {
+    GridWindow w;
+    w.fill({{"h1", "h2", "h3", "h4"}, {"r2"}, {"r3"}, {"r4"}, {"r5"}});
+    w.sheet().hasColours = true;
+    w.sheet().colours.setCode(4, 1, 5);
+    w.click(1, 5);
+    auto* rows = w.view()->rowNumbers();
+    const QPoint from(rows->width() / 2, rows->sectionViewportPosition(4) + rows->sectionSize(4) / 2);
+    const QPoint to(rows->width() / 2, rows->sectionViewportPosition(1) + 2);
+    QTest::mousePress(rows->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(rows->viewport(), from + QPoint(0, -4));
+    QTest::mouseMove(rows->viewport(), to);
+    QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, to);
+
+    EXPECT_EQ(w.cell(1, 2), QStringLiteral("r5"));
+    EXPECT_EQ(w.cell(1, 3), QStringLiteral("r2"));
+    EXPECT_EQ(w.cell(1, 5), QStringLiteral("r4"));
+    EXPECT_EQ(rows->logicalIndex(1), 1); // the numbering stays in order
+    EXPECT_EQ(w.page()->model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "2");
+    EXPECT_EQ(w.sheet().colours.code(4, 1), 5); // colour marks stay at their positions
+    EXPECT_EQ(w.view()->currentGridRow(), 2);   // the current cell went with its row
+    EXPECT_EQ(w.page()->editor()->text(), QStringLiteral("r5"));
+    EXPECT_TRUE(w.sheet().modified);
+    ASSERT_TRUE(w.window.undoAction()->isEnabled());
+
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(w.cell(1, 2), QStringLiteral("r2"));
+    EXPECT_EQ(w.cell(1, 5), QStringLiteral("r5"));
+
+    // Column 4 dragged to position 2.
+    auto* cols = w.view()->columnNumbers();
+    const QPoint cFrom(cols->sectionViewportPosition(3) + 20, cols->height() / 2);
+    const QPoint cTo(cols->sectionViewportPosition(1) + 5, cols->height() / 2);
+    QTest::mousePress(cols->viewport(), Qt::LeftButton, {}, cFrom);
+    QTest::mouseMove(cols->viewport(), cFrom + QPoint(-4, 0));
+    QTest::mouseMove(cols->viewport(), cTo);
+    QTest::mouseRelease(cols->viewport(), Qt::LeftButton, {}, cTo);
+    EXPECT_EQ(w.sheet().grid.rowTexts(1), QStringList({"h1", "h4", "h2", "h3"}));
+    EXPECT_EQ(cols->logicalIndex(1), 1);
+    EXPECT_EQ(w.page()->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "2");
+    EXPECT_TRUE(w.window.undoAction()->isEnabled());
+}
+
+TEST(GridView, TheWheelScrollsOrZoomsAndNeverMovesTheCurrentCell) {
+    GridWindow w;
+    w.ws().editTable(0, [](Grid& g) { g.resize(61, 500); });
+    w.click(2, 2);
+    QScrollBar* vertical = w.view()->verticalScrollBar();
+    QScrollBar* horizontal = w.view()->horizontalScrollBar();
+    w.wheel(-3);
+    EXPECT_EQ(vertical->value(), 3);
+    w.wheel(1);
+    EXPECT_EQ(vertical->value(), 2);
+    w.wheel(-1, Qt::ShiftModifier);
+    EXPECT_EQ(horizontal->value(), 1);
+    w.wheel(-1, Qt::ShiftModifier | Qt::ControlModifier); // Shift first: sideways
+    EXPECT_EQ(horizontal->value(), 2);
+    const int width = w.view()->columnWidth(10);
+    w.wheel(-1, Qt::ControlModifier); // 60 columns: twice the step
+    EXPECT_EQ(w.view()->columnWidth(10), width - 10);
+    w.wheel(1, Qt::ControlModifier);
+    EXPECT_EQ(w.view()->columnWidth(10), width);
+    EXPECT_EQ(w.view()->currentGridColumn(), 2);
+    EXPECT_EQ(w.view()->currentGridRow(), 2);
+    w.wheel(5); // at the top already
+    EXPECT_EQ(vertical->value(), 0);
+}
+
+TEST(GridView, F6KeepsTheCaretLineOfColumnsTwoAndOne) {
+    GridWindow w;
+    w.fill({{"h1", "h2", "h3"}, {"a1\r\na2\r\na3", "b1\r\nb2\r\nb3", "c1\r\nc2"}});
+    QsciScintilla* editor = w.page()->editor();
+    w.click(3, 2);
+    editor->setCursorPosition(1, 0);
+    QTest::keyClick(editor, Qt::Key_F6);
+    EXPECT_EQ(w.cell(3, 2), QStringLiteral("c1\r\nc2")); // column 3: nothing
+    EXPECT_FALSE(w.sheet().modified);
+
+    w.click(2, 2);
+    editor->setCursorPosition(1, 0);
+    QTest::keyClick(editor, Qt::Key_F6);
+    EXPECT_EQ(w.sheet().grid.rowTexts(2), QStringList({"a2", "b2", "c1\r\nc2"}));
+    EXPECT_EQ(editor->text(), QStringLiteral("b2"));
+    EXPECT_TRUE(w.sheet().modified);
+    ASSERT_TRUE(w.window.undoAction()->isEnabled());
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(w.cell(1, 2), QStringLiteral("a1\r\na2\r\na3"));
+}
+
+TEST(GridView, EditorKeysReturnToTheGridAndAskForQuickPastes) {
+    GridWindow w;
+    QSignalSpy pastes(&w.window, &MainWindow::quickPasteRequested);
+    w.click(2, 2);
+    w.page()->editor()->setFocus();
+    QTest::keyClick(w.page()->editor(), Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(pastes.count(), 1);
+    EXPECT_EQ(pastes[0][0].toInt(), 2);
+    QTest::keyClick(w.page()->editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(w.view()->hasFocus());
+    EXPECT_EQ(w.cell(2, 2), QString()); // none of these keys typed anything
+}
+
+TEST(GridView, DoubleClickMovesIntoTheEditorUnlessAToolTakesTheColumn) {
+    GridWindow w;
+    w.fill({{"h1", "h2"}, {"a", "b"}});
+    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, w.cellCentre(2, 2));
+    EXPECT_TRUE(w.page()->editor()->hasFocus());
+    EXPECT_EQ(w.page()->editor()->text(), QStringLiteral("b"));
+
+    int taken = 0;
+    w.window.addColumnTaker([&](int col) {
+        taken = col;
+        return true;
+    });
+    w.view()->setFocus();
+    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, w.cellCentre(1, 2));
+    EXPECT_EQ(taken, 1);
+    EXPECT_FALSE(w.page()->editor()->hasFocus());
+}
+
+TEST(GridView, TypingInTheGridNeverSearchesTheCells) {
+    GridWindow w;
+    w.fill({{"h1"}, {"a"}, {"b"}, {"bb"}});
+    w.click(1, 1);
+    QTest::keyClicks(w.view(), QStringLiteral("bb"));
+    EXPECT_EQ(w.view()->currentGridRow(), 1);
+}
