@@ -9,6 +9,7 @@
 #include "app/workspace.h"
 #include "scripted_notifier.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -333,4 +334,129 @@ TEST(GridView, TypingInTheGridNeverSearchesTheCells) {
     w.click(1, 1);
     QTest::keyClicks(w.view(), QStringLiteral("bb"));
     EXPECT_EQ(w.view()->currentGridRow(), 1);
+}
+
+namespace {
+
+bool anyPixelIs(const QImage& image, const QRect& area, const QColor& colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(GridPainter, ColourMarksWithTheSelectedBorderAndNothingForUnknownCodes) {
+    GridWindow w;
+    w.fill({{"h1", "h2", "h3"}, {"a", "коротко", "b"}});
+    Sheet& sheet = w.sheet();
+    sheet.colours.setCode(2, 2, 4); // yellow
+    sheet.colours.setCode(2, 3, 8); // no colour of its own
+    sheet.colours.setCode(3, 1, 6);
+    w.click(1, 5);
+
+    auto inside = [&](int col, int row) { // a point of the fill, right of any text
+        const QRect r = w.view()->visualRect(w.page()->model()->index(row - 1, col - 1));
+        return QPoint(r.right() - 5, r.center().y());
+    };
+    const QColor yellow(255, 255, 0);
+    const QColor purple(128, 0, 128);
+    QImage image = w.picture();
+    EXPECT_NE(w.pixel(image, inside(2, 2)), yellow); // the tab has no colours yet
+    sheet.hasColours = true;
+    image = w.picture();
+    EXPECT_EQ(w.pixel(image, inside(2, 2)), yellow);
+    EXPECT_EQ(w.pixel(image, inside(1, 3)), purple);
+    EXPECT_EQ(w.pixel(image, inside(3, 2)), w.view()->palette().color(QPalette::Base));
+
+    w.click(2, 2);
+    image = w.picture();
+    const QRect r = w.view()->visualRect(w.page()->model()->index(1, 1));
+    EXPECT_EQ(w.pixel(image, r.topLeft() + QPoint(1, 1)), QColor(0, 0, 255));
+    EXPECT_EQ(w.pixel(image, QPoint(r.right() - 1, r.center().y())), QColor(0, 0, 255));
+    EXPECT_EQ(w.pixel(image, QPoint(r.right() - 4, r.center().y())), yellow);
+}
+
+TEST(GridPainter, LinesOfTheCurrentRowHighlightedRowsMarkedRowsAndTheColumnFrame) {
+    GridWindow w;
+    GridViewState& state = w.window.gridViewState();
+    w.click(3, 5);
+    state.highlightRows({7, 7});
+    state.setDrawSelectedRows(true);
+    state.toggleRowMark(0, 9);
+    state.setHighlightedColumn(4);
+    const QImage image = w.picture();
+
+    auto rect = [&](int col, int row) {
+        return w.view()->visualRect(w.page()->model()->index(row - 1, col - 1));
+    };
+    const int x = rect(1, 5).center().x();
+    EXPECT_EQ(w.pixel(image, {x, rect(1, 5).top() - 1}), QColor(166, 206, 166)); // on the grid lines
+    EXPECT_EQ(w.pixel(image, {x, rect(1, 5).bottom() + 1}), QColor(166, 206, 166));
+    EXPECT_EQ(w.pixel(image, {x, rect(1, 7).top()}), QColor(166, 202, 240));
+    EXPECT_EQ(w.pixel(image, {x, rect(1, 7).top() + 1}), QColor(0, 0, 255));
+    EXPECT_EQ(w.pixel(image, {x, rect(1, 7).bottom()}), QColor(166, 202, 240));
+    EXPECT_EQ(w.pixel(image, {x, rect(1, 9).top() + 2}), QColor(255, 0, 0));
+    EXPECT_EQ(w.pixel(image, {x, rect(1, 9).bottom() - 2}), QColor(255, 0, 0));
+    EXPECT_EQ(w.pixel(image, {x, rect(1, 8).top() + 2}), w.view()->palette().color(QPalette::Base));
+    EXPECT_EQ(w.pixel(image, {rect(4, 12).left(), rect(4, 12).center().y()}), QColor(128, 128, 255));
+    EXPECT_EQ(w.pixel(image, {rect(4, 12).right(), rect(4, 12).center().y()}), QColor(128, 128, 255));
+
+    // The green frames of the current row's and column's numbers.
+    auto* rows = w.view()->rowNumbers();
+    auto* cols = w.view()->columnNumbers();
+    const QImage rowImage = rows->viewport()->grab().toImage();
+    const QImage colImage = cols->viewport()->grab().toImage();
+    EXPECT_EQ(rowImage.pixelColor(0, rows->sectionViewportPosition(4) + 3), QColor(0, 128, 0));
+    EXPECT_NE(rowImage.pixelColor(0, rows->sectionViewportPosition(5) + 3), QColor(0, 128, 0));
+    EXPECT_EQ(colImage.pixelColor(cols->sectionViewportPosition(2) + 10, 0), QColor(0, 128, 0));
+    EXPECT_EQ(colImage.pixelColor(cols->sectionViewportPosition(3) + 10, 0), QColor(128, 128, 255));
+
+    // No current cell, no cross.
+    state.setActiveCell(0, 0);
+    const QImage plain = w.picture();
+    EXPECT_NE(w.pixel(plain, {x, rect(1, 5).bottom() + 1}), QColor(166, 206, 166));
+}
+
+TEST(GridPainter, FillCountCaptionsInTheHeaderRowUntilTheTabChanges) {
+    GridWindow w;
+    GridViewState& state = w.window.gridViewState();
+    state.showHeaderCaptions({"5", "3 / 5 Название", "0 / 5 Цена"});
+    auto* cols = w.view()->columnNumbers();
+    const QColor lime(0, 255, 0);
+    cols->viewport()->repaint();
+    QImage header = cols->viewport()->grab().toImage();
+    auto section = [&](int index) {
+        return QRect(cols->sectionViewportPosition(index), 0, cols->sectionSize(index), cols->height());
+    };
+    EXPECT_TRUE(anyPixelIs(header, section(0).adjusted(30, 0, 0, 0), lime));
+    EXPECT_FALSE(anyPixelIs(header, section(0).adjusted(0, 0, -(section(0).width() - 29), 0), lime));
+    EXPECT_TRUE(anyPixelIs(header, section(1), lime));
+    EXPECT_FALSE(anyPixelIs(header, section(2), lime)); // beyond the captions: the plain number
+    QWidget* corner = w.view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    corner->repaint();
+    EXPECT_TRUE(anyPixelIs(corner->grab().toImage(), corner->rect(), lime));
+
+    state.highlightRows({3});
+    w.window.newTabAction()->trigger();
+    w.window.tabs()->setCurrentIndex(0); // a tab switch by the user ends them
+    EXPECT_FALSE(state.headerCaptionsShown());
+    EXPECT_FALSE(state.highlightedRows().isOn());
+    cols->viewport()->repaint();
+    header = cols->viewport()->grab().toImage();
+    EXPECT_FALSE(anyPixelIs(header, header.rect(), lime));
+}
+
+TEST(GridPainter, TheCurrentCellFollowsTheTabSwitch) {
+    GridWindow w;
+    w.click(4, 6);
+    w.window.newTabAction()->trigger();
+    EXPECT_EQ(w.window.gridViewState().activeRow(), 1); // the new tab starts on its first data cell
+    w.click(2, 3);
+    w.window.tabs()->setCurrentIndex(0);
+    EXPECT_EQ(w.window.gridViewState().activeColumn(), 4);
+    EXPECT_EQ(w.window.gridViewState().activeRow(), 6);
 }

@@ -75,9 +75,11 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
 MainWindow::~MainWindow() {
     // The pages read the workspace while they go; let them go first.
     disconnect(workspace_, nullptr, this, nullptr);
-    for (SheetPage* page : std::as_const(pages_))
+    disconnect(gridViewState_, nullptr, this, nullptr);
+    disconnect(tabs_, nullptr, this, nullptr);
+    const QHash<int, SheetPage*> pages = std::exchange(pages_, {});
+    for (SheetPage* page : pages)
         delete page;
-    pages_.clear();
 }
 
 void MainWindow::buildActions() {
