@@ -5,23 +5,53 @@
 #include "app/highlights.h"
 #include "app/workspace.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <algorithm>
 
 namespace gridora::app::ui {
 
 namespace {
 
-// A cell shows one line; no column is wide enough for more characters than this.
-constexpr int kShownCharacters = 400;
+// A cell shows one line, clipped at its right edge. Characters of the grid's font are at least three
+// pixels wide, so more than width / 3 of them never show, and laying out the rest of a long text would
+// only cost time.
+int shownCharacters(int width) {
+    return std::max(width, 0) / 3 + 4;
+}
+
+// About two screens of cells.
+constexpr int kLaidOutCells = 4000;
 
 } // namespace
 
 GridCellDelegate::GridCellDelegate(Workspace& workspace, int slot, QObject* parent)
-    : QStyledItemDelegate(parent), workspace_(workspace), slot_(slot) {}
+    : QStyledItemDelegate(parent), workspace_(workspace), slot_(slot), laidOut_(kLaidOutCells) {}
+
+void GridCellDelegate::drawCellText(QPainter* painter, const QRect& rect, const QString& text,
+                                    const QColor& colour, const QFont& font, const QModelIndex& index) const {
+    if (text.isEmpty())
+        return;
+    const quint64 key = (quint64(quint32(index.row())) << 32) | quint32(index.column());
+    LaidOutText* entry = laidOut_.object(key);
+    if (!entry || entry->text != text || entry->font != font) {
+        entry = new LaidOutText{text, font, QStaticText(text)};
+        entry->laidOut.setTextFormat(Qt::PlainText);
+        entry->laidOut.prepare(QTransform(), font);
+        laidOut_.insert(key, entry);
+    }
+    const int y = rect.top() + (rect.height() - int(entry->laidOut.size().height())) / 2;
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->setFont(font);
+    painter->setPen(colour);
+    painter->drawStaticText(rect.left(), y, entry->laidOut);
+    painter->restore();
+}
 
 void GridCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->text = CellDisplayLine(option->text, kShownCharacters);
+    option->text = CellDisplayLine(option->text, shownCharacters(option->rect.width()));
     option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 }
 
@@ -34,7 +64,17 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int row = index.row() + 1;
     const std::optional<Rgb> mark = CellMarkColour(sheet, col, row);
     if (!mark) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = std::exchange(opt.text, QString());
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QColor colour =
+            opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                              selected ? QPalette::HighlightedText : QPalette::Text);
+        drawCellText(painter, opt.rect.adjusted(3, 0, -3, 0), text, colour, opt.font, index);
         return;
     }
     const QColor colour(mark->r, mark->g, mark->b);
@@ -47,10 +87,10 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->fillRect(r, colour);
     }
     painter->setPen(option.palette.color(QPalette::WindowText));
-    painter->setFont(option.font);
-    const QString text = CellDisplayLine(sheet.grid.cellAtColRow(col, row), kMarkedCellTextLimit);
-    painter->drawText(r.adjusted(5, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter->restore();
+    const QString text = CellDisplayLine(sheet.grid.cellAtColRow(col, row), kMarkedCellTextLimit);
+    drawCellText(painter, r.adjusted(5, 0, -1, 0), text, option.palette.color(QPalette::WindowText),
+                 option.font, index);
 }
 
 } // namespace gridora::app::ui

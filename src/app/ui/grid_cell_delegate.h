@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCache>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace gridora::app {
@@ -8,9 +10,11 @@ class Workspace;
 
 namespace gridora::app::ui {
 
-// Paints the cells of one tab's grid: the platform's cell drawing, and over it the cell's colour mark.
-// A marked cell is filled with its colour (inside a 3-pixel blue border when selected) and shows the
-// start of its text on one line in the normal text colour.
+// Paints the cells of one tab's grid: the platform's cell background and selection, the text on one
+// line clipped at the cell's edge, and over it the cell's colour mark. A marked cell is filled with its
+// colour (inside a 3-pixel blue border when selected) and shows the start of its text on one line in
+// the normal text colour. The laid-out texts of the cells in view are kept, so a repaint or a scroll
+// step lays out only the cells that came into view.
 class GridCellDelegate final : public QStyledItemDelegate {
 public:
     GridCellDelegate(Workspace& workspace, int slot, QObject* parent = nullptr);
@@ -22,8 +26,18 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    void drawCellText(QPainter* painter, const QRect& rect, const QString& text, const QColor& colour,
+                      const QFont& font, const QModelIndex& index) const;
+
+    struct LaidOutText {
+        QString text;
+        QFont font;
+        QStaticText laidOut;
+    };
+
     Workspace& workspace_;
     int slot_;
+    mutable QCache<quint64, LaidOutText> laidOut_;
 };
 
 } // namespace gridora::app::ui

@@ -36,6 +36,7 @@ GridView::GridView(Workspace& workspace, int slot, const GridViewState& state, Q
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone); // texts are clipped at the cell's edge, as in any string grid
     setTabKeyNavigation(false);
 
     for (GridHeaderView* header : {rowNumbers_, columnNumbers_}) {
