@@ -39,7 +39,7 @@ QString CellDisplayLine(QStringView text, int limit) {
             line += u' ';
             if (i + 1 < n && text[i + 1] == u'\n')
                 ++i;
-        } else if (c == u'\n') {
+        } else if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             line += u' ';
         } else {
             line += c;

@@ -21,7 +21,8 @@ std::optional<Rgb> ColourMarkRgb(int code);
 std::optional<Rgb> CellMarkColour(const Sheet& sheet, int col, int row);
 // A marked cell shows at most this many characters of its text, on one line.
 constexpr int kMarkedCellTextLimit = 123;
-// A cell's text as the grid shows it: one line (line breaks become blanks), at most `limit` characters.
+// A cell's text as the grid shows it: one line (line breaks, also Unicode line and paragraph separators,
+// become blanks), at most `limit` characters.
 QString CellDisplayLine(QStringView text, int limit);
 
 // Rows a table tool asked to highlight. The painter asks once per painted cell, so this is a set, not

@@ -75,6 +75,7 @@ TEST(CellDisplayLine, OneLineCutToTheLimit) {
         {"один\r\nдва\rтри\nчетыре", 100, "один два три четыре"},
         {QString(200, u'x'), kMarkedCellTextLimit, QString(123, u'x')},
         {"ab\r\ncd", 3, "ab "},
+        {QString("a") + QChar::LineSeparator + "b" + QChar::ParagraphSeparator + "c", 10, "a b c"},
         {"", 10, ""},
     };
     for (const auto& c : cases)

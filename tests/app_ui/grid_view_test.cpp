@@ -191,6 +191,15 @@ TEST(GridView, CtrlShiftClickAsksForTheSortPanelAtTheCurrentCell) {
     ASSERT_EQ(sort.count(), 1);
     EXPECT_EQ(sort[0], (QVariantList{3, 5}));
     EXPECT_FALSE(w.window.gridViewState().drawSelectedRows());
+
+    // The corner: Ctrl+Shift asks too, a Ctrl-click does nothing (not even select the table).
+    QWidget* corner = w.view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseClick(corner, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(5, 5));
+    EXPECT_EQ(sort.count(), 2);
+    QTest::mouseClick(corner, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_EQ(sort.count(), 2);
+    EXPECT_FALSE(w.view()->selectsSeveralCells());
 }
 
 TEST(GridView, RightClickMovesASingleSelectionButKeepsABlock) {
@@ -274,6 +283,10 @@ TEST(GridView, TheWheelScrollsOrZoomsAndNeverMovesTheCurrentCell) {
     EXPECT_EQ(w.view()->currentGridRow(), 2);
     w.wheel(5); // at the top already
     EXPECT_EQ(vertical->value(), 0);
+
+    // A second after the last scroll step the grid repaints once more.
+    EXPECT_TRUE(w.view()->repaintAfterScrollPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.view()->repaintAfterScrollPending(); }, 3000));
 }
 
 TEST(GridView, F6KeepsTheCaretLineOfColumnsTwoAndOne) {

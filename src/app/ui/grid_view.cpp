@@ -227,6 +227,16 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
         paintCornerCaption(corner_);
         return true;
     }
+    if (watched == corner_ &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        // Ctrl+Shift+click on the corner asks for the sort panel; a Ctrl-click there does nothing.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->modifiers() & Qt::ControlModifier) {
+            if (mouse->modifiers() & Qt::ShiftModifier && event->type() == QEvent::MouseButtonPress)
+                emit sortPanelRequested();
+            return true;
+        }
+    }
     return QTableView::eventFilter(watched, event);
 }
 

@@ -41,6 +41,9 @@ public:
     // The part of the grid in view, in grid numbers, for the wheel.
     GridViewport gridViewport() const;
 
+    // Whether a repaint is due a second after the last scroll step.
+    bool repaintAfterScrollPending() const { return topLeftTimer_.isActive(); }
+
     // Repaints the cells and the numbering at once, or soon.
     void repaintNow();
     void updateDecorations();
