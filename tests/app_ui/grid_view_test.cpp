@@ -473,3 +473,25 @@ TEST(GridPainter, TheCurrentCellFollowsTheTabSwitch) {
     EXPECT_EQ(w.window.gridViewState().activeColumn(), 4);
     EXPECT_EQ(w.window.gridViewState().activeRow(), 6);
 }
+
+TEST(GridView, AMillionRowsGrowAndSelectWholeColumnsLikeASmallTable) {
+    GridWindow w;
+    w.ws().editTable(0, [](Grid& g) {
+        g.setRowCount(1'000'001);
+        g.setCellAtColRow(1, 1, QStringLiteral("Артикул"));
+        g.setCellAtColRow(1, 999'999, QStringLiteral("предпоследний"));
+    });
+    w.view()->scrollToBottom();
+    QCoreApplication::processEvents();
+    w.click(1, 1'000'000);
+    EXPECT_EQ(w.sheet().grid.rowCount(), 1'000'002);
+    EXPECT_EQ(w.page()->model()->rowCount(), 1'000'001);
+
+    auto* cols = w.view()->columnNumbers();
+    QTest::mouseClick(cols->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(cols->sectionViewportPosition(0) + 5, cols->height() / 2));
+    EXPECT_EQ(w.view()->selectionModel()->selection(),
+              QItemSelection(w.page()->model()->index(1, 0), w.page()->model()->index(999'998, 0)));
+    EXPECT_EQ(w.page()->editor()->text(), QStringLiteral("предпоследний"));
+    EXPECT_TRUE(w.view()->selectsSeveralCells());
+}
