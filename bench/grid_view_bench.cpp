@@ -1,9 +1,10 @@
 // The grid of a tab holding 1,000,000 product rows on the offscreen platform: a synchronous repaint of
-// the visible part scrolled to the middle and to the end, a scroll step with its repaint, and selecting
-// a cell (the editor loads it) with its repaint. The rows are realistic product rows (a Russian title,
-// an HTML description with line breaks, prices, image lists), a few thousand distinct ones repeated, so
-// the table costs little memory while every painted cell is decoded as usual.
+// the visible part scrolled to the middle and to the end, a scroll step and a jump with their repaint,
+// selecting a cell (the editor loads it), and dragging a row number. The rows are realistic product rows (a
+// Russian title, an HTML description with line breaks, prices, image lists), a few thousand distinct ones
+// repeated, so the table costs little memory while every painted cell is decoded as usual.
 #include "app/grid_view_state.h"
+#include "app/ui/grid_header_view.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
@@ -123,6 +124,18 @@ void BM_SelectCellAndRepaint(benchmark::State& state) {
     }
 }
 
+// A row number dragged three rows up, in the middle of the table: the undo snapshot, the data move and
+// the repaint.
+void BM_DragRowAndRepaint(benchmark::State& state) {
+    MillionRowTab& t = tab();
+    t.scrollToRow(kRows / 2);
+    const int from = t.view()->rowNumbers()->visualIndex(kRows / 2 + 10);
+    for (auto _ : state) {
+        t.view()->rowNumbers()->moveSection(from, from - 3);
+        t.view()->repaintNow();
+    }
+}
+
 void BM_SelectCellOnly(benchmark::State& state) {
     MillionRowTab& t = tab();
     t.scrollToRow(kRows / 2);
@@ -140,6 +153,7 @@ BENCHMARK_CAPTURE(BM_RepaintAt, end, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStepAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectCellAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragRowAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectCellOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
