@@ -495,3 +495,22 @@ TEST(GridView, AMillionRowsGrowAndSelectWholeColumnsLikeASmallTable) {
     EXPECT_EQ(w.page()->editor()->text(), QStringLiteral("предпоследний"));
     EXPECT_TRUE(w.view()->selectsSeveralCells());
 }
+
+TEST(GridView, SelectingARowForTheMarkedRowsScrollsItIntoView) {
+    GridWindow w;
+    w.ws().editTable(0, [](Grid& g) {
+        g.setRowCount(400);
+        g.setRowTexts(1, {"h1", "h2", "h3"});
+        g.setRowTexts(200, {"a", "b"});
+    });
+    w.page()->SelectSGRow2(200);
+    const GridViewport below = w.view()->gridViewport();
+    EXPECT_EQ(below.topRow + below.visibleRows - 1, 200); // the row is the last one fully in view
+    EXPECT_EQ(w.view()->currentGridRow(), 200);
+    EXPECT_EQ(w.view()->currentGridColumn(), 3);
+    EXPECT_EQ(w.window.gridViewState().activeRow(), 200);
+
+    w.view()->verticalScrollBar()->setValue(300);
+    w.page()->SelectSGRow2(150);
+    EXPECT_EQ(w.view()->gridViewport().topRow, 150);
+}
