@@ -1,21 +1,41 @@
 #include "app/grid_interaction.h"
 
+#include "app/grid_primitives.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace gridora::app {
 
+GridGrowth GridGrowthForSelectedCell(const Grid& grid, int col, int row) {
+    return {row >= 0 && row == grid.rowCount() - 1, col >= 0 && col == grid.colCount() - 1};
+}
+
 GridGrowth GrowGridForSelectedCell(Grid& grid, int col, int row) {
-    GridGrowth growth;
-    if (row >= 0 && row == grid.rowCount() - 1) {
+    const GridGrowth growth = GridGrowthForSelectedCell(grid, col, row);
+    if (growth.addedRow)
         grid.setRowCount(grid.rowCount() + 1);
-        growth.addedRow = true;
-    }
-    if (col >= 0 && col == grid.colCount() - 1) {
+    if (growth.addedColumn)
         grid.setColCount(grid.colCount() + 1);
-        growth.addedColumn = true;
-    }
     return growth;
+}
+
+GridSelection RowSelectionOfSGRow(const Grid& grid, int row) {
+    if (row < 1 || row >= grid.rowCount())
+        return {};
+    const int lastColumn = GETLastColumn(grid);
+    return {1, row, lastColumn > 0 ? lastColumn : grid.colCount() - 1, row};
+}
+
+GridSelection ColumnSelectionOfSGColumn(const Grid& grid, int col, bool selectHeaderCell) {
+    if (col < 1 || col >= grid.colCount())
+        return {};
+    const int lastRow = GETLastRow(grid);
+    const int top = selectHeaderCell ? 1 : 2;
+    const int bottom = std::max(lastRow > 0 ? lastRow : grid.rowCount() - 1, top);
+    if (bottom >= grid.rowCount())
+        return {};
+    return {col, top, col, bottom};
 }
 
 namespace {
@@ -39,6 +59,16 @@ std::optional<QString> MakeSelectSEString(Grid& grid, int col, int row, const QS
     if (caretLine < firstLines.size())
         grid.setCellAtColRow(1, row, firstLines[caretLine]);
     return chosen;
+}
+
+int PositionAfterMove(int index, int from, int to) {
+    if (index == from)
+        return to;
+    if (from < to && index > from && index <= to)
+        return index - 1;
+    if (from > to && index >= to && index < from)
+        return index + 1;
+    return index;
 }
 
 WheelAction DecideWheelAction(bool wheelDown, bool shift, bool ctrl, const GridViewport& v) {

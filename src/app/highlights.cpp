@@ -1,5 +1,7 @@
 #include "app/highlights.h"
 
+#include <algorithm>
+
 namespace gridora::app {
 
 std::optional<Rgb> ColourMarkRgb(int code) {
@@ -15,6 +17,35 @@ std::optional<Rgb> ColourMarkRgb(int code) {
     if (code < 1 || code > 7)
         return std::nullopt;
     return kColours[code - 1];
+}
+
+std::optional<Rgb> CellMarkColour(const Sheet& sheet, int col, int row) {
+    if (!sheet.hasColours || col < 1 || row < 1)
+        return std::nullopt;
+    return ColourMarkRgb(sheet.colours.code(row, col));
+}
+
+} // namespace gridora::app
+
+namespace gridora::app {
+
+QString CellDisplayLine(QStringView text, int limit) {
+    QString line;
+    const qsizetype n = std::min<qsizetype>(text.size(), std::max(limit, 0));
+    line.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            line += u' ';
+            if (i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            line += u' ';
+        } else {
+            line += c;
+        }
+    }
+    return line;
 }
 
 } // namespace gridora::app

@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include "app/tabs.h"
+#include "app/ui/grid_view.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/sheet_table_model.h"

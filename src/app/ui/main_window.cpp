@@ -1,6 +1,8 @@
 #include "app/ui/main_window.h"
 
+#include "app/grid_view_state.h"
 #include "app/tabs.h"
+#include "app/ui/grid_view.h"
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
@@ -38,7 +40,7 @@ QIcon modifiedMarkIcon() {
 } // namespace
 
 MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget* parent)
-    : QMainWindow(parent), workspace_(new Workspace(this)),
+    : QMainWindow(parent), workspace_(new Workspace(this)), gridViewState_(new GridViewState(this)),
       ownNotifier_(notifier ? nullptr : std::make_unique<MessageBoxNotifier>(this)),
       notifier_(notifier ? notifier : ownNotifier_.get()),
       session_(std::make_unique<project::ProgramSession>(*workspace_, *notifier_, programFolder)),
@@ -62,6 +64,10 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
         if (slot == workspace_->activeIndex())
             CheckUndoButtonEnability();
     });
+    connect(gridViewState_, &GridViewState::changed, this, [this] {
+        if (SheetPage* page = activePage())
+            page->view()->updateDecorations();
+    });
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChangedByUser);
     connect(tabs_, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTabAt);
 }
@@ -69,9 +75,11 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
 MainWindow::~MainWindow() {
     // The pages read the workspace while they go; let them go first.
     disconnect(workspace_, nullptr, this, nullptr);
-    for (SheetPage* page : std::as_const(pages_))
+    disconnect(gridViewState_, nullptr, this, nullptr);
+    disconnect(tabs_, nullptr, this, nullptr);
+    const QHash<int, SheetPage*> pages = std::exchange(pages_, {});
+    for (SheetPage* page : pages)
         delete page;
-    pages_.clear();
 }
 
 void MainWindow::buildActions() {
@@ -145,9 +153,36 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+void MainWindow::RePaintCurrentSG() {
+    if (SheetPage* page = activePage())
+        page->view()->repaintNow();
+}
+
+void MainWindow::ResetSGHighLight() {
+    if (gridViewState_->ResetSGHighLight())
+        RePaintCurrentSG();
+}
+
+void MainWindow::addColumnTaker(std::function<bool(int col)> taker) {
+    columnTakers_.append(std::move(taker));
+}
+
 void MainWindow::addSheetTab(int slot) {
-    auto* page = new SheetPage(*workspace_, slot);
+    auto* page = new SheetPage(*workspace_, slot, *gridViewState_);
     pages_.insert(slot, page);
+    connect(page, &SheetPage::currentCellChanged, this, [this](int s, int col, int row) {
+        if (s == workspace_->activeIndex())
+            emit currentCellChanged(s, col, row);
+    });
+    connect(page, &SheetPage::rowMarksPanelRequested, this, &MainWindow::rowMarksPanelRequested);
+    connect(page, &SheetPage::sortPanelRequested, this, &MainWindow::sortPanelRequested);
+    connect(page, &SheetPage::quickPasteRequested, this, &MainWindow::quickPasteRequested);
+    page->setColumnTaker([this](int col) {
+        bool taken = false;
+        for (const auto& taker : std::as_const(columnTakers_))
+            taken = taker(col) || taken; // every shown tool window receives the column
+        return taken;
+    });
     const QSignalBlocker block(tabs_);
     tabs_->insertTab(TabPositionOfSlot(*workspace_, slot), page, kUnnamedCaption);
     refreshTab(slot);
@@ -171,12 +206,15 @@ void MainWindow::followActiveSlot(int slot) {
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentWidget(page);
         page->loadeditcelltext();
+        page->ObtainCurrentRowAndColumnValues();
+        page->view()->updateDecorations();
     }
     CheckUndoButtonEnability();
 }
 
 void MainWindow::onTabChangedByUser(int position) {
     const int wanted = SlotAtTabPosition(*workspace_, position);
+    ResetSGHighLight();
     if (progressWindowShown()) {
         // No switching while a long operation shows its progress: put the tab bar back.
         const QSignalBlocker block(tabs_);

@@ -3,12 +3,14 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QTabWidget;
 
 namespace gridora::app {
+class GridViewState;
 class Notifier;
 class Workspace;
 } // namespace gridora::app
@@ -33,6 +35,8 @@ public:
     ~MainWindow() override;
 
     Workspace& workspace() { return *workspace_; }
+    // What the grids draw besides the cells: the current cell, highlights, captions, row marks.
+    GridViewState& gridViewState() { return *gridViewState_; }
     project::ProgramSession& session() { return *session_; }
     Notifier& notifier() { return *notifier_; }
     ProgressWindow& progressWindow();
@@ -50,6 +54,22 @@ public:
     QAction* closeTabAction() const { return closeTabAction_; }
     QAction* undoAction() const { return undoAction_; }
 
+    // Repaints the active tab's grid at once.
+    void RePaintCurrentSG();
+    // Ends the row highlight and the header captions, repainting when either was on.
+    void ResetSGHighLight();
+    // A tool window that takes the column of a double-clicked cell while it is shown: the taker
+    // returns true when it took it. Without any taking it, a double click moves into the cell editor.
+    void addColumnTaker(std::function<bool(int col)> taker);
+
+signals:
+    // The active tab's current cell changed (grid numbers): the tool windows that follow it listen.
+    void currentCellChanged(int slot, int col, int row);
+    // Hooks of the grid's clicks and the editor's keys for tools that live elsewhere.
+    void rowMarksPanelRequested();
+    void sortPanelRequested(int col, int row);
+    void quickPasteRequested(int index);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +85,8 @@ private:
     void CheckUndoButtonEnability();
 
     Workspace* workspace_;
+    GridViewState* gridViewState_;
+    QList<std::function<bool(int)>> columnTakers_;
     std::unique_ptr<Notifier> ownNotifier_;
     Notifier* notifier_;
     std::unique_ptr<project::ProgramSession> session_;

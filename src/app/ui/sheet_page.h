@@ -2,29 +2,32 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 
 class QsciScintilla;
 class QSplitter;
-class QTableView;
 
 namespace gridora::app {
+class GridViewState;
 class Workspace;
-}
+} // namespace gridora::app
 
 namespace gridora::app::ui {
 
+class GridView;
 class SheetTableModel;
 
 // The page of one tab: the cell editor above the grid view, with a splitter between them so the editor
-// can be dragged taller. The editor shows the current cell; typing in it writes the cell and marks the
-// tab modified.
+// can be dragged taller. Selecting a cell loads it into the editor (and grows the grid at its last row
+// or column); typing in the editor writes the cell and marks the tab modified. The tools that follow
+// the current cell or take part in the grid's clicks are reached through the signals.
 class SheetPage final : public QWidget {
     Q_OBJECT
 public:
-    SheetPage(Workspace& workspace, int slot, QWidget* parent = nullptr);
+    SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidget* parent = nullptr);
 
     int slot() const { return slot_; }
-    QTableView* view() const { return view_; }
+    GridView* view() const { return view_; }
     QsciScintilla* editor() const { return editor_; }
     QSplitter* splitter() const { return splitter_; }
     SheetTableModel* model() const { return model_; }
@@ -35,17 +38,54 @@ public:
     void disableeditcelltext();
     void enableeditcelltext();
 
+    // Records the grid's current cell as the one the painter marks.
+    void ObtainCurrentRowAndColumnValues();
+    // F6 in the editor: in column 2, keeps only the caret's line of the cell and of column 1 beside it.
+    void MakeSelectSEString();
+    // Whole-row and whole-column selections of the filled part, loaded into the editor.
+    void SelectSGRow(int row);
+    void SelectSGRow2(int row); // also scrolls the row into view
+    void SelectSGColumn(int col, bool selectHeaderCell);
+
+    // Asked on a double click with the clicked column: true when a tool window took the column, in
+    // which case the editor does not take the focus.
+    void setColumnTaker(std::function<bool(int col)> taker) { columnTaker_ = std::move(taker); }
+
+signals:
+    // A cell of this tab was selected (by the mouse, the keyboard or a command), in grid numbers.
+    void currentCellChanged(int slot, int col, int row);
+    // The first Ctrl-click on a data cell asks for the marked-rows panel.
+    void rowMarksPanelRequested();
+    // Ctrl+Shift+click: the sort panel opens or moves beside the current cell.
+    void sortPanelRequested(int col, int row);
+    // Ctrl+1 .. Ctrl+9 in the editor: the quick paste of that number, 0-based.
+    void quickPasteRequested(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void onCurrentCellChanged();
     void writeEditorTextToCell();
+    void announceChangedCell();
+    void setEditorText(const QString& text);
+    void onDataCellCtrlClicked(int col, int row);
+    void onDataCellDoubleClicked(int col, int row);
+    void moveRowData(int from, int to);
+    void moveColumnData(int from, int to);
 
     Workspace& workspace_;
     int slot_;
+    GridViewState& state_;
     SheetTableModel* model_;
     QsciScintilla* editor_;
-    QTableView* view_;
+    GridView* view_;
     QSplitter* splitter_;
+    std::function<bool(int)> columnTaker_;
     bool loadingEditor_ = false;
-    QPoint keptCurrent_; // column, row of the current cell across a reset
+    bool editSnapshotTaken_ = false; // the undo snapshot of the cell being typed in
+    QPoint keptCurrent_;             // column, row of the current cell across a reset
+    QPoint changedCell_{-1, -1};     // the cell typed into, until the view is told
 };
 
 } // namespace gridora::app::ui

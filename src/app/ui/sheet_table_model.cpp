@@ -49,7 +49,40 @@ QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, i
 
 void SheetTableModel::cellChanged(int col, int row) {
     const QModelIndex at = index(row - 1, col - 1);
-    emit dataChanged(at, at);
+    if (at.isValid())
+        emit dataChanged(at, at);
+}
+
+void SheetTableModel::rowsChanged(int from, int to) {
+    const int cols = columnCount();
+    if (cols > 0)
+        emit dataChanged(index(std::min(from, to) - 1, 0), index(std::max(from, to) - 1, cols - 1));
+}
+
+void SheetTableModel::columnsChanged(int from, int to) {
+    const int rows = rowCount();
+    if (rows > 0)
+        emit dataChanged(index(0, std::min(from, to) - 1), index(rows - 1, std::max(from, to) - 1));
+}
+
+GridGrowth SheetTableModel::growForSelectedCell(int col, int row) {
+    if (!workspace_.isAlive(slot_))
+        return {};
+    Grid& grid = workspace_.sheet(slot_).grid;
+    const GridGrowth growth = GridGrowthForSelectedCell(grid, col, row);
+    if (growth.addedRow) {
+        const int at = rowCount();
+        beginInsertRows(QModelIndex(), at, at);
+        grid.setRowCount(grid.rowCount() + 1);
+        endInsertRows();
+    }
+    if (growth.addedColumn) {
+        const int at = columnCount();
+        beginInsertColumns(QModelIndex(), at, at);
+        grid.setColCount(grid.colCount() + 1);
+        endInsertColumns();
+    }
+    return growth;
 }
 
 } // namespace gridora::app::ui

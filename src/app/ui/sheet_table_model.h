@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/grid_interaction.h"
+
 #include <QAbstractTableModel>
 
 namespace gridora::app {
@@ -25,6 +27,11 @@ public:
 
     // A single cell changed through the model's owner (the cell editor).
     void cellChanged(int col, int row);
+    // Rows or columns from..to (grid numbers, either order) changed their texts, as after a drag.
+    void rowsChanged(int from, int to);
+    void columnsChanged(int from, int to);
+    // Selecting the last row or column adds one more; the view is told of the new row or column.
+    GridGrowth growForSelectedCell(int col, int row);
 
 private:
     Workspace& workspace_;
