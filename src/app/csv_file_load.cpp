@@ -1,0 +1,118 @@
+#include "app/csv_file_load.h"
+
+#include "app/csv_reader.h"
+#include "app/file_text_io.h"
+#include "app/grid_primitives.h"
+#include "app/table_file.h"
+#include "app/workspace.h"
+#include "text/utf8_lossless.h"
+
+#include <exception>
+#include <new>
+
+namespace gridora::app {
+
+namespace {
+
+QString openErrorMessage(const QString& fileName, const QString& errorText) {
+    return QStringLiteral("Ошибка открытия файла ") + fileName + QStringLiteral(" (") + errorText +
+           QStringLiteral(")!");
+}
+
+bool hasLineBreak(QByteArrayView bytes) {
+    return bytes.contains('\r') || bytes.contains('\n');
+}
+
+} // namespace
+
+CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const QString& separator,
+                                  const QString& container, Grid& grid, ProgressSink& progress,
+                                  Notifier& notifier, QByteArray* ownFileColourText) {
+    TableFileText text;
+    QString errorText;
+    if (!ReadTableFileText(fileName, encoding, text, errorText)) {
+        notifier.show(openErrorMessage(fileName, errorText), MessageKind::Error);
+        return CsvLoadResult::Failed;
+    }
+    try {
+        ClearGrid(grid, Grid::kFreshCount, Grid::kFreshCount);
+        if (ownFileColourText) {
+            const OwnFileBlock block = findOwnFileBlock(text.text());
+            if (block.found()) {
+                *ownFileColourText = block.colourText;
+                if (block.begin == 0) {
+                    text.skipPrefix(block.end);
+                } else {
+                    QByteArray rest = text.text().first(block.begin).toByteArray();
+                    rest += text.text().sliced(block.end);
+                    text.setOwnedText(std::move(rest));
+                }
+            }
+        }
+        const QByteArray sep = text::toUtf8Lossless(separator.isEmpty() ? QStringLiteral(";") : separator);
+        const QByteArray quote = text::toUtf8Lossless(container);
+        progress.start();
+        progress.setPercent(0);
+        bool done;
+        if (hasLineBreak(sep) || hasLineBreak(quote)) {
+            // Such a separator or quote must meet the text with its line breaks already made CR LF.
+            const QByteArray normalized = normalizeLineBreaksUtf8(text.text());
+            text.setOwnedText(QByteArray());
+            done = parseCsvUtf8(normalized, sep, quote, CsvLineEnds::CrLfOnly, grid, progress);
+        } else {
+            done = parseCsvUtf8(text.text(), sep, quote, CsvLineEnds::Any, grid, progress,
+                                [&text](qsizetype offset) { text.releaseBefore(offset); });
+        }
+        progress.finish();
+        return done ? CsvLoadResult::Loaded : CsvLoadResult::Stopped;
+    } catch (const std::bad_alloc&) {
+        progress.finish();
+        notifier.show(openErrorMessage(fileName, QStringLiteral("Недостаточно памяти")), MessageKind::Error);
+    } catch (const std::exception& e) {
+        progress.finish();
+        notifier.show(openErrorMessage(fileName, QString::fromLocal8Bit(e.what())), MessageKind::Error);
+    }
+    return CsvLoadResult::Failed;
+}
+
+bool LoadCSVFileToaStringGrid(const QString& fileName, int encoding, const QString& separator,
+                              const QString& container, Grid& grid, ProgressSink& progress,
+                              Notifier& notifier) {
+    return loadCsvFileIntoGrid(fileName, encoding, separator, container, grid, progress, notifier) ==
+           CsvLoadResult::Loaded;
+}
+
+bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& fileName, int encoding,
+                             const QString& separator, const QString& container, ProgressSink& progress,
+                             Notifier& notifier) {
+    if (!workspace.isAlive(slot))
+        return false;
+    Sheet& sheet = workspace.sheet(slot);
+    const bool wasModified = sheet.modified;
+    const Grid before = sheet.grid; // shares rows; tells whether a failed load touched the table
+    QByteArray colourText;
+    workspace.beginTableChange(slot);
+    const CsvLoadResult result =
+        loadCsvFileIntoGrid(fileName, encoding, separator, container, sheet.grid, progress, notifier,
+                            IsGRIDORAFile(fileName) ? &colourText : nullptr);
+    if (result == CsvLoadResult::Loaded) {
+        sheet.path = fileName;
+        sheet.modified = false;
+        sheet.blank = false;
+        if (!colourText.isEmpty())
+            StrToColorArray(QString::fromLatin1(colourText), sheet.colours, notifier);
+        if (!colourText.isEmpty())
+            sheet.hasColours = true;
+    } else if (!sheet.grid.sharesRowsWith(before)) {
+        // Part of a file: not the tab's old file any more, and not that file either.
+        sheet.path.clear();
+        sheet.modified = false;
+        sheet.blank = false;
+    }
+    workspace.endTableChange(slot);
+    if (wasModified != sheet.modified)
+        emit workspace.modifiedChanged(slot, sheet.modified);
+    return result == CsvLoadResult::Loaded;
+}
+
+} // namespace gridora::app

@@ -1,0 +1,319 @@
+#include "app/file_text_io.h"
+
+#include "text/cp1251_codec.h"
+#include "text/utf8_lossless.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace gridora::app {
+
+namespace {
+
+constexpr qsizetype kValidateChunk = qsizetype(8) << 20;
+
+bool cont(const uchar* s, qsizetype i, qsizetype size, uchar lo = 0x80, uchar hi = 0xBF) {
+    return i < size && s[i] >= lo && s[i] <= hi;
+}
+
+// Validates the sequences that start in [from, to); a sequence may end past `to`, up to `size`.
+// Returns where the next sequence starts, or -1 on a malformed sequence.
+qsizetype validateUtf8Range(const uchar* s, qsizetype from, qsizetype to, qsizetype size) {
+    qsizetype i = from;
+    while (i < to) {
+        if (i + 8 <= to) {
+            quint64 w;
+            std::memcpy(&w, s + i, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const uchar b = s[i];
+        if (b < 0x80) {
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (!cont(s, i + 1, size))
+                return -1;
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            const uchar lo = b == 0xE0 ? 0xA0 : 0x80;
+            const uchar hi = b == 0xED ? 0x9F : 0xBF;
+            if (!cont(s, i + 1, size, lo, hi) || !cont(s, i + 2, size))
+                return -1;
+            i += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            const uchar lo = b == 0xF0 ? 0x90 : 0x80;
+            const uchar hi = b == 0xF4 ? 0x8F : 0xBF;
+            if (!cont(s, i + 1, size, lo, hi) || !cont(s, i + 2, size) || !cont(s, i + 3, size))
+                return -1;
+            i += 4;
+        } else {
+            return -1;
+        }
+    }
+    return i;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, s + i, 8);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (s[i] & 0x80)
+            return false;
+    return true;
+}
+
+// UTF-8 read leniently: every byte that does not start a valid sequence becomes U+FFFD.
+QByteArray sanitizeUtf8(QByteArrayView bytes) {
+    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    QByteArray out;
+    out.reserve(n + n / 8);
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype next = validateUtf8Range(s, i, i + 1, n);
+        if (next < 0) {
+            out.append("\xEF\xBF\xBD", 3);
+            ++i;
+        } else {
+            out.append(bytes.data() + i, next - i);
+            i = next;
+        }
+    }
+    return out;
+}
+
+QByteArray utf16ToUtf8(QByteArrayView bytes, bool bigEndian) {
+    const qsizetype units = bytes.size() / 2;
+    QString text(units, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(text.data());
+    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+    for (qsizetype i = 0; i < units; ++i)
+        d[i] = bigEndian ? char16_t(s[2 * i] << 8 | s[2 * i + 1]) : char16_t(s[2 * i + 1] << 8 | s[2 * i]);
+    if (bytes.size() % 2)
+        text.append(QChar(QChar::ReplacementCharacter));
+    return text::toUtf8Lossless(text);
+}
+
+bool startsWith(QByteArrayView bytes, const char* prefix, qsizetype n) {
+    return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
+}
+
+} // namespace
+
+bool isValidUtf8(QByteArrayView bytes) {
+    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+    return validateUtf8Range(s, 0, bytes.size(), bytes.size()) >= 0;
+}
+
+TableFileText::TableFileText() = default;
+TableFileText::~TableFileText() {
+    reset();
+}
+
+void TableFileText::reset() {
+    if (file_ && map_)
+        file_->unmap(const_cast<uchar*>(map_));
+    map_ = nullptr;
+    mapSize_ = 0;
+    released_ = 0;
+    file_.reset();
+    owned_.clear();
+    rawRead_.clear();
+    text_ = {};
+}
+
+void TableFileText::releaseBefore(qsizetype offset) {
+#ifdef Q_OS_LINUX
+    if (!map_ || text_.isEmpty())
+        return;
+    const auto* textStart = reinterpret_cast<const uchar*>(text_.data());
+    if (textStart < map_ || textStart >= map_ + mapSize_)
+        return;
+    static const qsizetype page = sysconf(_SC_PAGESIZE);
+    const qsizetype upTo = ((textStart - map_) + offset) / page * page;
+    if (upTo <= released_)
+        return;
+    madvise(const_cast<uchar*>(map_) + released_, size_t(upTo - released_), MADV_DONTNEED);
+    released_ = upTo;
+#else
+    Q_UNUSED(offset);
+#endif
+}
+
+void TableFileText::setOwnedText(QByteArray text) {
+    owned_ = std::move(text);
+    text_ = QByteArrayView(owned_);
+    rawRead_.clear();
+    if (file_ && map_)
+        file_->unmap(const_cast<uchar*>(map_));
+    map_ = nullptr;
+    file_.reset();
+}
+
+void TableFileText::skipPrefix(qsizetype count) {
+    text_ = text_.sliced(std::min(count, text_.size()));
+}
+
+bool ReadTableFileText(const QString& fileName, int encoding, TableFileText& out, QString& errorText) {
+    out.reset();
+    errorText.clear();
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly)) {
+        errorText = file->errorString();
+        return false;
+    }
+    const qint64 size = file->size();
+    QByteArrayView raw;
+    if (size > 0) {
+        out.map_ = file->map(0, size);
+        if (out.map_) {
+            out.mapSize_ = size;
+            raw = QByteArrayView(reinterpret_cast<const char*>(out.map_), size);
+        } else {
+            out.rawRead_ = file->readAll();
+            if (file->error() != QFileDevice::NoError) {
+                errorText = file->errorString();
+                return false;
+            }
+            raw = out.rawRead_;
+        }
+    }
+    out.file_ = std::move(file);
+    const auto* s = reinterpret_cast<const uchar*>(raw.data());
+
+    // Validates in chunks, giving the mapped pages back behind the scan.
+    auto validUtf8 = [&](qsizetype from) {
+        out.text_ = raw;
+        qsizetype i = from;
+        while (i < raw.size()) {
+            const qsizetype to = std::min(raw.size(), i + kValidateChunk);
+            i = validateUtf8Range(s, i, to, raw.size());
+            if (i < 0)
+                break;
+            out.releaseBefore(i);
+        }
+        out.released_ = 0; // the pages come back on demand; only the bookkeeping restarts
+        out.text_ = {};
+        return i >= 0;
+    };
+
+    auto attempt = [&](int code) {
+        static const char kUtf8Bom[] = "\xEF\xBB\xBF";
+        const bool utf8Bom = startsWith(raw, kUtf8Bom, 3);
+        if (code == kEncodingUtf8 || utf8Bom) {
+            const qsizetype from = utf8Bom ? 3 : 0;
+            if (validUtf8(from)) {
+                out.text_ = raw.sliced(from);
+            } else if (code != kEncodingUtf8) {
+                out.owned_ = sanitizeUtf8(raw.sliced(from));
+                out.text_ = out.owned_;
+            }
+            return;
+        }
+        if (startsWith(raw, "\xFF\xFE", 2) || startsWith(raw, "\xFE\xFF", 2)) {
+            out.owned_ = utf16ToUtf8(raw.sliced(2), s[0] == 0xFE);
+        } else if (isAscii(raw)) {
+            out.text_ = raw;
+            return;
+        } else {
+            out.owned_.clear();
+            text::appendAnsiAsUtf8(out.owned_, raw.data(), raw.size());
+        }
+        out.text_ = out.owned_;
+    };
+
+    attempt(encoding);
+    if (out.text_.isEmpty())
+        attempt(encoding == kEncodingUtf8 ? kEncodingAnsi : kEncodingUtf8);
+    if (!out.owned_.isEmpty() && out.text_.data() == out.owned_.constData()) {
+        // A decoded copy: the file's bytes are no longer needed.
+        if (out.map_)
+            out.file_->unmap(const_cast<uchar*>(out.map_));
+        out.map_ = nullptr;
+        out.rawRead_.clear();
+    }
+    return true;
+}
+
+QString readErrorMessage(const QString& errorText) {
+    return QStringLiteral("Ошибка чтения файла: ") + errorText;
+}
+
+bool LoadFileToStrSL(const QString& fileName, int encoding, QString& resStr, QString& errorText,
+                     Notifier& notifier) {
+    resStr.clear();
+    TableFileText text;
+    if (!ReadTableFileText(fileName, encoding, text, errorText)) {
+        notifier.show(readErrorMessage(errorText), MessageKind::Error);
+        return false;
+    }
+    resStr = normalizeLineBreaks(text::fromUtf8Lossless(text.text()));
+    return true;
+}
+
+QString normalizeLineBreaks(QStringView text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out.append(text.sliced(start, i - start));
+        out.append(u"\r\n");
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        out.append(text.sliced(start));
+        out.append(u"\r\n");
+    }
+    return out;
+}
+
+QByteArray normalizeLineBreaksUtf8(QByteArrayView text) {
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        out.append(text.sliced(start, i - start));
+        out.append("\r\n", 2);
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        out.append(text.sliced(start));
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+void CreatePath(const QString& folder) {
+    for (int attempt = 0; attempt < 11 && !QDir(folder).exists(); ++attempt)
+        if (!QDir().mkpath(folder))
+            return;
+}
+
+} // namespace gridora::app
