@@ -16,7 +16,7 @@ namespace gridora::app {
 
 namespace {
 
-constexpr qsizetype kValidateChunk = qsizetype(8) << 20;
+constexpr qsizetype kReleaseStep = qsizetype(32) << 20;
 
 bool cont(const uchar* s, qsizetype i, qsizetype size, uchar lo = 0x80, uchar hi = 0xBF) {
     return i < size && s[i] >= lo && s[i] <= hi;
@@ -27,22 +27,22 @@ bool cont(const uchar* s, qsizetype i, qsizetype size, uchar lo = 0x80, uchar hi
 qsizetype validateUtf8Range(const uchar* s, qsizetype from, qsizetype to, qsizetype size) {
     qsizetype i = from;
     while (i < to) {
-        if (i + 8 <= to) {
-            quint64 w;
-            std::memcpy(&w, s + i, 8);
-            if ((w & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
         const uchar b = s[i];
         if (b < 0x80) {
+            if (i + 16 <= to) {
+                quint64 w[2];
+                std::memcpy(w, s + i, 16);
+                if (((w[0] | w[1]) & 0x8080808080808080ULL) == 0) {
+                    i += 16;
+                    continue;
+                }
+            }
             ++i;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            if (!cont(s, i + 1, size))
+        } else if (uchar(b - 0xC2) <= 0xDF - 0xC2) {
+            if (i + 1 >= size || (s[i + 1] & 0xC0) != 0x80)
                 return -1;
             i += 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
+        } else if ((b & 0xF0) == 0xE0) {
             const uchar lo = b == 0xE0 ? 0xA0 : 0x80;
             const uchar hi = b == 0xED ? 0x9F : 0xBF;
             if (!cont(s, i + 1, size, lo, hi) || !cont(s, i + 2, size))
@@ -125,12 +125,33 @@ TableFileText::~TableFileText() {
     reset();
 }
 
-void TableFileText::reset() {
-    if (file_ && map_)
+bool TableFileText::mapFile(qint64 size) {
+#ifdef Q_OS_LINUX
+    // Populated at once: one call instead of a page fault per page, which is what reading costs most.
+    void* p = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file_->handle(), 0);
+    map_ = p == MAP_FAILED ? nullptr : static_cast<const uchar*>(p);
+#else
+    map_ = file_->map(0, size);
+#endif
+    mapSize_ = map_ ? size : 0;
+    return map_ != nullptr;
+}
+
+void TableFileText::unmapFile() {
+    if (map_) {
+#ifdef Q_OS_LINUX
+        munmap(const_cast<uchar*>(map_), size_t(mapSize_));
+#else
         file_->unmap(const_cast<uchar*>(map_));
+#endif
+    }
     map_ = nullptr;
     mapSize_ = 0;
     released_ = 0;
+}
+
+void TableFileText::reset() {
+    unmapFile();
     file_.reset();
     owned_.clear();
     rawRead_.clear();
@@ -146,7 +167,8 @@ void TableFileText::releaseBefore(qsizetype offset) {
         return;
     static const qsizetype page = sysconf(_SC_PAGESIZE);
     const qsizetype upTo = ((textStart - map_) + offset) / page * page;
-    if (upTo <= released_)
+    // Each call flushes the TLB, so pages go back in large steps.
+    if (upTo - released_ < kReleaseStep)
         return;
     madvise(const_cast<uchar*>(map_) + released_, size_t(upTo - released_), MADV_DONTNEED);
     released_ = upTo;
@@ -159,9 +181,7 @@ void TableFileText::setOwnedText(QByteArray text) {
     owned_ = std::move(text);
     text_ = QByteArrayView(owned_);
     rawRead_.clear();
-    if (file_ && map_)
-        file_->unmap(const_cast<uchar*>(map_));
-    map_ = nullptr;
+    unmapFile();
     file_.reset();
 }
 
@@ -172,45 +192,30 @@ void TableFileText::skipPrefix(qsizetype count) {
 bool ReadTableFileText(const QString& fileName, int encoding, TableFileText& out, QString& errorText) {
     out.reset();
     errorText.clear();
-    auto file = std::make_unique<QFile>(fileName);
-    if (!file->open(QIODevice::ReadOnly)) {
-        errorText = file->errorString();
+    out.file_ = std::make_unique<QFile>(fileName);
+    QFile& file = *out.file_;
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText = file.errorString();
+        out.reset();
         return false;
     }
-    const qint64 size = file->size();
+    const qint64 size = file.size();
     QByteArrayView raw;
     if (size > 0) {
-        out.map_ = file->map(0, size);
-        if (out.map_) {
-            out.mapSize_ = size;
+        if (out.mapFile(size)) {
             raw = QByteArrayView(reinterpret_cast<const char*>(out.map_), size);
         } else {
-            out.rawRead_ = file->readAll();
-            if (file->error() != QFileDevice::NoError) {
-                errorText = file->errorString();
+            out.rawRead_ = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                errorText = file.errorString();
+                out.reset();
                 return false;
             }
             raw = out.rawRead_;
         }
     }
-    out.file_ = std::move(file);
     const auto* s = reinterpret_cast<const uchar*>(raw.data());
-
-    // Validates in chunks, giving the mapped pages back behind the scan.
-    auto validUtf8 = [&](qsizetype from) {
-        out.text_ = raw;
-        qsizetype i = from;
-        while (i < raw.size()) {
-            const qsizetype to = std::min(raw.size(), i + kValidateChunk);
-            i = validateUtf8Range(s, i, to, raw.size());
-            if (i < 0)
-                break;
-            out.releaseBefore(i);
-        }
-        out.released_ = 0; // the pages come back on demand; only the bookkeeping restarts
-        out.text_ = {};
-        return i >= 0;
-    };
+    auto validUtf8 = [&](qsizetype from) { return validateUtf8Range(s, from, raw.size(), raw.size()) >= 0; };
 
     auto attempt = [&](int code) {
         static const char kUtf8Bom[] = "\xEF\xBB\xBF";
@@ -242,9 +247,7 @@ bool ReadTableFileText(const QString& fileName, int encoding, TableFileText& out
         attempt(encoding == kEncodingUtf8 ? kEncodingAnsi : kEncodingUtf8);
     if (!out.owned_.isEmpty() && out.text_.data() == out.owned_.constData()) {
         // A decoded copy: the file's bytes are no longer needed.
-        if (out.map_)
-            out.file_->unmap(const_cast<uchar*>(out.map_));
-        out.map_ = nullptr;
+        out.unmapFile();
         out.rawRead_.clear();
     }
     return true;

@@ -41,6 +41,8 @@ public:
 private:
     friend bool ReadTableFileText(const QString&, int, TableFileText&, QString&);
     void reset();
+    bool mapFile(qint64 size);
+    void unmapFile();
     std::unique_ptr<QFile> file_;
     const uchar* map_ = nullptr;
     qsizetype mapSize_ = 0;
