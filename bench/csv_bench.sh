@@ -13,7 +13,7 @@ gen=../shared/bench/gen_products.py
 cmake --build "$build" --target csv_bench >/dev/null
 for size in 100k 1m; do
     for bench in Load SaveUtf8 SaveAnsi PythonCsvRead; do
-        GRIDORA_BENCH_DATA="$data" "$build/bench/csv_bench" --benchmark_filter="^$bench/$size\$" \
-            --benchmark_min_time=0.01 2>&1 | grep -E "^$bench/"
+        GRIDORA_BENCH_DATA="$data" "$build/bench/csv_bench" --benchmark_filter="^$bench/$size(/|\$)" \
+            --benchmark_min_time=0.01 2>&1 | grep -E "^$bench/" || true
     done
 done

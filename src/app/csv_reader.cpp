@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 namespace gridora::app {
 
@@ -49,6 +50,13 @@ private:
     qsizetype findClosingQuote(qsizetype k) const;
     void storeValue(qsizetype x); // the pending quoted value, else the raw text from Y to x
     void storeCell(qsizetype begin, qsizetype end);
+    void append(const char* data, qsizetype size) {
+        // A row's cells are addressed by 32-bit offsets.
+        rowBytes_ += size;
+        if (rowBytes_ > qsizetype(0xFFFFFFF0u))
+            throw std::length_error("a table row longer than 4 GB");
+        row_.appendUtf8(data, size);
+    }
     void finishRow();
     void finish();
 
@@ -66,6 +74,7 @@ private:
     qsizetype y_ = 0;
     qsizetype vBegin_ = 0, vEnd_ = 0; // the pending quoted value; none when empty
     GridRowBuilder row_;
+    qsizetype rowBytes_ = 0;
     QByteArray scratch_;
 };
 
@@ -110,7 +119,7 @@ void CsvParser::storeCell(qsizetype begin, qsizetype end) {
     while (first < len && !cellSpecial_[p[first]])
         ++first;
     if (first == len) {
-        row_.appendUtf8(reinterpret_cast<const char*>(p), len);
+        append(reinterpret_cast<const char*>(p), len);
         return;
     }
     // Line breaks become CR LF, doubled quotes one quote.
@@ -139,13 +148,14 @@ void CsvParser::storeCell(qsizetype begin, qsizetype end) {
         }
     }
     scratch_.append(reinterpret_cast<const char*>(s_ + copied), end - copied);
-    row_.appendUtf8(scratch_.constData(), scratch_.size());
+    append(scratch_.constData(), scratch_.size());
 }
 
 void CsvParser::finishRow() {
     if (row_.count() == 0)
         return;
     const int written = row_.count();
+    rowBytes_ = 0;
     GridRow cells = row_.build();
     if (j_ >= grid_.rowCount())
         grid_.setRowCount(std::max({j_ + 1, rows_, grid_.rowCount() + grid_.rowCount() / 2}));

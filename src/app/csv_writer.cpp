@@ -55,21 +55,33 @@ bool isIntegerIdUtf8(QByteArrayView cell) {
     return true;
 }
 
-void appendDoubled(QByteArray& out, QByteArrayView cell, QByteArrayView quote) {
-    if (quote.isEmpty()) {
-        out.append(cell);
-        return;
-    }
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = cell.indexOf(quote, from);
-        if (at < 0)
+char* put(char* d, QByteArrayView bytes) {
+    if (!bytes.isEmpty())
+        std::memcpy(d, bytes.data(), size_t(bytes.size()));
+    return d + bytes.size();
+}
+
+// The cell with every quote doubled; `d` has room for twice the cell.
+char* putDoubled(char* d, QByteArrayView cell, QByteArrayView quote) {
+    if (quote.isEmpty())
+        return put(d, cell);
+    const char* s = cell.data();
+    const char* const end = s + cell.size();
+    while (s < end) {
+        const void* hit = std::memchr(s, quote[0], size_t(end - s));
+        if (!hit)
             break;
-        out.append(cell.sliced(from, at + quote.size() - from));
-        out.append(quote);
-        from = at + quote.size();
+        const char* q = static_cast<const char*>(hit);
+        if (end - q >= quote.size() && std::memcmp(q, quote.data(), size_t(quote.size())) == 0) {
+            d = put(d, QByteArrayView(s, q + quote.size() - s));
+            d = put(d, quote);
+            s = q + quote.size();
+        } else {
+            d = put(d, QByteArrayView(s, q + 1 - s));
+            s = q + 1;
+        }
     }
-    out.append(cell.sliced(from));
+    return put(d, QByteArrayView(s, end - s));
 }
 
 // Cells hold lossless UTF-8, where a lone surrogate is a three-byte form (ED A0..BF xx) that no UTF-8
@@ -94,21 +106,53 @@ void replaceLoneSurrogates(QByteArray& bytes, qsizetype from) {
     }
 }
 
-class LineSink {
+// Builds the lines straight into the output buffer (through a line buffer for ANSI) and writes the
+// buffer out whenever it is full.
+class CsvLineWriter {
 public:
-    LineSink(QIODevice& out, bool ansi) : out_(out), ansi_(ansi) {}
+    CsvLineWriter(QIODevice& out, const CsvSaveParams& params)
+        : out_(out), ansi_(params.encoding != kEncodingUtf8),
+          sep_(text::toUtf8Lossless(params.separator.isEmpty() ? QStringLiteral(";") : params.separator)),
+          quote_(text::toUtf8Lossless(params.container)), bare_(params.selectiveNoContainers) {}
 
-    // Takes UTF-8 text.
-    void append(QByteArrayView utf8) {
-        if (ansi_) {
-            text::appendUtf8AsAnsi(buffer_, utf8.data(), utf8.size());
-        } else {
-            const qsizetype at = buffer_.size();
-            buffer_.append(utf8);
-            replaceLoneSurrogates(buffer_, at);
-        }
-    }
     void appendRaw(QByteArrayView bytes) { buffer_.append(bytes); }
+
+    void appendRow(const GridRow& row) {
+        int last = row.length();
+        while (last > 0 && trimmedUtf8(row.utf8(last - 1)).isEmpty())
+            --last;
+        QByteArray& target = ansi_ ? line_ : buffer_;
+        if (ansi_)
+            line_.resize(0);
+        qsizetype bound = 2;
+        for (int c = 0; c < last; ++c)
+            bound += sep_.size() + 2 * quote_.size() + 2 * row.utf8(c).size();
+        const qsizetype start = target.size();
+        target.resize(start + bound);
+        char* const begin = target.data() + start;
+        char* d = begin;
+        for (int c = 0; c < last; ++c) {
+            if (c > 0)
+                d = put(d, sep_);
+            const QByteArrayView cell = trimmedUtf8(row.utf8(c));
+            if (bare_ && isIntegerIdUtf8(cell) && !cell.contains(sep_) &&
+                (quote_.isEmpty() || !cell.contains(quote_))) {
+                d = put(d, cell);
+            } else {
+                d = put(d, quote_);
+                d = putDoubled(d, cell, quote_);
+                d = put(d, quote_);
+            }
+        }
+        *d++ = '\r';
+        *d++ = '\n';
+        target.resize(start + (d - begin));
+        if (ansi_)
+            text::appendUtf8AsAnsi(buffer_, line_.constData(), line_.size());
+        else
+            replaceLoneSurrogates(buffer_, start);
+    }
+
     bool flushIfFull(QString& errorText) { return buffer_.size() < kFlushSize || flush(errorText); }
     bool flush(QString& errorText) {
         if (!buffer_.isEmpty() && out_.write(buffer_) != buffer_.size()) {
@@ -122,7 +166,11 @@ public:
 private:
     QIODevice& out_;
     bool ansi_;
+    QByteArray sep_;
+    QByteArray quote_;
+    bool bare_;
     QByteArray buffer_;
+    QByteArray line_;
 };
 
 } // namespace
@@ -137,51 +185,26 @@ bool IsINTEGERIDValue(QStringView text) {
 CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
                             QIODevice& out, ProgressSink& progress, QString& errorText) {
     errorText.clear();
-    const QByteArray sep =
-        text::toUtf8Lossless(params.separator.isEmpty() ? QStringLiteral(";") : params.separator);
-    const QByteArray quote = text::toUtf8Lossless(params.container);
-    const bool utf8 = params.encoding == kEncodingUtf8;
-    LineSink sink(out, !utf8);
-    if (utf8 && params.writeBOM)
-        sink.appendRaw("\xEF\xBB\xBF");
-    sink.appendRaw(prefix); // plain ASCII in either encoding
+    CsvLineWriter writer(out, params);
+    if (params.encoding == kEncodingUtf8 && params.writeBOM)
+        writer.appendRaw("\xEF\xBB\xBF");
+    writer.appendRaw(prefix); // plain ASCII in either encoding
 
     const int lastRow = GETLastRow(grid);
-    QByteArray line;
     for (int r = 1; r <= lastRow; ++r) {
         if (r % kRowsPerTick == 0) {
             progress.setPercent(int((qint64(r) * 100 + lastRow / 2) / lastRow));
             if (progress.stopped())
                 return CsvWriteResult::Stopped;
         }
-        const GridRow& row = grid.row(r);
-        int last = row.length();
-        while (last > 0 && trimmedUtf8(row.utf8(last - 1)).isEmpty())
-            --last;
-        line.resize(0);
-        for (int c = 0; c < last; ++c) {
-            if (c > 0)
-                line.append(sep);
-            const QByteArrayView cell = trimmedUtf8(row.utf8(c));
-            const bool bare = params.selectiveNoContainers && isIntegerIdUtf8(cell) && !cell.contains(sep) &&
-                              (quote.isEmpty() || !cell.contains(quote));
-            if (bare) {
-                line.append(cell);
-            } else {
-                line.append(quote);
-                appendDoubled(line, cell, quote);
-                line.append(quote);
-            }
-        }
-        line.append("\r\n", 2);
-        sink.append(line);
-        if (!sink.flushIfFull(errorText))
+        writer.appendRow(grid.row(r));
+        if (!writer.flushIfFull(errorText))
             return CsvWriteResult::Failed;
     }
     if (lastRow == 0 && !prefix.isEmpty())
-        sink.appendRaw("\r\n");
+        writer.appendRaw("\r\n");
     progress.setPercent(100);
-    return sink.flush(errorText) ? CsvWriteResult::Written : CsvWriteResult::Failed;
+    return writer.flush(errorText) ? CsvWriteResult::Written : CsvWriteResult::Failed;
 }
 
 CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSaveParams& params,

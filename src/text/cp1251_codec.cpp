@@ -1,6 +1,7 @@
 #include "text/cp1251_codec.h"
 
 #include <array>
+#include <cstring>
 
 namespace gridora::text {
 
@@ -55,6 +56,12 @@ struct Utf8Table {
 };
 constexpr Utf8Table kUtf8;
 
+inline unsigned char toAnsi(char32_t codePoint) {
+    if (codePoint < 0x80)
+        return static_cast<unsigned char>(codePoint);
+    return codePoint < kReverse.bytes.size() ? kReverse.bytes[codePoint] : 0;
+}
+
 } // namespace
 
 char16_t ansiToUnicode(unsigned char byte) {
@@ -62,9 +69,7 @@ char16_t ansiToUnicode(unsigned char byte) {
 }
 
 unsigned char unicodeToAnsi(char32_t codePoint) {
-    if (codePoint < 0x80)
-        return static_cast<unsigned char>(codePoint);
-    return codePoint < kReverse.bytes.size() ? kReverse.bytes[codePoint] : 0;
+    return toAnsi(codePoint);
 }
 
 QString decodeAnsi(QByteArrayView bytes) {
@@ -79,7 +84,7 @@ QByteArray encodeAnsi(QStringView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* d = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const unsigned char b = unicodeToAnsi(text[i].unicode());
+        const unsigned char b = toAnsi(text[i].unicode());
         d[i] = b ? char(b) : (text[i].unicode() == 0 ? '\0' : kAnsiReplacement);
     }
     return out;
@@ -114,6 +119,16 @@ void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size) {
     const auto* s = reinterpret_cast<const unsigned char*>(data);
     qsizetype i = 0;
     while (i < size) {
+        if (i + 8 <= size) {
+            quint64 w;
+            std::memcpy(&w, s + i, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                std::memcpy(d, &w, 8);
+                d += 8;
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = s[i];
         if (b < 0x80) {
             *d++ = b;
@@ -132,7 +147,7 @@ void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size) {
             len = 4; // beyond the basic plane: two UTF-16 units, two replacements
             *d++ = kAnsiReplacement;
         }
-        const unsigned char a = len == 4 ? 0 : unicodeToAnsi(cp);
+        const unsigned char a = len == 4 ? 0 : toAnsi(cp);
         *d++ = a ? a : kAnsiReplacement;
         i += len;
     }
