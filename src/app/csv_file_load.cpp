@@ -7,6 +7,7 @@
 #include "app/workspace.h"
 #include "text/utf8_lossless.h"
 
+#include <QFile>
 #include <exception>
 #include <new>
 
@@ -25,16 +26,79 @@ bool hasLineBreak(QByteArrayView bytes) {
 
 } // namespace
 
+namespace {
+
+enum class StreamOutcome { Loaded, Stopped, Failed, NotUtf8, NotTried };
+
+// The usual case, a UTF-8 file: parsed while it is read, a piece at a time, so the file is never held
+// whole. A file that turns out not to be UTF-8 is left to the whole-file reading and its fallbacks.
+StreamOutcome streamUtf8File(const QString& fileName, int encoding, const QByteArray& sep,
+                             const QByteArray& quote, Grid& grid, ProgressSink& progress,
+                             QString& errorText) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return StreamOutcome::NotTried;
+    const bool bom = file.peek(3) == QByteArray("\xEF\xBB\xBF");
+    if (encoding != kEncodingUtf8 && !bom)
+        return StreamOutcome::NotTried;
+    if (bom)
+        file.skip(3);
+    const qint64 size = file.size() - (bom ? 3 : 0);
+    ClearGrid(grid, Grid::kFreshCount, Grid::kFreshCount);
+    progress.start();
+    progress.setPercent(0);
+    const CsvParseEnd end = parseCsvUtf8Stream(file, size, sep, quote, grid, progress, errorText);
+    progress.finish();
+    switch (end) {
+    case CsvParseEnd::Done:
+        return StreamOutcome::Loaded;
+    case CsvParseEnd::Stopped:
+        return StreamOutcome::Stopped;
+    case CsvParseEnd::NotUtf8:
+        ClearGrid(grid, Grid::kFreshCount, Grid::kFreshCount);
+        return StreamOutcome::NotUtf8;
+    case CsvParseEnd::ReadError:
+        break;
+    }
+    return StreamOutcome::Failed;
+}
+
+} // namespace
+
 CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const QString& separator,
                                   const QString& container, Grid& grid, ProgressSink& progress,
                                   Notifier& notifier, QByteArray* ownFileColourText) {
-    TableFileText text;
+    const QByteArray sep = text::toUtf8Lossless(separator.isEmpty() ? QStringLiteral(";") : separator);
+    const QByteArray quote = text::toUtf8Lossless(container);
+    // Such a separator or quote must meet the text with its line breaks already made CR LF.
+    const bool lineBreakInDialect = hasLineBreak(sep) || hasLineBreak(quote);
     QString errorText;
-    if (!ReadTableFileText(fileName, encoding, text, errorText)) {
-        notifier.show(openErrorMessage(fileName, errorText), MessageKind::Error);
-        return CsvLoadResult::Failed;
-    }
     try {
+        int wholeFileEncoding = encoding;
+        if (!ownFileColourText && !lineBreakInDialect) {
+            switch (streamUtf8File(fileName, encoding, sep, quote, grid, progress, errorText)) {
+            case StreamOutcome::Loaded:
+                return CsvLoadResult::Loaded;
+            case StreamOutcome::Stopped:
+                return CsvLoadResult::Stopped;
+            case StreamOutcome::Failed:
+                notifier.show(openErrorMessage(fileName, errorText), MessageKind::Error);
+                return CsvLoadResult::Failed;
+            case StreamOutcome::NotUtf8:
+                // Strict UTF-8 failed: what remains is the second attempt's reading.
+                if (encoding == kEncodingUtf8)
+                    wholeFileEncoding = kEncodingAnsi;
+                break;
+            case StreamOutcome::NotTried:
+                break;
+            }
+        }
+
+        TableFileText text;
+        if (!ReadTableFileText(fileName, wholeFileEncoding, text, errorText)) {
+            notifier.show(openErrorMessage(fileName, errorText), MessageKind::Error);
+            return CsvLoadResult::Failed;
+        }
         ClearGrid(grid, Grid::kFreshCount, Grid::kFreshCount);
         if (ownFileColourText) {
             const OwnFileBlock block = findOwnFileBlock(text.text());
@@ -49,13 +113,10 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
                 }
             }
         }
-        const QByteArray sep = text::toUtf8Lossless(separator.isEmpty() ? QStringLiteral(";") : separator);
-        const QByteArray quote = text::toUtf8Lossless(container);
         progress.start();
         progress.setPercent(0);
         bool done;
-        if (hasLineBreak(sep) || hasLineBreak(quote)) {
-            // Such a separator or quote must meet the text with its line breaks already made CR LF.
+        if (lineBreakInDialect) {
             const QByteArray normalized = normalizeLineBreaksUtf8(text.text());
             text.setOwnedText(QByteArray());
             done = parseCsvUtf8(normalized, sep, quote, CsvLineEnds::CrLfOnly, grid, progress);

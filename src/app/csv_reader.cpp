@@ -1,6 +1,9 @@
 #include "app/csv_reader.h"
 
+#include "app/file_text_io.h"
 #include "text/utf8_lossless.h"
+
+#include <QIODevice>
 
 #include <QByteArray>
 #include <algorithm>
@@ -14,11 +17,13 @@ namespace {
 
 constexpr qint64 kProgressInterval = qint64(1) << 16;
 
+// The dialect, run over a window of the text: the whole text when it is in memory, or a piece of a
+// stream that moves on as the parse does, keeping only what an unfinished cell or an open quote still
+// needs. Positions are offsets in the whole text.
 class CsvParser {
 public:
-    CsvParser(QByteArrayView text, QByteArrayView sep, QByteArrayView quote, CsvLineEnds lineEnds, Grid& grid)
-        : s_(reinterpret_cast<const uchar*>(text.data())), n_(text.size()), sep_(sep), quote_(quote),
-          any_(lineEnds == CsvLineEnds::Any), grid_(grid) {
+    CsvParser(QByteArrayView sep, QByteArrayView quote, CsvLineEnds lineEnds, Grid& grid)
+        : sep_(sep), quote_(quote), any_(lineEnds == CsvLineEnds::Any), grid_(grid) {
         interesting_[uchar(sep_[0])] = true;
         interesting_['\r'] = true;
         if (any_) {
@@ -34,20 +39,46 @@ public:
         rows_ = grid.rowCount();
     }
 
-    bool run(ProgressSink& progress, const std::function<void(qsizetype)>& release);
+    void setText(QByteArrayView text) {
+        w_ = reinterpret_cast<const uchar*>(text.data());
+        n_ = end_ = text.size();
+        if (n_ > 0)
+            lastByte_ = w_[n_ - 1];
+    }
+    // Reads `size` bytes of strict UTF-8 from the device, `chunk` at a time.
+    void setStream(QIODevice& device, qint64 size, qsizetype chunk) {
+        device_ = &device;
+        n_ = size;
+        chunk_ = std::max<qsizetype>(chunk, 1);
+    }
+
+    CsvParseEnd run(ProgressSink& progress, const std::function<void(qsizetype)>& release);
+    QString readError() const { return readError_; }
 
 private:
-    bool matches(qsizetype at, QByteArrayView what) const {
-        return at + what.size() <= n_ && s_[at] == uchar(what[0]) &&
-               std::memcmp(s_ + at, what.data(), size_t(what.size())) == 0;
+    uchar at(qsizetype x) const { return w_[x - base_]; }
+    // Makes the text up to (not including) `upTo` available; false when the text ends before.
+    bool fill(qsizetype upTo) {
+        while (end_ < upTo && end_ < n_ && !failed_)
+            refill();
+        return end_ >= upTo;
     }
-    qsizetype lineEndAt(qsizetype x) const {
-        if (s_[x] == '\r')
-            return x + 1 < n_ && s_[x + 1] == '\n' ? 2 : (any_ ? 1 : 0);
-        return any_ && s_[x] == '\n' ? 1 : 0;
+    void refill();
+    bool matches(qsizetype pos, QByteArrayView what) {
+        const qsizetype len = what.size();
+        if (!fill(pos + len) || at(pos) != uchar(what[0]))
+            return false;
+        return std::memcmp(w_ + (pos - base_), what.data(), size_t(len)) == 0;
     }
-    qsizetype findQuote(qsizetype from) const;
-    qsizetype findClosingQuote(qsizetype k) const;
+    qsizetype lineEndAt(qsizetype x) {
+        if (at(x) == '\r')
+            return fill(x + 2) && at(x + 1) == '\n' ? 2 : (any_ ? 1 : 0);
+        return any_ && at(x) == '\n' ? 1 : 0;
+    }
+    bool endsWithoutLineBreak() const { return any_ && lastByte_ != '\r' && lastByte_ != '\n'; }
+    qsizetype findQuote(qsizetype from);
+    qsizetype findClosingQuote(qsizetype k);
+    void skipPlainText();
     void storeValue(qsizetype x); // the pending quoted value, else the raw text from Y to x
     void storeCell(qsizetype begin, qsizetype end);
     void append(const char* data, qsizetype size) {
@@ -60,8 +91,6 @@ private:
     void finishRow();
     void finish();
 
-    const uchar* s_;
-    qsizetype n_;
     QByteArrayView sep_;
     QByteArrayView quote_;
     bool any_;
@@ -69,6 +98,21 @@ private:
     std::array<bool, 256> interesting_{};
     std::array<bool, 256> cellSpecial_{};
 
+    // The window: text positions [base_, end_) at w_; n_ is the length of the whole text.
+    const uchar* w_ = nullptr;
+    qsizetype base_ = 0;
+    qsizetype end_ = 0;
+    qsizetype n_ = 0;
+    int lastByte_ = -1;
+    QIODevice* device_ = nullptr;
+    QByteArray window_;
+    qsizetype chunk_ = 0;
+    qsizetype validated_ = 0;
+    bool failed_ = false;
+    bool notUtf8_ = false;
+    QString readError_;
+
+    qsizetype x_ = 0;
     int i_ = 1, j_ = 1;
     int cols_ = 0, rows_ = 0;
     qsizetype y_ = 0;
@@ -78,12 +122,59 @@ private:
     QByteArray scratch_;
 };
 
-qsizetype CsvParser::findQuote(qsizetype from) const {
-    while (from < n_) {
-        const void* hit = std::memchr(s_ + from, uchar(quote_[0]), size_t(n_ - from));
-        if (!hit)
+void CsvParser::refill() {
+    if (!device_) {
+        failed_ = true;
+        return;
+    }
+    // Everything from the earliest position the parse can still look at stays.
+    qsizetype keep = std::min({x_, y_, validated_, end_});
+    if (vEnd_ > vBegin_)
+        keep = std::min(keep, vBegin_);
+    const qsizetype kept = end_ - keep;
+    if (kept + chunk_ > window_.size())
+        window_.resize(std::max(window_.size() * 2, kept + chunk_));
+    char* data = window_.data();
+    if (keep > base_ && kept > 0)
+        std::memmove(data, data + (keep - base_), size_t(kept));
+    base_ = keep;
+    const qint64 want = std::min<qint64>(window_.size() - kept, n_ - end_);
+    const qint64 got = device_->read(data + kept, want);
+    w_ = reinterpret_cast<const uchar*>(data);
+    if (got <= 0) {
+        if (got < 0)
+            readError_ = device_->errorString();
+        // The file ended early (it shrank meanwhile) or cannot be read on.
+        n_ = end_;
+        failed_ = got < 0;
+    } else {
+        end_ += got;
+    }
+    if (end_ == n_ && n_ > 0)
+        lastByte_ = at(n_ - 1);
+    // Checks what came in; a sequence cut at the window's end waits for the next piece.
+    const qsizetype checkTo = end_ == n_ ? end_ : std::max(validated_, end_ - 3);
+    const qsizetype next = validateUtf8Range(w_, validated_ - base_, checkTo - base_, end_ - base_);
+    if (next < 0) {
+        notUtf8_ = true;
+        failed_ = true;
+        return;
+    }
+    validated_ = base_ + next;
+}
+
+qsizetype CsvParser::findQuote(qsizetype from) {
+    const uchar first = uchar(quote_[0]);
+    while (!failed_) {
+        if (from >= end_ && !fill(from + 1))
             return -1;
-        const qsizetype p = static_cast<const uchar*>(hit) - s_;
+        const uchar* start = w_ + (from - base_);
+        const void* hit = std::memchr(start, first, size_t(end_ - from));
+        if (!hit) {
+            from = end_;
+            continue;
+        }
+        const qsizetype p = from + (static_cast<const uchar*>(hit) - start);
         if (matches(p, quote_))
             return p;
         from = p + 1;
@@ -92,7 +183,7 @@ qsizetype CsvParser::findQuote(qsizetype from) const {
 }
 
 // From k on: a doubled quote is skipped, a single one closes the value. -1 when none closes it.
-qsizetype CsvParser::findClosingQuote(qsizetype k) const {
+qsizetype CsvParser::findClosingQuote(qsizetype k) {
     const qsizetype q = quote_.size();
     for (;;) {
         const qsizetype p = findQuote(k);
@@ -101,6 +192,20 @@ qsizetype CsvParser::findClosingQuote(qsizetype k) const {
         if (!matches(p + q, quote_))
             return p;
         k = p + 2 * q;
+    }
+}
+
+// Moves x_ over text that no step can act on, up to the text's last position at most.
+void CsvParser::skipPlainText() {
+    for (;;) {
+        const qsizetype limit = std::min(end_, n_ - 1);
+        const uchar* p = w_ + (x_ - base_);
+        const uchar* const stop = w_ + (limit - base_);
+        while (p < stop && !interesting_[*p])
+            ++p;
+        x_ = base_ + (p - w_);
+        if (x_ < end_ || x_ >= n_ - 1 || !fill(x_ + 1))
+            return;
     }
 }
 
@@ -113,7 +218,12 @@ void CsvParser::storeValue(qsizetype x) {
 }
 
 void CsvParser::storeCell(qsizetype begin, qsizetype end) {
-    const uchar* p = s_ + begin;
+    end = std::min(end, end_);
+    if (end <= begin) {
+        append(nullptr, 0);
+        return;
+    }
+    const uchar* p = w_ + (begin - base_);
     const qsizetype len = end - begin;
     qsizetype first = 0;
     while (first < len && !cellSpecial_[p[first]])
@@ -126,28 +236,31 @@ void CsvParser::storeCell(qsizetype begin, qsizetype end) {
     scratch_.resize(0);
     scratch_.append(reinterpret_cast<const char*>(p), first);
     const qsizetype q = quote_.size();
-    qsizetype at = begin + first;
-    qsizetype copied = at;
-    while (at < end) {
-        const uchar c = s_[at];
+    qsizetype pos = first;
+    qsizetype copied = first;
+    auto quoteAt = [&](qsizetype k) {
+        return k + q <= len && std::memcmp(p + k, quote_.data(), size_t(q)) == 0;
+    };
+    while (pos < len) {
+        const uchar c = p[pos];
         if (!cellSpecial_[c]) {
-            ++at;
+            ++pos;
             continue;
         }
-        if (q > 0 && at + 2 * q <= end && matches(at, quote_) && matches(at + q, quote_)) {
-            scratch_.append(reinterpret_cast<const char*>(s_ + copied), at - copied + q);
-            at += 2 * q;
-            copied = at;
+        if (q > 0 && quoteAt(pos) && quoteAt(pos + q)) {
+            scratch_.append(reinterpret_cast<const char*>(p + copied), pos - copied + q);
+            pos += 2 * q;
+            copied = pos;
         } else if (any_ && (c == '\r' || c == '\n')) {
-            scratch_.append(reinterpret_cast<const char*>(s_ + copied), at - copied);
+            scratch_.append(reinterpret_cast<const char*>(p + copied), pos - copied);
             scratch_.append("\r\n", 2);
-            at += (c == '\r' && at + 1 < end && s_[at + 1] == '\n') ? 2 : 1;
-            copied = at;
+            pos += (c == '\r' && pos + 1 < len && p[pos + 1] == '\n') ? 2 : 1;
+            copied = pos;
         } else {
-            ++at;
+            ++pos;
         }
     }
-    scratch_.append(reinterpret_cast<const char*>(s_ + copied), end - copied);
+    scratch_.append(reinterpret_cast<const char*>(p + copied), len - copied);
     append(scratch_.constData(), scratch_.size());
 }
 
@@ -179,64 +292,67 @@ void CsvParser::finish() {
         grid_.setColCount(cols_);
 }
 
-bool CsvParser::run(ProgressSink& progress, const std::function<void(qsizetype)>& release) {
-    if (n_ == 0)
-        return !progress.stopped();
-    // Text from a file ends with a line break even when the file does not: that last line end comes
-    // after the loop.
-    const bool virtualLineEnd = any_ && s_[n_ - 1] != '\r' && s_[n_ - 1] != '\n';
-    const qsizetype lastPos = virtualLineEnd ? n_ + 1 : n_ - 1;
-    const qsizetype skipLimit = n_ - 1;
+CsvParseEnd CsvParser::run(ProgressSink& progress, const std::function<void(qsizetype)>& release) {
+    auto failure = [&] {
+        finish();
+        return notUtf8_ ? CsvParseEnd::NotUtf8 : CsvParseEnd::ReadError;
+    };
+    if (n_ == 0 || !fill(1))
+        return failed_ ? failure() : (progress.stopped() ? CsvParseEnd::Stopped : CsvParseEnd::Done);
     const qsizetype sepLen = sep_.size();
     const qsizetype quoteLen = quote_.size();
     ProgressTicker ticker(progress, n_, kProgressInterval);
     qsizetype nextTick = kProgressInterval;
 
-    qsizetype x = 0;
-    while (x < n_) {
-        while (x < skipLimit && !interesting_[s_[x]])
-            ++x;
-        if (x >= nextTick) {
-            nextTick = x + kProgressInterval;
-            if (!ticker.tick(x)) {
+    while (x_ < n_) {
+        skipPlainText();
+        if (failed_)
+            return failure();
+        if (x_ >= nextTick) {
+            nextTick = x_ + kProgressInterval;
+            if (!ticker.tick(x_)) {
                 finish();
-                return false;
+                return CsvParseEnd::Stopped;
             }
             if (release)
                 release(vEnd_ > vBegin_ ? std::min(vBegin_, y_) : y_);
         }
-        if (matches(x, sep_)) {
+        if (matches(x_, sep_)) {
             if (i_ >= cols_ - 1)
                 ++cols_;
-            storeValue(x);
-            y_ = x + sepLen;
-            x += sepLen - 1;
+            storeValue(x_);
+            y_ = x_ + sepLen;
+            x_ += sepLen - 1;
             ++i_;
         }
-        if (const qsizetype le = lineEndAt(x)) {
+        if (const qsizetype le = lineEndAt(x_)) {
             if (j_ > rows_ - 3)
                 ++rows_;
-            storeValue(x);
+            storeValue(x_);
             finishRow();
-            y_ = x + le;
-            x += le - 1;
+            y_ = x_ + le;
+            x_ += le - 1;
             i_ = 1;
             ++j_;
         }
-        if (quoteLen > 0 && matches(x, quote_)) {
-            const qsizetype k = findClosingQuote(x + quoteLen);
+        if (quoteLen > 0 && matches(x_, quote_)) {
+            const qsizetype k = findClosingQuote(x_ + quoteLen);
             if (k >= 0) {
-                vBegin_ = x + quoteLen;
+                vBegin_ = x_ + quoteLen;
                 vEnd_ = k;
                 y_ = k + quoteLen;
-                x = k + quoteLen - 1;
+                x_ = k + quoteLen - 1;
             }
         }
-        if (x == lastPos)
-            storeValue(x + 1);
-        ++x;
+        if (failed_)
+            return failure();
+        // Text from a file ends with a line break even when the file does not: that last line end
+        // comes after the loop.
+        if (x_ == n_ - 1 && !endsWithoutLineBreak())
+            storeValue(x_ + 1);
+        ++x_;
     }
-    if (virtualLineEnd) {
+    if (endsWithoutLineBreak()) {
         if (j_ > rows_ - 3)
             ++rows_;
         storeValue(n_);
@@ -247,16 +363,25 @@ bool CsvParser::run(ProgressSink& progress, const std::function<void(qsizetype)>
         storeValue(n_ + 2);
     }
     finish();
-    return !progress.stopped();
+    return progress.stopped() ? CsvParseEnd::Stopped : CsvParseEnd::Done;
 }
 
 } // namespace
 
 bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView quote, CsvLineEnds lineEnds,
                   Grid& grid, ProgressSink& progress, const std::function<void(qsizetype)>& release) {
-    const QByteArrayView sep = separator.isEmpty() ? QByteArrayView(";") : separator;
-    CsvParser parser(text, sep, quote, lineEnds, grid);
-    return parser.run(progress, release);
+    CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, lineEnds, grid);
+    parser.setText(text);
+    return parser.run(progress, release) == CsvParseEnd::Done;
+}
+
+CsvParseEnd parseCsvUtf8Stream(QIODevice& device, qint64 size, QByteArrayView separator, QByteArrayView quote,
+                               Grid& grid, ProgressSink& progress, QString& errorText, qsizetype chunkSize) {
+    CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, CsvLineEnds::Any, grid);
+    parser.setStream(device, size, chunkSize);
+    const CsvParseEnd end = parser.run(progress, {});
+    errorText = parser.readError();
+    return end;
 }
 
 bool LoadCSVStringToStringGridTable(const QString& str, const QString& separator, const QString& container,

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
+
 namespace gridora::app {
 
 // How a CSV text ends its lines. Text read from a file knows CR LF, lone CR and lone LF (each ends a
@@ -22,6 +24,15 @@ enum class CsvLineEnds { CrLfOnly, Any };
 // Returns false when the progress sink asked to stop; the rows parsed so far stay.
 bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView quote, CsvLineEnds lineEnds,
                   Grid& grid, ProgressSink& progress, const std::function<void(qsizetype)>& release = {});
+
+enum class CsvParseEnd { Done, Stopped, NotUtf8, ReadError };
+
+// The same over a file's bytes read in pieces of `chunkSize` (file line ends), holding only what an
+// unfinished cell or an open quote still needs. The bytes must be strict UTF-8: the parse ends with
+// NotUtf8 at the first that is not (the grid then holds part of the table).
+CsvParseEnd parseCsvUtf8Stream(QIODevice& device, qint64 size, QByteArrayView separator, QByteArrayView quote,
+                               Grid& grid, ProgressSink& progress, QString& errorText,
+                               qsizetype chunkSize = qsizetype(4) << 20);
 
 // Parses CSV text into a grid the caller prepared. An empty separator is ";"; an empty quote means
 // values are never quoted. Returns false when stopped.

@@ -22,8 +22,8 @@ bool cont(const uchar* s, qsizetype i, qsizetype size, uchar lo = 0x80, uchar hi
     return i < size && s[i] >= lo && s[i] <= hi;
 }
 
-// Validates the sequences that start in [from, to); a sequence may end past `to`, up to `size`.
-// Returns where the next sequence starts, or -1 on a malformed sequence.
+} // namespace
+
 qsizetype validateUtf8Range(const uchar* s, qsizetype from, qsizetype to, qsizetype size) {
     qsizetype i = from;
     while (i < to) {
@@ -60,6 +60,8 @@ qsizetype validateUtf8Range(const uchar* s, qsizetype from, qsizetype to, qsizet
     }
     return i;
 }
+
+namespace {
 
 bool isAscii(QByteArrayView bytes) {
     const auto* s = reinterpret_cast<const uchar*>(bytes.data());

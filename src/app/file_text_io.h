@@ -16,6 +16,10 @@ constexpr int kEncodingAuto = 1;
 constexpr int kEncodingAnsi = 2;
 constexpr int kEncodingUtf8 = 3;
 
+// Checks the UTF-8 sequences that start in [from, to) of `s`; a sequence may run on up to `size`.
+// Returns where the next sequence starts, or -1 at a malformed or cut sequence.
+qsizetype validateUtf8Range(const uchar* s, qsizetype from, qsizetype to, qsizetype size);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF, no cut sequence at the end).
 bool isValidUtf8(QByteArrayView bytes);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <map>
 
@@ -288,6 +290,97 @@ TEST(CsvReader, MatchesTheLiteralDialectOnRandomTexts) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+struct StreamParse {
+    Grid grid;
+    CsvParseEnd end;
+};
+
+StreamParse parseStream(const QByteArray& bytes, const QByteArray& sep, const QByteArray& quote,
+                        qsizetype chunk) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    StreamParse out;
+    NullProgress progress;
+    QString error;
+    out.end = parseCsvUtf8Stream(buffer, bytes.size(), sep, quote, out.grid, progress, error, chunk);
+    return out;
+}
+
+void expectSameGrid(const Grid& a, const Grid& b, const std::string& context) {
+    ASSERT_EQ(a.rowCount(), b.rowCount()) << context;
+    ASSERT_EQ(a.colCount(), b.colCount()) << context;
+    for (int r = 1; r < a.rowCount(); ++r)
+        ASSERT_EQ(a.rowTexts(r), b.rowTexts(r)) << context << " row " << r;
+}
+
+TEST(CsvReaderStream, EveryChunkBoundaryGivesTheSameCells) {
+    const QList<QPair<QByteArray, QByteArray>> settings = {{";", "'"},  {"||", "'"}, {";", "##"}, {";", ""},
+                                                           {"ab", "b"}, {";'", "'"}, {"¦", "«"}};
+    const QString alphabet = QStringLiteral("ab;|'#«¦ж\r\n");
+    QRandomGenerator rng(7);
+    for (const auto& [sep, quote] : settings) {
+        for (int round = 0; round < 150; ++round) {
+            QString text;
+            const int len = int(rng.bounded(48));
+            for (int k = 0; k < len; ++k)
+                text += alphabet[int(rng.bounded(alphabet.size()))];
+            const QByteArray bytes = text.toUtf8();
+            Grid whole;
+            NullProgress progress;
+            parseCsvUtf8(bytes, sep, quote, CsvLineEnds::Any, whole, progress);
+            for (qsizetype chunk : {1, 2, 3, 5, 8, 64}) {
+                const StreamParse streamed = parseStream(bytes, sep, quote, chunk);
+                const std::string context = "sep=" + sep.toStdString() + " quote=" + quote.toStdString() +
+                                            " chunk=" + std::to_string(chunk) +
+                                            " text=" + escaped(text).toStdString();
+                ASSERT_EQ(streamed.end, CsvParseEnd::Done) << context;
+                expectSameGrid(streamed.grid, whole, context);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST(CsvReaderStream, ProductFileInSmallPieces) {
+    QFile file(QStringLiteral(GRIDORA_SOURCE_DIR "/examples/products.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    Grid whole;
+    NullProgress progress;
+    parseCsvUtf8(bytes, ";", "\"", CsvLineEnds::Any, whole, progress);
+    for (qsizetype chunk : {1, 7, 333, 4096}) {
+        const StreamParse streamed = parseStream(bytes, ";", "\"", chunk);
+        ASSERT_EQ(streamed.end, CsvParseEnd::Done);
+        expectSameGrid(streamed.grid, whole, "chunk " + std::to_string(chunk));
+    }
+}
+
+TEST(CsvReaderStream, FindsBytesThatAreNotUtf8WhereverThePiecesBreak) {
+    const QByteArray good = QStringLiteral("Цена;жёлтый\r\n«x»;y\r\n").toUtf8();
+    for (qsizetype chunk : {1, 2, 3, 4, 1000}) {
+        EXPECT_EQ(parseStream(good, ";", "\"", chunk).end, CsvParseEnd::Done) << chunk;
+        for (const QByteArray& bad : {good + "\xD0", "\xFF" + good, good.left(5) + "\xC0\xAF" + good.mid(5),
+                                      good.left(3) + good.mid(4)})
+            EXPECT_EQ(parseStream(bad, ";", "\"", chunk).end, CsvParseEnd::NotUtf8) << chunk;
+    }
+}
+
+TEST(CsvReaderStream, UnclosedQuoteReadsToTheEnd) {
+    QByteArray bytes = "'start;x\r\n";
+    for (int k = 0; k < 1000; ++k)
+        bytes += "row;" + QByteArray::number(k) + "\r\n";
+    const StreamParse streamed = parseStream(bytes, ";", "'", 16);
+    ASSERT_EQ(streamed.end, CsvParseEnd::Done);
+    EXPECT_EQ(streamed.grid.rowTexts(1), (QStringList{"'start", "x"}));
+    EXPECT_EQ(streamed.grid.rowTexts(1001), (QStringList{"row", "999"}));
 }
 
 } // namespace
