@@ -1,7 +1,8 @@
 // Opening and saving generated product tables, beside Python's csv module reading the same file.
 // Data: csv_bench.sh generates them; or set GRIDORA_BENCH_DATA to a folder holding products_100k.csv
-// and products_1m.csv. Peak memory is the process's peak resident size divided by the file size, so
-// run one benchmark per process (csv_bench.sh does) to read it.
+// and products_1m.csv (and products_<n>_cp1251.csv for the Windows-1251 load). Peak memory is the process's
+// peak resident size divided by the file size, so run one benchmark per process (csv_bench.sh does) to read
+// it.
 #include "app/csv_file_load.h"
 #include "app/csv_writer.h"
 #include "app/file_text_io.h"
@@ -44,13 +45,13 @@ void setFileCounters(benchmark::State& state, qint64 fileSize) {
     state.counters["peak_x_file"] = peakRssBytes() / double(fileSize);
 }
 
-void loadCsv(benchmark::State& state, const QString& path) {
+void loadCsv(benchmark::State& state, const QString& path, int encoding) {
     SilentNotifier notifier;
     NullProgress progress;
     const qint64 size = QFileInfo(path).size();
     for (auto _ : state) {
         Grid grid;
-        if (!LoadCSVFileToaStringGrid(path, kEncodingUtf8, QStringLiteral(";"), QStringLiteral("\""), grid,
+        if (!LoadCSVFileToaStringGrid(path, encoding, QStringLiteral(";"), QStringLiteral("\""), grid,
                                       progress, notifier))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(grid.rowCount());
@@ -106,7 +107,13 @@ int main(int argc, char** argv) {
         if (!QFileInfo::exists(path))
             continue;
         const std::string suffix = std::string("/") + name;
-        benchmark::RegisterBenchmark(("Load" + suffix).c_str(), loadCsv, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Load" + suffix).c_str(), loadCsv, path, kEncodingUtf8)
+            ->Unit(benchmark::kMillisecond);
+        const QString ansiPath =
+            QDir(folder).filePath(QStringLiteral("products_%1_cp1251.csv").arg(QLatin1StringView(name)));
+        if (QFileInfo::exists(ansiPath))
+            benchmark::RegisterBenchmark(("LoadAnsi" + suffix).c_str(), loadCsv, ansiPath, kEncodingAnsi)
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SaveUtf8" + suffix).c_str(), saveCsv, path, kEncodingUtf8)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SaveAnsi" + suffix).c_str(), saveCsv, path, kEncodingAnsi)

@@ -30,24 +30,30 @@ namespace {
 
 enum class StreamOutcome { Loaded, Stopped, Failed, NotUtf8, NotTried };
 
-// The usual case, a UTF-8 file: parsed while it is read, a piece at a time, so the file is never held
-// whole. A file that turns out not to be UTF-8 is left to the whole-file reading and its fallbacks.
-StreamOutcome streamUtf8File(const QString& fileName, int encoding, const QByteArray& sep,
-                             const QByteArray& quote, Grid& grid, ProgressSink& progress,
-                             QString& errorText) {
+// The usual cases, UTF-8 and Windows-1251 files: parsed while they are read, a piece at a time, so a
+// file is never held whole. UTF-16 files, and UTF-8 that turns out not to be, are left to the
+// whole-file reading and its fallbacks.
+StreamOutcome streamFile(const QString& fileName, int encoding, const QByteArray& sep,
+                         const QByteArray& quote, Grid& grid, ProgressSink& progress, QString& errorText) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return StreamOutcome::NotTried;
-    const bool bom = file.peek(3) == QByteArray("\xEF\xBB\xBF");
-    if (encoding != kEncodingUtf8 && !bom)
-        return StreamOutcome::NotTried;
-    if (bom)
+    const QByteArray head = file.peek(3);
+    const bool utf8Bom = head == QByteArray("\xEF\xBB\xBF");
+    const bool utf16Bom = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+    CsvStreamEncoding mode = CsvStreamEncoding::StrictUtf8;
+    if (encoding != kEncodingUtf8 && !utf8Bom) {
+        if (utf16Bom)
+            return StreamOutcome::NotTried;
+        mode = CsvStreamEncoding::Ansi;
+    }
+    if (utf8Bom)
         file.skip(3);
-    const qint64 size = file.size() - (bom ? 3 : 0);
+    const qint64 size = file.size() - file.pos();
     ClearGrid(grid, Grid::kFreshCount, Grid::kFreshCount);
     progress.start();
     progress.setPercent(0);
-    const CsvParseEnd end = parseCsvUtf8Stream(file, size, sep, quote, grid, progress, errorText);
+    const CsvParseEnd end = parseCsvStream(file, size, mode, sep, quote, grid, progress, errorText);
     progress.finish();
     switch (end) {
     case CsvParseEnd::Done:
@@ -76,7 +82,13 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
     try {
         int wholeFileEncoding = encoding;
         if (!ownFileColourText && !lineBreakInDialect) {
-            switch (streamUtf8File(fileName, encoding, sep, quote, grid, progress, errorText)) {
+            StreamOutcome outcome = streamFile(fileName, encoding, sep, quote, grid, progress, errorText);
+            if (outcome == StreamOutcome::NotUtf8 && encoding == kEncodingUtf8) {
+                // Strict UTF-8 failed: the second attempt reads the file as ANSI (or by its mark).
+                wholeFileEncoding = kEncodingAnsi;
+                outcome = streamFile(fileName, kEncodingAnsi, sep, quote, grid, progress, errorText);
+            }
+            switch (outcome) {
             case StreamOutcome::Loaded:
                 return CsvLoadResult::Loaded;
             case StreamOutcome::Stopped:
@@ -85,10 +97,6 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
                 notifier.show(openErrorMessage(fileName, errorText), MessageKind::Error);
                 return CsvLoadResult::Failed;
             case StreamOutcome::NotUtf8:
-                // Strict UTF-8 failed: what remains is the second attempt's reading.
-                if (encoding == kEncodingUtf8)
-                    wholeFileEncoding = kEncodingAnsi;
-                break;
             case StreamOutcome::NotTried:
                 break;
             }

@@ -1,6 +1,7 @@
 #include "app/csv_reader.h"
 
 #include "app/file_text_io.h"
+#include "text/cp1251_codec.h"
 #include "text/utf8_lossless.h"
 
 #include <QIODevice>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace gridora::app {
@@ -16,6 +18,7 @@ namespace gridora::app {
 namespace {
 
 constexpr qint64 kProgressInterval = qint64(1) << 16;
+constexpr qsizetype kUnknownLength = std::numeric_limits<qsizetype>::max() / 4;
 
 // The dialect, run over a window of the text: the whole text when it is in memory, or a piece of a
 // stream that moves on as the parse does, keeping only what an unfinished cell or an open quote still
@@ -45,10 +48,15 @@ public:
         if (n_ > 0)
             lastByte_ = w_[n_ - 1];
     }
-    // Reads `size` bytes of strict UTF-8 from the device, `chunk` at a time.
-    void setStream(QIODevice& device, qint64 size, qsizetype chunk) {
+    // Reads the device to its end, `chunk` bytes at a time: strict UTF-8, or Windows-1251 turned into
+    // UTF-8 on the way (the text's length is then known only at the end). `size` is what progress
+    // counts against.
+    void setStream(QIODevice& device, qint64 size, qsizetype chunk, CsvStreamEncoding encoding) {
         device_ = &device;
-        n_ = size;
+        streamStart_ = device.pos();
+        streamSize_ = size;
+        ansi_ = encoding == CsvStreamEncoding::Ansi;
+        n_ = ansi_ ? kUnknownLength : size;
         chunk_ = std::max<qsizetype>(chunk, 1);
     }
 
@@ -105,6 +113,10 @@ private:
     qsizetype n_ = 0;
     int lastByte_ = -1;
     QIODevice* device_ = nullptr;
+    qint64 streamStart_ = 0;
+    qint64 streamSize_ = 0;
+    bool ansi_ = false;
+    QByteArray raw_;
     QByteArray window_;
     qsizetype chunk_ = 0;
     qsizetype validated_ = 0;
@@ -132,19 +144,32 @@ void CsvParser::refill() {
     if (vEnd_ > vBegin_)
         keep = std::min(keep, vBegin_);
     const qsizetype kept = end_ - keep;
-    if (kept + chunk_ > window_.size())
-        window_.resize(std::max(window_.size() * 2, kept + chunk_));
+    const qsizetype room = ansi_ ? 3 * chunk_ : chunk_; // a Windows-1251 byte is up to 3 UTF-8 bytes
+    if (kept + room > window_.size())
+        window_.resize(std::max(window_.size() * 2, kept + room));
     char* data = window_.data();
     if (keep > base_ && kept > 0)
         std::memmove(data, data + (keep - base_), size_t(kept));
     base_ = keep;
-    const qint64 want = std::min<qint64>(window_.size() - kept, n_ - end_);
-    const qint64 got = device_->read(data + kept, want);
+    qint64 got;
+    if (ansi_) {
+        raw_.resize(chunk_);
+        got = device_->read(raw_.data(), chunk_);
+        if (got > 0) {
+            QByteArray utf8;
+            utf8.reserve(got * 3);
+            text::appendAnsiAsUtf8(utf8, raw_.constData(), got);
+            std::memcpy(data + kept, utf8.constData(), size_t(utf8.size()));
+            got = utf8.size();
+        }
+    } else {
+        got = device_->read(data + kept, std::min<qint64>(window_.size() - kept, n_ - end_));
+    }
     w_ = reinterpret_cast<const uchar*>(data);
     if (got <= 0) {
         if (got < 0)
             readError_ = device_->errorString();
-        // The file ended early (it shrank meanwhile) or cannot be read on.
+        // The end of the text (or of what can be read of it: a file may also have shrunk meanwhile).
         n_ = end_;
         failed_ = got < 0;
     } else {
@@ -152,6 +177,10 @@ void CsvParser::refill() {
     }
     if (end_ == n_ && n_ > 0)
         lastByte_ = at(n_ - 1);
+    if (ansi_) {
+        validated_ = end_;
+        return;
+    }
     // Checks what came in; a sequence cut at the window's end waits for the next piece.
     const qsizetype checkTo = end_ == n_ ? end_ : std::max(validated_, end_ - 3);
     const qsizetype next = validateUtf8Range(w_, validated_ - base_, checkTo - base_, end_ - base_);
@@ -301,16 +330,19 @@ CsvParseEnd CsvParser::run(ProgressSink& progress, const std::function<void(qsiz
         return failed_ ? failure() : (progress.stopped() ? CsvParseEnd::Stopped : CsvParseEnd::Done);
     const qsizetype sepLen = sep_.size();
     const qsizetype quoteLen = quote_.size();
-    ProgressTicker ticker(progress, n_, kProgressInterval);
+    ProgressTicker ticker(progress, device_ ? streamSize_ : n_, kProgressInterval);
     qsizetype nextTick = kProgressInterval;
 
     while (x_ < n_) {
         skipPlainText();
         if (failed_)
             return failure();
+        if (x_ >= n_)
+            break;
         if (x_ >= nextTick) {
             nextTick = x_ + kProgressInterval;
-            if (!ticker.tick(x_)) {
+            if (!ticker.tick(device_ ? std::max<qint64>(kProgressInterval, device_->pos() - streamStart_)
+                                     : x_)) {
                 finish();
                 return CsvParseEnd::Stopped;
             }
@@ -344,6 +376,9 @@ CsvParseEnd CsvParser::run(ProgressSink& progress, const std::function<void(qsiz
                 x_ = k + quoteLen - 1;
             }
         }
+        // Is this the last position? A stream may learn that only by reading on.
+        if (x_ + 1 >= end_)
+            fill(x_ + 2);
         if (failed_)
             return failure();
         // Text from a file ends with a line break even when the file does not: that last line end
@@ -375,10 +410,11 @@ bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView 
     return parser.run(progress, release) == CsvParseEnd::Done;
 }
 
-CsvParseEnd parseCsvUtf8Stream(QIODevice& device, qint64 size, QByteArrayView separator, QByteArrayView quote,
-                               Grid& grid, ProgressSink& progress, QString& errorText, qsizetype chunkSize) {
+CsvParseEnd parseCsvStream(QIODevice& device, qint64 size, CsvStreamEncoding encoding,
+                           QByteArrayView separator, QByteArrayView quote, Grid& grid, ProgressSink& progress,
+                           QString& errorText, qsizetype chunkSize) {
     CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, CsvLineEnds::Any, grid);
-    parser.setStream(device, size, chunkSize);
+    parser.setStream(device, size, chunkSize, encoding);
     const CsvParseEnd end = parser.run(progress, {});
     errorText = parser.readError();
     return end;

@@ -26,13 +26,15 @@ bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView 
                   Grid& grid, ProgressSink& progress, const std::function<void(qsizetype)>& release = {});
 
 enum class CsvParseEnd { Done, Stopped, NotUtf8, ReadError };
+enum class CsvStreamEncoding { StrictUtf8, Ansi };
 
-// The same over a file's bytes read in pieces of `chunkSize` (file line ends), holding only what an
-// unfinished cell or an open quote still needs. The bytes must be strict UTF-8: the parse ends with
-// NotUtf8 at the first that is not (the grid then holds part of the table).
-CsvParseEnd parseCsvUtf8Stream(QIODevice& device, qint64 size, QByteArrayView separator, QByteArrayView quote,
-                               Grid& grid, ProgressSink& progress, QString& errorText,
-                               qsizetype chunkSize = qsizetype(4) << 20);
+// The same over the rest of a device, read in pieces of `chunkSize` (file line ends), holding only
+// what an unfinished cell or an open quote still needs. StrictUtf8 bytes must all be UTF-8: the parse
+// ends with NotUtf8 at the first that is not (the grid then holds part of the table); Ansi bytes are
+// Windows-1251. `size` is the number of bytes progress is counted against.
+CsvParseEnd parseCsvStream(QIODevice& device, qint64 size, CsvStreamEncoding encoding,
+                           QByteArrayView separator, QByteArrayView quote, Grid& grid, ProgressSink& progress,
+                           QString& errorText, qsizetype chunkSize = qsizetype(4) << 20);
 
 // Parses CSV text into a grid the caller prepared. An empty separator is ";"; an empty quote means
 // values are never quoted. Returns false when stopped.

@@ -1,6 +1,7 @@
 #include "app/csv_reader.h"
 #include "app/file_text_io.h"
 #include "csv_test_support.h"
+#include "text/cp1251_codec.h"
 #include "text/utf8_lossless.h"
 
 #include <gtest/gtest.h>
@@ -302,14 +303,14 @@ struct StreamParse {
 };
 
 StreamParse parseStream(const QByteArray& bytes, const QByteArray& sep, const QByteArray& quote,
-                        qsizetype chunk) {
+                        qsizetype chunk, CsvStreamEncoding encoding = CsvStreamEncoding::StrictUtf8) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     StreamParse out;
     NullProgress progress;
     QString error;
-    out.end = parseCsvUtf8Stream(buffer, bytes.size(), sep, quote, out.grid, progress, error, chunk);
+    out.end = parseCsvStream(buffer, bytes.size(), encoding, sep, quote, out.grid, progress, error, chunk);
     return out;
 }
 
@@ -342,6 +343,13 @@ TEST(CsvReaderStream, EveryChunkBoundaryGivesTheSameCells) {
                                             " text=" + escaped(text).toStdString();
                 ASSERT_EQ(streamed.end, CsvParseEnd::Done) << context;
                 expectSameGrid(streamed.grid, whole, context);
+                if (HasFatalFailure())
+                    return;
+                // The same text from Windows-1251 bytes, whose length is known only at their end.
+                const StreamParse ansi =
+                    parseStream(gridora::text::encodeAnsi(text), sep, quote, chunk, CsvStreamEncoding::Ansi);
+                ASSERT_EQ(ansi.end, CsvParseEnd::Done) << context;
+                expectSameGrid(ansi.grid, whole, context + " (ANSI)");
                 if (HasFatalFailure())
                     return;
             }
