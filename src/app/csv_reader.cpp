@@ -155,13 +155,8 @@ void CsvParser::refill() {
     if (ansi_) {
         raw_.resize(chunk_);
         got = device_->read(raw_.data(), chunk_);
-        if (got > 0) {
-            QByteArray utf8;
-            utf8.reserve(got * 3);
-            text::appendAnsiAsUtf8(utf8, raw_.constData(), got);
-            std::memcpy(data + kept, utf8.constData(), size_t(utf8.size()));
-            got = utf8.size();
-        }
+        if (got > 0)
+            got = text::ansiToUtf8(raw_.constData(), got, data + kept);
     } else {
         got = device_->read(data + kept, std::min<qint64>(window_.size() - kept, n_ - end_));
     }

@@ -90,11 +90,8 @@ QByteArray encodeAnsi(QStringView text) {
     return out;
 }
 
-void appendAnsiAsUtf8(QByteArray& out, const char* data, qsizetype size) {
-    const qsizetype start = out.size();
-    out.resize(start + size * 3);
-    auto* d = reinterpret_cast<unsigned char*>(out.data()) + start;
-    auto* const d0 = d;
+qsizetype ansiToUtf8(const char* data, qsizetype size, char* out) {
+    auto* d = reinterpret_cast<unsigned char*>(out);
     const auto* s = reinterpret_cast<const unsigned char*>(data);
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char b = s[i];
@@ -108,7 +105,13 @@ void appendAnsiAsUtf8(QByteArray& out, const char* data, qsizetype size) {
             d += f[0];
         }
     }
-    out.resize(start + (d - d0));
+    return reinterpret_cast<char*>(d) - out;
+}
+
+void appendAnsiAsUtf8(QByteArray& out, const char* data, qsizetype size) {
+    const qsizetype start = out.size();
+    out.resize(start + size * 3);
+    out.resize(start + ansiToUtf8(data, size, out.data() + start));
 }
 
 void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size) {

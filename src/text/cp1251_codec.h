@@ -20,6 +20,8 @@ QByteArray encodeAnsi(QStringView text);
 // Byte-level forms for the table loader and writer: ANSI bytes to UTF-8, and (lossless) UTF-8 to
 // ANSI. Both append to `out`.
 void appendAnsiAsUtf8(QByteArray& out, const char* data, qsizetype size);
+// Writes the UTF-8 of ANSI bytes to `out`, which has room for three bytes per byte; returns the length.
+qsizetype ansiToUtf8(const char* data, qsizetype size, char* out);
 void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size);
 
 // The table entry of an upper-half byte (0x80..0xFF), and the byte of a character (0 when the code
