@@ -26,9 +26,7 @@ public:
     void setColCount(int colCount); // at least 1; cells right of the new last column are dropped
     void setRowCount(int rowCount); // at least 1; rows below the new last row are dropped
     void resize(int colCount, int rowCount);
-    bool contains(int col, int row) const {
-        return col >= 0 && row >= 0 && col < colCount_ && row < rowCount();
-    }
+    bool contains(int col, int row) const { return col >= 0 && row >= 0 && col < colCount_ && row < rowCount(); }
 
     QString cellAtColRow(int col, int row) const;
     bool cellIsEmptyAtColRow(int col, int row) const;

@@ -12,22 +12,17 @@
 namespace gridora::app {
 
 // Shown by the insert and delete commands when they fail; the user is expected to undo.
-inline const QString kTableEditErrorMessage =
-    QStringLiteral("Произошла ошибка! Отмените последнее действие!");
+inline const QString kTableEditErrorMessage = QStringLiteral("Произошла ошибка! Отмените последнее действие!");
 
 // Extent of the table: row 0 and column 0 are never looked at; 0 when nothing is found.
 int GETLastRow(const Grid& grid);
 int GETLastColumn(const Grid& grid);
 void GETLastCell(const Grid& grid, int& lastRow, int& lastColumn);
 int GETLastCellInSGRow(const Grid& grid, int row);
-inline int GETLastNotEmptyCellInRow(const Grid& grid, int row) {
-    return GETLastCellInSGRow(grid, row);
-}
+inline int GETLastNotEmptyCellInRow(const Grid& grid, int row) { return GETLastCellInSGRow(grid, row); }
 int GETLastCellInSGColumn(const Grid& grid, int column);
 // Takes a column despite its name.
-inline int getlastcellinrow(const Grid& grid, int column) {
-    return GETLastCellInSGColumn(grid, column);
-}
+inline int getlastcellinrow(const Grid& grid, int column) { return GETLastCellInSGColumn(grid, column); }
 
 // Empties rows 1.. and, unless newRowCount is -1, resizes the grid. The numbering is implicit.
 void ClearGrid(Grid& grid, int newRowCount, int newColumnCount);

@@ -14,12 +14,12 @@ struct Sheet {
     Grid undoGrid;
     ColourMarks colours;
 
-    QString path;          // empty for a tab shown as "Unnamed.csv"
-    bool modified = false; // unsaved changes
-    bool blank = true;     // never loaded and never changed
+    QString path;              // empty for a tab shown as "Unnamed.csv"
+    bool modified = false;     // unsaved changes
+    bool blank = true;         // never loaded and never changed
     bool undoAvailable = false;
-    bool alive = true;       // false once the tab is closed; the slot is never reused
-    bool hasColours = false; // set once any cell got a colour mark; never reset
+    bool alive = true;         // false once the tab is closed; the slot is never reused
+    bool hasColours = false;   // set once any cell got a colour mark; never reset
 };
 
 } // namespace gridora::app

@@ -62,8 +62,8 @@ QString decodeWithSurrogates(const unsigned char* s, qsizetype n) {
             out.append(QChar(char16_t(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F))));
             i += 3;
         } else if ((b & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-            char32_t cp =
-                ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+            char32_t cp = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
+                          (s[i + 3] & 0x3F);
             out.append(QChar::fromUcs4(cp));
             i += 4;
         } else {

@@ -29,7 +29,7 @@ TEST_F(UndoTest, RestoreBringsBackTheTableAndSpendsTheSnapshot) {
     EXPECT_EQ(sheet().grid.rowCount(), 33);
     EXPECT_EQ(sheet().grid.cellAtColRow(1, 2), QStringLiteral("a"));
     EXPECT_FALSE(sheet().undoAvailable);
-    EXPECT_TRUE(sheet().modified);             // even when the result equals the saved file
+    EXPECT_TRUE(sheet().modified); // even when the result equals the saved file
     EXPECT_FALSE(RestoreSGSnapShot(ws, slot)); // one level only
 }
 
