@@ -24,10 +24,6 @@ bool hasLineBreak(QByteArrayView bytes) {
     return bytes.contains('\r') || bytes.contains('\n');
 }
 
-} // namespace
-
-namespace {
-
 enum class StreamOutcome { Loaded, Stopped, Failed, NotUtf8, NotTried };
 
 // The usual cases, UTF-8 and Windows-1251 files: parsed while they are read, a piece at a time, so a
