@@ -392,3 +392,48 @@ TEST(CsvReaderStream, UnclosedQuoteReadsToTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// A device that fails after handing out some bytes.
+class FailingDevice final : public QIODevice {
+public:
+    FailingDevice(QByteArray bytes, qint64 failAt) : bytes_(std::move(bytes)), failAt_(failAt) {
+        open(QIODevice::ReadOnly);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (given_ >= failAt_) {
+            setErrorString(QStringLiteral("device gone"));
+            return -1;
+        }
+        const qint64 n = std::min({max, failAt_ - given_, qint64(bytes_.size()) - given_});
+        std::memcpy(data, bytes_.constData() + given_, size_t(n));
+        given_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 failAt_;
+    qint64 given_ = 0;
+};
+
+TEST(CsvReaderStream, ReadErrorEndsTheParseWithTheDevicesError) {
+    QByteArray bytes;
+    for (int k = 0; k < 100; ++k)
+        bytes += "a;b\r\n";
+    FailingDevice device(bytes, 200);
+    Grid grid;
+    NullProgress progress;
+    QString error;
+    EXPECT_EQ(parseCsvStream(device, bytes.size(), CsvStreamEncoding::StrictUtf8, ";", "\"", grid, progress,
+                             error, 64),
+              CsvParseEnd::ReadError);
+    EXPECT_EQ(error, QStringLiteral("device gone"));
+    EXPECT_EQ(grid.rowTexts(1), (QStringList{"a", "b"}));
+}
+
+} // namespace
