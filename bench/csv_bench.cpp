@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <climits>
+#include <malloc.h>
 #include <sys/resource.h>
 
 using namespace gridora::app;
@@ -58,6 +60,32 @@ void loadCsv(benchmark::State& state, const QString& path, int encoding) {
         state.counters["rows"] = grid.rowCount();
     }
     setFileCounters(state, size);
+}
+
+// The same load after a first one whose memory the heap keeps: what parsing costs once the memory of a
+// table is not touched for the first time (on virtual machines a first touch of a page costs more
+// than parsing it).
+void loadCsvWarm(benchmark::State& state, const QString& path) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    SilentNotifier notifier;
+    NullProgress progress;
+    const qint64 size = QFileInfo(path).size();
+    {
+        Grid warmUp;
+        LoadCSVFileToaStringGrid(path, kEncodingUtf8, QStringLiteral(";"), QStringLiteral("\""), warmUp,
+                                 progress, notifier);
+    }
+    for (auto _ : state) {
+        Grid grid;
+        LoadCSVFileToaStringGrid(path, kEncodingUtf8, QStringLiteral(";"), QStringLiteral("\""), grid,
+                                 progress, notifier);
+        benchmark::DoNotOptimize(grid.rowCount());
+        state.PauseTiming();
+        grid = Grid(); // freed outside the timing
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 
 void saveCsv(benchmark::State& state, const QString& path, int encoding) {
@@ -108,6 +136,9 @@ int main(int argc, char** argv) {
             continue;
         const std::string suffix = std::string("/") + name;
         benchmark::RegisterBenchmark(("Load" + suffix).c_str(), loadCsv, path, kEncodingUtf8)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("LoadWarmHeap" + suffix).c_str(), loadCsvWarm, path)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
         const QString ansiPath =
             QDir(folder).filePath(QStringLiteral("products_%1_cp1251.csv").arg(QLatin1StringView(name)));

@@ -13,7 +13,7 @@ gen=../shared/bench/gen_products.py
 [ -f "$data/products_100k_cp1251.csv" ] || python3 "$gen" 100000 "$data/products_100k_cp1251.csv" --encoding cp1251
 cmake --build "$build" --target csv_bench >/dev/null
 for size in 100k 1m; do
-    for bench in Load LoadAnsi SaveUtf8 SaveAnsi PythonCsvRead; do
+    for bench in Load LoadWarmHeap LoadAnsi SaveUtf8 SaveAnsi PythonCsvRead; do
         GRIDORA_BENCH_DATA="$data" "$build/bench/csv_bench" --benchmark_filter="^$bench/$size(/|\$)" \
             --benchmark_min_time=0.01 2>&1 | grep -E "^$bench/" || true
     done
