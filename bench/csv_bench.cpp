@@ -15,8 +15,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <climits>
+#if defined(__linux__)
 #include <malloc.h>
 #include <sys/resource.h>
+#endif
 
 using namespace gridora::app;
 
@@ -31,9 +33,13 @@ public:
 };
 
 double peakRssBytes() {
+#if defined(__linux__)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) * 1024.0;
+#else
+    return 0;
+#endif
 }
 
 QString dataFolder() {
@@ -66,8 +72,10 @@ void loadCsv(benchmark::State& state, const QString& path, int encoding) {
 // table is not touched for the first time (on virtual machines a first touch of a page costs more
 // than parsing it).
 void loadCsvWarm(benchmark::State& state, const QString& path) {
+#if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
     SilentNotifier notifier;
     NullProgress progress;
     const qint64 size = QFileInfo(path).size();
