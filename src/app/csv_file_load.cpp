@@ -26,11 +26,39 @@ bool hasLineBreak(QByteArrayView bytes) {
 
 enum class StreamOutcome { Loaded, Stopped, Failed, NotUtf8, NotTried };
 
+// Reads the colour block at the start of an own table file and moves the file past it. False when the
+// text does not start with a whole block (it is then searched for in the whole text).
+bool skipLeadingOwnFileBlock(QFile& file, bool strictUtf8, QByteArray& colourText, bool& notUtf8) {
+    constexpr QByteArrayView open("[GRIDORAFILEDATA]");
+    constexpr QByteArrayView close("[/GRIDORAFILEDATA]");
+    const qint64 start = file.pos();
+    if (file.peek(open.size()) != open)
+        return false;
+    QByteArray head;
+    qsizetype closeAt = -1;
+    while (closeAt < 0) {
+        const QByteArray piece = file.read(qint64(1) << 20);
+        if (piece.isEmpty())
+            return false;
+        const qsizetype from = std::max<qsizetype>(0, head.size() - close.size() + 1);
+        head += piece;
+        closeAt = head.indexOf(close, from);
+    }
+    const QByteArrayView block = QByteArrayView(head).first(closeAt + close.size());
+    if (strictUtf8 && !isValidUtf8(block)) {
+        notUtf8 = true;
+        return false;
+    }
+    colourText = findOwnFileBlock(block).colourText;
+    return file.seek(start + block.size());
+}
+
 // The usual cases, UTF-8 and Windows-1251 files: parsed while they are read, a piece at a time, so a
 // file is never held whole. UTF-16 files, and UTF-8 that turns out not to be, are left to the
 // whole-file reading and its fallbacks.
 StreamOutcome streamFile(const QString& fileName, int encoding, const QByteArray& sep,
-                         const QByteArray& quote, Grid& grid, ProgressSink& progress, QString& errorText) {
+                         const QByteArray& quote, Grid& grid, ProgressSink& progress, QString& errorText,
+                         QByteArray* ownFileColourText) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return StreamOutcome::NotTried;
@@ -45,6 +73,15 @@ StreamOutcome streamFile(const QString& fileName, int encoding, const QByteArray
     }
     if (utf8Bom)
         file.skip(3);
+    if (ownFileColourText) {
+        ownFileColourText->clear();
+        bool notUtf8 = false;
+        if (!skipLeadingOwnFileBlock(file, mode == CsvStreamEncoding::StrictUtf8, *ownFileColourText,
+                                     notUtf8)) {
+            ownFileColourText->clear();
+            return notUtf8 ? StreamOutcome::NotUtf8 : StreamOutcome::NotTried;
+        }
+    }
     const qint64 size = file.size() - file.pos();
     ClearGrid(grid, Grid::kFreshCount, Grid::kFreshCount);
     progress.start();
@@ -77,12 +114,14 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
     QString errorText;
     try {
         int wholeFileEncoding = encoding;
-        if (!ownFileColourText && !lineBreakInDialect) {
-            StreamOutcome outcome = streamFile(fileName, encoding, sep, quote, grid, progress, errorText);
+        if (!lineBreakInDialect) {
+            StreamOutcome outcome =
+                streamFile(fileName, encoding, sep, quote, grid, progress, errorText, ownFileColourText);
             if (outcome == StreamOutcome::NotUtf8 && encoding == kEncodingUtf8) {
                 // Strict UTF-8 failed: the second attempt reads the file as ANSI (or by its mark).
                 wholeFileEncoding = kEncodingAnsi;
-                outcome = streamFile(fileName, kEncodingAnsi, sep, quote, grid, progress, errorText);
+                outcome = streamFile(fileName, kEncodingAnsi, sep, quote, grid, progress, errorText,
+                                     ownFileColourText);
             }
             switch (outcome) {
             case StreamOutcome::Loaded:
@@ -105,6 +144,7 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
         }
         ClearGrid(grid, Grid::kFreshCount, Grid::kFreshCount);
         if (ownFileColourText) {
+            ownFileColourText->clear();
             const OwnFileBlock block = findOwnFileBlock(text.text());
             if (block.found()) {
                 *ownFileColourText = block.colourText;

@@ -173,3 +173,64 @@ TEST_F(OwnFileSave, OwnFileInAFolderNamedLikeOne) {
 }
 
 } // namespace
+
+namespace {
+
+struct OwnFileLoadCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList firstRow;
+    int markAt11; // the code of row 1, column 1 (0 when none)
+};
+
+class OwnFileLoad : public ::testing::TestWithParam<OwnFileLoadCase> {};
+
+TEST_P(OwnFileLoad, CutsTheBlockWhereverItStands) {
+    const OwnFileLoadCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.grdp"));
+    writeBytes(path, c.bytes);
+    Workspace ws;
+    const int slot = ws.createBlankSheet();
+    RecordingNotifier notifier;
+    NullProgress progress;
+    ASSERT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier)) << c.name;
+    EXPECT_EQ(ws.sheet(slot).grid.rowTexts(1), c.firstRow) << c.name;
+    EXPECT_EQ(ws.sheet(slot).colours.code(1, 1), c.markAt11) << c.name;
+}
+
+QByteArray bigBlock() {
+    QByteArray colours = ".0,5,.";
+    colours += QByteArray(700000, '.'); // empty rows: a block longer than one piece of reading
+    return "[GRIDORAFILEDATA][COLORARRAY]" + colours + "[/COLORARRAY][/GRIDORAFILEDATA]a;b\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, OwnFileLoad,
+    ::testing::Values(
+        OwnFileLoadCase{"at_start",
+                        "[GRIDORAFILEDATA][COLORARRAY].0,5,.[/COLORARRAY][/GRIDORAFILEDATA]a;b\r\n",
+                        {"a", "b"},
+                        5},
+        OwnFileLoadCase{
+            "after_bom",
+            "\xEF\xBB\xBF[GRIDORAFILEDATA][COLORARRAY].0,5,.[/COLORARRAY][/GRIDORAFILEDATA]a;b\r\n",
+            {"a", "b"},
+            5},
+        OwnFileLoadCase{"inside_text",
+                        "x[GRIDORAFILEDATA][COLORARRAY].0,5,.[/COLORARRAY][/GRIDORAFILEDATA]y;b\r\n",
+                        {"xy", "b"},
+                        5},
+        OwnFileLoadCase{"without_closing_marker",
+                        "[GRIDORAFILEDATA][COLORARRAY].0,5,.a;b\r\n",
+                        {"[GRIDORAFILEDATA][COLORARRAY].0,5,.a", "b"},
+                        0},
+        OwnFileLoadCase{"without_block", "a;b\r\n", {"a", "b"}, 0},
+        OwnFileLoadCase{"longer_than_a_piece", bigBlock(), {"a", "b"}, 5},
+        OwnFileLoadCase{"ansi_rows",
+                        "[GRIDORAFILEDATA][COLORARRAY].0,5,.[/COLORARRAY][/GRIDORAFILEDATA]\xC0;b\r\n",
+                        {"А", "b"},
+                        5}),
+    [](const ::testing::TestParamInfo<OwnFileLoadCase>& info) { return std::string(info.param.name); });
+
+} // namespace
