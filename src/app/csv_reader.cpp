@@ -76,7 +76,7 @@ private:
         const qsizetype len = what.size();
         if (!fill(pos + len) || at(pos) != uchar(what[0]))
             return false;
-        return std::memcmp(w_ + (pos - base_), what.data(), size_t(len)) == 0;
+        return len == 1 || std::memcmp(w_ + (pos - base_ + 1), what.data() + 1, size_t(len - 1)) == 0;
     }
     qsizetype lineEndAt(qsizetype x) {
         if (at(x) == '\r')
