@@ -393,7 +393,10 @@ CsvParseEnd CsvParser::run(ProgressSink& progress, const std::function<void(qsiz
         storeValue(n_ + 2);
     }
     finish();
-    return progress.stopped() ? CsvParseEnd::Stopped : CsvParseEnd::Done;
+    if (progress.stopped())
+        return CsvParseEnd::Stopped;
+    progress.setPercent(100);
+    return CsvParseEnd::Done;
 }
 
 } // namespace
