@@ -4,6 +4,9 @@
 #include "text/utf8_lossless.h"
 
 #include <QDir>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QFile>
 #include <cstring>
 
@@ -24,39 +27,79 @@ bool cont(const uchar* s, qsizetype i, qsizetype size, uchar lo = 0x80, uchar hi
 
 } // namespace
 
+namespace {
+
+// One sequence at i (which is before `size`); where the next starts, or -1.
+inline qsizetype nextSequence(const uchar* s, qsizetype i, qsizetype size) {
+    const uchar b = s[i];
+    if (b < 0x80)
+        return i + 1;
+    if (uchar(b - 0xC2) <= 0xDF - 0xC2)
+        return cont(s, i + 1, size) ? i + 2 : -1;
+    if ((b & 0xF0) == 0xE0) {
+        const uchar lo = b == 0xE0 ? 0xA0 : 0x80;
+        const uchar hi = b == 0xED ? 0x9F : 0xBF;
+        return cont(s, i + 1, size, lo, hi) && cont(s, i + 2, size) ? i + 3 : -1;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        const uchar lo = b == 0xF0 ? 0x90 : 0x80;
+        const uchar hi = b == 0xF4 ? 0x8F : 0xBF;
+        return cont(s, i + 1, size, lo, hi) && cont(s, i + 2, size) && cont(s, i + 3, size) ? i + 4 : -1;
+    }
+    return -1;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes of ASCII and two-byte sequences (Latin and Cyrillic text) at once: every lead byte
+// C2..DF must be followed by exactly one continuation byte. Returns how far it got (a block holding
+// anything else is left to the byte-wise check), or -1 on a malformed block.
+qsizetype validateBlocks(const uchar* s, qsizetype i, qsizetype to) {
+    const __m128i contLimit = _mm_set1_epi8(-64); // bytes below 0xC0 (as signed): 0x80..0xBF
+    const __m128i leadLow = _mm_set1_epi8(-63);   // above 0xC1
+    const __m128i leadHigh = _mm_set1_epi8(-32);  // below 0xE0
+    while (i + 16 <= to) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const unsigned nonAscii = unsigned(_mm_movemask_epi8(v));
+        if (nonAscii == 0) {
+            i += 16;
+            continue;
+        }
+        const unsigned contBytes = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, contLimit)));
+        const unsigned leads = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, leadLow), _mm_cmplt_epi8(v, leadHigh))));
+        if (nonAscii & ~(contBytes | leads))
+            return i;
+        // A lead in the last byte has its continuation in the next block.
+        const bool leadAtEnd = leads & 0x8000u;
+        if (contBytes != ((leads & 0x7FFFu) << 1))
+            return -1;
+        i += leadAtEnd ? 15 : 16;
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
 qsizetype validateUtf8Range(const uchar* s, qsizetype from, qsizetype to, qsizetype size) {
     qsizetype i = from;
     while (i < to) {
-        const uchar b = s[i];
-        if (b < 0x80) {
-            if (i + 16 <= to) {
-                quint64 w[2];
-                std::memcpy(w, s + i, 16);
-                if (((w[0] | w[1]) & 0x8080808080808080ULL) == 0) {
-                    i += 16;
-                    continue;
-                }
-            }
-            ++i;
-        } else if (uchar(b - 0xC2) <= 0xDF - 0xC2) {
-            if (i + 1 >= size || (s[i + 1] & 0xC0) != 0x80)
-                return -1;
-            i += 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            const uchar lo = b == 0xE0 ? 0xA0 : 0x80;
-            const uchar hi = b == 0xED ? 0x9F : 0xBF;
-            if (!cont(s, i + 1, size, lo, hi) || !cont(s, i + 2, size))
-                return -1;
-            i += 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            const uchar lo = b == 0xF0 ? 0x90 : 0x80;
-            const uchar hi = b == 0xF4 ? 0x8F : 0xBF;
-            if (!cont(s, i + 1, size, lo, hi) || !cont(s, i + 2, size) || !cont(s, i + 3, size))
-                return -1;
-            i += 4;
-        } else {
+#if defined(__SSE2__)
+        i = validateBlocks(s, i, to);
+        if (i < 0)
             return -1;
+        // The block the fast check left, byte-wise, then back to blocks.
+        const qsizetype until = std::min(to, i + 16);
+        while (i < until) {
+            i = nextSequence(s, i, size);
+            if (i < 0)
+                return -1;
         }
+#else
+        i = nextSequence(s, i, size);
+        if (i < 0)
+            return -1;
+#endif
     }
     return i;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace gridora::app;
@@ -228,6 +229,64 @@ TEST(FileTextIo, CreatePathMakesNestedFolders) {
     const QString nested = dir.filePath(QStringLiteral("a/b/c"));
     CreatePath(nested);
     EXPECT_TRUE(QDir(nested).exists());
+}
+
+} // namespace
+
+namespace {
+
+// Well-formed UTF-8 by the letter of the table of well-formed byte sequences.
+bool referenceValidUtf8(const QByteArray& bytes) {
+    const auto* s = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    auto in = [&](qsizetype k, int lo, int hi) { return k < n && s[k] >= lo && s[k] <= hi; };
+    while (i < n) {
+        const uchar b = s[i];
+        int len = 0;
+        if (b <= 0x7F)
+            len = 1;
+        else if (b >= 0xC2 && b <= 0xDF && in(i + 1, 0x80, 0xBF))
+            len = 2;
+        else if (b == 0xE0 && in(i + 1, 0xA0, 0xBF) && in(i + 2, 0x80, 0xBF))
+            len = 3;
+        else if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && in(i + 1, 0x80, 0xBF) &&
+                 in(i + 2, 0x80, 0xBF))
+            len = 3;
+        else if (b == 0xED && in(i + 1, 0x80, 0x9F) && in(i + 2, 0x80, 0xBF))
+            len = 3;
+        else if (b == 0xF0 && in(i + 1, 0x90, 0xBF) && in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF))
+            len = 4;
+        else if (b >= 0xF1 && b <= 0xF3 && in(i + 1, 0x80, 0xBF) && in(i + 2, 0x80, 0xBF) &&
+                 in(i + 3, 0x80, 0xBF))
+            len = 4;
+        else if (b == 0xF4 && in(i + 1, 0x80, 0x8F) && in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF))
+            len = 4;
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+TEST(FileTextIo, Utf8CheckAgreesWithTheTableOnRandomText) {
+    const QList<QByteArray> pieces = {
+        "a", "b c ", "<p>", "Ж", "ё", "—", "€", "\xF0\x9F\x98\x80", "\xC2\xA0", "0123456789abcdef"};
+    const QList<QByteArray> damage = {"\x80",         "\xC0\xAF",     "\xC2",
+                                      "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                      "\xFF",         "\xDF",         "\xBF"};
+    QRandomGenerator rng(99);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text;
+        const int count = int(rng.bounded(60));
+        for (int k = 0; k < count; ++k)
+            text += pieces[int(rng.bounded(pieces.size()))];
+        if (round % 2) {
+            const QByteArray bad = damage[int(rng.bounded(damage.size()))];
+            text.insert(int(rng.bounded(text.size() + 1)), bad);
+        }
+        ASSERT_EQ(isValidUtf8(text), referenceValidUtf8(text)) << text.toHex().toStdString();
+    }
 }
 
 } // namespace
