@@ -1,0 +1,439 @@
+#include "app/csv_reader.h"
+#include "app/file_text_io.h"
+#include "csv_test_support.h"
+#include "text/cp1251_codec.h"
+#include "text/utf8_lossless.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <map>
+
+using namespace gridora::app;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+Grid parseString(const QString& text, const QString& sep, const QString& quote) {
+    Grid grid;
+    NullProgress progress;
+    EXPECT_TRUE(LoadCSVStringToStringGridTable(text, sep, quote, grid, progress));
+    return grid;
+}
+
+Grid parseFileText(const QString& text, const QString& sep, const QString& quote) {
+    Grid grid;
+    NullProgress progress;
+    const QByteArray bytes = gridora::text::toUtf8Lossless(text);
+    EXPECT_TRUE(parseCsvUtf8(bytes, gridora::text::toUtf8Lossless(sep), gridora::text::toUtf8Lossless(quote),
+                             CsvLineEnds::Any, grid, progress));
+    return grid;
+}
+
+struct DialectCase {
+    const char* name;
+    QString text;
+    QString sep;
+    QString quote;
+    Rows rows;
+};
+
+class CsvDialect : public ::testing::TestWithParam<DialectCase> {};
+
+TEST_P(CsvDialect, ParsesIntoCells) {
+    const DialectCase& c = GetParam();
+    EXPECT_EQ(usedRows(parseString(c.text, c.sep, c.quote)), c.rows) << c.name;
+    // A file's text gives the same cells (its line breaks are all CR LF here).
+    EXPECT_EQ(usedRows(parseFileText(c.text, c.sep, c.quote)), c.rows) << c.name << " (file)";
+}
+
+const QString Q = QStringLiteral("'");
+const QString DQ = QStringLiteral("\"");
+const QString S = QStringLiteral(";");
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, CsvDialect,
+    ::testing::Values(
+        DialectCase{"three cells", "a;b;c\r\n", S, Q, {{"a", "b", "c"}}},
+        DialectCase{"empty middle cell", "a;;c\r\n", S, Q, {{"a", "", "c"}}},
+        DialectCase{"separator inside quotes", "'x;y';z\r\n", S, Q, {{"x;y", "z"}}},
+        DialectCase{"doubled quotes", "'He said ''hi''';2\r\n", S, Q, {{"He said 'hi'", "2"}}},
+        DialectCase{"quote inside a cell", "ab'cd'ef;1\r\n", S, Q, {{"cd", "1"}}},
+        DialectCase{
+            "line break inside quotes", "'one\r\ntwo';x\r\ny\r\n", S, Q, {{"one\r\ntwo", "x"}, {"y"}}},
+        DialectCase{"unclosed quote stays text", "'abc;d\r\ne;f\r\n", S, Q, {{"'abc", "d"}, {"e", "f"}}},
+        DialectCase{"later quote closes", "'abc;d\r\ne'f;g\r\n", S, Q, {{"abc;d\r\ne", "g"}}},
+        DialectCase{"unquoted a''b keeps what follows", "a''b;c\r\n", S, Q, {{"b", "c"}}},
+        DialectCase{"empty quoted value takes the rest", "''x;y\r\n", S, Q, {{"x", "y"}}},
+        DialectCase{"doubled quotes reduced in value", "x'y''z'w;1\r\n", S, Q, {{"y'z", "1"}}},
+        DialectCase{"multi-character separator", "a||b||c\r\n", QStringLiteral("||"), Q, {{"a", "b", "c"}}},
+        DialectCase{"empty separator is ;", "a;b\r\n", QString(), Q, {{"a", "b"}}},
+        DialectCase{"empty quote", "'a';b\r\n", S, QString(), {{"'a'", "b"}}},
+        DialectCase{"double-quote character", "\"x;y\";\"a\"\"b\"\r\n", S, DQ, {{"x;y", "a\"b"}}},
+        DialectCase{
+            "multi-character quote", "##a;b##;##c####d##\r\n", S, QStringLiteral("##"), {{"a;b", "c##d"}}},
+        DialectCase{"Cyrillic separator and quote",
+                    "«а¦б«¦в\r\n",
+                    QStringLiteral("¦"),
+                    QStringLiteral("«"),
+                    {{"а¦б", "в"}}},
+        DialectCase{"unclosed Cyrillic quote",
+                    "«а¦б»¦в\r\n",
+                    QStringLiteral("¦"),
+                    QStringLiteral("«"),
+                    {{"«а", "б»", "в"}}},
+        DialectCase{"empty line", "a\r\n\r\nb\r\n", S, Q, {{"a"}, {}, {"b"}}},
+        DialectCase{"no final line break", "a;b", S, Q, {{"a", "b"}}},
+        DialectCase{"quoted value at the very end", "a;'b'", S, Q, {{"a", "b"}}},
+        DialectCase{"trailing separator", "a;b;c;\r\n", S, Q, {{"a", "b", "c"}}},
+        DialectCase{"rows of different lengths", "a\r\nb;c;d\r\n", S, Q, {{"a"}, {"b", "c", "d"}}}),
+    [](const ::testing::TestParamInfo<DialectCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(CsvReader, LoneBreaksEndLinesOnlyInFileText) {
+    const QString text = QStringLiteral("a;b\nc;'x\ny'\rd");
+    EXPECT_EQ(usedRows(parseFileText(text, S, Q)), (Rows{{"a", "b"}, {"c", "x\r\ny"}, {"d"}}));
+    // Handed over directly, lone CR and LF are ordinary text.
+    EXPECT_EQ(usedRows(parseString(text, S, Q)), (Rows{{"a", "b\nc", "x\ny"}}));
+}
+
+TEST(CsvReader, GridGrowsByLinesAndValues) {
+    QString forty;
+    for (int k = 0; k < 40; ++k)
+        forty += QStringLiteral("r%1\r\n").arg(k);
+    const Grid tall = parseString(forty, S, Q);
+    EXPECT_EQ(tall.rowCount(), 43);
+    EXPECT_EQ(tall.cellAtColRow(1, 40), QStringLiteral("r39"));
+
+    const Grid small = parseString(QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n"), S, Q);
+    EXPECT_EQ(small.rowCount(), 33);
+    EXPECT_EQ(small.colCount(), 33);
+
+    QStringList values;
+    for (int k = 0; k < 40; ++k)
+        values << QString::number(k);
+    const Grid wide = parseString(values.join(u';') + QStringLiteral("\r\n"), S, Q);
+    EXPECT_EQ(wide.colCount(), 41);
+    EXPECT_EQ(wide.cellAtColRow(40, 1), QStringLiteral("39"));
+    EXPECT_EQ(wide.cellAtColRow(40, 0), QStringLiteral("40"));
+
+    // Separators count even when the cells after them are empty.
+    const Grid emptyTail =
+        parseString(QStringLiteral("a") + QString(40, u';') + QStringLiteral("\r\n"), S, Q);
+    EXPECT_EQ(emptyTail.colCount(), 42);
+}
+
+TEST(CsvReader, KeepsCellsRightOfTheParsedOnesInAPreparedGrid) {
+    Grid grid;
+    grid.setRowTexts(1, {"old1", "old2", "old3"});
+    grid.setRowTexts(3, {"keep"});
+    NullProgress progress;
+    ASSERT_TRUE(LoadCSVStringToStringGridTable(QStringLiteral("a;b\r\n"), S, Q, grid, progress));
+    EXPECT_EQ(grid.rowTexts(1), (QStringList{"a", "b", "old3"}));
+    EXPECT_EQ(grid.rowTexts(3), (QStringList{"keep"}));
+}
+
+TEST(CsvReader, StopKeepsTheRowsReadSoFar) {
+    QString text;
+    for (int k = 0; k < 100000; ++k)
+        text += QStringLiteral("%1;value\r\n").arg(k);
+    Grid grid;
+    StoppingProgress progress(3);
+    EXPECT_FALSE(LoadCSVStringToStringGridTable(text, S, Q, grid, progress));
+    EXPECT_EQ(progress.starts, 1);
+    EXPECT_EQ(progress.finishes, 1);
+    const int rows = int(usedRows(grid).size());
+    EXPECT_GT(rows, 10);
+    EXPECT_LT(rows, 100000);
+    EXPECT_EQ(grid.cellAtColRow(1, 1), QStringLiteral("0"));
+    EXPECT_GE(grid.rowCount(), rows + 1);
+
+    // The next parse starts afresh and runs to its end.
+    Grid again;
+    EXPECT_TRUE(LoadCSVStringToStringGridTable(QStringLiteral("x\r\n"), S, Q, again, progress));
+}
+
+TEST(CsvReader, StrayQuoteBeforeManyDoubledOnes) {
+    QString text = QStringLiteral("'a;b\r\n");
+    for (int k = 0; k < 200000; ++k)
+        text += QStringLiteral("x''y;z\r\n");
+    const Grid grid = parseString(text, S, Q);
+    EXPECT_EQ(grid.rowTexts(1), (QStringList{"'a", "b"}));
+    EXPECT_EQ(grid.rowTexts(200001), (QStringList{"y", "z"}));
+    EXPECT_EQ(grid.rowCount(), 200004);
+}
+
+// The dialect literally, on UTF-16 text: the reference the fast parser is checked against.
+struct ReferenceGrid {
+    std::map<std::pair<int, int>, QString> cells;
+    int cols = 33;
+    int rows = 33;
+};
+
+ReferenceGrid referenceParse(const QString& str, QString sep, const QString& quote) {
+    if (sep.isEmpty())
+        sep = QStringLiteral(";");
+    ReferenceGrid g;
+    const QString qq = quote + quote;
+    auto at = [&](qsizetype x, const QString& what) { return QStringView(str).sliced(x).startsWith(what); };
+    auto cut = [&](qsizetype from, qsizetype to) { return to > from ? str.mid(from, to - from) : QString(); };
+    auto reduce = [&](QString v) {
+        if (!quote.isEmpty())
+            v.replace(qq, quote);
+        return v;
+    };
+    int i = 1, j = 1;
+    qsizetype x = 0, y = 0;
+    const qsizetype n = str.size();
+    QString v;
+    while (x < n) {
+        if (at(x, sep)) {
+            if (i >= g.cols - 1)
+                ++g.cols;
+            if (v.isEmpty())
+                v = cut(y, x);
+            g.cells[{i, j}] = reduce(v);
+            v.clear();
+            y = x + sep.size();
+            x += sep.size() - 1;
+            ++i;
+        }
+        if (x + 1 < n && str[x] == u'\r' && str[x + 1] == u'\n') {
+            if (j > g.rows - 3)
+                ++g.rows;
+            if (v.isEmpty())
+                v = cut(y, x);
+            g.cells[{i, j}] = reduce(v);
+            y = x + 2;
+            v.clear();
+            x += 1;
+            i = 1;
+            ++j;
+        }
+        if (!quote.isEmpty() && at(x, quote)) {
+            for (qsizetype k = x + quote.size(); k < n;) {
+                if (at(k, qq)) {
+                    k += qq.size();
+                } else if (at(k, quote)) {
+                    v = cut(x + quote.size(), k);
+                    y = k + quote.size();
+                    x = k + quote.size() - 1;
+                    break;
+                } else {
+                    ++k;
+                }
+            }
+        }
+        if (x == n - 1)
+            g.cells[{i, j}] = reduce(v.isEmpty() ? cut(y, x + 1) : v);
+        ++x;
+    }
+    return g;
+}
+
+void expectSameAsReference(const Grid& grid, const ReferenceGrid& ref, const QString& context) {
+    ASSERT_EQ(grid.rowCount(), ref.rows) << context.toStdString();
+    ASSERT_EQ(grid.colCount(), ref.cols) << context.toStdString();
+    for (int r = 1; r < grid.rowCount(); ++r)
+        for (int c = 1; c < grid.colCount(); ++c) {
+            const auto it = ref.cells.find({c, r});
+            const QString expected = it == ref.cells.end() ? QString() : it->second;
+            ASSERT_EQ(grid.cellAtColRow(c, r), expected) << context.toStdString() << " at " << c << "," << r;
+        }
+}
+
+QString escaped(const QString& s) {
+    QString out = s;
+    out.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    return out;
+}
+
+TEST(CsvReader, MatchesTheLiteralDialectOnRandomTexts) {
+    struct Setting {
+        QString sep, quote;
+    };
+    const QList<Setting> settings = {
+        {";", "'"},    {";", "\""}, {"||", "'"}, {";", ""},    {";", "''"}, {"ab", "b"},
+        {";'", "'"},   {"'", "'"},  {";", ";'"}, {"|", "«"},   {"a", "aa"}, {";", "\r"},
+        {"\r\n", "'"}, {"\n", "'"}, {"\r", "'"}, {";", "'\n"},
+    };
+    const QString alphabet = QStringLiteral("ab;|'«\r\n");
+    QRandomGenerator rng(20261212);
+    for (const Setting& s : settings) {
+        for (int round = 0; round < 400; ++round) {
+            QString text;
+            const int len = int(rng.bounded(40));
+            for (int k = 0; k < len; ++k)
+                text += alphabet[int(rng.bounded(alphabet.size()))];
+            const QString context = QStringLiteral("sep=%1 quote=%2 text=%3")
+                                        .arg(escaped(s.sep), escaped(s.quote), escaped(text));
+            expectSameAsReference(parseString(text, s.sep, s.quote), referenceParse(text, s.sep, s.quote),
+                                  context);
+            if (HasFatalFailure())
+                return;
+            // A file's text is read as if its line breaks had first been made CR LF.
+            const bool plain = !s.sep.contains(u'\r') && !s.sep.contains(u'\n') && !s.quote.contains(u'\r') &&
+                               !s.quote.contains(u'\n');
+            if (plain) {
+                expectSameAsReference(parseFileText(text, s.sep, s.quote),
+                                      referenceParse(normalizeLineBreaks(text), s.sep, s.quote),
+                                      context + QStringLiteral(" (file)"));
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct StreamParse {
+    Grid grid;
+    CsvParseEnd end;
+};
+
+StreamParse parseStream(const QByteArray& bytes, const QByteArray& sep, const QByteArray& quote,
+                        qsizetype chunk, CsvStreamEncoding encoding = CsvStreamEncoding::StrictUtf8) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    StreamParse out;
+    NullProgress progress;
+    QString error;
+    out.end = parseCsvStream(buffer, bytes.size(), encoding, sep, quote, out.grid, progress, error, chunk);
+    return out;
+}
+
+void expectSameGrid(const Grid& a, const Grid& b, const std::string& context) {
+    ASSERT_EQ(a.rowCount(), b.rowCount()) << context;
+    ASSERT_EQ(a.colCount(), b.colCount()) << context;
+    for (int r = 1; r < a.rowCount(); ++r)
+        ASSERT_EQ(a.rowTexts(r), b.rowTexts(r)) << context << " row " << r;
+}
+
+TEST(CsvReaderStream, EveryChunkBoundaryGivesTheSameCells) {
+    const QList<QPair<QByteArray, QByteArray>> settings = {{";", "'"},  {"||", "'"}, {";", "##"}, {";", ""},
+                                                           {"ab", "b"}, {";'", "'"}, {"¦", "«"}};
+    const QString alphabet = QStringLiteral("ab;|'#«¦ж\r\n");
+    QRandomGenerator rng(7);
+    for (const auto& [sep, quote] : settings) {
+        for (int round = 0; round < 150; ++round) {
+            QString text;
+            const int len = int(rng.bounded(48));
+            for (int k = 0; k < len; ++k)
+                text += alphabet[int(rng.bounded(alphabet.size()))];
+            const QByteArray bytes = text.toUtf8();
+            Grid whole;
+            NullProgress progress;
+            parseCsvUtf8(bytes, sep, quote, CsvLineEnds::Any, whole, progress);
+            for (qsizetype chunk : {1, 2, 3, 5, 8, 64}) {
+                const StreamParse streamed = parseStream(bytes, sep, quote, chunk);
+                const std::string context = "sep=" + sep.toStdString() + " quote=" + quote.toStdString() +
+                                            " chunk=" + std::to_string(chunk) +
+                                            " text=" + escaped(text).toStdString();
+                ASSERT_EQ(streamed.end, CsvParseEnd::Done) << context;
+                expectSameGrid(streamed.grid, whole, context);
+                if (HasFatalFailure())
+                    return;
+                // The same text from Windows-1251 bytes, whose length is known only at their end.
+                const StreamParse ansi =
+                    parseStream(gridora::text::encodeAnsi(text), sep, quote, chunk, CsvStreamEncoding::Ansi);
+                ASSERT_EQ(ansi.end, CsvParseEnd::Done) << context;
+                expectSameGrid(ansi.grid, whole, context + " (ANSI)");
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST(CsvReaderStream, ProductFileInSmallPieces) {
+    QFile file(QStringLiteral(GRIDORA_SOURCE_DIR "/examples/products.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    Grid whole;
+    NullProgress progress;
+    parseCsvUtf8(bytes, ";", "\"", CsvLineEnds::Any, whole, progress);
+    for (qsizetype chunk : {1, 7, 333, 4096}) {
+        const StreamParse streamed = parseStream(bytes, ";", "\"", chunk);
+        ASSERT_EQ(streamed.end, CsvParseEnd::Done);
+        expectSameGrid(streamed.grid, whole, "chunk " + std::to_string(chunk));
+    }
+}
+
+TEST(CsvReaderStream, FindsBytesThatAreNotUtf8WhereverThePiecesBreak) {
+    const QByteArray good = QStringLiteral("Цена;жёлтый\r\n«x»;y\r\n").toUtf8();
+    for (qsizetype chunk : {1, 2, 3, 4, 1000}) {
+        EXPECT_EQ(parseStream(good, ";", "\"", chunk).end, CsvParseEnd::Done) << chunk;
+        for (const QByteArray& bad : {good + "\xD0", "\xFF" + good, good.left(5) + "\xC0\xAF" + good.mid(5),
+                                      good.left(3) + good.mid(4)})
+            EXPECT_EQ(parseStream(bad, ";", "\"", chunk).end, CsvParseEnd::NotUtf8) << chunk;
+    }
+}
+
+TEST(CsvReaderStream, UnclosedQuoteReadsToTheEnd) {
+    QByteArray bytes = "'start;x\r\n";
+    for (int k = 0; k < 1000; ++k)
+        bytes += "row;" + QByteArray::number(k) + "\r\n";
+    const StreamParse streamed = parseStream(bytes, ";", "'", 16);
+    ASSERT_EQ(streamed.end, CsvParseEnd::Done);
+    EXPECT_EQ(streamed.grid.rowTexts(1), (QStringList{"'start", "x"}));
+    EXPECT_EQ(streamed.grid.rowTexts(1001), (QStringList{"row", "999"}));
+}
+
+} // namespace
+
+namespace {
+
+// A device that fails after handing out some bytes.
+class FailingDevice final : public QIODevice {
+public:
+    FailingDevice(QByteArray bytes, qint64 failAt) : bytes_(std::move(bytes)), failAt_(failAt) {
+        open(QIODevice::ReadOnly);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (given_ >= failAt_) {
+            setErrorString(QStringLiteral("device gone"));
+            return -1;
+        }
+        const qint64 n = std::min({max, failAt_ - given_, qint64(bytes_.size()) - given_});
+        std::memcpy(data, bytes_.constData() + given_, size_t(n));
+        given_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 failAt_;
+    qint64 given_ = 0;
+};
+
+TEST(CsvReaderStream, ReadErrorEndsTheParseWithTheDevicesError) {
+    QByteArray bytes;
+    for (int k = 0; k < 100; ++k)
+        bytes += "a;b\r\n";
+    FailingDevice device(bytes, 200);
+    Grid grid;
+    NullProgress progress;
+    QString error;
+    EXPECT_EQ(parseCsvStream(device, bytes.size(), CsvStreamEncoding::StrictUtf8, ";", "\"", grid, progress,
+                             error, 64),
+              CsvParseEnd::ReadError);
+    EXPECT_EQ(error, QStringLiteral("device gone"));
+    EXPECT_EQ(grid.rowTexts(1), (QStringList{"a", "b"}));
+}
+
+} // namespace

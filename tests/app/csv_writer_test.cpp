@@ -1,0 +1,204 @@
+#include "app/csv_file_load.h"
+#include "app/csv_writer.h"
+#include "app/workspace.h"
+#include "csv_test_support.h"
+#include "grid_fixture.h"
+#include "text/cp1251_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace gridora::app;
+
+namespace {
+
+QByteArray written(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix = {}) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    NullProgress progress;
+    QString error;
+    EXPECT_EQ(writeCsvGrid(grid, params, prefix, buffer, progress, error), CsvWriteResult::Written);
+    return buffer.data();
+}
+
+CsvSaveParams apostrophe(bool numbersBare = false) {
+    CsvSaveParams p;
+    p.container = QStringLiteral("'");
+    p.selectiveNoContainers = numbersBare;
+    p.writeBOM = false;
+    return p;
+}
+
+struct WriteCase {
+    const char* name;
+    QList<QStringList> rows;
+    CsvSaveParams params;
+    QByteArray expected;
+};
+
+class CsvWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(CsvWrite, WritesTheDialect) {
+    const WriteCase& c = GetParam();
+    Grid grid;
+    grid.setRowCount(std::max<int>(33, int(c.rows.size()) + 1));
+    for (int r = 0; r < c.rows.size(); ++r)
+        grid.setRowTexts(r + 1, c.rows[r]);
+    EXPECT_EQ(written(grid, c.params), c.expected) << c.name;
+}
+
+CsvSaveParams with(CsvSaveParams p, const std::function<void(CsvSaveParams&)>& change) {
+    change(p);
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, CsvWrite,
+    ::testing::Values(
+        WriteCase{"blank_cells", {{"a", "", "b", "", ""}}, apostrophe(), "'a';'';'b'\r\n"},
+        WriteCase{"trimmed", {{" x ", "   ", "\t\u00A0y\r\n"}}, apostrophe(), "'x';'';'y'\r\n"},
+        WriteCase{"only_spaces_is_blank", {{"a", "   "}}, apostrophe(), "'a'\r\n"},
+        WriteCase{"quote_doubled", {{"it's"}}, apostrophe(), "'it''s'\r\n"},
+        WriteCase{"double_quote_default",
+                  {{"say \"hi\"", "a;b"}},
+                  with(apostrophe(), [](auto& p) { p.container = "\""; }),
+                  "\"say \"\"hi\"\"\";\"a;b\"\r\n"},
+        WriteCase{"numbers_bare",
+                  {{"123", "12-34", "1_000", "", "1 2", "12.5", "1,5", "-x-1"}},
+                  apostrophe(true),
+                  "123;12-34;1_000;;1 2;'12.5';'1,5';'-x-1'\r\n"},
+        WriteCase{"numbers_bare_but_separator_inside",
+                  {{"1 2", "3"}},
+                  with(apostrophe(true), [](auto& p) { p.separator = " "; }),
+                  "'1 2' 3\r\n"},
+        WriteCase{"numbers_bare_but_quote_inside",
+                  {{"1-2", "3"}},
+                  with(apostrophe(true), [](auto& p) { p.container = "-"; }),
+                  "-1--2-;3\r\n"},
+        WriteCase{"blank_rows_inside",
+                  {{"a"}, {}, {""}, {"   "}, {"b"}},
+                  apostrophe(),
+                  "'a'\r\n\r\n\r\n\r\n'b'\r\n"},
+        WriteCase{"empty_table", {}, apostrophe(), ""},
+        WriteCase{"empty_separator_is_semicolon",
+                  {{"a", "b"}},
+                  with(apostrophe(), [](auto& p) { p.separator = ""; }),
+                  "'a';'b'\r\n"},
+        WriteCase{"multi_character_separator_and_quote",
+                  {{"a##b", "c"}},
+                  with(apostrophe(),
+                       [](auto& p) {
+                           p.separator = "||";
+                           p.container = "##";
+                       }),
+                  "##a####b##||##c##\r\n"},
+        WriteCase{
+            "empty_quote", {{"a", "b"}}, with(apostrophe(), [](auto& p) { p.container = ""; }), "a;b\r\n"},
+        WriteCase{"line_break_inside_cell", {{"one\r\ntwo"}}, apostrophe(), "'one\r\ntwo'\r\n"},
+        WriteCase{
+            "bom", {{"a"}}, with(apostrophe(), [](auto& p) { p.writeBOM = true; }), "\xEF\xBB\xBF'a'\r\n"},
+        WriteCase{"bom_only_for_empty_table",
+                  {},
+                  with(apostrophe(), [](auto& p) { p.writeBOM = true; }),
+                  "\xEF\xBB\xBF"},
+        WriteCase{"ansi",
+                  {{"Ёж", "中"}},
+                  with(apostrophe(), [](auto& p) { p.encoding = 2; }),
+                  gridora::text::encodeAnsi(u"'Ёж';'?'\r\n")},
+        WriteCase{"automatic_is_ansi_without_bom",
+                  {{"я"}},
+                  with(apostrophe(),
+                       [](auto& p) {
+                           p.encoding = 1;
+                           p.writeBOM = true;
+                       }),
+                  "'\xFF'\r\n"},
+        WriteCase{"lone_surrogate_as_replacement",
+                  {{QString(QChar(0xD800)) + "x"}},
+                  apostrophe(),
+                  "'\xEF\xBF\xBDx'\r\n"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST(CsvWriter, IntegerIdValues) {
+    for (const char* yes : {"", "0", "123", "1 2", "12-34", "1_000", "---"})
+        EXPECT_TRUE(IsINTEGERIDValue(QString::fromUtf8(yes))) << yes;
+    for (const char* no : {"12.5", "1,5", "-x-1", "١", "+1", "1\t2"})
+        EXPECT_FALSE(IsINTEGERIDValue(QString::fromUtf8(no))) << no;
+}
+
+TEST(CsvWriter, PrefixStandsBeforeTheFirstLineOrAlone) {
+    const Grid grid = gridWithRows({{"a"}});
+    EXPECT_EQ(written(grid, apostrophe(), "[B]"), QByteArray("[B]'a'\r\n"));
+    EXPECT_EQ(written(Grid(), apostrophe(), "[B]"), QByteArray("[B]\r\n"));
+}
+
+class CsvSaveFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        slot = ws.createBlankSheet();
+        ws.sheet(slot).grid.setRowTexts(1, {"a", "b"});
+        ws.markModified(slot);
+    }
+    QTemporaryDir dir;
+    Workspace ws;
+    int slot = -1;
+    RecordingNotifier notifier;
+};
+
+TEST_F(CsvSaveFile, SaveBindsTheTabAndCreatesFolders) {
+    const QString path = dir.filePath(QStringLiteral("new/folder/out.csv"));
+    NullProgress progress;
+    ASSERT_TRUE(SaveCSVFileFromStringGrid(ws, slot, QStringLiteral("  ") + path + QStringLiteral(" "),
+                                          CsvSaveParams(), progress, notifier));
+    EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF\"a\";\"b\"\r\n"));
+    EXPECT_EQ(ws.sheet(slot).path, QDir::toNativeSeparators(path));
+    EXPECT_FALSE(ws.sheet(slot).modified);
+    EXPECT_TRUE(notifier.messages.isEmpty());
+}
+
+TEST_F(CsvSaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
+    // The target is a folder: nothing can be renamed over it.
+    const QString path = dir.filePath(QStringLiteral("taken.csv"));
+    QDir().mkpath(path);
+    NullProgress progress;
+    EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, path, CsvSaveParams(), progress, notifier));
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(
+        notifier.messages[0],
+        QStringLiteral("Не удалось сохранить файл ") + path +
+            QStringLiteral("!\r\n(Файл слишком большой / кончилось место на диске / вы открыли файл с таким "
+                           "именем в сторонней программе, что заблокировало запись в него)"));
+    EXPECT_TRUE(ws.sheet(slot).modified);
+    EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(CsvSaveFile, StoppedSaveWritesNothing) {
+    Grid& grid = ws.sheet(slot).grid;
+    grid.setRowCount(5001);
+    for (int r = 1; r <= 5000; ++r)
+        grid.setRowTexts(r, {QString::number(r)});
+    const QString path = dir.filePath(QStringLiteral("old.csv"));
+    writeBytes(path, "old contents\r\n");
+    StoppingProgress progress(2);
+    EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, path, CsvSaveParams(), progress, notifier));
+    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(readBytes(path), QByteArray("old contents\r\n"));
+    EXPECT_TRUE(ws.sheet(slot).modified);
+    EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.csv"});
+}
+
+TEST_F(CsvSaveFile, ReplacesAnExistingFileWhole) {
+    const QString path = dir.filePath(QStringLiteral("x.csv"));
+    writeBytes(path, QByteArray(100000, 'z'));
+    NullProgress progress;
+    ASSERT_TRUE(SaveCSVFileFromStringGrid(ws, slot, path, apostrophe(), progress, notifier));
+    EXPECT_EQ(readBytes(path), QByteArray("'a';'b'\r\n"));
+}
+
+} // namespace
