@@ -2,7 +2,9 @@
 
 #include "app/grid_view_state.h"
 #include "app/tabs.h"
+#include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
+#include "app/ui/menus.h"
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
@@ -115,6 +117,10 @@ void MainWindow::buildActions() {
     toolbar->addAction(closeTabAction_);
     toolbar->addSeparator();
     toolbar->addAction(undoAction_);
+
+    fileCommands_ = new FileCommandsUi(*this);
+    fileCommands_->addFileActions(*fileMenu, *toolbar);
+    fileCommands_->addHelpActions(*menuBar()->addMenu(kHelpMenuTitle));
 }
 
 ProgressWindow& MainWindow::progressWindow() {

@@ -21,6 +21,7 @@ class ProgramSession;
 
 namespace gridora::app::ui {
 
+class FileCommandsUi;
 class ProgressWindow;
 class SheetPage;
 
@@ -40,6 +41,7 @@ public:
     project::ProgramSession& session() { return *session_; }
     Notifier& notifier() { return *notifier_; }
     ProgressWindow& progressWindow();
+    FileCommandsUi& fileCommands() { return *fileCommands_; }
     bool progressWindowShown() const;
 
     // The command-line arguments after the program's name, for the start-up hand-off.
@@ -95,6 +97,7 @@ private:
     QAction* newTabAction_ = nullptr;
     QAction* closeTabAction_ = nullptr;
     QAction* undoAction_ = nullptr;
+    FileCommandsUi* fileCommands_ = nullptr;
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     QStringList startupArguments_;
     bool startupDone_ = false;

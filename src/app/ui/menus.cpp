@@ -7,10 +7,16 @@
 namespace gridora::app::ui {
 
 QMenu* EnsureMenu(QMainWindow& window, const QString& title) {
-    for (QAction* action : window.menuBar()->actions())
+    QAction* help = nullptr;
+    for (QAction* action : window.menuBar()->actions()) {
         if (action->menu() && action->text() == title)
             return action->menu();
-    return window.menuBar()->addMenu(title);
+        if (action->text() == kHelpMenuTitle)
+            help = action;
+    }
+    auto* menu = new QMenu(title, window.menuBar());
+    window.menuBar()->insertMenu(help, menu); // the help menu stays last
+    return menu;
 }
 
 } // namespace gridora::app::ui

@@ -7,7 +7,9 @@ class QMenu;
 
 namespace gridora::app::ui {
 
-// The main window's top-level menu with this title, created at the end of the menu bar when missing;
+inline const QString kHelpMenuTitle = QStringLiteral("&Справка");
+
+// The main window's top-level menu with this title, created before the help menu when missing;
 // tool subsystems add their launchers through it.
 QMenu* EnsureMenu(QMainWindow& window, const QString& title);
 
