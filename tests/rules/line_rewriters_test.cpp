@@ -1,5 +1,6 @@
 #include "rules/ifhas.h"
 #include "rules/random_words.h"
+#include "scripted_random.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,6 @@ namespace {
 QString S(const char16_t* s) {
     return QString::fromUtf16(s);
 }
-
-// Answers the given indexes in turn and records how many alternatives each choice had.
-class ScriptedRandom : public RandomSource {
-public:
-    explicit ScriptedRandom(std::vector<int> answers) : answers_(std::move(answers)) {}
-    int below(int n) override {
-        asked.push_back(n);
-        const int a = next_ < answers_.size() ? answers_[next_++] : 0;
-        return a < n ? a : 0;
-    }
-    std::vector<int> asked;
-
-private:
-    std::vector<int> answers_;
-    size_t next_ = 0;
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "text/random_choice.h"
+#include "scripted_random.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,6 @@ namespace {
 QString S(const char16_t* s) {
     return QString::fromUtf16(s);
 }
-
-// Returns the given answers in turn, and records the sizes it was asked to choose among.
-class ScriptedRandom : public RandomSource {
-public:
-    explicit ScriptedRandom(std::vector<int> answers) : answers_(std::move(answers)) {}
-    int below(int n) override {
-        asked.push_back(n);
-        const int a = next_ < answers_.size() ? answers_[next_++] : 0;
-        return a < n ? a : 0;
-    }
-    std::vector<int> asked;
-
-private:
-    std::vector<int> answers_;
-    size_t next_ = 0;
-};
 
 } // namespace
 
