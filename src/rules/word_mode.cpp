@@ -19,15 +19,15 @@ WordModeTable::WordModeTable(const QString& WordModeRules, const QString& Replac
     for (qsizetype i = qsizetype(pairs_.size()) - 1; i >= 0; --i)
         firstPair_.insert(pairs_[size_t(i)].find, i);
 
-    QString spec = WordModeRules;
-    spec.remove(QStringLiteral("[WORDMODE]"));
-    if (spec.isEmpty())
-        spec = QStringLiteral("{LETTERS}{NUMBERS}");
-    spec.replace(QStringLiteral("{LETTERS}"), kRusLetters.toString() + kEngLetters.toString());
-    spec.replace(QStringLiteral("{ENGLETTERS}"), kEngLetters.toString());
-    spec.replace(QStringLiteral("{RUSLETTERS}"), kRusLetters.toString());
-    spec.replace(QStringLiteral("{NUMBERS}"), kNumbers.toString());
-    for (QChar c : spec)
+    QString letters = WordModeRules;
+    letters.remove(QStringLiteral("[WORDMODE]"));
+    if (letters.isEmpty())
+        letters = QStringLiteral("{LETTERS}{NUMBERS}");
+    letters.replace(QStringLiteral("{LETTERS}"), kRusLetters.toString() + kEngLetters.toString());
+    letters.replace(QStringLiteral("{ENGLETTERS}"), kEngLetters.toString());
+    letters.replace(QStringLiteral("{RUSLETTERS}"), kRusLetters.toString());
+    letters.replace(QStringLiteral("{NUMBERS}"), kNumbers.toString());
+    for (QChar c : letters)
         wordChars_->set(c.toLower().unicode());
 }
 
