@@ -63,8 +63,22 @@ private:
         // An unchanged text written back is the same cell, so only changes are written.
         if (result == text)
             return;
-        grid_.setCellAtColRow(col, row, result);
+        write(col, row, result);
         ++outcome_.changedCells;
+    }
+
+    // The row rebuilt with one cell replaced, through one builder kept for the whole run so that its
+    // buffers are allocated once rather than per cell.
+    void write(int col, int row, const QString& text) {
+        const app::GridRow& old = grid_.row(row);
+        const int count = std::max(old.length(), col);
+        for (int i = 0; i < count; ++i) {
+            if (i == col - 1)
+                builder_.append(text);
+            else
+                builder_.appendUtf8(old.utf8(i));
+        }
+        grid_.setRow(row, builder_.build());
     }
 
     app::Grid& grid_;
@@ -72,6 +86,7 @@ private:
     const bool ignorecase_;
     app::ProgressSink& progress_;
     RuleSetOutcome& outcome_;
+    app::GridRowBuilder builder_;
 };
 
 } // namespace
