@@ -10,6 +10,8 @@
 #include "tools/rule_set_plan.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace gridora::tools {
 
@@ -29,18 +31,13 @@ public:
 
     void run(const RuleSetVisitPlan& plan) {
         const int lines = plan.lineCount();
+        const bool checkInside = !plan.wholeTable();
         for (int i = 0; i < lines; ++i) {
             const VisitLine line = plan.line(grid_, i);
             if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
                 return;
-            for (int index = line.first; index <= line.last; ++index) {
-                if (!plan.wholeTable() && !checkpoint(index, line.last))
-                    return;
-                if (line.downColumn)
-                    visit(line.fixed, index);
-                else
-                    visit(index, line.fixed);
-            }
+            if (!(line.downColumn ? visitColumn(line) : visitRow(line, checkInside)))
+                return;
         }
     }
 
@@ -57,28 +54,57 @@ private:
         return true;
     }
 
-    void visit(int col, int row) {
-        const QString text = grid_.cellAtColRow(col, row);
-        const QString result = rules_.run(text, ignorecase_);
-        // An unchanged text written back is the same cell, so only changes are written.
-        if (result == text)
-            return;
-        write(col, row, result);
-        ++outcome_.changedCells;
+    // False when the user asked to stop.
+    bool visitColumn(const VisitLine& line) {
+        for (int row = line.first; row <= line.last; ++row) {
+            if (!checkpoint(row, line.last))
+                return false;
+            const QString text = grid_.cellAtColRow(line.fixed, row);
+            QString result = rules_.run(text, ignorecase_);
+            // An unchanged text written back is the same cell, so only changes are written.
+            if (result == text)
+                continue;
+            changes_.push_back({line.fixed, std::move(result)});
+            writeRow(row);
+        }
+        return true;
     }
 
-    // The row rebuilt with one cell replaced, through one builder kept for the whole run so that its
-    // buffers are allocated once rather than per cell.
-    void write(int col, int row, const QString& text) {
+    // The cells of a row run first and the row is written once with all of its changes.
+    bool visitRow(const VisitLine& line, bool checkInside) {
+        const app::GridRow row = grid_.row(line.fixed);
+        bool goOn = true;
+        for (int col = line.first; col <= line.last; ++col) {
+            if (checkInside && !checkpoint(col, line.last)) {
+                goOn = false;
+                break;
+            }
+            const QString text = row.text(col - 1);
+            QString result = rules_.run(text, ignorecase_);
+            if (result != text)
+                changes_.push_back({col, std::move(result)});
+        }
+        writeRow(line.fixed);
+        return goOn;
+    }
+
+    // Rebuilds a row with the pending changes (in rising column order) through one builder kept for the
+    // whole run, so that its buffers are allocated once rather than per row.
+    void writeRow(int row) {
+        if (changes_.empty())
+            return;
         const app::GridRow& old = grid_.row(row);
-        const int count = std::max(old.length(), col);
+        const int count = std::max(old.length(), changes_.back().first);
+        size_t next = 0;
         for (int i = 0; i < count; ++i) {
-            if (i == col - 1)
-                builder_.append(text);
+            if (next < changes_.size() && changes_[next].first == i + 1)
+                builder_.append(changes_[next++].second);
             else
                 builder_.appendUtf8(old.utf8(i));
         }
         grid_.setRow(row, builder_.build());
+        outcome_.changedCells += int(changes_.size());
+        changes_.clear();
     }
 
     app::Grid& grid_;
@@ -87,6 +113,7 @@ private:
     app::ProgressSink& progress_;
     RuleSetOutcome& outcome_;
     app::GridRowBuilder builder_;
+    std::vector<std::pair<int, QString>> changes_; // column, new text
 };
 
 } // namespace

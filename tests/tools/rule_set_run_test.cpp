@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace gridora;
 using tools::RuleSet;
@@ -215,6 +216,34 @@ TEST_F(RuleSetRun, StopKeepsTheCellsDoneSoFar) {
     EXPECT_EQ(sink.percents, (QList<int>{0, 10, 20}));
 }
 
+TEST_F(RuleSetRun, StopInsideAListedRowWritesTheCellsDoneInThatRow) {
+    load({{"h"}});
+    grid().setColCount(301);
+    for (int c = 1; c <= 300; ++c)
+        grid().setCellAtColRow(c, 2, QStringLiteral("a"));
+    sink = StoppingSink(2); // stops at column 200
+    const auto outcome = run(doubling("2", 1, RuleSetAxis::Rows));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 199);
+    EXPECT_EQ(grid().cellAtColRow(199, 2), QStringLiteral("aa"));
+    EXPECT_EQ(grid().cellAtColRow(200, 2), QStringLiteral("a"));
+    EXPECT_EQ(grid().cellAtColRow(300, 2), QStringLiteral("a"));
+}
+
+TEST_F(RuleSetRun, StopInAWholeTableRunFollowsTheRows) {
+    load({{"h"}});
+    grid().setRowCount(301);
+    for (int r = 1; r <= 300; ++r)
+        grid().setRowTexts(r, {"a", "a"});
+    sink = StoppingSink(1); // stops before row 100
+    const auto outcome = run(doubling("0", 1));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 2 * 99);
+    EXPECT_EQ(grid().rowTexts(99), (QStringList{"aa", "aa"}));
+    EXPECT_EQ(grid().rowTexts(100), (QStringList{"a", "a"}));
+    EXPECT_EQ(sink.percents, (QList<int>{0, 33}));
+}
+
 TEST_F(RuleSetRun, RuleFilesAreReadOnceForTheWholeRun) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rules.txt"));
@@ -241,6 +270,24 @@ TEST_F(RuleSetRun, RuleFilesAreReadOnceForTheWholeRun) {
     grid().setCellAtColRow(1, 2, QStringLiteral("a"));
     run(set); // the next run reads the file again
     EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("c"));
+}
+
+TEST_F(RuleSetRun, AnErrorInsideTheRunEndsItWithTheCellsDoneSoFarCountedAndMarked) {
+    load({{"h"}});
+    grid().setRowCount(301);
+    for (int r = 2; r <= 300; ++r)
+        grid().setCellAtColRow(1, r, QStringLiteral("a"));
+    QSignalSpy changed(&workspace, &app::Workspace::tableChanged);
+    sink.onPercent = [&] {
+        if (sink.percents.size() == 3)
+            throw std::runtime_error("broken");
+    };
+    const auto outcome = run(doubling("1", 2));
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.changedCells, 198); // rows 2..199; row 200's check failed
+    EXPECT_TRUE(workspace.sheet(slot).modified);
+    EXPECT_EQ(changed.count(), 1); // the views hear that the table changed
+    EXPECT_EQ(sink.finishes, 1);
 }
 
 TEST_F(RuleSetRun, ADeadSlotIsLeftAlone) {
