@@ -7,6 +7,7 @@
 #include "app/workspace.h"
 #include "rules/prepared_rules.h"
 #include "tools/rule_set_run.h"
+#include "tools/table_search.h"
 
 #include <QStringList>
 
@@ -116,6 +117,31 @@ void BM_SameCellsThroughTheEngineAlone(benchmark::State& state) {
     state.counters["changed"] = double(changed) / double(state.iterations());
 }
 BENCHMARK(BM_SameCellsThroughTheEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The search panel's finder over the same titles in five columns, for a text that is not there, so every
+// cell is looked at: range(0) 1 searches column 1, 0 the whole table.
+void BM_SearchPanelFindsNothing(benchmark::State& state) {
+    const int rows = rowCount();
+    app::Grid table = titleColumn(rows);
+    for (int r = 1; r <= rows + 1; ++r) {
+        const QString title = table.cellAtColRow(1, r);
+        table.setRowTexts(r, {title, title, title, title, title});
+    }
+    const tools::TableSearchQuery query{QStringLiteral("нет такого текста"), int(state.range(0)), 1,
+                                        tools::TableSearchMatch::Partial};
+    tools::TableSearch finder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finder.search(table, query));
+    const double cells = state.range(0) == 0 ? 5.0 * rows : rows;
+    state.counters["cells/s"] =
+        benchmark::Counter(double(state.iterations()) * cells, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SearchPanelFindsNothing)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 

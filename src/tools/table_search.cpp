@@ -3,30 +3,56 @@
 #include "app/grid.h"
 #include "app/grid_primitives.h"
 #include "text/string_core.h"
+#include "text/utf8_lossless.h"
+
+#include <QStringDecoder>
+
+#include <cstring>
+#include <vector>
 
 namespace gridora::tools {
 
 namespace {
 
+// Lower case of one UTF-16 unit, with the common Latin and Cyrillic letters worked out inline.
+inline char16_t lowerUnit(char16_t u) {
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    if (u >= 0x410 && u <= 0x42F)
+        return char16_t(u + 0x20);
+    if (u >= 0x430 && u <= 0x45F)
+        return u;
+    return QChar(u).toLower().unicode();
+}
+
+// Matches cells against one lowered search text, decoding each cell into a buffer kept between cells
+// so that a scan of a million cells allocates nothing per cell.
 class Scanner {
 public:
     Scanner(const app::Grid& grid, const TableSearchQuery& query)
         : grid_(grid), needle_(text::LowerCaseUnits(query.text)), match_(query.match) {}
 
-    bool matches(int col, int row) const {
+    bool matches(int col, int row) {
         if (match_ == TableSearchMatch::Partial && needle_.isEmpty())
             return false;
-        return TableSearchMatches(needle_, grid_.cellAtColRow(col, row), match_);
+        const QByteArrayView bytes = grid_.row(row).utf8(col - 1);
+        // A UTF-8 cell never has fewer bytes than UTF-16 units.
+        if (bytes.size() < needle_.size())
+            return false;
+        const QStringView cell = decode(bytes);
+        if (match_ == TableSearchMatch::Full && cell.size() != needle_.size())
+            return false;
+        return TableSearchMatches(needle_, cell, match_, true);
     }
 
     // Down column `col` from `fromRow` to `toRow`; 0 when nothing matches.
-    int down(int col, int fromRow, int toRow) const {
+    int down(int col, int fromRow, int toRow) {
         for (int r = std::max(fromRow, 1); r <= toRow; ++r)
             if (matches(col, r))
                 return r;
         return 0;
     }
-    int up(int col, int fromRow) const {
+    int up(int col, int fromRow) {
         for (int r = fromRow; r >= 1; --r)
             if (matches(col, r))
                 return r;
@@ -34,9 +60,36 @@ public:
     }
 
 private:
+    // The cell lowered unit by unit.
+    QStringView decode(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return {};
+        if (std::memchr(bytes.data(), 0xED, size_t(bytes.size()))) {
+            // Encoded surrogates: the lossless decoder keeps them as they are.
+            slow_ = text::fromUtf8Lossless(bytes);
+            lowerInPlace(reinterpret_cast<char16_t*>(slow_.data()), slow_.size());
+            return slow_;
+        }
+        if (qsizetype(buffer_.size()) < bytes.size())
+            buffer_.resize(size_t(bytes.size()));
+        QChar* end = decoder_.appendToBuffer(reinterpret_cast<QChar*>(buffer_.data()), bytes);
+        const qsizetype n = end - reinterpret_cast<QChar*>(buffer_.data());
+        lowerInPlace(buffer_.data(), n);
+        return QStringView(buffer_.data(), n);
+    }
+
+    static void lowerInPlace(char16_t* units, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            units[i] = lowerUnit(units[i]);
+    }
+
     const app::Grid& grid_;
     const QString needle_;
     const TableSearchMatch match_;
+    QStringDecoder decoder_{QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    std::vector<char16_t> buffer_;
+    QString slow_;
 };
 
 int columnEnd(const app::Grid& grid, int column) {
@@ -45,15 +98,16 @@ int columnEnd(const app::Grid& grid, int column) {
 
 } // namespace
 
-bool TableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match) {
+bool TableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
+                        bool cellIsLowered) {
     if (match == TableSearchMatch::Full) {
         if (cell.size() != loweredNeedle.size())
             return false;
-        return text::LowerCaseUnits(cell) == loweredNeedle;
+        return cellIsLowered ? cell == loweredNeedle : text::LowerCaseUnits(cell) == loweredNeedle;
     }
     if (loweredNeedle.isEmpty() || cell.size() < loweredNeedle.size())
         return false;
-    return text::LowerCaseUnits(cell).contains(loweredNeedle);
+    return cellIsLowered ? cell.contains(loweredNeedle) : text::LowerCaseUnits(cell).contains(loweredNeedle);
 }
 
 TableSearchResult TableSearch::hit(int col, int row, bool wholeTable) {
@@ -66,7 +120,7 @@ TableSearchResult TableSearch::hit(int col, int row, bool wholeTable) {
 TableSearchResult TableSearch::search(const app::Grid& grid, const TableSearchQuery& query) {
     if (query.column < 0)
         return {};
-    const Scanner scan(grid, query);
+    Scanner scan(grid, query);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
         const int lastCol = app::GETLastColumn(grid);
@@ -86,7 +140,7 @@ TableSearchResult TableSearch::search(const app::Grid& grid, const TableSearchQu
 TableSearchResult TableSearch::next(const app::Grid& grid, const TableSearchQuery& query) {
     if (query.column < 0)
         return {};
-    const Scanner scan(grid, query);
+    Scanner scan(grid, query);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
         const int lastCol = app::GETLastColumn(grid);
@@ -118,7 +172,7 @@ TableSearchResult TableSearch::next(const app::Grid& grid, const TableSearchQuer
 TableSearchResult TableSearch::previous(const app::Grid& grid, const TableSearchQuery& query) {
     if (query.column < 0)
         return {};
-    const Scanner scan(grid, query);
+    Scanner scan(grid, query);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
         const int lastCol = app::GETLastColumn(grid);

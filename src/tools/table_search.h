@@ -32,7 +32,8 @@ inline const QString kEmptySearchColumnMessage =
 
 // Letter case is ignored unit by unit; neither text is trimmed. A partial search for "" finds nothing, a
 // full search for "" finds an empty cell.
-bool TableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match);
+bool TableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
+                        bool cellIsLowered = false);
 
 // The search panel's finder: the first hit, the next and the previous one with one wrap-around. The last
 // hit is kept between searches (and tabs) and changes only with a hit and with the move to the next or
