@@ -115,6 +115,35 @@ TEST(TableSearch, ColumnNextAndPreviousWrapWithinTheColumn) {
     EXPECT_EQ(s.next(g, query("нет", 3)).status, TableSearchStatus::NotFound);
 }
 
+// Cells the scanner decodes on its own: letters beyond Latin and Cyrillic, a leading byte-order mark,
+// characters outside the BMP and a lone surrogate (kept as it is by the table).
+TEST(TableSearch, MatchesUnitByUnitWhateverTheCellHolds) {
+    struct Case {
+        QString cell;
+        QString text;
+        TableSearchMatch match;
+        bool found;
+    };
+    const QChar lone(char16_t(0xD800));
+    const QList<Case> cases{
+        {QStringLiteral("Ёлка"), QStringLiteral("ёлк"), TableSearchMatch::Partial, true},
+        {QStringLiteral("ΑΘΉΝΑ"), QStringLiteral("αθήνα"), TableSearchMatch::Full, true},
+        {QStringLiteral("\uFEFFКод"), QStringLiteral("\uFEFFкод"), TableSearchMatch::Full, true},
+        {QStringLiteral("\uFEFFКод"), QStringLiteral("код"), TableSearchMatch::Full, false},
+        {QStringLiteral("смайл 😀 ДА"), QStringLiteral("😀 да"), TableSearchMatch::Partial, true},
+        {QStringLiteral("x") + lone + QStringLiteral("Y"), QStringLiteral("X") + lone + QStringLiteral("y"),
+         TableSearchMatch::Full, true},
+        {QStringLiteral("abc"), QStringLiteral("abcd"), TableSearchMatch::Partial, false},
+    };
+    for (const Case& c : cases) {
+        app::Grid g;
+        g.setCellAtColRow(1, 1, c.cell);
+        TableSearch s;
+        EXPECT_EQ(s.search(g, {c.text, 1, 1, c.match}).status == TableSearchStatus::Found, c.found)
+            << c.cell.toStdString() << " / " << c.text.toStdString();
+    }
+}
+
 TEST(TableSearch, CtrlArrowsStepTheColumnField) {
     struct Step {
         int column;

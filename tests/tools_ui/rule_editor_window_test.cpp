@@ -149,6 +149,22 @@ TEST(RuleEditorWindow, OpeningAnotherSetOverUnsavedChangesAsksFirst) {
     EXPECT_EQ(e.notifier.messages.size(), 1);
 }
 
+TEST(RuleEditorWindow, ReopeningTheSameSetOverUnsavedChangesKeepsWhatWasSaved) {
+    Editor e;
+    e.open(2, QStringLiteral("old"));
+    e.type(e.window.rulesEdit(), QStringLiteral("+"));
+    e.notifier.answerNext(MessageAnswer::Yes);
+    e.window.openSet(2, QStringLiteral("old")); // what the set held when its icon was clicked
+    ASSERT_EQ(e.saved.count(), 1);
+    EXPECT_EQ(e.window.rulesEdit()->text(), QStringLiteral("old+"));
+
+    e.type(e.window.rulesEdit(), QStringLiteral("!"));
+    e.notifier.answerNext(MessageAnswer::No);
+    e.window.openSet(2, QStringLiteral("old+"));
+    EXPECT_EQ(e.window.rulesEdit()->text(), QStringLiteral("old+"));
+    EXPECT_EQ(e.saved.count(), 1);
+}
+
 TEST(RuleEditorWindow, DoneWithCtrlEnterSavesWithoutAsking) {
     Editor e;
     e.open(4, QStringLiteral("x"));

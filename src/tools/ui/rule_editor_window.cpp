@@ -213,13 +213,18 @@ bool RuleEditorWindow::logMode() const {
 
 void RuleEditorWindow::openSet(int setNumber, const QString& rules) {
     const bool wasVisible = isVisible();
-    if (wasVisible && hasChanges_ && source_ != setNumber &&
+    QString text = rules;
+    if (wasVisible && hasChanges_ &&
         notifier_.show(kApplyChangesQuestion, app::MessageKind::Confirmation, app::MessageButtons::YesNo) ==
-            app::MessageAnswer::Yes)
+            app::MessageAnswer::Yes) {
+        const QString edited = rulesEdit_->text();
         SaveRData();
+        if (setNumber == source_)
+            text = edited; // the set now holds what was just saved, not what the caller read before
+    }
     source_ = setNumber;
     loading_ = true;
-    rulesEdit_->setText(rules);
+    rulesEdit_->setText(text);
     loading_ = false;
     if (wasVisible) {
         // A set loaded into the open window starts unchanged, as when the window is first shown.
