@@ -18,6 +18,7 @@ namespace gridora::tools {
 namespace {
 
 constexpr int kStopCheckEvery = 100;
+constexpr size_t kColumnBatch = 256;
 
 int gaugePercent(int index, int total) {
     return total > 0 ? int(std::lround(double(index) * 100.0 / double(total))) : 0;
@@ -55,19 +56,40 @@ private:
     }
 
     // False when the user asked to stop.
+    // Changes of a column are written in batches: the rows rebuilt together rather than between the runs
+    // of the rules keep the rules' working memory apart from the table's, which a million-row column
+    // notices.
     bool visitColumn(const VisitLine& line) {
-        for (int row = line.first; row <= line.last; ++row) {
-            if (!checkpoint(row, line.last))
-                return false;
-            const QString text = grid_.cellAtColRow(line.fixed, row);
-            QString result = rules_.run(text, ignorecase_);
-            // An unchanged text written back is the same cell, so only changes are written.
-            if (result == text)
-                continue;
-            changes_.push_back({line.fixed, std::move(result)});
+        bool goOn = true;
+        try {
+            for (int row = line.first; row <= line.last; ++row) {
+                if (!checkpoint(row, line.last)) {
+                    goOn = false;
+                    break;
+                }
+                const QString text = grid_.cellAtColRow(line.fixed, row);
+                QString result = rules_.run(text, ignorecase_);
+                // An unchanged text written back is the same cell, so only changes are written.
+                if (result == text)
+                    continue;
+                columnChanges_.push_back({row, std::move(result)});
+                if (columnChanges_.size() == kColumnBatch)
+                    writeColumn(line.fixed);
+            }
+        } catch (...) {
+            writeColumn(line.fixed); // what was done stays done
+            throw;
+        }
+        writeColumn(line.fixed);
+        return goOn;
+    }
+
+    void writeColumn(int col) {
+        for (auto& [row, text] : columnChanges_) {
+            changes_.push_back({col, std::move(text)});
             writeRow(row);
         }
-        return true;
+        columnChanges_.clear();
     }
 
     // The cells of a row run first and the row is written once with all of its changes.
@@ -113,7 +135,8 @@ private:
     app::ProgressSink& progress_;
     RuleSetOutcome& outcome_;
     app::GridRowBuilder builder_;
-    std::vector<std::pair<int, QString>> changes_; // column, new text
+    std::vector<std::pair<int, QString>> changes_;       // column, new text
+    std::vector<std::pair<int, QString>> columnChanges_; // row, new text
 };
 
 } // namespace
