@@ -165,6 +165,9 @@ void RuleEditorWindow::buildBars() {
                    });
     hints_->setCheckable(true);
     hints_->setChecked(true);
+    addTo(operatorBar_, QStringLiteral("справка"),
+          QStringLiteral("открыть в браузере справку по функциям поиск-замены"),
+          &RuleEditorWindow::helpRequested);
     operatorBar_->addSeparator();
 
     addTo(topBar_, QStringLiteral("готово"), QStringLiteral("готово (ctrl+enter)"), &RuleEditorWindow::done);

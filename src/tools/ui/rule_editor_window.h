@@ -72,6 +72,8 @@ public:
 
 signals:
     void rulesSaved(int setNumber, const QString& text);
+    // "справка": the rule language's help page, whose address the program's owner knows.
+    void helpRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -77,6 +77,10 @@ SearchReplaceWindow::SearchReplaceWindow(app::ui::MainWindow& mainWindow, QWidge
     buttons->addWidget(run_);
     buttons->addWidget(stop_);
     buttons->addWidget(gauge_, 1);
+    auto* help = new QPushButton(QStringLiteral("Справка"));
+    help->setObjectName(QStringLiteral("helpButton"));
+    buttons->addWidget(help);
+    connect(help, &QPushButton::clicked, this, &SearchReplaceWindow::helpRequested);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(tabs_, 1);

@@ -54,6 +54,10 @@ public:
     void setPercent(int percent) override;
     bool stopped() const override { return stopRequested_; }
 
+signals:
+    // "Справка": the tool's help page, whose address the program's owner knows.
+    void helpRequested();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
