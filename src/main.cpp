@@ -2,6 +2,7 @@
 #include "product/ui/asc_settings_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
+#include "tools/ui/search_replace_tool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     gridora::rules::InitRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
+    new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();

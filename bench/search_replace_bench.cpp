@@ -1,0 +1,148 @@
+// A 20-line rule set over one column of a 1,000,000-row table through the search-replace run (list, plan,
+// undo snapshot, prepared rules, write-back, changed-cell count). The column holds product titles built in
+// memory from word lists; GRIDORA_BENCH_ROWS overrides the row count.
+
+#include "app/grid.h"
+#include "app/progress.h"
+#include "app/workspace.h"
+#include "rules/prepared_rules.h"
+#include "tools/rule_set_run.h"
+#include "tools/table_search.h"
+
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace gridora;
+
+int rowCount() {
+    const char* env = std::getenv("GRIDORA_BENCH_ROWS");
+    return env ? std::max(1, std::atoi(env)) : 1000000;
+}
+
+const char* const kRules[] = {
+    "[CASE]Смартфон|Телефон",
+    "черный|чёрный",
+    "белый|Белый",
+    "re:\\s{2,}| ",
+    "re:<p class=\"note\">|<p>",
+    "re:(\\d+) мес\\.|$1 месяцев",
+    "<li>Гарантия: {skip}</li>|",
+    "[LINEMODE]re:^\\s+|",
+    "[LINEMODE]{textstart}<ul>|<ul class=\"list\">",
+    "Pro|PRO",
+    "[ONCE]Lite|LITE",
+    "re:\\bwhite\\b|White",
+    "{textstart}Рюкзак|Рюкзак туристический",
+    "г</p>{textend}|грамм</p>",
+    "re:(?i)xiaomi|Xiaomi",
+    "&nbsp;|{NBS}",
+    "re:\\bводонепроницаемый\\b|влагозащищённый",
+    "{br}|<br>",
+    "Гарантия|Гарантия производителя",
+    "[CASE]re:USB|USB-C",
+};
+
+QString ruleText() {
+    QStringList lines;
+    for (const char* line : kRules)
+        lines.append(QString::fromUtf8(line));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Titles like "Смартфон Xiaomi Redmi Note 12 Pro 8/256 ГБ черный, гарантия 12 мес."
+app::Grid titleColumn(int rows) {
+    const QStringList kinds{"Смартфон", "Рюкзак", "Наушники", "Кабель", "Часы", "Планшет", "Чехол"};
+    const QStringList brands{"Xiaomi", "Samsung", "Apple", "xiaomi", "Huawei", "Realme", "Honor"};
+    const QStringList models{"Redmi Note 12", "Galaxy A54", "iPad Air", "Watch Lite", "Buds Pro", "P60"};
+    const QStringList colours{"черный", "белый", "синий", "white", "зеленый", "серый"};
+    const QStringList tails{"",       " водонепроницаемый", " USB", " &nbsp;новинка",
+                            "  2 шт", " гарантия 12 мес."};
+    std::mt19937 random(7);
+    auto pick = [&](const QStringList& list) { return list.at(int(random() % list.size())); };
+    app::Grid grid(21, rows + 2);
+    grid.setCellAtColRow(1, 1, QStringLiteral("Название"));
+    for (int r = 2; r <= rows + 1; ++r)
+        grid.setCellAtColRow(1, r,
+                             pick(kinds) + u' ' + pick(brands) + u' ' + pick(models) + u' ' +
+                                 QString::number(random() % 512) + QStringLiteral(" ГБ ") + pick(colours) +
+                                 pick(tails));
+    return grid;
+}
+
+void BM_RuleSetOverAColumn(benchmark::State& state) {
+    const int rows = rowCount();
+    const app::Grid table = titleColumn(rows);
+    tools::RuleSet set;
+    set.rules = ruleText();
+    set.listText = QStringLiteral("1");
+    set.startValue = 2;
+    app::Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    app::NullProgress progress;
+    qint64 changed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        workspace.sheet(slot).grid = table;
+        state.ResumeTiming();
+        changed += tools::RunRuleSet(workspace, slot, set, progress).changedCells;
+    }
+    state.counters["cells/s"] =
+        benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate);
+    state.counters["changed"] = double(changed) / double(state.iterations());
+}
+BENCHMARK(BM_RuleSetOverAColumn)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same cells through the prepared rules alone, without the table: what the run adds is the difference.
+void BM_SameCellsThroughTheEngineAlone(benchmark::State& state) {
+    const int rows = rowCount();
+    const app::Grid table = titleColumn(rows);
+    std::vector<QString> cells;
+    cells.reserve(size_t(rows));
+    for (int r = 2; r <= rows + 1; ++r)
+        cells.push_back(table.cellAtColRow(1, r));
+    const rules::PreparedRules rules = rules::PreparedRules::prepare(ruleText(), true);
+    qint64 changed = 0;
+    for (auto _ : state)
+        for (const QString& cell : cells)
+            changed += rules.run(cell, true) != cell;
+    state.counters["cells/s"] =
+        benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate);
+    state.counters["changed"] = double(changed) / double(state.iterations());
+}
+BENCHMARK(BM_SameCellsThroughTheEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The search panel's finder over the same titles in five columns, for a text that is not there, so every
+// cell is looked at: range(0) 1 searches column 1, 0 the whole table.
+void BM_SearchPanelFindsNothing(benchmark::State& state) {
+    const int rows = rowCount();
+    app::Grid table = titleColumn(rows);
+    for (int r = 1; r <= rows + 1; ++r) {
+        const QString title = table.cellAtColRow(1, r);
+        table.setRowTexts(r, {title, title, title, title, title});
+    }
+    const tools::TableSearchQuery query{QStringLiteral("нет такого текста"), int(state.range(0)), 1,
+                                        tools::TableSearchMatch::Partial};
+    tools::TableSearch finder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finder.search(table, query));
+    const double cells = state.range(0) == 0 ? 5.0 * rows : rows;
+    state.counters["cells/s"] =
+        benchmark::Counter(double(state.iterations()) * cells, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SearchPanelFindsNothing)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

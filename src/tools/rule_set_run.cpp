@@ -1,0 +1,177 @@
+#include "tools/rule_set_run.h"
+
+#include "app/grid.h"
+#include "app/grid_primitives.h"
+#include "app/progress.h"
+#include "app/undo.h"
+#include "app/workspace.h"
+#include "rules/prepared_rules.h"
+#include "tools/rule_set_list.h"
+#include "tools/rule_set_plan.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace gridora::tools {
+
+namespace {
+
+constexpr int kStopCheckEvery = 100;
+constexpr size_t kColumnBatch = 256;
+
+int gaugePercent(int index, int total) {
+    return total > 0 ? int(std::lround(double(index) * 100.0 / double(total))) : 0;
+}
+
+class RuleSetRunner {
+public:
+    RuleSetRunner(app::Grid& grid, const rules::PreparedRules& rules, bool ignorecase,
+                  app::ProgressSink& progress, RuleSetOutcome& outcome)
+        : grid_(grid), rules_(rules), ignorecase_(ignorecase), progress_(progress), outcome_(outcome) {}
+
+    void run(const RuleSetVisitPlan& plan) {
+        const int lines = plan.lineCount();
+        const bool checkInside = !plan.wholeTable();
+        for (int i = 0; i < lines; ++i) {
+            const VisitLine line = plan.line(grid_, i);
+            if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
+                return;
+            if (!(line.downColumn ? visitColumn(line) : visitRow(line, checkInside)))
+                return;
+        }
+    }
+
+private:
+    // False when the user asked to stop.
+    bool checkpoint(int index, int total) {
+        if (index % kStopCheckEvery != 0)
+            return true;
+        progress_.setPercent(gaugePercent(index, total));
+        if (progress_.stopped()) {
+            outcome_.stopped = true;
+            return false;
+        }
+        return true;
+    }
+
+    // False when the user asked to stop.
+    // Changes of a column are written in batches: the rows rebuilt together rather than between the runs
+    // of the rules keep the rules' working memory apart from the table's, which a million-row column
+    // notices.
+    bool visitColumn(const VisitLine& line) {
+        bool goOn = true;
+        try {
+            for (int row = line.first; row <= line.last; ++row) {
+                if (!checkpoint(row, line.last)) {
+                    goOn = false;
+                    break;
+                }
+                const QString text = grid_.cellAtColRow(line.fixed, row);
+                QString result = rules_.run(text, ignorecase_);
+                // An unchanged text written back is the same cell, so only changes are written.
+                if (result == text)
+                    continue;
+                columnChanges_.push_back({row, std::move(result)});
+                if (columnChanges_.size() == kColumnBatch)
+                    writeColumn(line.fixed);
+            }
+        } catch (...) {
+            writeColumn(line.fixed); // what was done stays done
+            throw;
+        }
+        writeColumn(line.fixed);
+        return goOn;
+    }
+
+    void writeColumn(int col) {
+        for (auto& [row, text] : columnChanges_) {
+            changes_.push_back({col, std::move(text)});
+            writeRow(row);
+        }
+        columnChanges_.clear();
+    }
+
+    // The cells of a row run first and the row is written once with all of its changes.
+    bool visitRow(const VisitLine& line, bool checkInside) {
+        const app::GridRow row = grid_.row(line.fixed);
+        bool goOn = true;
+        for (int col = line.first; col <= line.last; ++col) {
+            if (checkInside && !checkpoint(col, line.last)) {
+                goOn = false;
+                break;
+            }
+            const QString text = row.text(col - 1);
+            QString result = rules_.run(text, ignorecase_);
+            if (result != text)
+                changes_.push_back({col, std::move(result)});
+        }
+        writeRow(line.fixed);
+        return goOn;
+    }
+
+    // Rebuilds a row with the pending changes (in rising column order) through one builder kept for the
+    // whole run, so that its buffers are allocated once rather than per row.
+    void writeRow(int row) {
+        if (changes_.empty())
+            return;
+        const app::GridRow& old = grid_.row(row);
+        const int count = std::max(old.length(), changes_.back().first);
+        size_t next = 0;
+        for (int i = 0; i < count; ++i) {
+            if (next < changes_.size() && changes_[next].first == i + 1)
+                builder_.append(changes_[next++].second);
+            else
+                builder_.appendUtf8(old.utf8(i));
+        }
+        grid_.setRow(row, builder_.build());
+        outcome_.changedCells += int(changes_.size());
+        changes_.clear();
+    }
+
+    app::Grid& grid_;
+    const rules::PreparedRules& rules_;
+    const bool ignorecase_;
+    app::ProgressSink& progress_;
+    RuleSetOutcome& outcome_;
+    app::GridRowBuilder builder_;
+    std::vector<std::pair<int, QString>> changes_;       // column, new text
+    std::vector<std::pair<int, QString>> columnChanges_; // row, new text
+};
+
+} // namespace
+
+RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
+                          app::ProgressSink& progress) {
+    RuleSetOutcome outcome;
+    if (!workspace.isAlive(slot))
+        return outcome;
+    progress.start();
+    progress.setPercent(0);
+    bool tableChanging = false;
+    try {
+        app::Grid& grid = workspace.sheet(slot).grid;
+        const int bound = set.axis == RuleSetAxis::Columns ? app::GETLastColumn(grid) : app::GETLastRow(grid);
+        const QList<int> list = ExpandRuleSetList(set.listText, bound);
+        if (!list.isEmpty()) {
+            app::MakeSGSnapShot(workspace, slot);
+            outcome.visited = true;
+            // Rule files are read once for the whole run, not once per cell.
+            const rules::PreparedRules rules = rules::PreparedRules::prepare(set.rules, true);
+            const RuleSetVisitPlan plan(grid, set.axis, list, std::max(set.startValue, 1));
+            workspace.beginTableChange(slot);
+            tableChanging = true;
+            RuleSetRunner(grid, rules, !set.matchCase, progress, outcome).run(plan);
+        }
+    } catch (...) {
+        outcome.failed = true;
+    }
+    if (tableChanging)
+        workspace.endTableChange(slot);
+    if (outcome.changedCells > 0)
+        workspace.markModified(slot);
+    progress.finish();
+    return outcome;
+}
+
+} // namespace gridora::tools

@@ -1,0 +1,177 @@
+#include "tools/ui/search_replace_window.h"
+
+#include "app/ui/main_window.h"
+#include "app/ui/sheet_page.h"
+#include "app/workspace.h"
+#include "tools/ui/rule_editor_window.h"
+#include "tools/ui/rule_set_page.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace gridora::tools::ui {
+
+namespace {
+
+// Pumping events costs time; a repaint every 30 ms keeps the window live and the stop button working.
+constexpr qint64 kPumpIntervalMs = 30;
+
+// The idle state comes back however the run ends: buttons, the cell editor.
+class RunFrame {
+public:
+    RunFrame(QPushButton* run, QPushButton* stop, app::ui::SheetPage* page)
+        : run_(run), stop_(stop), page_(page) {
+        run_->setEnabled(false);
+        stop_->setEnabled(true);
+        QCoreApplication::processEvents();
+        if (page_)
+            page_->disableeditcelltext();
+    }
+    ~RunFrame() {
+        run_->setEnabled(true);
+        stop_->setEnabled(false);
+        if (page_)
+            page_->enableeditcelltext();
+    }
+    RunFrame(const RunFrame&) = delete;
+    RunFrame& operator=(const RunFrame&) = delete;
+
+private:
+    QPushButton* run_;
+    QPushButton* stop_;
+    QPointer<app::ui::SheetPage> page_; // the tab may be closed while the run pumps events
+};
+
+} // namespace
+
+SearchReplaceWindow::SearchReplaceWindow(app::ui::MainWindow& mainWindow, QWidget* parent)
+    : QWidget(parent, Qt::Window), mainWindow_(mainWindow), tabs_(new QTabWidget),
+      run_(new QPushButton(QStringLiteral("Выполнить"))),
+      stop_(new QPushButton(QStringLiteral("Остановить"))), gauge_(new QProgressBar),
+      statusBar_(new QStatusBar), status_(new QLabel) {
+    setWindowTitle(QStringLiteral(" Функция поиск-замены"));
+    tabs_->setDocumentMode(true);
+    for (int i = 0; i < kRuleSetCount; ++i) {
+        auto* page = new RuleSetPage(i + 1);
+        pages_.append(page);
+        tabs_->addTab(page, QStringLiteral("Set %1").arg(i + 1));
+        connect(page, &RuleSetPage::editorRequested, this, &SearchReplaceWindow::openRuleEditor);
+    }
+    stop_->setEnabled(false);
+    gauge_->setRange(0, 100);
+    gauge_->setValue(0);
+    gauge_->setTextVisible(false);
+    statusBar_->addWidget(status_, 1);
+    statusBar_->setSizeGripEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(run_);
+    buttons->addWidget(stop_);
+    buttons->addWidget(gauge_, 1);
+    auto* help = new QPushButton(QStringLiteral("Справка"));
+    help->setObjectName(QStringLiteral("helpButton"));
+    buttons->addWidget(help);
+    connect(help, &QPushButton::clicked, this, &SearchReplaceWindow::helpRequested);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(tabs_, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(statusBar_);
+    resize(720, 480);
+
+    connect(run_, &QPushButton::clicked, this, [this] { runCurrentSet(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
+}
+
+SearchReplaceWindow::~SearchReplaceWindow() = default;
+
+SearchReplaceSettings SearchReplaceWindow::settings() const {
+    SearchReplaceSettings s;
+    for (int i = 0; i < kRuleSetCount; ++i)
+        s.sets[size_t(i)] = pages_[i]->ruleSet();
+    return s;
+}
+
+void SearchReplaceWindow::setSettings(const SearchReplaceSettings& settings) {
+    for (int i = 0; i < kRuleSetCount; ++i)
+        pages_[i]->setRuleSet(settings.sets[size_t(i)]);
+}
+
+int SearchReplaceWindow::currentSet() const {
+    return tabs_->currentIndex();
+}
+
+void SearchReplaceWindow::setCurrentSet(int index) {
+    tabs_->setCurrentIndex(index);
+}
+
+QString SearchReplaceWindow::statusText() const {
+    return status_->text();
+}
+
+RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
+    if (!run_->isEnabled())
+        return {};
+    const RuleSet set = pages_[currentSet()]->ruleSet();
+    app::Workspace& workspace = mainWindow_.workspace();
+    const int slot = workspace.activeIndex();
+    RuleSetOutcome outcome;
+    {
+        RunFrame frame(run_, stop_, mainWindow_.pageOfSlot(slot));
+        outcome = RunRuleSet(workspace, slot, set, *this);
+    }
+    status_->setText(RuleSetStatusText(outcome.changedCells));
+    return outcome;
+}
+
+void SearchReplaceWindow::start() {
+    stopRequested_ = false;
+    gauge_->setValue(0);
+    sincePump_.start();
+}
+
+void SearchReplaceWindow::setPercent(int percent) {
+    gauge_->setValue(std::clamp(percent, 0, 100));
+    if (sincePump_.elapsed() >= kPumpIntervalMs) {
+        QCoreApplication::processEvents();
+        sincePump_.restart();
+    }
+}
+
+void SearchReplaceWindow::openRuleEditor(int setNumber) {
+    if (!ruleEditor_) {
+        ruleEditor_ = new RuleEditorWindow(mainWindow_.notifier(), this);
+        connect(ruleEditor_, &RuleEditorWindow::rulesSaved, this, &SearchReplaceWindow::writeBackRules);
+    }
+    ruleEditor_->openSet(setNumber, pages_[setNumber - 1]->rules());
+}
+
+void SearchReplaceWindow::writeBackRules(int setNumber, const QString& text) {
+    if (setNumber < 1 || setNumber > kRuleSetCount)
+        return;
+    RuleSetPage* page = pages_[setNumber - 1];
+    page->setRules(text);
+    if (isVisible())
+        page->focusRulesEnd();
+    else
+        page->rulesField()->moveCursor(QTextCursor::End);
+}
+
+void SearchReplaceWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && run_->isEnabled()) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace gridora::tools::ui

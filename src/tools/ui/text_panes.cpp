@@ -1,0 +1,84 @@
+#include "tools/ui/text_panes.h"
+
+#include "tools/ui/scintilla_positions.h"
+
+#include <QMenu>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace gridora::tools::ui {
+
+namespace {
+
+QFont editorFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    return font;
+}
+
+} // namespace
+
+QsciScintilla* CreateRuleTextEditor(QWidget* parent) {
+    auto* editor = new QsciScintilla(parent);
+    editor->setUtf8(true);
+    editor->setFont(editorFont());
+    editor->setEolMode(QsciScintilla::EolWindows);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+    editor->setWrapMode(QsciScintilla::WrapWord);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0);
+    editor->setIndentationsUseTabs(false);
+    editor->setTabIndents(true);
+    editor->setMarginType(0, QsciScintilla::NumberMargin);
+    editor->setMarginLineNumbers(0, true);
+    editor->setMarginWidth(0, QStringLiteral("0000"));
+    editor->setMarginWidth(1, 0);
+    editor->setMaximumWidth(1888);
+    return editor;
+}
+
+QsciScintilla* CreateTestPane(QWidget* parent) {
+    QsciScintilla* pane = CreateRuleTextEditor(parent);
+    auto* lexer = new QsciLexerHTML(pane);
+    lexer->setDefaultFont(editorFont());
+    lexer->setFont(editorFont());
+    pane->setLexer(lexer);
+    pane->setMarginType(0, QsciScintilla::NumberMargin);
+    pane->setMarginLineNumbers(0, true);
+    InstallTestPaneMenu(pane);
+    return pane;
+}
+
+void MakeSynEditSearch_NEW(QsciScintilla* editor, const QString& subStrToFind, bool findNext, bool ignoreCase,
+                           app::Notifier& notifier) {
+    const TextSelection found =
+        FindNextInText(editor->text(), EditorSelection(editor), subStrToFind, findNext, ignoreCase, notifier);
+    SetEditorSelection(editor, found);
+}
+
+void AddEditCommands(QMenu* menu, QsciScintilla* editor) {
+    menu->addAction(QStringLiteral("вырезать"), editor, &QsciScintilla::cut);
+    menu->addAction(QStringLiteral("копировать"), editor, &QsciScintilla::copy);
+    menu->addAction(QStringLiteral("вставить"), editor, &QsciScintilla::paste);
+    menu->addAction(QStringLiteral("выделить все"), editor, [editor] { editor->selectAll(true); });
+}
+
+QString TextLengthCaption(const QString& text) {
+    return QStringLiteral("длина текста: ") + QString::number(text.size());
+}
+
+void InstallTestPaneMenu(QsciScintilla* pane) {
+    auto* menu = new QMenu(pane);
+    AddEditCommands(menu, pane);
+    menu->addSeparator();
+    QAction* length = menu->addAction(TextLengthCaption(QString()));
+    length->setEnabled(false);
+    length->setObjectName(QStringLiteral("textLength"));
+    QObject::connect(menu, &QMenu::aboutToShow, pane,
+                     [pane, length] { length->setText(TextLengthCaption(pane->text())); });
+    pane->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(pane, &QWidget::customContextMenuRequested, pane,
+                     [pane, menu](const QPoint& at) { menu->popup(pane->mapToGlobal(at)); });
+}
+
+} // namespace gridora::tools::ui

@@ -1,0 +1,301 @@
+#include "tools/rule_set_run.h"
+
+#include "app/grid_primitives.h"
+#include "app/progress.h"
+#include "app/undo.h"
+#include "app/workspace.h"
+#include "grid_fixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace gridora;
+using tools::RuleSet;
+using tools::RuleSetAxis;
+using tools::RunRuleSet;
+
+namespace {
+
+// Stops once it has been asked `stopAfter` times; records every percent.
+class StoppingSink final : public app::ProgressSink {
+public:
+    explicit StoppingSink(int stopAfter = -1) : stopAfter_(stopAfter) {}
+    void start() override { ++starts; }
+    void setPercent(int p) override {
+        percents.append(p);
+        if (onPercent)
+            onPercent();
+    }
+    bool stopped() const override { return stopAfter_ >= 0 && ++asked_ >= stopAfter_; }
+    void finish() override { ++finishes; }
+
+    QList<int> percents;
+    int starts = 0;
+    int finishes = 0;
+    std::function<void()> onPercent;
+
+private:
+    int stopAfter_;
+    mutable int asked_ = 0;
+};
+
+class RuleSetRun : public testing::Test {
+protected:
+    void load(std::initializer_list<QStringList> rows) {
+        slot = workspace.createBlankSheet();
+        workspace.sheet(slot).grid = gridWithRows(rows);
+    }
+    app::Grid& grid() { return workspace.sheet(slot).grid; }
+    tools::RuleSetOutcome run(const RuleSet& set) { return RunRuleSet(workspace, slot, set, sink); }
+
+    app::Workspace workspace;
+    int slot = -1;
+    StoppingSink sink;
+};
+
+RuleSet doubling(const char* list, int start, RuleSetAxis axis = RuleSetAxis::Columns) {
+    RuleSet set;
+    set.rules = QStringLiteral("a|aa");
+    set.listText = QString::fromUtf8(list);
+    set.startValue = start;
+    set.axis = axis;
+    return set;
+}
+
+// The table of every mode case: three rows of three cells "a", the last row shorter.
+struct ModeCase {
+    const char* name;
+    RuleSetAxis axis;
+    const char* list;
+    int start;
+    QList<QStringList> expected; // rows 1..3
+    int changed;
+};
+
+class RuleSetModes : public RuleSetRun, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(RuleSetModes, VisitsTheCellsOfTheMode) {
+    const ModeCase& c = GetParam();
+    load({{"a", "a", "a"}, {"a", "a", "a"}, {"a", "a"}});
+    const auto outcome = run(doubling(c.list, c.start, c.axis));
+    EXPECT_EQ(outcome.changedCells, c.changed);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(grid().rowTexts(r), c.expected[r - 1]) << "row " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RuleSetModes,
+    testing::Values(
+        // The whole table in column mode includes the header row and starts at the start column.
+        ModeCase{"ColumnsWholeTable",
+                 RuleSetAxis::Columns,
+                 "0",
+                 2,
+                 {{"a", "aa", "aa"}, {"a", "aa", "aa"}, {"a", "aa"}},
+                 5},
+        ModeCase{"ColumnsListed",
+                 RuleSetAxis::Columns,
+                 "1",
+                 2,
+                 {{"a", "a", "a"}, {"aa", "a", "a"}, {"aa", "a"}},
+                 2},
+        ModeCase{"ColumnsListedTwiceAndRanges",
+                 RuleSetAxis::Columns,
+                 "3, 1-2, 3",
+                 1,
+                 {{"aa", "aa", "aa"}, {"aa", "aa", "aa"}, {"aa", "aa"}},
+                 8},
+        ModeCase{"ColumnsSameNumberTwoWays",
+                 RuleSetAxis::Columns,
+                 "3,03",
+                 1,
+                 {{"a", "a", "aa"}, {"a", "a", "aa"}, {"a", "a"}},
+                 2},
+        ModeCase{
+            "RowsListed", RuleSetAxis::Rows, "3,1", 2, {{"a", "aa", "aa"}, {"a", "a", "a"}, {"a", "aa"}}, 3},
+        ModeCase{"RowsWholeTable",
+                 RuleSetAxis::Rows,
+                 "0",
+                 2,
+                 {{"a", "a", "a"}, {"aa", "aa", "aa"}, {"aa", "aa"}},
+                 5},
+        ModeCase{"EmptyList", RuleSetAxis::Columns, "", 1, {{"a", "a", "a"}, {"a", "a", "a"}, {"a", "a"}}, 0},
+        ModeCase{
+            "NoValidNumber", RuleSetAxis::Columns, "x", 1, {{"a", "a", "a"}, {"a", "a", "a"}, {"a", "a"}}, 0},
+        ModeCase{"ColumnBeyondTheTable",
+                 RuleSetAxis::Columns,
+                 "7",
+                 1,
+                 {{"a", "a", "a"}, {"a", "a", "a"}, {"a", "a"}},
+                 0}),
+    [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RuleSetRun, RowModeReachesARowBelowTheLastUsedColumnNumber) {
+    load({{"h"}});
+    grid().setRowCount(60);
+    for (int c = 1; c <= 10; ++c)
+        grid().setCellAtColRow(c, 50, QStringLiteral("a"));
+    const auto outcome = run(doubling("50", 1, RuleSetAxis::Rows));
+    EXPECT_EQ(outcome.changedCells, 10);
+    EXPECT_EQ(grid().cellAtColRow(10, 50), QStringLiteral("aa"));
+}
+
+TEST_F(RuleSetRun, EmptyCellsAfterTheLastCellOfARowAreNotReached) {
+    load({{"x", "", "y"}, {"z"}});
+    RuleSet set = doubling("0", 1, RuleSetAxis::Rows);
+    set.rules = QStringLiteral("{niltext}|-");
+    const auto outcome = run(set);
+    EXPECT_EQ(outcome.changedCells, 1);
+    EXPECT_EQ(grid().rowTexts(1), (QStringList{"x", "-", "y"}));
+    EXPECT_EQ(grid().rowTexts(2), QStringList{"z"});
+}
+
+TEST_F(RuleSetRun, CountsChangedCellsTakesTheSnapshotAndMarksTheTabModified) {
+    load({{"name"}, {"Красный"}, {"синий"}});
+    QSignalSpy modified(&workspace, &app::Workspace::modifiedChanged);
+    RuleSet set;
+    set.rules = QStringLiteral("красный|red");
+    const auto outcome = run(set);
+    EXPECT_TRUE(outcome.visited);
+    EXPECT_EQ(outcome.changedCells, 1);
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("red"));
+    EXPECT_TRUE(workspace.sheet(slot).modified);
+    EXPECT_EQ(modified.count(), 1);
+    ASSERT_TRUE(workspace.sheet(slot).undoAvailable);
+    ASSERT_TRUE(app::RestoreSGSnapShot(workspace, slot));
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("Красный"));
+    EXPECT_EQ(sink.starts, 1);
+    EXPECT_EQ(sink.finishes, 1);
+}
+
+TEST_F(RuleSetRun, TheCaseBoxDecidesTheLetterCaseOfTheRules) {
+    for (const bool matchCase : {false, true}) {
+        load({{"h"}, {"Красный"}});
+        RuleSet set;
+        set.rules = QStringLiteral("красный|red");
+        set.matchCase = matchCase;
+        EXPECT_EQ(run(set).changedCells, matchCase ? 0 : 1);
+        EXPECT_EQ(grid().cellAtColRow(1, 2), matchCase ? QStringLiteral("Красный") : QStringLiteral("red"));
+    }
+}
+
+TEST_F(RuleSetRun, ARunThatChangesNothingKeepsTheModifiedMarkButTakesTheSnapshot) {
+    load({{"h"}, {"a"}});
+    RuleSet set;
+    set.rules = QStringLiteral("zzz|y");
+    const auto outcome = run(set);
+    EXPECT_EQ(outcome.changedCells, 0);
+    EXPECT_TRUE(workspace.sheet(slot).undoAvailable);
+    EXPECT_FALSE(workspace.sheet(slot).modified);
+    EXPECT_EQ(tools::RuleSetStatusText(outcome.changedCells), QStringLiteral(" Затронуто ячеек: 0"));
+}
+
+TEST_F(RuleSetRun, AnEmptyListTakesNoSnapshot) {
+    load({{"h"}, {"a"}});
+    RuleSet set = doubling("", 1);
+    const auto outcome = run(set);
+    EXPECT_FALSE(outcome.visited);
+    EXPECT_FALSE(workspace.sheet(slot).undoAvailable);
+}
+
+TEST_F(RuleSetRun, StopKeepsTheCellsDoneSoFar) {
+    load({{"h"}});
+    grid().setRowCount(1001);
+    for (int r = 2; r <= 1000; ++r)
+        grid().setCellAtColRow(1, r, QStringLiteral("a"));
+    sink = StoppingSink(2); // the first check (row 100) goes on, the second (row 200) stops
+    const auto outcome = run(doubling("1", 2));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 198); // rows 2..199
+    EXPECT_EQ(grid().cellAtColRow(1, 199), QStringLiteral("aa"));
+    EXPECT_EQ(grid().cellAtColRow(1, 200), QStringLiteral("a"));
+    EXPECT_TRUE(workspace.sheet(slot).modified);
+    EXPECT_EQ(sink.percents, (QList<int>{0, 10, 20}));
+}
+
+TEST_F(RuleSetRun, StopInsideAListedRowWritesTheCellsDoneInThatRow) {
+    load({{"h"}});
+    grid().setColCount(301);
+    for (int c = 1; c <= 300; ++c)
+        grid().setCellAtColRow(c, 2, QStringLiteral("a"));
+    sink = StoppingSink(2); // stops at column 200
+    const auto outcome = run(doubling("2", 1, RuleSetAxis::Rows));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 199);
+    EXPECT_EQ(grid().cellAtColRow(199, 2), QStringLiteral("aa"));
+    EXPECT_EQ(grid().cellAtColRow(200, 2), QStringLiteral("a"));
+    EXPECT_EQ(grid().cellAtColRow(300, 2), QStringLiteral("a"));
+}
+
+TEST_F(RuleSetRun, StopInAWholeTableRunFollowsTheRows) {
+    load({{"h"}});
+    grid().setRowCount(301);
+    for (int r = 1; r <= 300; ++r)
+        grid().setRowTexts(r, {"a", "a"});
+    sink = StoppingSink(1); // stops before row 100
+    const auto outcome = run(doubling("0", 1));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 2 * 99);
+    EXPECT_EQ(grid().rowTexts(99), (QStringList{"aa", "aa"}));
+    EXPECT_EQ(grid().rowTexts(100), (QStringList{"a", "a"}));
+    EXPECT_EQ(sink.percents, (QList<int>{0, 33}));
+}
+
+TEST_F(RuleSetRun, RuleFilesAreReadOnceForTheWholeRun) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rules.txt"));
+    auto writeRules = [&](const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    writeRules("a|b");
+    load({{"h"}});
+    grid().setRowCount(301);
+    for (int r = 2; r <= 300; ++r)
+        grid().setCellAtColRow(1, r, QStringLiteral("a"));
+    // The file changes in the middle of the run; the run keeps the rules it started with.
+    sink.onPercent = [&] {
+        if (sink.percents.size() == 2)
+            writeRules("a|c");
+    };
+    RuleSet set;
+    set.rules = QStringLiteral("[LOADFROMFILE]:") + path;
+    EXPECT_EQ(run(set).changedCells, 299);
+    EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("b"));
+    sink.onPercent = nullptr;
+    grid().setCellAtColRow(1, 2, QStringLiteral("a"));
+    run(set); // the next run reads the file again
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("c"));
+}
+
+TEST_F(RuleSetRun, AnErrorInsideTheRunEndsItWithTheCellsDoneSoFarCountedAndMarked) {
+    load({{"h"}});
+    grid().setRowCount(301);
+    for (int r = 2; r <= 300; ++r)
+        grid().setCellAtColRow(1, r, QStringLiteral("a"));
+    QSignalSpy changed(&workspace, &app::Workspace::tableChanged);
+    sink.onPercent = [&] {
+        if (sink.percents.size() == 3)
+            throw std::runtime_error("broken");
+    };
+    const auto outcome = run(doubling("1", 2));
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.changedCells, 198); // rows 2..199; row 200's check failed
+    EXPECT_TRUE(workspace.sheet(slot).modified);
+    EXPECT_EQ(changed.count(), 1); // the views hear that the table changed
+    EXPECT_EQ(sink.finishes, 1);
+}
+
+TEST_F(RuleSetRun, ADeadSlotIsLeftAlone) {
+    load({{"a"}});
+    workspace.closeSheet(slot);
+    const auto outcome = run(doubling("1", 1));
+    EXPECT_FALSE(outcome.visited);
+    EXPECT_EQ(outcome.changedCells, 0);
+}
+
+} // namespace
