@@ -1,11 +1,15 @@
 #include "rules/replace_rule.h"
 
+#include "rules/boundaried_part.h"
+#include "rules/boundary_rule.h"
 #include "rules/operator_hooks.h"
 #include "rules/rule_strings.h"
 #include "rules/segment_loop.h"
-#include "rules/boundaried_part.h"
 #include "rules/skip_value_list.h"
 #include "text/string_core.h"
+
+#include <mutex>
+#include <optional>
 
 namespace gridora::rules {
 
@@ -63,6 +67,7 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
         template_ = RegexTemplate(replace_);
     } else if (hasMarker(f, u"{skip}") || hasMarker(f, u"{get}")) {
         matcher_ = Matcher::Boundary;
+        boundaryRules_ = std::make_shared<BoundaryRules>();
     } else if (f.startsWith(kTextStart) && f.endsWith(kTextEnd)) {
         matcher_ = Matcher::WholeText;
         operand_ = f.mid(kTextStart.size(), f.size() - kTextStart.size() - kTextEnd.size());
@@ -113,6 +118,21 @@ bool ReplaceRule::nextSegment(const QString& text, qsizetype from, qsizetype& po
     return false;
 }
 
+struct ReplaceRule::BoundaryRules {
+    std::once_flag built[16];
+    std::optional<BoundaryRule> rule[16];
+};
+
+const BoundaryRule& ReplaceRule::boundaryRule(const LineFlags& flags) const {
+    const bool once = !flags.replaceAll;
+    const int key = int(flags.ignoreCase) | int(once) << 1 | int(flags.greedy) << 2 | int(flags.reverse) << 3;
+    BoundaryRules& rules = *boundaryRules_;
+    std::call_once(rules.built[key], [&] {
+        rules.rule[key].emplace(find_, replace_, flags.ignoreCase, once, flags.greedy, flags.reverse);
+    });
+    return *rules.rule[key];
+}
+
 bool ReplaceRule::applyScoped(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
     if (scope_ == Scope::None)
         return match(text, flags, memory);
@@ -132,12 +152,7 @@ bool ReplaceRule::match(QString& text, const LineFlags& flags, SkipGetMemory& me
     case Matcher::Boundary: {
         memory.PrevSkipVALUE.clear();
         memory.PrevGETVALUE.clear();
-        const bool once = !flags.replaceAll;
-        text = flags.reverse
-                   ? StringReplaceWithSkipGETRevMode(text, find_, replace_, icase, once, flags.greedy,
-                                                     memory.PrevSkipVALUE, memory.PrevGETVALUE)
-                   : StringReplaceWithSkipGET(text, find_, replace_, icase, once, flags.greedy,
-                                              memory.PrevSkipVALUE, memory.PrevGETVALUE);
+        text = boundaryRule(flags).apply(text, memory.PrevSkipVALUE, memory.PrevGETVALUE);
         if (!memory.PrevSkipVALUE.isEmpty())
             memory.PrevSkipVALUECACHE = GETPrevSkipVALUEFromDATAStr(memory.PrevSkipVALUE, 0);
         if (!memory.PrevGETVALUE.isEmpty())

@@ -5,8 +5,11 @@
 #include "rules/regex.h"
 
 #include <QString>
+#include <memory>
 
 namespace gridora::rules {
+
+class BoundaryRule;
 
 // A replace rule: its scope, its matcher ("re:", boundary matcher, text operators or plain replacement)
 // and line mode. Built once from the find and replace parts, applied to any number of texts.
@@ -25,6 +28,7 @@ private:
     bool applyScoped(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
     bool match(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
     bool nextSegment(const QString& text, qsizetype from, qsizetype& pos, qsizetype& length) const;
+    const BoundaryRule& boundaryRule(const LineFlags& flags) const;
 
     Scope scope_ = Scope::None;
     QString tag_;
@@ -39,6 +43,10 @@ private:
     Regex regex_;
     RegexTemplate template_;
     PlainReplacer plain_;
+    // A boundary rule is read once per combination of flags and then applied to every text; shared so
+    // that copies of this rule share what was read, and safe to fill from several threads.
+    struct BoundaryRules;
+    std::shared_ptr<BoundaryRules> boundaryRules_;
 };
 
 } // namespace gridora::rules
