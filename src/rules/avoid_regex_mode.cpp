@@ -32,7 +32,7 @@ QString AvoidReTable::apply(const QString& Str) const {
         qsizetype best = -1;
         qsizetype node = 0;
         for (qsizetype k = i; k < n; ++k) {
-            const auto edge = edges_.constFind(edgeKey(node, Str[k].toLower()));
+            const auto edge = edges_.constFind(edgeKey(node, text::LowerUnit(Str[k])));
             if (edge == edges_.constEnd())
                 break;
             node = *edge;

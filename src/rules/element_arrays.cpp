@@ -58,7 +58,7 @@ void setMatchingKey(QString& buffer, QStringView key) {
     buffer.resize(trimmed.size());
     QChar* out = buffer.data();
     for (qsizetype i = 0; i < trimmed.size(); ++i)
-        out[i] = trimmed[i].toLower();
+        out[i] = text::LowerUnit(trimmed[i]);
 }
 
 // The paste template split at "{TEXTTOPASTE}" and "{ELEMENT}" once per call. It is filled in one pass, so

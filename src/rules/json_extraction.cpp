@@ -79,7 +79,7 @@ bool keyNameIs(QStringView raw, QStringView lowered) {
     if (name.size() != lowered.size())
         return false;
     for (qsizetype i = 0; i < name.size(); ++i)
-        if (name[i].toLower() != lowered[i])
+        if (text::LowerUnit(name[i]) != lowered[i])
             return false;
     return true;
 }

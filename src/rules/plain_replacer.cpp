@@ -26,16 +26,7 @@ const std::unordered_map<char16_t, QVarLengthArray<char16_t, 4>>& upperVariants(
     return table;
 }
 
-// QChar::toLower with the common Latin and Cyrillic units answered inline.
-inline char16_t lowerUnit(char16_t c) {
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-    if (c >= 0x410 && c <= 0x42F)
-        return char16_t(c + 0x20);
-    if (c >= 0x430 && c <= 0x44F)
-        return c;
-    return char16_t(QChar::toLower(c));
-}
+using text::LowerUnit;
 
 // Position of the first of two units at or after `from`, or -1; one pass for both.
 qsizetype indexOfEither(const char16_t* t, qsizetype size, qsizetype from, char16_t a, char16_t b) {
@@ -103,7 +94,7 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
             if (i < 0)
                 return -1;
             qsizetype j = 1;
-            while (j < w && lowerUnit(t[i + j]) == l[j])
+            while (j < w && LowerUnit(t[i + j]) == l[j])
                 ++j;
             if (j == w)
                 return i;
@@ -122,7 +113,7 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
         if (i < 0 || i > last)
             return -1;
         qsizetype j = 1;
-        while (j < w && lowerUnit(t[i + j]) == l[j])
+        while (j < w && LowerUnit(t[i + j]) == l[j])
             ++j;
         if (j == w)
             return i;

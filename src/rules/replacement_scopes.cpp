@@ -16,7 +16,7 @@ QChar lowerUnit(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80)
         return (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : c;
-    return c.toLower();
+    return text::LowerUnit(c);
 }
 
 bool equalLowered(QStringView text, qsizetype at, QStringView loweredNeedle) {

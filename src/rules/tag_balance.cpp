@@ -14,7 +14,7 @@ bool isSlash(QChar c) {
 QChar firstNameUnit(QStringView s) {
     for (QChar c : s)
         if (!isSlash(c))
-            return c.toLower();
+            return text::LowerUnit(c);
     return {};
 }
 

@@ -51,7 +51,7 @@ QString WordModeTable::apply(const QString& Str) const {
         const QStringView word = QStringView(Str).mid(i, end - i);
         lowerWord.resize(word.size());
         for (qsizetype k = 0; k < word.size(); ++k)
-            lowerWord[k] = word[k].toLower();
+            lowerWord[k] = text::LowerUnit(word[k]);
         const auto found = firstPair_.constFind(lowerWord);
         if (found == firstPair_.constEnd())
             out.append(word);

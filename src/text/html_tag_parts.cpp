@@ -69,7 +69,7 @@ TagWords::TagWords(QStringView tag, bool removeSlashes) {
             if (u < 0x80)
                 d[w++] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
             else
-                d[w++] = c.toLower();
+                d[w++] = LowerUnit(c);
         }
     }
     d[w++] = QLatin1Char(' ');

@@ -25,7 +25,7 @@ qsizetype findTagCi(QStringView s, QStringView lowerPattern, qsizetype from) {
         if (lt < 0 || lt + m > s.size())
             return -1;
         qsizetype k = 1;
-        while (k < m && s[lt + k].toLower() == lowerPattern[k])
+        while (k < m && LowerUnit(s[lt + k]) == lowerPattern[k])
             ++k;
         if (k == m)
             return lt;

@@ -254,8 +254,9 @@ QString DeleteDoubledChars(const QString& Str, QStringView CharToDelete) {
 QString LowerCaseUnits(QStringView str) {
     QString out(str.size(), Qt::Uninitialized);
     QChar* d = out.data();
+    const char16_t* from = reinterpret_cast<const char16_t*>(str.utf16());
     for (qsizetype i = 0; i < str.size(); ++i)
-        d[i] = str[i].toLower();
+        d[i] = QChar(LowerUnit(from[i]));
     return out;
 }
 

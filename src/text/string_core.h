@@ -80,6 +80,22 @@ inline bool StringToBoolean(QStringView SV) {
 }
 
 // Lower case by UTF-16 unit, so positions in the copy are positions in the original.
+// QChar::toLower of one UTF-16 unit, with ASCII and the basic Cyrillic letters answered inline: the hot
+// path of every case-insensitive comparison.
+inline char16_t LowerUnit(char16_t c) {
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    if (c >= 0x410 && c <= 0x42F)
+        return char16_t(c + 0x20);
+    if (c >= 0x430 && c <= 0x45F)
+        return c;
+    return char16_t(QChar::toLower(c));
+}
+
+inline QChar LowerUnit(QChar c) {
+    return QChar(LowerUnit(c.unicode()));
+}
+
 QString LowerCaseUnits(QStringView str);
 // Upper case by UTF-16 unit.
 QString UpperCaseUnits(QStringView str);

@@ -14,17 +14,6 @@ namespace gridora::tools {
 
 namespace {
 
-// Lower case of one UTF-16 unit, with the common Latin and Cyrillic letters worked out inline.
-inline char16_t lowerUnit(char16_t u) {
-    if (u < 0x80)
-        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-    if (u >= 0x410 && u <= 0x42F)
-        return char16_t(u + 0x20);
-    if (u >= 0x430 && u <= 0x45F)
-        return u;
-    return QChar(u).toLower().unicode();
-}
-
 // Matches cells against one lowered search text, decoding each cell into a buffer kept between cells
 // so that a scan of a million cells allocates nothing per cell.
 class Scanner {
@@ -80,7 +69,7 @@ private:
 
     static void lowerInPlace(char16_t* units, qsizetype n) {
         for (qsizetype i = 0; i < n; ++i)
-            units[i] = lowerUnit(units[i]);
+            units[i] = text::LowerUnit(units[i]);
     }
 
     const app::Grid& grid_;

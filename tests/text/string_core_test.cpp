@@ -202,3 +202,8 @@ TEST(StringCore, CaseByUnitKeepsPositions) {
     EXPECT_TRUE(lower.startsWith(S(u"ёлка straße")));
     EXPECT_EQ(UpperCaseUnits(u"ёлка ß"), S(u"ЁЛКА ß"));
 }
+
+TEST(StringCore, LowerUnitIsQCharToLowerForEveryUnit) {
+    for (char32_t u = 0; u <= 0xFFFF; ++u)
+        ASSERT_EQ(LowerUnit(char16_t(u)), char16_t(QChar::toLower(char16_t(u)))) << std::hex << unsigned(u);
+}
