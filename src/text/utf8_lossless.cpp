@@ -79,8 +79,10 @@ QString decodeWithSurrogates(const unsigned char* s, qsizetype n) {
 QString fromUtf8Lossless(const char* data, qsizetype size) {
     if (size <= 0)
         return QString();
-    // Encoded surrogates start with 0xED; without that byte the fast strict decoder is exact.
-    if (!std::memchr(data, 0xED, static_cast<size_t>(size)))
+    // Encoded surrogates start with 0xED; without that byte the fast strict decoder is exact, except
+    // that it drops a leading byte-order mark, which in a cell is text like any other.
+    const bool leadingBom = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+    if (!leadingBom && !std::memchr(data, 0xED, static_cast<size_t>(size)))
         return QString::fromUtf8(data, size);
     return decodeWithSurrogates(reinterpret_cast<const unsigned char*>(data), size);
 }

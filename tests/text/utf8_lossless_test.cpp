@@ -16,6 +16,7 @@ TEST(Utf8Lossless, RoundTripsEveryKindOfText) {
         loneLow,
         QString(QChar(0xD55C)) + QChar(0xD7A3), // Hangul, whose UTF-8 also starts with 0xED
         QString(QChar(0)) + QStringLiteral("nul inside"),
+        QString(QChar(0xFEFF)) + QStringLiteral("Код"), // a leading byte-order mark is cell text too
     };
     for (const QString& s : cases) {
         const QByteArray bytes = toUtf8Lossless(s);
