@@ -1,0 +1,138 @@
+#include "tools/table_search_matchers.h"
+
+#include "app/grid_row.h"
+#include "text/utf8_lossless.h"
+#include "tools/folded_utf8_search.h"
+
+#include <QStringDecoder>
+
+#include <cstring>
+#include <vector>
+
+namespace gridora::tools {
+
+namespace {
+
+// Lower case of one UTF-16 unit, with the common Latin and Cyrillic letters worked out inline.
+inline char16_t lowerUnit(char16_t u) {
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    if (u >= 0x410 && u <= 0x42F)
+        return char16_t(u + 0x20);
+    if (u >= 0x430 && u <= 0x45F)
+        return u;
+    return QChar(u).toLower().unicode();
+}
+
+bool anyCellMatches(TableSearchMatcher& m, const app::GridRow& row, int lastCol) {
+    for (int i = 0; i < lastCol; ++i)
+        if (m.cell(row.utf8(i)))
+            return true;
+    return false;
+}
+
+class DecodingMatcher final : public TableSearchMatcher {
+public:
+    DecodingMatcher(const QString& needle, TableSearchMatch match) : needle_(needle), match_(match) {}
+
+    std::unique_ptr<TableSearchMatcher> clone() const override {
+        return std::make_unique<DecodingMatcher>(needle_, match_);
+    }
+
+    bool cell(QByteArrayView bytes) override {
+        if (match_ == TableSearchMatch::Partial && needle_.isEmpty())
+            return false;
+        // A UTF-8 cell never has fewer bytes than UTF-16 units.
+        if (bytes.size() < needle_.size())
+            return false;
+        const QStringView cell = decode(bytes);
+        if (match_ == TableSearchMatch::Full && cell.size() != needle_.size())
+            return false;
+        return TableSearchMatches(needle_, cell, match_, true);
+    }
+
+    bool rowMayMatch(const app::GridRow& row, int lastCol) override {
+        return anyCellMatches(*this, row, lastCol);
+    }
+
+private:
+    // The cell lowered unit by unit.
+    QStringView decode(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return {};
+        if (std::memchr(bytes.data(), 0xED, size_t(bytes.size()))) {
+            // Encoded surrogates: the lossless decoder keeps them as they are.
+            slow_ = text::fromUtf8Lossless(bytes);
+            lowerInPlace(reinterpret_cast<char16_t*>(slow_.data()), slow_.size());
+            return slow_;
+        }
+        if (qsizetype(buffer_.size()) < bytes.size())
+            buffer_.resize(size_t(bytes.size()));
+        QChar* end = decoder_.appendToBuffer(reinterpret_cast<QChar*>(buffer_.data()), bytes);
+        const qsizetype n = end - reinterpret_cast<QChar*>(buffer_.data());
+        lowerInPlace(buffer_.data(), n);
+        return QStringView(buffer_.data(), n);
+    }
+
+    static void lowerInPlace(char16_t* units, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            units[i] = lowerUnit(units[i]);
+    }
+
+    const QString needle_;
+    const TableSearchMatch match_;
+    QStringDecoder decoder_{QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    std::vector<char16_t> buffer_;
+    QString slow_;
+};
+
+class FoldingMatcher final : public TableSearchMatcher {
+public:
+    FoldingMatcher(std::shared_ptr<const FoldedUtf8Needle> needle, TableSearchMatch match)
+        : needle_(std::move(needle)), match_(match) {}
+
+    std::unique_ptr<TableSearchMatcher> clone() const override {
+        return std::make_unique<FoldingMatcher>(needle_, match_);
+    }
+
+    bool cell(QByteArrayView bytes) override {
+        return match_ == TableSearchMatch::Full ? needle_->isWhole(bytes, scratch_)
+                                                : needle_->foundIn(bytes, scratch_);
+    }
+
+    bool rowMayMatch(const app::GridRow& row, int lastCol) override {
+        if (needle_->isEmpty())
+            return match_ == TableSearchMatch::Full && anyCellMatches(*this, row, lastCol);
+        // The cells lie one after another in the row's buffer: a cell that holds the text leaves it in
+        // the run of all cells.
+        const int n = row.length();
+        if (n == 0)
+            return false;
+        const char* begin = row.utf8(0).data();
+        const QByteArrayView last = row.utf8(n - 1);
+        return needle_->foundIn(QByteArrayView(begin, last.data() + last.size()), scratch_);
+    }
+
+private:
+    std::shared_ptr<const FoldedUtf8Needle> needle_;
+    const TableSearchMatch match_;
+    std::vector<char> scratch_;
+};
+
+} // namespace
+
+std::unique_ptr<TableSearchMatcher> MakeDecodingMatcher(const QString& loweredNeedle,
+                                                        TableSearchMatch match) {
+    return std::make_unique<DecodingMatcher>(loweredNeedle, match);
+}
+
+std::unique_ptr<TableSearchMatcher> MakeTableSearchMatcher(const QString& loweredNeedle,
+                                                           TableSearchMatch match) {
+    if (auto folded = FoldedUtf8Needle::fromLowered(loweredNeedle))
+        return std::make_unique<FoldingMatcher>(std::make_shared<const FoldedUtf8Needle>(std::move(*folded)),
+                                                match);
+    return MakeDecodingMatcher(loweredNeedle, match);
+}
+
+} // namespace gridora::tools
