@@ -1,6 +1,7 @@
 #include "tools/folded_utf8.h"
 
 #include <QChar>
+#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -19,8 +20,14 @@ struct FoldTables {
     // Folded three-byte characters, sorted by code point, and the lead bytes (low nibble) that start one.
     std::vector<std::pair<char16_t, char16_t>> threeByte;
     std::array<bool, 16> threeByteLead{};
+    std::array<unsigned char, 256> loose{};
+    std::vector<ResizedFold> resized;
 
     FoldTables() {
+        for (int b = 0; b < 256; ++b)
+            loose[size_t(b)] = static_cast<unsigned char>(b);
+        for (char32_t c = u'A'; c <= u'Z'; ++c)
+            addLoose(char16_t(c), char16_t(c + 32));
         for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
@@ -33,8 +40,34 @@ struct FoldTables {
                 threeByte.emplace_back(char16_t(c), lower);
                 threeByteLead[c >> 12] = true;
             }
+            addLoose(char16_t(c), lower);
+        }
+        // Every byte reads as the least byte of its class.
+        for (int b = 0; b < 256; ++b)
+            loose[size_t(b)] = root(static_cast<unsigned char>(b));
+    }
+
+    // Puts the bytes of a character and of its lower case in the same classes, one by one, when both
+    // have the same UTF-8 length.
+    void addLoose(char16_t c, char16_t lower) {
+        const QByteArray from = utf8Of(c);
+        const QByteArray to = utf8Of(lower);
+        if (from.size() != to.size()) {
+            resized.push_back({from, lower});
+            return;
+        }
+        for (qsizetype i = 0; i < from.size(); ++i) {
+            const unsigned char a = root(static_cast<unsigned char>(from[i]));
+            const unsigned char b = root(static_cast<unsigned char>(to[i]));
+            loose[std::max(a, b)] = std::min(a, b);
         }
     }
+    unsigned char root(unsigned char b) const {
+        while (loose[b] != b)
+            b = loose[b];
+        return b;
+    }
+    static QByteArray utf8Of(char16_t c) { return QString(QChar(c)).toUtf8(); }
 
     char16_t threeByteFold(char16_t c) const {
         const auto it = std::lower_bound(threeByte.begin(), threeByte.end(), std::make_pair(c, char16_t(0)));
@@ -89,6 +122,14 @@ char16_t BasicLowerOf(char16_t unit) {
     if (unit >= 0xD800 && unit <= 0xDFFF)
         return 0;
     return tables().threeByteFold(unit);
+}
+
+const unsigned char* LooseFoldBytes() {
+    return tables().loose.data();
+}
+
+const std::vector<ResizedFold>& ResizedFolds() {
+    return tables().resized;
 }
 
 qsizetype FoldUtf8(QByteArrayView utf8, char* out) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
+
+#include <vector>
 
 namespace gridora::tools {
 
@@ -21,5 +24,19 @@ char16_t BasicLowerOf(char16_t unit);
 // folded text holds it exactly where the lowered decoded text holds it: UTF-8 never starts a character
 // inside another, and characters left as they are never encode a basic unit.
 qsizetype FoldUtf8(QByteArrayView utf8, char* out);
+
+// A byte map under which the UTF-8 of every character whose lower case is basic reads byte for byte like
+// the UTF-8 of that lower case, when both have the same length (A-Z, А-Я, Ё). It merges more than that
+// (D0 with D1, continuation bytes 0x20 apart), so a match through it is only a hint; but a text whose
+// folded form holds a basic text holds that text through the map, without being folded first.
+const unsigned char* LooseFoldBytes();
+
+// The characters whose lower case is basic but of another UTF-8 length (the Kelvin sign and 'k'): the
+// byte map cannot stand for them.
+struct ResizedFold {
+    QByteArray utf8;
+    char16_t lower;
+};
+const std::vector<ResizedFold>& ResizedFolds();
 
 } // namespace gridora::tools

@@ -21,6 +21,20 @@ const char* fold(QByteArrayView utf8, std::vector<char>& scratch, qsizetype& n) 
     return scratch.data();
 }
 
+// Horspool shifts over the byte pairs that end a window, and the shift after a full compare.
+qsizetype pairShifts(QByteArrayView needle, std::vector<std::uint8_t>& shift) {
+    const qsizetype m = needle.size();
+    const auto cap = [](qsizetype s) { return std::uint8_t(std::min<qsizetype>(s, 255)); };
+    shift.assign(1 << 16, cap(m - 1));
+    const char* p = needle.data();
+    for (qsizetype i = 1; i + 1 < m; ++i)
+        shift[pairAt(p + i - 1)] = cap(m - 1 - i);
+    const unsigned last = pairAt(p + m - 2);
+    const qsizetype onMatch = shift[last];
+    shift[last] = 0;
+    return onMatch;
+}
+
 } // namespace
 
 std::optional<FoldedUtf8Needle> FoldedUtf8Needle::fromLowered(QStringView lowered) {
@@ -33,14 +47,52 @@ FoldedUtf8Needle::FoldedUtf8Needle(QByteArray needle) : needle_(std::move(needle
     const qsizetype m = needle_.size();
     if (m < 2)
         return;
-    const auto cap = [](qsizetype s) { return std::uint8_t(std::min<qsizetype>(s, 255)); };
-    pairShift_.assign(1 << 16, cap(m - 1));
-    const char* p = needle_.constData();
-    for (qsizetype i = 1; i + 1 < m; ++i)
-        pairShift_[pairAt(p + i - 1)] = cap(m - 1 - i);
-    const unsigned last = pairAt(p + m - 2);
-    shiftOnMatch_ = pairShift_[last];
-    pairShift_[last] = 0;
+    shiftOnMatch_ = pairShifts(needle_, pairShift_);
+
+    const unsigned char* loose = LooseFoldBytes();
+    looseNeedle_ = needle_;
+    for (char& b : looseNeedle_)
+        b = char(loose[static_cast<unsigned char>(b)]);
+    std::vector<std::uint8_t> byLoosePair;
+    looseShiftOnMatch_ = pairShifts(looseNeedle_, byLoosePair);
+    looseShift_.resize(1 << 16);
+    for (unsigned pair = 0; pair < (1u << 16); ++pair)
+        looseShift_[pair] = byLoosePair[unsigned(loose[pair >> 8]) << 8 | loose[pair & 0xFF]];
+
+    for (const ResizedFold& f : ResizedFolds())
+        if (needle_.contains(text::toUtf8Lossless(QStringView(&f.lower, 1))))
+            resizedInNeedle_.push_back(f.utf8);
+}
+
+bool FoldedUtf8Needle::mayBeIn(QByteArrayView utf8) const {
+    const qsizetype m = needle_.size();
+    const qsizetype n = utf8.size();
+    if (m == 0 || n < m)
+        return false;
+    if (m == 1)
+        return true;
+    for (const QByteArray& resized : resizedInNeedle_)
+        if (utf8.contains(resized))
+            return true;
+    const char* hay = utf8.data();
+    const unsigned char* loose = LooseFoldBytes();
+    const std::uint8_t* shift = looseShift_.data();
+    const char* p = looseNeedle_.constData();
+    for (qsizetype j = m - 1; j < n;) {
+        const std::uint8_t s = shift[pairAt(hay + j - 1)];
+        if (s) {
+            j += s;
+            continue;
+        }
+        const char* w = hay + j - m + 1;
+        qsizetype k = 0;
+        while (k < m && char(loose[static_cast<unsigned char>(w[k])]) == p[k])
+            ++k;
+        if (k == m)
+            return true;
+        j += looseShiftOnMatch_;
+    }
+    return false;
 }
 
 bool FoldedUtf8Needle::foundInFolded(const char* hay, qsizetype n) const {
@@ -65,8 +117,7 @@ bool FoldedUtf8Needle::foundInFolded(const char* hay, qsizetype n) const {
 }
 
 bool FoldedUtf8Needle::foundIn(QByteArrayView utf8, std::vector<char>& scratch) const {
-    // Folding never makes a text longer.
-    if (needle_.isEmpty() || utf8.size() < needle_.size())
+    if (!mayBeIn(utf8))
         return false;
     qsizetype n = 0;
     const char* folded = fold(utf8, scratch, n);

@@ -23,6 +23,9 @@ public:
 
     // Whether the folded `utf8` contains the text (never for an empty text).
     bool foundIn(QByteArrayView utf8, std::vector<char>& scratch) const;
+    // False when `utf8` surely does not contain the text; true may be a false alarm. Reads the bytes as
+    // they are through LooseFoldBytes(), skipping most of them, and writes nothing.
+    bool mayBeIn(QByteArrayView utf8) const;
     // Whether the folded `utf8` is the text.
     bool isWhole(QByteArrayView utf8, std::vector<char>& scratch) const;
 
@@ -35,6 +38,13 @@ private:
     // in Cyrillic UTF-8, where every other byte is D0 or D1).
     std::vector<std::uint8_t> pairShift_;
     qsizetype shiftOnMatch_ = 1;
+    // The same over the raw bytes read through the loose map; the table is indexed by raw byte pairs.
+    QByteArray looseNeedle_;
+    std::vector<std::uint8_t> looseShift_;
+    qsizetype looseShiftOnMatch_ = 1;
+    // The UTF-8 of the characters that fold to a unit of the text with another length: a text holding
+    // one of them is a candidate whatever the loose search says.
+    std::vector<QByteArray> resizedInNeedle_;
 };
 
 } // namespace gridora::tools

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <vector>
@@ -51,6 +52,38 @@ TEST(FoldedUtf8, FoldsEveryBmpUnitToItsBasicLowerCaseOnly) {
     }
 }
 
+QByteArray loose(const QByteArray& bytes) {
+    QByteArray out = bytes;
+    for (char& b : out)
+        b = char(tools::LooseFoldBytes()[static_cast<unsigned char>(b)]);
+    return out;
+}
+
+// The byte map reads every character like its basic lower case unless their UTF-8 lengths differ, and
+// those characters are listed.
+TEST(FoldedUtf8, LooseByteMapReadsEveryFoldedUnitLikeItsLowerCase) {
+    int resized = 0;
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        const char16_t lower = tools::BasicLowerOf(char16_t(c));
+        if (!lower)
+            continue;
+        const QByteArray from = utf8(unit(c));
+        const QByteArray to = utf8(unit(lower));
+        if (from.size() == to.size()) {
+            ASSERT_EQ(loose(from), loose(to)) << std::hex << unsigned(c);
+            continue;
+        }
+        ++resized;
+        const auto& list = tools::ResizedFolds();
+        ASSERT_TRUE(
+            std::any_of(list.begin(), list.end(),
+                        [&](const tools::ResizedFold& f) { return f.utf8 == from && f.lower == lower; }))
+            << std::hex << unsigned(c);
+    }
+    EXPECT_EQ(resized, int(tools::ResizedFolds().size()));
+    EXPECT_EQ(tools::BasicLowerOf(0x212A), u'k');
+}
+
 TEST(FoldedUtf8, FoldsTextsAroundTheEightByteAsciiRuns) {
     struct Case {
         QString in;
@@ -81,6 +114,9 @@ TEST(FoldedUtf8Needle, FindsTheLoweredTextInFoldedUtf8) {
         {QStringLiteral("ёлк"), QStringLiteral("ЁЛКА"), true, false},
         {QStringLiteral("ёлк"), QStringLiteral("ЕЛКА"), false, false},
         {QStringLiteral("kk"), QStringLiteral("K") + QChar(char16_t(0x212A)), true, true},
+        {QStringLiteral("шкаф"), QStringLiteral("ШКАФ ") + QChar(char16_t(0x212A)), true, false},
+        {QStringLiteral("ak-47"),
+         QStringLiteral("Модель A") + QChar(char16_t(0x212A)) + QStringLiteral("-47"), true, false},
         {QStringLiteral("a"), QStringLiteral("bbA"), true, false},
         {QStringLiteral("a"), QStringLiteral("A"), true, true},
         {QStringLiteral("ab"), QStringLiteral("aAaB"), true, false},
@@ -96,6 +132,9 @@ TEST(FoldedUtf8Needle, FindsTheLoweredTextInFoldedUtf8) {
         const auto needle = tools::FoldedUtf8Needle::fromLowered(c.needle);
         ASSERT_TRUE(needle);
         const QByteArray hay = text::toUtf8Lossless(c.hay);
+        if (c.found) {
+            EXPECT_TRUE(needle->mayBeIn(hay)) << c.needle.toStdString() << " in " << c.hay.toStdString();
+        }
         EXPECT_EQ(needle->foundIn(hay, scratch), c.found)
             << c.needle.toStdString() << " in " << c.hay.toStdString();
         EXPECT_EQ(needle->isWhole(hay, scratch), c.whole)
