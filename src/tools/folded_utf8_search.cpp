@@ -21,6 +21,20 @@ const char* fold(QByteArrayView utf8, std::vector<char>& scratch, qsizetype& n) 
     return scratch.data();
 }
 
+bool containsBytes(QByteArrayView hay, QByteArrayView what) {
+    const char* p = hay.data();
+    const char* const end = p + hay.size() - what.size() + 1;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, what[0], size_t(end - p)));
+        if (!p)
+            return false;
+        if (std::memcmp(p, what.data(), size_t(what.size())) == 0)
+            return true;
+        ++p;
+    }
+    return false;
+}
+
 // Horspool shifts over the byte pairs that end a window, and the shift after a full compare.
 qsizetype pairShifts(QByteArrayView needle, std::vector<std::uint8_t>& shift) {
     const qsizetype m = needle.size();
@@ -45,11 +59,20 @@ std::optional<FoldedUtf8Needle> FoldedUtf8Needle::fromLowered(QStringView lowere
 
 FoldedUtf8Needle::FoldedUtf8Needle(QByteArray needle) : needle_(std::move(needle)) {
     const qsizetype m = needle_.size();
-    if (m < 2)
+    const unsigned char* loose = LooseFoldBytes();
+    for (const ResizedFold& f : ResizedFolds())
+        if (needle_.contains(text::toUtf8Lossless(QStringView(&f.lower, 1))))
+            resizedInNeedle_.push_back(f.utf8);
+    if (m == 1) {
+        for (int b = 0; b < 256; ++b)
+            if (loose[b] == loose[static_cast<unsigned char>(needle_[0])])
+                looseNeedle_.append(char(b));
+        return;
+    }
+    if (m == 0)
         return;
     shiftOnMatch_ = pairShifts(needle_, pairShift_);
 
-    const unsigned char* loose = LooseFoldBytes();
     looseNeedle_ = needle_;
     for (char& b : looseNeedle_)
         b = char(loose[static_cast<unsigned char>(b)]);
@@ -58,10 +81,6 @@ FoldedUtf8Needle::FoldedUtf8Needle(QByteArray needle) : needle_(std::move(needle
     looseShift_.resize(1 << 16);
     for (unsigned pair = 0; pair < (1u << 16); ++pair)
         looseShift_[pair] = byLoosePair[unsigned(loose[pair >> 8]) << 8 | loose[pair & 0xFF]];
-
-    for (const ResizedFold& f : ResizedFolds())
-        if (needle_.contains(text::toUtf8Lossless(QStringView(&f.lower, 1))))
-            resizedInNeedle_.push_back(f.utf8);
 }
 
 bool FoldedUtf8Needle::mayBeIn(QByteArrayView utf8) const {
@@ -69,12 +88,16 @@ bool FoldedUtf8Needle::mayBeIn(QByteArrayView utf8) const {
     const qsizetype n = utf8.size();
     if (m == 0 || n < m)
         return false;
-    if (m == 1)
-        return true;
     for (const QByteArray& resized : resizedInNeedle_)
-        if (utf8.contains(resized))
+        if (containsBytes(utf8, resized))
             return true;
     const char* hay = utf8.data();
+    if (m == 1) {
+        for (const char b : looseNeedle_)
+            if (std::memchr(hay, b, size_t(n)))
+                return true;
+        return false;
+    }
     const unsigned char* loose = LooseFoldBytes();
     const std::uint8_t* shift = looseShift_.data();
     const char* p = looseNeedle_.constData();

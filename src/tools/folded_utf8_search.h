@@ -39,6 +39,7 @@ private:
     std::vector<std::uint8_t> pairShift_;
     qsizetype shiftOnMatch_ = 1;
     // The same over the raw bytes read through the loose map; the table is indexed by raw byte pairs.
+    // A one-byte text keeps the raw bytes that read like it instead.
     QByteArray looseNeedle_;
     std::vector<std::uint8_t> looseShift_;
     qsizetype looseShiftOnMatch_ = 1;

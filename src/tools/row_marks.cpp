@@ -1,17 +1,13 @@
 #include "tools/row_marks.h"
 
+#include "tools/parallel_rows.h"
+
 #include <algorithm>
-#include <thread>
 
 namespace gridora::tools {
 
 namespace {
 constexpr char kUnknown = 2;
-}
-
-int RowMarkThreads(int rows) {
-    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
-    return std::clamp(rows / RowMarks::kRowsPerThread, 1, cores);
 }
 
 RowMarks::RowMarks(int lastRow, Fill fill)
@@ -37,17 +33,7 @@ bool RowMarks::marked(int row, bool downwards) {
 }
 
 void RowMarks::fill(int first, int last) {
-    const int rows = last - first + 1;
-    const int threads = RowMarkThreads(rows);
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(threads) - 1);
-    const int per = rows / threads;
-    int from = first;
-    for (int t = 0; t < threads - 1; ++t, from += per)
-        workers.emplace_back([this, from, per] { fill_(from, from + per - 1, marks_); });
-    fill_(from, last, marks_);
-    for (std::thread& w : workers)
-        w.join();
+    SplitRows(first, last, [this](int, int from, int to) { fill_(from, to, marks_); });
 }
 
 } // namespace gridora::tools

@@ -21,8 +21,6 @@ public:
     bool marked(int row, bool downwards);
 
     static constexpr int kFirstStretch = 4096;
-    // Below this many rows per thread a stretch is not split.
-    static constexpr int kRowsPerThread = 8192;
 
 private:
     void fill(int first, int last);
@@ -32,8 +30,5 @@ private:
     std::vector<char> marks_; // 0, 1, or kUnknown
     int stretch_ = kFirstStretch;
 };
-
-// How many threads fill a stretch of `rows` rows.
-int RowMarkThreads(int rows);
 
 } // namespace gridora::tools

@@ -3,6 +3,7 @@
 #include "app/grid.h"
 #include "app/grid_primitives.h"
 #include "text/string_core.h"
+#include "tools/parallel_rows.h"
 #include "tools/row_marks.h"
 #include "tools/table_search_matchers.h"
 
@@ -114,7 +115,7 @@ TableSearchResult TableSearch::search(const app::Grid& grid, const TableSearchQu
     Scanner scan(grid, query, decodeEveryCell_);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
-        const int lastCol = app::GETLastColumn(grid);
+        const int lastCol = WidestRowLength(grid);
         scan.markRows(lastRow, lastCol);
         for (int c = std::max(query.startField, 1); c <= lastCol; ++c)
             if (const int r = scan.down(c, 1, lastRow))
@@ -136,7 +137,7 @@ TableSearchResult TableSearch::next(const app::Grid& grid, const TableSearchQuer
     Scanner scan(grid, query, decodeEveryCell_);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
-        const int lastCol = app::GETLastColumn(grid);
+        const int lastCol = WidestRowLength(grid);
         scan.markRows(lastRow, lastCol);
         if (lastY_ == lastRow) {
             lastY_ = 0;
@@ -170,7 +171,7 @@ TableSearchResult TableSearch::previous(const app::Grid& grid, const TableSearch
     Scanner scan(grid, query, decodeEveryCell_);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
-        const int lastCol = app::GETLastColumn(grid);
+        const int lastCol = WidestRowLength(grid);
         scan.markRows(lastRow, lastCol);
         if (lastY_ == 1) {
             lastY_ = lastRow + 1;

@@ -2,6 +2,7 @@
 
 #include "app/grid_row.h"
 #include "text/utf8_lossless.h"
+#include "tools/folded_utf8.h"
 #include "tools/folded_utf8_search.h"
 
 #include <QStringDecoder>
@@ -31,12 +32,45 @@ bool anyCellMatches(TableSearchMatcher& m, const app::GridRow& row, int lastCol)
     return false;
 }
 
+// The longest run of basic units in a lowered text: a cell that matches the text holds it, which the
+// folded search can rule out without decoding.
+std::shared_ptr<const FoldedUtf8Needle> basicRunOf(const QString& lowered) {
+    qsizetype best = 0;
+    qsizetype bestLength = 0;
+    for (qsizetype i = 0; i < lowered.size();) {
+        qsizetype j = i;
+        while (j < lowered.size() && IsBasicFoldUnit(lowered[j].unicode()))
+            ++j;
+        if (j - i > bestLength) {
+            best = i;
+            bestLength = j - i;
+        }
+        i = j + 1;
+    }
+    if (bestLength == 0)
+        return nullptr;
+    return std::make_shared<const FoldedUtf8Needle>(
+        *FoldedUtf8Needle::fromLowered(lowered.mid(best, bestLength)));
+}
+
+// All cells of a row at once: they lie one after another in the row's buffer, so a cell that holds a
+// text leaves it in the run.
+QByteArrayView cellRun(const app::GridRow& row) {
+    const int n = row.length();
+    if (n == 0)
+        return {};
+    const QByteArrayView last = row.utf8(n - 1);
+    return QByteArrayView(row.utf8(0).data(), last.data() + last.size());
+}
+
 class DecodingMatcher final : public TableSearchMatcher {
 public:
-    DecodingMatcher(const QString& needle, TableSearchMatch match) : needle_(needle), match_(match) {}
+    DecodingMatcher(const QString& needle, TableSearchMatch match,
+                    std::shared_ptr<const FoldedUtf8Needle> hint = nullptr)
+        : needle_(needle), match_(match), hint_(std::move(hint)) {}
 
     std::unique_ptr<TableSearchMatcher> clone() const override {
-        return std::make_unique<DecodingMatcher>(needle_, match_);
+        return std::make_unique<DecodingMatcher>(needle_, match_, hint_);
     }
 
     bool cell(QByteArrayView bytes) override {
@@ -44,6 +78,8 @@ public:
             return false;
         // A UTF-8 cell never has fewer bytes than UTF-16 units.
         if (bytes.size() < needle_.size())
+            return false;
+        if (hint_ && !hint_->mayBeIn(bytes))
             return false;
         const QStringView cell = decode(bytes);
         if (match_ == TableSearchMatch::Full && cell.size() != needle_.size())
@@ -81,6 +117,7 @@ private:
 
     const QString needle_;
     const TableSearchMatch match_;
+    const std::shared_ptr<const FoldedUtf8Needle> hint_;
     QStringDecoder decoder_{QStringDecoder::Utf8,
                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     std::vector<char16_t> buffer_;
@@ -104,14 +141,7 @@ public:
     bool rowMayMatch(const app::GridRow& row, int lastCol) override {
         if (needle_->isEmpty())
             return match_ == TableSearchMatch::Full && anyCellMatches(*this, row, lastCol);
-        // The cells lie one after another in the row's buffer: a cell that holds the text leaves it in
-        // the run of all cells.
-        const int n = row.length();
-        if (n == 0)
-            return false;
-        const char* begin = row.utf8(0).data();
-        const QByteArrayView last = row.utf8(n - 1);
-        return needle_->foundIn(QByteArrayView(begin, last.data() + last.size()), scratch_);
+        return needle_->mayBeIn(cellRun(row));
     }
 
 private:
@@ -132,7 +162,7 @@ std::unique_ptr<TableSearchMatcher> MakeTableSearchMatcher(const QString& lowere
     if (auto folded = FoldedUtf8Needle::fromLowered(loweredNeedle))
         return std::make_unique<FoldingMatcher>(std::make_shared<const FoldedUtf8Needle>(std::move(*folded)),
                                                 match);
-    return MakeDecodingMatcher(loweredNeedle, match);
+    return std::make_unique<DecodingMatcher>(loweredNeedle, match, basicRunOf(loweredNeedle));
 }
 
 } // namespace gridora::tools

@@ -1,8 +1,10 @@
 #include "app/grid.h"
+#include "app/grid_primitives.h"
 #include "text/string_core.h"
 #include "text/utf8_lossless.h"
 #include "tools/folded_utf8.h"
 #include "tools/folded_utf8_search.h"
+#include "tools/parallel_rows.h"
 #include "tools/row_marks.h"
 #include "tools/table_search.h"
 
@@ -162,8 +164,8 @@ TEST(RowMarks, MarksEveryRowOnceInBothDirections) {
         ASSERT_EQ(marks.marked(r, true), expected(r)) << r;
     for (int r = 1; r <= lastRow; ++r)
         ASSERT_EQ(fills[size_t(r)].load(), 1) << r;
-    EXPECT_EQ(tools::RowMarkThreads(1), 1);
-    EXPECT_GE(tools::RowMarkThreads(1 << 20), 1);
+    EXPECT_EQ(tools::RowThreads(1), 1);
+    EXPECT_GE(tools::RowThreads(1 << 20), 1);
 }
 
 // Pieces of random cells: Latin and Cyrillic in both cases, ё/Ё, dotted İ, the Kelvin sign, letters whose
@@ -338,6 +340,16 @@ TEST(FastTableSearch, LongCellsGiveTheSameHitsAsDecodingEveryCell) {
 // Tables long enough for the marks to be filled in stretches on several threads.
 TEST(FastTableSearch, LongTablesGiveTheSameHitsAsDecodingEveryCell) {
     expectSameAsDecodingEveryCell(3, 2, {3, 60000, 3, 3000}, 25);
+}
+
+TEST(ParallelRows, WidestRowLengthIsTheLastColumn) {
+    RandomTables random(4);
+    for (const Shape& shape : {Shape{1, 0, 1}, Shape{3, 5, 2}, Shape{6, 50000, 1, 5000}}) {
+        app::Grid grid = random.table(shape);
+        EXPECT_EQ(tools::WidestRowLength(grid), app::GETLastColumn(grid));
+        grid.setCellAtColRow(shape.cols + 1, grid.rowCount() - 1, QStringLiteral("x"));
+        EXPECT_EQ(tools::WidestRowLength(grid), shape.cols + 1);
+    }
 }
 
 // A rare text far down a long table: the first hit, the wrap-around of next and previous.
