@@ -118,30 +118,69 @@ void BM_SameCellsThroughTheEngineAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_SameCellsThroughTheEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The search panel's finder over the same titles in five columns, for a text that is not there, so every
-// cell is looked at: range(0) 1 searches column 1, 0 the whole table.
-void BM_SearchPanelFindsNothing(benchmark::State& state) {
-    const int rows = rowCount();
+// The same titles in five columns for the search panel's finder.
+app::Grid fiveColumns(int rows) {
     app::Grid table = titleColumn(rows);
     for (int r = 1; r <= rows + 1; ++r) {
         const QString title = table.cellAtColRow(1, r);
         table.setRowTexts(r, {title, title, title, title, title});
     }
-    const tools::TableSearchQuery query{QStringLiteral("нет такого текста"), int(state.range(0)), 1,
-                                        tools::TableSearchMatch::Partial};
+    return table;
+}
+
+// The search panel's finder for a text that is not there, so every cell is looked at: range(0) 1 searches
+// column 1, 0 the whole table; range(1) 1 decodes every cell on one thread (the plain scan the fast one is
+// checked against), 0 is the search as the panel runs it.
+void searchFindsNothing(benchmark::State& state, const QString& text) {
+    const int rows = rowCount();
+    const app::Grid table = fiveColumns(rows);
+    const tools::TableSearchQuery query{text, int(state.range(0)), 1, tools::TableSearchMatch::Partial};
     tools::TableSearch finder;
+    finder.setDecodeEveryCell(state.range(1) != 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(finder.search(table, query));
     const double cells = state.range(0) == 0 ? 5.0 * rows : rows;
     state.counters["cells/s"] =
         benchmark::Counter(double(state.iterations()) * cells, benchmark::Counter::kIsRate);
 }
+
+// Latin and Cyrillic: the folded byte search.
+void BM_SearchPanelFindsNothing(benchmark::State& state) {
+    searchFindsNothing(state, QStringLiteral("нет такого текста"));
+}
 BENCHMARK(BM_SearchPanelFindsNothing)
-    ->Arg(1)
-    ->Arg(0)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// A Greek letter in the text: cells are decoded, but only those that hold its Cyrillic part.
+void BM_SearchPanelFindsNothingBeyondCyrillic(benchmark::State& state) {
+    searchFindsNothing(state, QStringLiteral("нет такого текста ω"));
+}
+BENCHMARK(BM_SearchPanelFindsNothingBeyondCyrillic)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// A text found near the top of column 3 of the whole table (after two columns with no hit): what a
+// typical search or next costs.
+void BM_SearchPanelFindsInTheThirdColumn(benchmark::State& state) {
+    const int rows = rowCount();
+    app::Grid table = fiveColumns(rows);
+    table.setCellAtColRow(3, 1000, QStringLiteral("Единственный ТОВАР"));
+    const tools::TableSearchQuery query{QStringLiteral("единственный товар"), 0, 1,
+                                        tools::TableSearchMatch::Partial};
+    tools::TableSearch finder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finder.search(table, query));
+}
+BENCHMARK(BM_SearchPanelFindsInTheThirdColumn)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

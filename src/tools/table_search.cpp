@@ -3,82 +3,85 @@
 #include "app/grid.h"
 #include "app/grid_primitives.h"
 #include "text/string_core.h"
-#include "text/utf8_lossless.h"
+#include "tools/candidate_rows.h"
+#include "tools/parallel_rows.h"
+#include "tools/table_search_matchers.h"
 
-#include <QStringDecoder>
-
-#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace gridora::tools {
 
 namespace {
 
-// Matches cells against one lowered search text, decoding each cell into a buffer kept between cells
-// so that a scan of a million cells allocates nothing per cell.
+// Matches cells against one lowered search text. A scan over rows that are worked out ahead (CandidateRows,
+// filled on all threads) looks only at the rows marked: in a column the marks are the matching cells, in
+// the whole table the rows that may hold one.
 class Scanner {
 public:
-    Scanner(const app::Grid& grid, const TableSearchQuery& query)
-        : grid_(grid), needle_(text::LowerCaseUnits(query.text)), match_(query.match) {}
+    Scanner(const app::Grid& grid, const TableSearchQuery& query, bool decodeEveryCell)
+        : grid_(grid), needle_(text::LowerCaseUnits(query.text)), match_(query.match),
+          decodeEveryCell_(decodeEveryCell),
+          matcher_(decodeEveryCell ? MakeDecodingMatcher(needle_, match_)
+                                   : MakeTableSearchMatcher(needle_, match_)) {}
 
-    bool matches(int col, int row) {
-        if (match_ == TableSearchMatch::Partial && needle_.isEmpty())
+    void markColumn(int col, int lastRow) {
+        if (decodeEveryCell_ || nothingMatches())
+            return;
+        exactMarks_ = true;
+        marks_.emplace(lastRow, [this, col](int first, int last, std::vector<char>& marks) {
+            const std::unique_ptr<TableSearchMatcher> m = matcher_->clone();
+            for (int r = first; r <= last; ++r)
+                marks[size_t(r)] = m->cell(grid_.row(r).utf8(col - 1));
+        });
+    }
+    void markRows(int lastRow, int lastCol) {
+        if (decodeEveryCell_ || nothingMatches())
+            return;
+        exactMarks_ = false;
+        marks_.emplace(lastRow, [this, lastCol](int first, int last, std::vector<char>& marks) {
+            const std::unique_ptr<TableSearchMatcher> m = matcher_->clone();
+            for (int r = first; r <= last; ++r)
+                marks[size_t(r)] = m->rowMayMatch(grid_.row(r), lastCol);
+        });
+    }
+
+    bool matches(int col, int row, bool downwards) {
+        if (nothingMatches())
             return false;
-        const QByteArrayView bytes = grid_.row(row).utf8(col - 1);
-        // A UTF-8 cell never has fewer bytes than UTF-16 units.
-        if (bytes.size() < needle_.size())
-            return false;
-        const QStringView cell = decode(bytes);
-        if (match_ == TableSearchMatch::Full && cell.size() != needle_.size())
-            return false;
-        return TableSearchMatches(needle_, cell, match_, true);
+        if (marks_ && row >= 1 && row <= marks_->lastRow()) {
+            if (!marks_->marked(row, downwards))
+                return false;
+            if (exactMarks_)
+                return true;
+        }
+        return matcher_->cell(grid_.row(row).utf8(col - 1));
     }
 
     // Down column `col` from `fromRow` to `toRow`; 0 when nothing matches.
     int down(int col, int fromRow, int toRow) {
         for (int r = std::max(fromRow, 1); r <= toRow; ++r)
-            if (matches(col, r))
+            if (matches(col, r, true))
                 return r;
         return 0;
     }
     int up(int col, int fromRow) {
         for (int r = fromRow; r >= 1; --r)
-            if (matches(col, r))
+            if (matches(col, r, false))
                 return r;
         return 0;
     }
 
 private:
-    // The cell lowered unit by unit.
-    QStringView decode(QByteArrayView bytes) {
-        if (bytes.isEmpty())
-            return {};
-        if (std::memchr(bytes.data(), 0xED, size_t(bytes.size()))) {
-            // Encoded surrogates: the lossless decoder keeps them as they are.
-            slow_ = text::fromUtf8Lossless(bytes);
-            lowerInPlace(reinterpret_cast<char16_t*>(slow_.data()), slow_.size());
-            return slow_;
-        }
-        if (qsizetype(buffer_.size()) < bytes.size())
-            buffer_.resize(size_t(bytes.size()));
-        QChar* end = decoder_.appendToBuffer(reinterpret_cast<QChar*>(buffer_.data()), bytes);
-        const qsizetype n = end - reinterpret_cast<QChar*>(buffer_.data());
-        lowerInPlace(buffer_.data(), n);
-        return QStringView(buffer_.data(), n);
-    }
-
-    static void lowerInPlace(char16_t* units, qsizetype n) {
-        for (qsizetype i = 0; i < n; ++i)
-            units[i] = text::LowerUnit(units[i]);
-    }
+    bool nothingMatches() const { return match_ == TableSearchMatch::Partial && needle_.isEmpty(); }
 
     const app::Grid& grid_;
     const QString needle_;
     const TableSearchMatch match_;
-    QStringDecoder decoder_{QStringDecoder::Utf8,
-                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
-    std::vector<char16_t> buffer_;
-    QString slow_;
+    const bool decodeEveryCell_;
+    const std::unique_ptr<TableSearchMatcher> matcher_;
+    std::optional<CandidateRows> marks_;
+    bool exactMarks_ = false;
 };
 
 int columnEnd(const app::Grid& grid, int column) {
@@ -109,10 +112,11 @@ TableSearchResult TableSearch::hit(int col, int row, bool wholeTable) {
 TableSearchResult TableSearch::search(const app::Grid& grid, const TableSearchQuery& query) {
     if (query.column < 0)
         return {};
-    Scanner scan(grid, query);
+    Scanner scan(grid, query, decodeEveryCell_);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
-        const int lastCol = app::GETLastColumn(grid);
+        const int lastCol = WidestRowLength(grid);
+        scan.markRows(lastRow, lastCol);
         for (int c = std::max(query.startField, 1); c <= lastCol; ++c)
             if (const int r = scan.down(c, 1, lastRow))
                 return hit(c, r, true);
@@ -121,6 +125,7 @@ TableSearchResult TableSearch::search(const app::Grid& grid, const TableSearchQu
     const int end = columnEnd(grid, query.column);
     if (end == 0)
         return {TableSearchStatus::EmptyColumn};
+    scan.markColumn(query.column, end);
     if (const int r = scan.down(query.column, query.startField, end))
         return hit(query.column, r, false);
     return {TableSearchStatus::NotFound};
@@ -129,10 +134,11 @@ TableSearchResult TableSearch::search(const app::Grid& grid, const TableSearchQu
 TableSearchResult TableSearch::next(const app::Grid& grid, const TableSearchQuery& query) {
     if (query.column < 0)
         return {};
-    Scanner scan(grid, query);
+    Scanner scan(grid, query, decodeEveryCell_);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
-        const int lastCol = app::GETLastColumn(grid);
+        const int lastCol = WidestRowLength(grid);
+        scan.markRows(lastRow, lastCol);
         if (lastY_ == lastRow) {
             lastY_ = 0;
             ++lastX_;
@@ -150,6 +156,7 @@ TableSearchResult TableSearch::next(const app::Grid& grid, const TableSearchQuer
     const int end = columnEnd(grid, query.column);
     if (end == 0)
         return {TableSearchStatus::EmptyColumn};
+    scan.markColumn(query.column, end);
     const int y = lastY_ + 1 < 1 || lastY_ + 1 > end ? 1 : lastY_ + 1;
     if (const int r = scan.down(query.column, y, end))
         return hit(query.column, r, false);
@@ -161,10 +168,11 @@ TableSearchResult TableSearch::next(const app::Grid& grid, const TableSearchQuer
 TableSearchResult TableSearch::previous(const app::Grid& grid, const TableSearchQuery& query) {
     if (query.column < 0)
         return {};
-    Scanner scan(grid, query);
+    Scanner scan(grid, query, decodeEveryCell_);
     if (query.column == 0) {
         const int lastRow = app::GETLastRow(grid);
-        const int lastCol = app::GETLastColumn(grid);
+        const int lastCol = WidestRowLength(grid);
+        scan.markRows(lastRow, lastCol);
         if (lastY_ == 1) {
             lastY_ = lastRow + 1;
             --lastX_;
@@ -182,6 +190,7 @@ TableSearchResult TableSearch::previous(const app::Grid& grid, const TableSearch
     const int end = columnEnd(grid, query.column);
     if (end == 0)
         return {TableSearchStatus::EmptyColumn};
+    scan.markColumn(query.column, end);
     const int y = lastY_ - 1 < 1 || lastY_ - 1 > end ? end : lastY_ - 1;
     if (const int r = scan.up(query.column, y))
         return hit(query.column, r, false);

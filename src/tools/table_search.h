@@ -44,6 +44,10 @@ public:
     TableSearchResult next(const app::Grid& grid, const TableSearchQuery& query);
     TableSearchResult previous(const app::Grid& grid, const TableSearchQuery& query);
 
+    // Decodes every cell on one thread instead of folding the UTF-8 and marking rows on all threads: the
+    // plain scan that the fast one must agree with.
+    void setDecodeEveryCell(bool on) { decodeEveryCell_ = on; }
+
     int lastX() const { return lastX_; }
     int lastY() const { return lastY_; }
     void setLast(int x, int y) {
@@ -56,6 +60,7 @@ private:
 
     int lastX_ = 0;
     int lastY_ = 0;
+    bool decodeEveryCell_ = false;
 };
 
 // The column field after Ctrl+Right (`right`) or Ctrl+Left in the search text.
