@@ -156,12 +156,7 @@ void BM_GetHtmlAuto(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.counters["MB"] = double(page.size()) / 1e6;
 }
-BENCHMARK(BM_GetHtmlAuto)
-    ->Arg(2'400)
-    ->Arg(6'000)
-    ->Arg(12'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_GetHtmlAuto)->Arg(2'400)->Arg(6'000)->Arg(12'000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_PasteElements(benchmark::State& state) {
     const QString rule =

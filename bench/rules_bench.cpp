@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "twenty_rules.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,39 +32,6 @@ int cellsPerRun() {
 }
 constexpr int kTitleColumn = 2;
 constexpr int kDescriptionColumn = 11;
-
-const char* const kRules[] = {
-    "[CASE]Смартфон|Телефон",
-    "черный|чёрный",
-    "белый|Белый",
-    "re:\\s{2,}| ",
-    "re:<p class=\"note\">|<p>",
-    "re:(\\d+) мес\\.|$1 месяцев",
-    "<li>Гарантия: {skip}</li>|",
-    "[LINEMODE]re:^\\s+|",
-    "[LINEMODE]{textstart}<ul>|<ul class=\"list\">",
-    "Pro|PRO",
-    "[ONCE]Lite|LITE",
-    "re:\\bwhite\\b|White",
-    "{textstart}Рюкзак|Рюкзак туристический",
-    "г</p>{textend}|грамм</p>",
-    "re:(?i)xiaomi|Xiaomi",
-    "&nbsp;|{NBS}",
-    "re:\\bводонепроницаемый\\b|влагозащищённый",
-    "{br}|<br>",
-    "Гарантия|Гарантия производителя",
-    "[CASE]re:USB|USB-C",
-};
-
-QString ruleText() {
-    QString text;
-    for (const char* line : kRules) {
-        if (!text.isEmpty())
-            text += QStringLiteral("\r\n");
-        text += QString::fromUtf8(line);
-    }
-    return text;
-}
 
 // Cells of one ';'-separated CSV with quoted cells (quotes doubled, line breaks inside quotes).
 std::vector<QString> readColumns(const QByteArray& csv, std::initializer_list<int> columns) {
@@ -136,7 +105,7 @@ void BM_PreparedRuleSet(benchmark::State& state) {
         for (size_t i = 0; i < all.size(); i += 2)
             titles.push_back(all[i]);
     const auto& cells = state.range(0) == 1 ? titles : all;
-    const PreparedRules rules = PreparedRules::prepare(ruleText());
+    const PreparedRules rules = PreparedRules::prepare(bench::TwentyRuleText());
     size_t changed = 0;
     for (auto _ : state) {
         for (int i = 0; i < cellsPerRun(); ++i) {
@@ -159,7 +128,7 @@ void BM_ExtendedReplacePerCell(benchmark::State& state) {
         state.SkipWithError("no product table");
         return;
     }
-    const QString rules = ruleText();
+    const QString rules = bench::TwentyRuleText();
     constexpr int kCells = 100000;
     for (auto _ : state)
         for (int i = 0; i < kCells; ++i)

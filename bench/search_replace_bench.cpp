@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include "twenty_rules.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,36 +26,6 @@ using namespace gridora;
 int rowCount() {
     const char* env = std::getenv("GRIDORA_BENCH_ROWS");
     return env ? std::max(1, std::atoi(env)) : 1000000;
-}
-
-const char* const kRules[] = {
-    "[CASE]Смартфон|Телефон",
-    "черный|чёрный",
-    "белый|Белый",
-    "re:\\s{2,}| ",
-    "re:<p class=\"note\">|<p>",
-    "re:(\\d+) мес\\.|$1 месяцев",
-    "<li>Гарантия: {skip}</li>|",
-    "[LINEMODE]re:^\\s+|",
-    "[LINEMODE]{textstart}<ul>|<ul class=\"list\">",
-    "Pro|PRO",
-    "[ONCE]Lite|LITE",
-    "re:\\bwhite\\b|White",
-    "{textstart}Рюкзак|Рюкзак туристический",
-    "г</p>{textend}|грамм</p>",
-    "re:(?i)xiaomi|Xiaomi",
-    "&nbsp;|{NBS}",
-    "re:\\bводонепроницаемый\\b|влагозащищённый",
-    "{br}|<br>",
-    "Гарантия|Гарантия производителя",
-    "[CASE]re:USB|USB-C",
-};
-
-QString ruleText() {
-    QStringList lines;
-    for (const char* line : kRules)
-        lines.append(QString::fromUtf8(line));
-    return lines.join(QStringLiteral("\r\n"));
 }
 
 // Titles like "Смартфон Xiaomi Redmi Note 12 Pro 8/256 ГБ черный, гарантия 12 мес."
@@ -80,7 +52,7 @@ void BM_RuleSetOverAColumn(benchmark::State& state) {
     const int rows = rowCount();
     const app::Grid table = titleColumn(rows);
     tools::RuleSet set;
-    set.rules = ruleText();
+    set.rules = bench::TwentyRuleText();
     set.listText = QStringLiteral("1");
     set.startValue = 2;
     app::Workspace workspace;
@@ -107,7 +79,7 @@ void BM_SameCellsThroughTheEngineAlone(benchmark::State& state) {
     cells.reserve(size_t(rows));
     for (int r = 2; r <= rows + 1; ++r)
         cells.push_back(table.cellAtColRow(1, r));
-    const rules::PreparedRules rules = rules::PreparedRules::prepare(ruleText(), true);
+    const rules::PreparedRules rules = rules::PreparedRules::prepare(bench::TwentyRuleText(), true);
     qint64 changed = 0;
     for (auto _ : state)
         for (const QString& cell : cells)
