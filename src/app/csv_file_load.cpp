@@ -165,8 +165,7 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
             text.setOwnedText(QByteArray());
             done = parseCsvUtf8(normalized, sep, quote, CsvLineEnds::CrLfOnly, grid, progress);
         } else {
-            done = parseCsvUtf8(text.text(), sep, quote, CsvLineEnds::Any, grid, progress,
-                                [&text](qsizetype offset) { text.releaseBefore(offset); });
+            done = parseCsvUtf8(text.text(), sep, quote, CsvLineEnds::Any, grid, progress);
         }
         progress.finish();
         return done ? CsvLoadResult::Loaded : CsvLoadResult::Stopped;

@@ -60,7 +60,7 @@ public:
         chunk_ = std::max<qsizetype>(chunk, 1);
     }
 
-    CsvParseEnd run(ProgressSink& progress, const std::function<void(qsizetype)>& release);
+    CsvParseEnd run(ProgressSink& progress);
     QString readError() const { return readError_; }
 
 private:
@@ -316,7 +316,7 @@ void CsvParser::finish() {
         grid_.setColCount(cols_);
 }
 
-CsvParseEnd CsvParser::run(ProgressSink& progress, const std::function<void(qsizetype)>& release) {
+CsvParseEnd CsvParser::run(ProgressSink& progress) {
     auto failure = [&] {
         finish();
         return notUtf8_ ? CsvParseEnd::NotUtf8 : CsvParseEnd::ReadError;
@@ -341,8 +341,6 @@ CsvParseEnd CsvParser::run(ProgressSink& progress, const std::function<void(qsiz
                 finish();
                 return CsvParseEnd::Stopped;
             }
-            if (release)
-                release(vEnd_ > vBegin_ ? std::min(vBegin_, y_) : y_);
         }
         if (matches(x_, sep_)) {
             if (i_ >= cols_ - 1)
@@ -402,10 +400,10 @@ CsvParseEnd CsvParser::run(ProgressSink& progress, const std::function<void(qsiz
 } // namespace
 
 bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView quote, CsvLineEnds lineEnds,
-                  Grid& grid, ProgressSink& progress, const std::function<void(qsizetype)>& release) {
+                  Grid& grid, ProgressSink& progress) {
     CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, lineEnds, grid);
     parser.setText(text);
-    return parser.run(progress, release) == CsvParseEnd::Done;
+    return parser.run(progress) == CsvParseEnd::Done;
 }
 
 CsvParseEnd parseCsvStream(QIODevice& device, qint64 size, CsvStreamEncoding encoding,
@@ -413,7 +411,7 @@ CsvParseEnd parseCsvStream(QIODevice& device, qint64 size, CsvStreamEncoding enc
                            QString& errorText, qsizetype chunkSize) {
     CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, CsvLineEnds::Any, grid);
     parser.setStream(device, size, chunkSize, encoding);
-    const CsvParseEnd end = parser.run(progress, {});
+    const CsvParseEnd end = parser.run(progress);
     errorText = parser.readError();
     return end;
 }

@@ -20,10 +20,9 @@ enum class CsvLineEnds { CrLfOnly, Any };
 // has prepared (normally cleared to 33 x 33). The separator and quote are compared byte by byte.
 // Cells are cut out by position and packed straight into the grid's rows; the grid grows row by row
 // and column by column as the text reaches them (a text of N lines leaves max(rows, N + 3) rows).
-// `release` is told, now and then, the offset before which the text is no longer needed.
 // Returns false when the progress sink asked to stop; the rows parsed so far stay.
 bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView quote, CsvLineEnds lineEnds,
-                  Grid& grid, ProgressSink& progress, const std::function<void(qsizetype)>& release = {});
+                  Grid& grid, ProgressSink& progress);
 
 enum class CsvParseEnd { Done, Stopped, NotUtf8, ReadError };
 enum class CsvStreamEncoding { StrictUtf8, Ansi };

@@ -10,16 +10,9 @@
 #include <QFile>
 #include <cstring>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace gridora::app {
 
 namespace {
-
-constexpr qsizetype kReleaseStep = qsizetype(32) << 20;
 
 bool cont(const uchar* s, qsizetype i, qsizetype size, uchar lo = 0x80, uchar hi = 0xBF) {
     return i < size && s[i] >= lo && s[i] <= hi;
@@ -170,63 +163,17 @@ TableFileText::~TableFileText() {
     reset();
 }
 
-bool TableFileText::mapFile(qint64 size) {
-#ifdef Q_OS_LINUX
-    // Populated at once: one call instead of a page fault per page, which is what reading costs most.
-    void* p = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file_->handle(), 0);
-    map_ = p == MAP_FAILED ? nullptr : static_cast<const uchar*>(p);
-#else
-    map_ = file_->map(0, size);
-#endif
-    mapSize_ = map_ ? size : 0;
-    return map_ != nullptr;
-}
-
-void TableFileText::unmapFile() {
-    if (map_) {
-#ifdef Q_OS_LINUX
-        munmap(const_cast<uchar*>(map_), size_t(mapSize_));
-#else
-        file_->unmap(const_cast<uchar*>(map_));
-#endif
-    }
-    map_ = nullptr;
-    mapSize_ = 0;
-    released_ = 0;
-}
-
 void TableFileText::reset() {
-    unmapFile();
     file_.reset();
     owned_.clear();
     rawRead_.clear();
     text_ = {};
 }
 
-void TableFileText::releaseBefore(qsizetype offset) {
-#ifdef Q_OS_LINUX
-    if (!map_ || text_.isEmpty())
-        return;
-    const auto* textStart = reinterpret_cast<const uchar*>(text_.data());
-    if (textStart < map_ || textStart >= map_ + mapSize_)
-        return;
-    static const qsizetype page = sysconf(_SC_PAGESIZE);
-    const qsizetype upTo = ((textStart - map_) + offset) / page * page;
-    // Each call flushes the TLB, so pages go back in large steps.
-    if (upTo - released_ < kReleaseStep)
-        return;
-    madvise(const_cast<uchar*>(map_) + released_, size_t(upTo - released_), MADV_DONTNEED);
-    released_ = upTo;
-#else
-    Q_UNUSED(offset);
-#endif
-}
-
 void TableFileText::setOwnedText(QByteArray text) {
     owned_ = std::move(text);
     text_ = QByteArrayView(owned_);
     rawRead_.clear();
-    unmapFile();
     file_.reset();
 }
 
@@ -247,17 +194,13 @@ bool ReadTableFileText(const QString& fileName, int encoding, TableFileText& out
     const qint64 size = file.size();
     QByteArrayView raw;
     if (size > 0) {
-        if (out.mapFile(size)) {
-            raw = QByteArrayView(reinterpret_cast<const char*>(out.map_), size);
-        } else {
-            out.rawRead_ = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                errorText = file.errorString();
-                out.reset();
-                return false;
-            }
-            raw = out.rawRead_;
+        out.rawRead_ = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            errorText = file.errorString();
+            out.reset();
+            return false;
         }
+        raw = out.rawRead_;
     }
     const auto* s = reinterpret_cast<const uchar*>(raw.data());
     auto validUtf8 = [&](qsizetype from) { return validateUtf8Range(s, from, raw.size(), raw.size()) >= 0; };
@@ -292,7 +235,6 @@ bool ReadTableFileText(const QString& fileName, int encoding, TableFileText& out
         attempt(encoding == kEncodingUtf8 ? kEncodingAnsi : kEncodingUtf8);
     if (!out.owned_.isEmpty() && out.text_.data() == out.owned_.constData()) {
         // A decoded copy: the file's bytes are no longer needed.
-        out.unmapFile();
         out.rawRead_.clear();
     }
     return true;

@@ -25,8 +25,9 @@ qsizetype validateUtf8Range(const uchar* s, qsizetype from, qsizetype to, qsizet
 bool isValidUtf8(QByteArrayView bytes);
 
 // The text of a file as the table loader wants it: UTF-8 bytes with their line breaks as they were in
-// the file (CR LF, lone CR and lone LF all end a line). A plain UTF-8 file is not copied: the text is
-// a view into the mapped file, whose pages can be given back as the loader moves past them.
+// the file (CR LF, lone CR and lone LF all end a line). A plain UTF-8 file is not copied again: the text is
+// a view into the bytes read. The file is read, not mapped: a mapped file that another program shortens
+// while it is loaded would crash the program.
 class TableFileText {
 public:
     TableFileText();
@@ -35,8 +36,6 @@ public:
     TableFileText& operator=(const TableFileText&) = delete;
 
     QByteArrayView text() const { return text_; }
-    // Drops the part of the text before `offset`; only the first `offset` bytes are promised unused.
-    void releaseBefore(qsizetype offset);
     // Replaces the text by an owned copy (used when a block is cut out of its middle).
     void setOwnedText(QByteArray text);
     // Moves the start of the text forward by `count` bytes.
@@ -45,14 +44,9 @@ public:
 private:
     friend bool ReadTableFileText(const QString&, int, TableFileText&, QString&);
     void reset();
-    bool mapFile(qint64 size);
-    void unmapFile();
     std::unique_ptr<QFile> file_;
-    const uchar* map_ = nullptr;
-    qsizetype mapSize_ = 0;
-    qsizetype released_ = 0; // bytes of the map already given back
-    QByteArray rawRead_;     // the file's bytes when it could not be mapped
-    QByteArray owned_;       // a decoded copy
+    QByteArray rawRead_; // the file's bytes
+    QByteArray owned_;   // a decoded copy
     QByteArrayView text_;
 };
 
