@@ -169,6 +169,27 @@ QStringView removedTagReplacement(QStringView tag, const TagWords& words) {
     return {};
 }
 
+// Copies `s` to `out`, handing every tag ("<" up to its ">" within `maxTagText`) to `onTag(lt, gt)`, which
+// appends what stands for it and returns where copying goes on. A "<" without its end is copied as text.
+template <class OnTag> void rewriteTags(QStringView s, qsizetype maxTagText, QString& out, OnTag onTag) {
+    qsizetype i = 0;
+    while (true) {
+        const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
+        if (lt < 0) {
+            out.append(s.mid(i));
+            return;
+        }
+        out.append(s.mid(i, lt - i));
+        const qsizetype gt = FindTagEnd(s, lt, maxTagText);
+        if (gt < 0) {
+            out.append(QLatin1Char('<'));
+            i = lt + 1;
+            continue;
+        }
+        i = onTag(lt, gt);
+    }
+}
+
 } // namespace
 
 QString delscripts(QString str) {
@@ -191,20 +212,7 @@ QString smartdelhtmltags(const QString& str, QStringView disallwdtags, bool f39c
     QString out;
     out.reserve(text.size());
     const QStringView s(text);
-    qsizetype i = 0;
-    while (true) {
-        const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
-        if (lt < 0) {
-            out.append(s.mid(i));
-            break;
-        }
-        out.append(s.mid(i, lt - i));
-        const qsizetype gt = FindTagEnd(s, lt, kMaxTagTextSmart);
-        if (gt < 0) {
-            out.append(QLatin1Char('<'));
-            i = lt + 1;
-            continue;
-        }
+    rewriteTags(s, kMaxTagTextSmart, out, [&](qsizetype lt, qsizetype gt) {
         const QStringView tag = s.mid(lt + 1, gt - lt - 1);
         const TagWords words(tag, true);
         bool kept = false;
@@ -223,8 +231,8 @@ QString smartdelhtmltags(const QString& str, QStringView disallwdtags, bool f39c
         } else {
             out.append(removedTagReplacement(tag, words));
         }
-        i = gt + 1;
-    }
+        return gt + 1;
+    });
 
     out = replaceLineMarkers(out);
     if (f39chbx3 && f39chbx4)
@@ -277,25 +285,11 @@ QString delrandomtag_new(const QString& str, QStringView rplc) {
     const QStringView s(str);
     QString out;
     out.reserve(str.size());
-    qsizetype i = 0;
-    while (true) {
-        const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
-        if (lt < 0) {
-            out.append(s.mid(i));
-            break;
-        }
-        out.append(s.mid(i, lt - i));
-        const qsizetype gt = FindTagEnd(s, lt, kMaxTagText);
-        if (gt < 0) {
-            out.append(QLatin1Char('<'));
-            i = lt + 1;
-            continue;
-        }
+    rewriteTags(s, kMaxTagText, out, [&](qsizetype lt, qsizetype gt) -> qsizetype {
         const QStringView tag = s.mid(lt + 1, gt - lt - 1);
-        i = gt + 1;
         if (!CheckTag_NEW_V3(tag, tagName, false)) {
             out.append(s.mid(lt, gt - lt + 1));
-            continue;
+            return gt + 1;
         }
         const AttributeFilter* deciding = nullptr;
         for (const AttributeFilter& f : filters) {
@@ -306,7 +300,7 @@ QString delrandomtag_new(const QString& str, QStringView rplc) {
             }
         }
         if (!deciding)
-            continue; // deleted
+            return gt + 1; // deleted
         qsizetype keptEnd = gt;
         if (deciding->keepWholeElement) {
             const qsizetype close = GETClosingTagEndPosInStr(s, tagName, gt + 1);
@@ -314,8 +308,8 @@ QString delrandomtag_new(const QString& str, QStringView rplc) {
                 keptEnd = close;
         }
         out.append(s.mid(lt, keptEnd - lt + 1));
-        i = keptEnd + 1;
-    }
+        return keptEnd + 1;
+    });
     return out;
 }
 
