@@ -1,8 +1,8 @@
 #include "rules/line_form.h"
 
+#include "rules/boundaried_part.h"
 #include "rules/call_state.h"
 #include "rules/plain_replacer.h"
-#include "rules/boundaried_part.h"
 #include "rules/skip_value_list.h"
 #include "text/html_entities.h"
 #include "text/letter_classes.h"
