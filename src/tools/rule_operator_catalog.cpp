@@ -274,12 +274,12 @@ QList<OperatorButton> makeTopBar() {
         list << b;
     }
     list << plainButton(
-        QStringLiteral("CLEARSPACES"),
+        QStringLiteral("CLEAR"),
         QStringLiteral("вставить оператор [CLEARSPACES] (вставляется на любую отдельную строчку, "
                        "удалит все пустые строки и пробелы по краям текста, срабатывает в конце)"),
         ownLine(QStringLiteral("[CLEARSPACES]")));
     list << plainButton(
-        QStringLiteral("DELEMPTYSTRINGS"),
+        QStringLiteral("DELEMPTY"),
         QStringLiteral("вставить оператор [DELEMPTYSTRINGS] (вставляется на отдельную строчку, "
                        "удалит все пустые строки в тексте)"),
         ownLine(QStringLiteral("[DELEMPTYSTRINGS]"), true));
@@ -292,12 +292,12 @@ QList<OperatorButton> makeTopBar() {
             "параметры start и end служат для обозначения блока JSON в HTML-коде (их можно не задавать)"),
         jsonOperatorEntries(), QStringLiteral("json"));
     list << plainButton(
-        QStringLiteral("avoidhtmltags"),
+        QStringLiteral("avoid"),
         QStringLiteral("вставить оператор {avoidhtmltags} (вставляется в начало нужного правила поиск "
                        "замены, чтобы не затрагивать текст HTML-тегов)"),
         ownLine(QStringLiteral("{avoidhtmltags}|"), true));
     list << plainButton(
-        QStringLiteral("RANDOMWORD"),
+        QStringLiteral("RANDOM"),
         QStringLiteral("вставить макрос [RANDOMWORD] для использования его в правилах поиск-замены "
                        "(вывод случайных значений, разделенных символами вертикальной черты)"),
         atCaret(QStringLiteral("[RANDOMWORD][/RANDOMWORD]")));

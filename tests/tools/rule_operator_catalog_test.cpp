@@ -67,10 +67,10 @@ const QHash<QString, QString>& expectedResults() {
         // top bar
         {"LINEMODE", "[LINEMODE]‸a|b"},
         {"SEGMENT", "a|b‸\r\n[SEGMENT]{start}{/start}{end}{/end}|"},
-        {"CLEARSPACES", "a|b‸\r\n[CLEARSPACES]"},
-        {"DELEMPTYSTRINGS", "a|b\r\n[DELEMPTYSTRINGS]‸"},
-        {"avoidhtmltags", "a|b\r\n{avoidhtmltags}|‸"},
-        {"RANDOMWORD", "a|b[RANDOMWORD][/RANDOMWORD]‸"},
+        {"CLEAR", "a|b‸\r\n[CLEARSPACES]"},
+        {"DELEMPTY", "a|b\r\n[DELEMPTYSTRINGS]‸"},
+        {"avoid", "a|b\r\n{avoidhtmltags}|‸"},
+        {"RANDOM", "a|b[RANDOMWORD][/RANDOMWORD]‸"},
         // context menu
         {"отразить все", "b|a‸"},
         {"отразить выделенное", "a|b‸"},

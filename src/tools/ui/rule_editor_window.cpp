@@ -111,7 +111,7 @@ RuleEditorWindow::RuleEditorWindow(app::Notifier& notifier, QWidget* parent)
 
     operatorBar_->setOrientation(Qt::Vertical);
     operatorBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    operatorBar_->setFixedWidth(125);
+    operatorBar_->setMinimumWidth(125); // wider when a caption needs it
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(topBar_);
