@@ -75,9 +75,6 @@ QString fullHint(const OperatorButton& button);
 
 // The operator buttons of the left column, top to bottom.
 const QList<OperatorButton>& leftColumnOperatorButtons();
-// The hint of "мод re", which the hint rebuild sets with the others.
-inline const QString kRegexModifiersHint =
-    QStringLiteral("модификаторы регулярных выражений (для правил поиск-замены с префиксом re:)");
 // The operator buttons of the top bar, left to right.
 const QList<OperatorButton>& topBarOperatorButtons();
 // The operator items of the rule editor's context menu (the edit commands before them and the window's

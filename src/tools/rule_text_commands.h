@@ -13,9 +13,6 @@ struct RuleTextState {
     QString text;
     TextSelection selection;
     qsizetype caret = 0;
-
-    // A state with the caret at `caret` and nothing selected.
-    static RuleTextState at(QString text, qsizetype caret) { return {std::move(text), {caret, 0}, caret}; }
 };
 
 // What a command does to the rule text: `removed` characters at `start` are replaced by `inserted`, and

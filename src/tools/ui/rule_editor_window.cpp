@@ -2,7 +2,6 @@
 
 #include "app/notifier.h"
 #include "rules/extended_replace.h"
-#include "tools/ui/json_outline_panel.h"
 #include "tools/ui/rule_editor_operators.h"
 #include "tools/ui/scintilla_positions.h"
 #include "tools/ui/text_panes.h"
