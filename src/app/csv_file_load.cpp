@@ -1,10 +1,12 @@
 #include "app/csv_file_load.h"
 
+#include "app/app_log.h"
 #include "app/csv_reader.h"
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/table_file.h"
 #include "app/workspace.h"
+#include "text/exception_text.h"
 #include "text/utf8_lossless.h"
 
 #include <QFile>
@@ -170,9 +172,11 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
         progress.finish();
         return done ? CsvLoadResult::Loaded : CsvLoadResult::Stopped;
     } catch (const std::bad_alloc&) {
+        qCWarning(appLog) << "loading" << fileName << "ran out of memory";
         progress.finish();
         notifier.show(openErrorMessage(fileName, QStringLiteral("Недостаточно памяти")), MessageKind::Error);
     } catch (const std::exception& e) {
+        qCWarning(appLog) << "loading" << fileName << "failed:" << text::exceptionText(e);
         progress.finish();
         notifier.show(openErrorMessage(fileName, QString::fromLocal8Bit(e.what())), MessageKind::Error);
     }

@@ -1,6 +1,8 @@
 #include "project/options_file.h"
 
+#include "project/project_log.h"
 #include "project/tagged_settings.h"
+#include "text/exception_text.h"
 
 #include <exception>
 
@@ -9,7 +11,9 @@ namespace gridora::project {
 bool SavePROgramOptions(const SettingsRegistry& items, const QString& path) {
     try {
         return WriteSettingsFile(path, items.writeText());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(projectLog) << "the options file" << path
+                              << "could not be written:" << text::exceptionText(e);
         return false;
     }
 }

@@ -7,6 +7,8 @@
 #include "project/item_orders.h"
 #include "project/options_file.h"
 #include "project/program_folder.h"
+#include "project/project_log.h"
+#include "text/exception_text.h"
 #include "text/string_core.h"
 
 #include <QDir>
@@ -51,8 +53,9 @@ void ProgramSession::F1OnStart(const QStringList& arguments) {
             app::ResetUndoButtonState(workspace_, slot);
             workspace_.notifyRecordChanged(slot);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Nothing of the hand-off may keep the program from starting.
+        qCWarning(projectLog) << "the start-up hand-off broke off:" << text::exceptionText(e);
     }
     if (app::AliveTabCount(workspace_) == 0)
         workspace_.createBlankSheet();
@@ -74,7 +77,8 @@ bool ProgramSession::FormClose() {
         bool saved = false;
         try {
             saved = saveTable && saveTable(slot);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCWarning(projectLog) << "saving tab" << slot << "at exit failed:" << text::exceptionText(e);
             saved = false;
         }
         workspace_.notifyRecordChanged(slot);

@@ -4,7 +4,9 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/item_orders.h"
+#include "project/project_log.h"
 #include "project/tagged_settings.h"
+#include "text/exception_text.h"
 #include "text/string_core.h"
 
 #include <QFileInfo>
@@ -56,6 +58,8 @@ bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
     try {
         text = items_.writeText();
     } catch (const std::exception& e) {
+        qCWarning(projectLog) << "the settings of project" << path
+                              << "could not be written:" << text::exceptionText(e);
         return fail(QString::fromLocal8Bit(e.what()));
     }
     try {
@@ -63,8 +67,10 @@ bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
         tables.add(kActiveTabTag, QString::number(ActiveIndexAmongOpenedFiles(workspace_)));
         tables.add(kFileListTag, GETOpenedFileList(workspace_));
         text += tables.text();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The settings matter more than the list of tables: save them anyway.
+        qCWarning(projectLog) << "the table list of project" << path
+                              << "is left out:" << text::exceptionText(e);
     }
     QString error;
     if (!WriteSettingsFile(path, text, &error))
@@ -97,8 +103,10 @@ bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
     if (const std::optional<QString> list = FindTaggedValue(text, kFileListTag)) {
         try {
             LoadOpenedFileList(*list, index);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // A failure while reopening tables ends the reopening; the settings stay loaded.
+            qCWarning(projectLog) << "reopening the tables of project" << path
+                                  << "broke off:" << text::exceptionText(e);
         }
     }
     return true;

@@ -3,7 +3,9 @@
 #include "rules/plain_replacer.h"
 #include "rules/prepared_rules.h"
 #include "rules/rule_file_cache.h"
+#include "rules/rules_log.h"
 #include "rules/step_log.h"
+#include "text/exception_text.h"
 
 #include <QHash>
 
@@ -61,6 +63,8 @@ QString extendedreplace(const QString& str, const QString& replaceparams, bool i
         SetExtendedReplaceLoggingModeDATA(std::move(log));
         return result;
     } catch (...) {
+        qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
+                            << text::currentExceptionText();
         return str;
     }
 }

@@ -6,8 +6,11 @@
 #include "rules/plain_replacer.h"
 #include "rules/rule_file_cache.h"
 #include "rules/rule_plan.h"
+#include "rules/rules_log.h"
+#include "text/exception_text.h"
 #include "text/string_core.h"
 
+#include <new>
 #include <vector>
 
 namespace gridora::rules {
@@ -94,7 +97,11 @@ public:
         if (indexOfExact(input, u"[COPY:") >= 0) {
             try {
                 state_.text = COPY_MACRO(input);
+            } catch (const std::bad_alloc&) {
+                throw;
             } catch (...) {
+                qCWarning(rulesLog) << "[COPY: expansion failed, the text is run as given:"
+                                    << text::currentExceptionText();
                 state_.text = input;
             }
         }
@@ -112,7 +119,12 @@ public:
             int next = i + 1;
             try {
                 next = runLine(i, line);
+            } catch (const std::bad_alloc&) {
+                throw;
             } catch (...) {
+                qCWarning(rulesLog) << "rule line" << i + 1 << line.raw
+                                    << "failed, the text keeps what it had before it:"
+                                    << text::currentExceptionText();
                 state_.text = before;
             }
             if (log)
@@ -243,11 +255,16 @@ private:
             state_.text = remembered;
     }
 
-    // An error inside an operator abandons it; the text keeps what it had when the error struck.
+    // An error inside an operator abandons it; the text keeps what it had when the error struck. Running
+    // out of memory is no error of the rule: it ends the run.
     void guardedApply(const RulePlan& plan, const LineFlags& flags) {
         try {
             applyPlan(plan, flags, state_);
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (...) {
+            qCWarning(rulesLog) << "an operator failed, the text keeps what it had when it failed:"
+                                << text::currentExceptionText();
         }
     }
 

@@ -20,7 +20,8 @@ public:
     static PreparedRules prepare(const QString& ruleText, bool resetFileCache = false);
 
     // The text rewritten by the rules; `ignorecase` is the default letter-case mode of the run. With a
-    // log, the log is replaced by the run's step records.
+    // log, the log is replaced by the run's step records. An error inside a rule line abandons the line
+    // (logged; the text keeps what it had); running out of memory ends the run with std::bad_alloc.
     QString run(const QString& text, bool ignorecase, StepLog* log = nullptr) const;
 
     int lineCount() const;

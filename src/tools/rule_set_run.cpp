@@ -6,8 +6,10 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "rules/prepared_rules.h"
+#include "text/exception_text.h"
 #include "tools/rule_set_list.h"
 #include "tools/rule_set_plan.h"
+#include "tools/tools_log.h"
 
 #include <cmath>
 #include <utility>
@@ -164,6 +166,8 @@ RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
             RuleSetRunner(grid, rules, !set.matchCase, progress, outcome).run(plan);
         }
     } catch (...) {
+        qCWarning(toolsLog) << "the rule set run over tab" << slot
+                            << "broke off, the cells done so far stay:" << text::currentExceptionText();
         outcome.failed = true;
     }
     if (tableChanging)
@@ -172,6 +176,15 @@ RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
         workspace.markModified(slot);
     progress.finish();
     return outcome;
+}
+
+QString ruleSetOutcomeText(const RuleSetOutcome& outcome) {
+    QString text = RuleSetStatusText(outcome.changedCells);
+    if (outcome.failed)
+        text += QStringLiteral("; выполнение прервано ошибкой");
+    else if (outcome.stopped)
+        text += QStringLiteral("; выполнение остановлено");
+    return text;
 }
 
 } // namespace gridora::tools

@@ -23,4 +23,7 @@ struct RuleSetOutcome {
 RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress);
 
+// The status line after a run: the changed cells, then whether the user stopped the run or it broke off.
+QString ruleSetOutcomeText(const RuleSetOutcome& outcome);
+
 } // namespace gridora::tools

@@ -290,6 +290,18 @@ TEST_F(RuleSetRun, AnErrorInsideTheRunEndsItWithTheCellsDoneSoFarCountedAndMarke
     EXPECT_EQ(sink.finishes, 1);
 }
 
+TEST(RuleSetOutcomeText, SaysWhetherTheRunWasStoppedOrBrokeOff) {
+    tools::RuleSetOutcome outcome;
+    outcome.changedCells = 3;
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome), QStringLiteral(" Затронуто ячеек: 3"));
+    outcome.stopped = true;
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
+              QStringLiteral(" Затронуто ячеек: 3; выполнение остановлено"));
+    outcome.failed = true; // an error during the stop is still an error
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
+              QStringLiteral(" Затронуто ячеек: 3; выполнение прервано ошибкой"));
+}
+
 TEST_F(RuleSetRun, ADeadSlotIsLeftAlone) {
     load({{"a"}});
     workspace.closeSheet(slot);
