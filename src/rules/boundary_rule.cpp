@@ -73,7 +73,8 @@ QString BoundaryRule::apply(const QString& str, QString& PrevSkipVALUEOut, QStri
     const QString lowered = ignorecase_ ? text::LowerCaseUnits(str) : QString();
     const BoundaryScanInput in{str, ignorecase_ ? lowered : str, pattern_, replace_, once_, greedy_};
     BoundaryCaptures captures;
-    QString result = reverse_ ? ScanBoundariesBackward(in, captures) : ScanBoundariesForward(in, captures);
+    QString result =
+        scanBoundaries(in, captures, reverse_ ? ScanDirection::Backward : ScanDirection::Forward);
     PrevSkipVALUEOut = captures.skipValues.join(kSkipValueSeparator);
     PrevGETVALUEOut = captures.getValue;
     return result;

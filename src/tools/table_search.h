@@ -56,6 +56,9 @@ public:
     }
 
 private:
+    // The first hit from the query's start field, or the hit after or before the last one.
+    enum class Step { First, Next, Previous };
+    TableSearchResult find(const app::Grid& grid, const TableSearchQuery& query, Step step);
     TableSearchResult hit(int col, int row, bool wholeTable);
 
     int lastX_ = 0;
