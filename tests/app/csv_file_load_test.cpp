@@ -37,6 +37,10 @@ struct EncodingCase {
     Rows rows;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CsvEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(CsvEncoding, ReadsTheFileAsItsEncodingSays) {

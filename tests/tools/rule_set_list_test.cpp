@@ -14,6 +14,10 @@ struct ListCase {
     QList<int> expected;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RuleSetListTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(RuleSetListTest, Expands) {

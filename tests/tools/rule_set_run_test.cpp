@@ -75,6 +75,10 @@ struct ModeCase {
     int changed;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RuleSetModes : public RuleSetRun, public testing::WithParamInterface<ModeCase> {};
 
 TEST_P(RuleSetModes, VisitsTheCellsOfTheMode) {
