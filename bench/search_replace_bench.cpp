@@ -63,7 +63,7 @@ void BM_RuleSetOverAColumn(benchmark::State& state) {
         state.PauseTiming();
         workspace.sheet(slot).grid = table;
         state.ResumeTiming();
-        changed += tools::RunRuleSet(workspace, slot, set, progress).changedCells;
+        changed += tools::runRuleSet(workspace, slot, set, progress).changedCells;
     }
     state.counters["cells/s"] =
         benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate);

@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GRIDORA"));
     // Every relative path of the program resolves against its own folder.
-    const QString programFolder = gridora::project::ProgramFolder();
+    const QString programFolder = gridora::project::programFolderPath();
     QDir::setCurrent(programFolder);
 
-    gridora::rules::InitRuleEngine();
+    gridora::rules::initRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window

@@ -140,7 +140,7 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
         }
 
         TableFileText text;
-        if (!ReadTableFileText(fileName, wholeFileEncoding, text, errorText)) {
+        if (!readTableFileText(fileName, wholeFileEncoding, text, errorText)) {
             notifier.show(openErrorMessage(fileName, errorText), MessageKind::Error);
             return CsvLoadResult::Failed;
         }

@@ -12,11 +12,11 @@ inline const QString kUnnamedCaption = QStringLiteral("Unnamed.csv");
 
 // The tabs of the main window are the alive slots in slot order: a tab's position is the number of
 // alive slots before its slot.
-QString TabCaption(const Sheet& sheet); // the path, or "Unnamed.csv" for a tab without a file
-int AliveTabCount(const Workspace& workspace);
-int TabPositionOfSlot(const Workspace& workspace, int slot);     // -1 for a closed or unknown slot
-int SlotAtTabPosition(const Workspace& workspace, int position); // -1 when there is no such tab
-int ActiveTabPosition(const Workspace& workspace);               // -1 when no tab is active
+QString tabCaption(const Sheet& sheet); // the path, or "Unnamed.csv" for a tab without a file
+int aliveTabCount(const Workspace& workspace);
+int tabPositionOfSlot(const Workspace& workspace, int slot);     // -1 for a closed or unknown slot
+int slotAtTabPosition(const Workspace& workspace, int position); // -1 when there is no such tab
+int activeTabPosition(const Workspace& workspace);               // -1 when no tab is active
 // The active slot, or the slot count when no tab is active.
 int GETActiveDataIndex(const Workspace& workspace);
 
@@ -26,6 +26,6 @@ void WriteHasChangesToDataArray(Workspace& workspace);
 // Closes the active tab, asking first when it has unsaved changes; false when the user said no.
 // The tab left of the closed one becomes active, except at positions 0 and 1, where the tab that
 // followed it does (the first tab when it was the last); closing the last tab leaves a new blank one.
-bool CloseActiveTab(Workspace& workspace, Notifier& notifier);
+bool closeActiveTab(Workspace& workspace, Notifier& notifier);
 
 } // namespace gridora::app

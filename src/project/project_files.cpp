@@ -1,5 +1,6 @@
 #include "project/project_files.h"
 
+#include "app/file_text_io.h"
 #include "app/notifier.h"
 #include "app/undo.h"
 #include "app/workspace.h"
@@ -33,7 +34,7 @@ QString GETOpenedFileList(const app::Workspace& workspace) {
     return list;
 }
 
-int ActiveIndexAmongOpenedFiles(const app::Workspace& workspace) {
+int activeIndexAmongOpenedFiles(const app::Workspace& workspace) {
     const int active = workspace.activeIndex();
     if (!listed(workspace, active))
         return -1;
@@ -64,7 +65,7 @@ bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
     }
     try {
         TaggedTextWriter tables;
-        tables.add(kActiveTabTag, QString::number(ActiveIndexAmongOpenedFiles(workspace_)));
+        tables.add(kActiveTabTag, QString::number(activeIndexAmongOpenedFiles(workspace_)));
         tables.add(kFileListTag, GETOpenedFileList(workspace_));
         text += tables.text();
     } catch (const std::exception& e) {
@@ -73,7 +74,7 @@ bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
                               << "is left out:" << text::exceptionText(e);
     }
     QString error;
-    if (!WriteSettingsFile(path, text, &error))
+    if (!writeSettingsFile(path, text, &error))
         return fail(error);
     return true;
 }
@@ -87,10 +88,10 @@ bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
         return false;
     };
     QString error;
-    const std::optional<QString> raw = ReadSettingsFile(path, &error);
+    const std::optional<QString> raw = readSettingsFile(path, &error);
     if (!raw)
         return fail(error);
-    const QString text = NormalizeLineBreaks(*raw);
+    const QString text = app::normalizeLineBreaks(*raw);
     QString failedTag;
     if (!items_.readText(text, &failedTag))
         return fail(QStringLiteral("ошибка в значении ") + failedTag);
@@ -98,9 +99,9 @@ bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
         return true;
 
     int index = 0;
-    if (const std::optional<QString> active = FindTaggedValue(text, kActiveTabTag))
-        index = ParseSettingInteger(*active).value_or(0);
-    if (const std::optional<QString> list = FindTaggedValue(text, kFileListTag)) {
+    if (const std::optional<QString> active = findTaggedValue(text, kActiveTabTag))
+        index = parseSettingInteger(*active).value_or(0);
+    if (const std::optional<QString> list = findTaggedValue(text, kFileListTag)) {
         try {
             LoadOpenedFileList(*list, index);
         } catch (const std::exception& e) {
@@ -114,7 +115,7 @@ bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
 
 void ProjectFiles::LoadOpenedFileList(const QString& list, int index) {
     std::vector<int> reopened; // slot per list entry, -1 when the entry was skipped
-    for (const QString& line : SplitSettingLines(list)) {
+    for (const QString& line : splitSettingLines(list)) {
         if (line.isEmpty() || !QFileInfo(line).isFile()) {
             reopened.push_back(-1);
             continue;

@@ -16,7 +16,7 @@ namespace gridora::project {
 QString GETOpenedFileList(const app::Workspace& workspace);
 // The active tab's place among the tables GETOpenedFileList lists, -1 when the active tab is not
 // among them (it has no file), so that it points at the same table once the list is reopened.
-int ActiveIndexAmongOpenedFiles(const app::Workspace& workspace);
+int activeIndexAmongOpenedFiles(const app::Workspace& workspace);
 
 // Saving and loading project files (the user's projects and the project cache file): every registered
 // item, then the open tables ("F1_ACTIVETAB", "F1_FILELIST").

@@ -102,7 +102,7 @@ bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
     for (auto it = readRank_.cbegin(); it != readRank_.cend(); ++it) {
         if (contains(it.key()) || externalTags_.contains(it.key()))
             continue;
-        if (const std::optional<QString> value = FindTaggedValue(text, it.key()))
+        if (const std::optional<QString> value = findTaggedValue(text, it.key()))
             carried_.insert(it.key(), *value);
     }
     if (!carried_.isEmpty())
@@ -110,7 +110,7 @@ bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
     for (const SettingItem* item : inReadOrder()) {
         std::optional<QString> value;
         if (!item->readWhole) {
-            value = FindTaggedValue(text, item->tag);
+            value = findTaggedValue(text, item->tag);
             if (!value)
                 continue;
         }

@@ -60,7 +60,7 @@ QString extendedreplace(const QString& str, const QString& replaceparams, bool i
             return rules.run(str, ignorecase);
         StepLog log;
         const QString result = rules.run(str, ignorecase, &log);
-        SetExtendedReplaceLoggingModeDATA(std::move(log));
+        setExtendedReplaceLoggingModeDATA(std::move(log));
         return result;
     } catch (...) {
         qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
@@ -69,12 +69,12 @@ QString extendedreplace(const QString& str, const QString& replaceparams, bool i
     }
 }
 
-void InitRuleEngine() {
+void initRuleEngine() {
     {
         std::lock_guard lock(SRSection());
         MakeResetSRFileCACHEPROc();
     }
-    ClearExtendedReplaceLoggingModeDATA();
+    clearExtendedReplaceLoggingModeDATA();
 }
 
 } // namespace gridora::rules

@@ -4,14 +4,17 @@
 
 namespace gridora::rules {
 
-// Rewrites `str` by the rule text `replaceparams`. `ignorecase` is the default letter-case mode;
-// with i_ExtendedReplaceLoggingMode the step log (ExtendedReplaceLoggingModeDATA) is replaced by this
-// call's records; MakeResetSRFileCACHE empties the rule-file cache first. Never throws.
+// Rewrites `str` by the rule text `replaceparams` (the rule lines, one per line).
+// `ignorecase`: the letter-case mode of lines without their own case modifier.
+// `i_ExtendedReplaceLoggingMode`: the step log (ExtendedReplaceLoggingModeDATA) is replaced by this call's
+// records.
+// `MakeResetSRFileCACHE`: the rule-file cache is emptied first, so rule files are read again.
+// Never throws: a failure is logged and `str` comes back unchanged.
 // To run one rule text over many texts, prepare it once with PreparedRules instead.
 QString extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
                         bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE);
 
 // Start-up of the engine: empties the rule-file cache and the step log.
-void InitRuleEngine();
+void initRuleEngine();
 
 } // namespace gridora::rules

@@ -70,7 +70,7 @@ struct PreparedLine {
 
 bool isBlank(QStringView text) {
     for (QChar c : text)
-        if (!text::IsBlankChar(c))
+        if (!text::isBlankChar(c))
             return false;
     return true;
 }
@@ -302,7 +302,7 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     auto data = std::make_shared<Data>();
     QString text = ruleText;
     if (hasMarker(text, u"[LOADFROMFILE]:"))
-        text = ExpandRuleFiles(text);
+        text = expandRuleFiles(text);
     if (hasMarker(text, u"[CLEARSPACES]")) {
         text = text::FastReplace(text, u"[CLEARSPACES]", u"", true, false);
         data->clearSpaces = true;
@@ -312,7 +312,7 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     text = breakMarker.replace(text, u"\r\n", true, true);
     text = parenthesisMarker.replace(text, u")", true, true);
 
-    for (const QString& raw : text::SplitLines(text)) {
+    for (const QString& raw : text::splitLines(text)) {
         if (raw.startsWith(u'|'))
             continue;
         PreparedLine line;

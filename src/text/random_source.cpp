@@ -17,7 +17,7 @@ thread_local RandomSource* replacement = nullptr;
 
 } // namespace
 
-RandomSource& SystemRandom() {
+RandomSource& systemRandom() {
     if (replacement)
         return *replacement;
     thread_local SeededRandom random([] {

@@ -9,16 +9,16 @@
 
 namespace gridora::tools {
 
-int RowThreads(int rows) {
+int rowThreads(int rows) {
     const int cores = std::max(1, int(std::thread::hardware_concurrency()));
     return std::clamp(rows / kRowsPerThread, 1, cores);
 }
 
-void SplitRows(int first, int last, const std::function<void(int part, int from, int to)>& work) {
+void splitRows(int first, int last, const std::function<void(int part, int from, int to)>& work) {
     const int rows = last - first + 1;
     if (rows <= 0)
         return;
-    const int threads = RowThreads(rows);
+    const int threads = rowThreads(rows);
     const int per = rows / threads;
     // Every part runs to its end whatever another part does; the first failure, by part, is thrown here
     // once all threads are joined.
@@ -43,10 +43,10 @@ void SplitRows(int first, int last, const std::function<void(int part, int from,
             std::rethrow_exception(error);
 }
 
-int WidestRowLength(const app::Grid& grid) {
+int lastUsedColumnOnAllThreads(const app::Grid& grid) {
     const int last = grid.rowCount() - 1;
-    std::vector<int> widest(size_t(RowThreads(last)), 0);
-    SplitRows(1, last, [&](int part, int from, int to) {
+    std::vector<int> widest(size_t(rowThreads(last)), 0);
+    splitRows(1, last, [&](int part, int from, int to) {
         int w = 0;
         for (int r = from; r <= to; ++r)
             w = std::max(w, grid.row(r).length());

@@ -33,7 +33,7 @@ struct SearchReplaceSettings {
 };
 
 // The status line after a run.
-inline QString RuleSetStatusText(int changedCells) {
+inline QString ruleSetStatusText(int changedCells) {
     return QStringLiteral(" Затронуто ячеек: ") + QString::number(changedCells);
 }
 

@@ -143,7 +143,7 @@ private:
 
 } // namespace
 
-RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
+RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress) {
     RuleSetOutcome outcome;
     if (!workspace.isAlive(slot))
@@ -154,7 +154,7 @@ RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
     try {
         app::Grid& grid = workspace.sheet(slot).grid;
         const int bound = set.axis == RuleSetAxis::Columns ? app::GETLastColumn(grid) : app::GETLastRow(grid);
-        const QList<int> list = ExpandRuleSetList(set.listText, bound);
+        const QList<int> list = expandRuleSetList(set.listText, bound);
         if (!list.isEmpty()) {
             app::MakeSGSnapShot(workspace, slot);
             outcome.visited = true;
@@ -179,7 +179,7 @@ RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
 }
 
 QString ruleSetOutcomeText(const RuleSetOutcome& outcome) {
-    QString text = RuleSetStatusText(outcome.changedCells);
+    QString text = ruleSetStatusText(outcome.changedCells);
     if (outcome.failed)
         text += QStringLiteral("; выполнение прервано ошибкой");
     else if (outcome.stopped)

@@ -20,7 +20,7 @@ struct RuleSetOutcome {
 // snapshot, passes every planned cell through the rules (prepared once, rule files read once) and writes
 // back what changed, counting the changed cells; marks the tab modified when a cell changed. Reports to
 // `progress` (start, percent, stop) along the loop that drives the gauge, every 100 steps. Never throws.
-RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
+RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress);
 
 // The status line after a run: the changed cells, then whether the user stopped the run or it broke off.

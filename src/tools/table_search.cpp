@@ -20,10 +20,10 @@ namespace {
 class Scanner {
 public:
     Scanner(const app::Grid& grid, const TableSearchQuery& query, bool decodeEveryCell)
-        : grid_(grid), needle_(text::LowerCaseUnits(query.text)), match_(query.match),
+        : grid_(grid), needle_(text::lowerCaseUnits(query.text)), match_(query.match),
           decodeEveryCell_(decodeEveryCell),
-          matcher_(decodeEveryCell ? MakeDecodingMatcher(needle_, match_)
-                                   : MakeTableSearchMatcher(needle_, match_)) {}
+          matcher_(decodeEveryCell ? makeDecodingMatcher(needle_, match_)
+                                   : makeTableSearchMatcher(needle_, match_)) {}
 
     void markColumn(int col, int lastRow) {
         if (decodeEveryCell_ || nothingMatches())
@@ -86,21 +86,21 @@ private:
 };
 
 int columnEnd(const app::Grid& grid, int column) {
-    return app::getlastcellinrow(grid, column);
+    return app::GETLastCellInSGColumn(grid, column);
 }
 
 } // namespace
 
-bool TableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
+bool tableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
                         bool cellIsLowered) {
     if (match == TableSearchMatch::Full) {
         if (cell.size() != loweredNeedle.size())
             return false;
-        return cellIsLowered ? cell == loweredNeedle : text::LowerCaseUnits(cell) == loweredNeedle;
+        return cellIsLowered ? cell == loweredNeedle : text::lowerCaseUnits(cell) == loweredNeedle;
     }
     if (loweredNeedle.isEmpty() || cell.size() < loweredNeedle.size())
         return false;
-    return cellIsLowered ? cell.contains(loweredNeedle) : text::LowerCaseUnits(cell).contains(loweredNeedle);
+    return cellIsLowered ? cell.contains(loweredNeedle) : text::lowerCaseUnits(cell).contains(loweredNeedle);
 }
 
 TableSearchResult TableSearch::hit(int col, int row, bool wholeTable) {
@@ -134,7 +134,7 @@ TableSearchResult TableSearch::find(const app::Grid& grid, const TableSearchQuer
     if (!wholeTable && lastRow == 0)
         return {TableSearchStatus::EmptyColumn};
     const int minCol = wholeTable ? 1 : query.column;
-    const int maxCol = wholeTable ? WidestRowLength(grid) : query.column;
+    const int maxCol = wholeTable ? lastUsedColumnOnAllThreads(grid) : query.column;
     Scanner scan(grid, query, decodeEveryCell_);
     if (wholeTable)
         scan.markRows(lastRow, maxCol);
@@ -174,7 +174,7 @@ TableSearchResult TableSearch::find(const app::Grid& grid, const TableSearchQuer
     return result;
 }
 
-int StepSearchColumn(int column, int gridColumnCount, bool right) {
+int stepSearchColumn(int column, int gridColumnCount, bool right) {
     if (right) {
         if (column > gridColumnCount)
             column = 1;

@@ -32,7 +32,7 @@ inline const QString kEmptySearchColumnMessage =
 
 // Letter case is ignored unit by unit; neither text is trimmed. A partial search for "" finds nothing, a
 // full search for "" finds an empty cell.
-bool TableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
+bool tableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
                         bool cellIsLowered = false);
 
 // The search panel's finder: the first hit, the next and the previous one with one wrap-around. The last
@@ -67,6 +67,6 @@ private:
 };
 
 // The column field after Ctrl+Right (`right`) or Ctrl+Left in the search text.
-int StepSearchColumn(int column, int gridColumnCount, bool right);
+int stepSearchColumn(int column, int gridColumnCount, bool right);
 
 } // namespace gridora::tools

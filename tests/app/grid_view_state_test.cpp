@@ -48,7 +48,7 @@ TEST(CellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
     sheet.colours.setCode(0, 3, 1);
     sheet.colours.setCode(2, 0, 1);
     sheet.colours.setCode(4, 1, 8);
-    EXPECT_EQ(CellMarkColour(sheet, 3, 2), std::nullopt); // the tab has no colours yet
+    EXPECT_EQ(cellMarkColour(sheet, 3, 2), std::nullopt); // the tab has no colours yet
     sheet.hasColours = true;
     struct Case {
         int col, row;
@@ -63,7 +63,7 @@ TEST(CellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
         {2, 2, std::nullopt},     // code 0
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CellMarkColour(sheet, c.col, c.row), c.expected) << c.col << "," << c.row;
+        EXPECT_EQ(cellMarkColour(sheet, c.col, c.row), c.expected) << c.col << "," << c.row;
 }
 
 TEST(CellDisplayLine, OneLineCutToTheLimit) {
@@ -79,7 +79,7 @@ TEST(CellDisplayLine, OneLineCutToTheLimit) {
         {"", 10, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CellDisplayLine(c.text, c.limit), c.expected);
+        EXPECT_EQ(cellDisplayLine(c.text, c.limit), c.expected);
 }
 
 TEST(WholeRowAndColumnSelections, CoverTheFilledPart) {
@@ -101,8 +101,8 @@ TEST(WholeRowAndColumnSelections, CoverTheFilledPart) {
         {&filled, false, 0, false, {}},
     };
     for (const auto& c : cases) {
-        const GridSelection got = c.row ? RowSelectionOfSGRow(*c.grid, c.index)
-                                        : ColumnSelectionOfSGColumn(*c.grid, c.index, c.header);
+        const GridSelection got = c.row ? rowSelectionOfSGRow(*c.grid, c.index)
+                                        : columnSelectionOfSGColumn(*c.grid, c.index, c.header);
         EXPECT_EQ(got, c.expected) << c.row << " " << c.index;
     }
 }
@@ -113,7 +113,7 @@ TEST(PositionAfterMove, FollowsTheMovedRowAndShiftsTheOnesBetween) {
     } cases[] = {{4, 4, 2, 2}, {2, 4, 2, 3}, {3, 4, 2, 4}, {5, 4, 2, 5}, {1, 4, 2, 1},
                  {2, 2, 5, 5}, {3, 2, 5, 2}, {5, 2, 5, 4}, {6, 2, 5, 6}};
     for (const auto& c : cases)
-        EXPECT_EQ(PositionAfterMove(c.index, c.from, c.to), c.expected)
+        EXPECT_EQ(positionAfterMove(c.index, c.from, c.to), c.expected)
             << c.index << " " << c.from << "->" << c.to;
 }
 

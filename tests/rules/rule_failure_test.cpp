@@ -49,10 +49,10 @@ TEST(RuleFailure, TheScopedSourceIsTheSystemSourceOnlyWhileItLives) {
     FailingRandom failing([] { throw std::runtime_error("no random choice"); });
     {
         ScopedSystemRandom scope(failing);
-        EXPECT_EQ(&gridora::text::SystemRandom(), &failing);
+        EXPECT_EQ(&gridora::text::systemRandom(), &failing);
     }
-    EXPECT_NE(&gridora::text::SystemRandom(), &failing);
-    EXPECT_EQ(gridora::text::SystemRandom().below(1), 0);
+    EXPECT_NE(&gridora::text::systemRandom(), &failing);
+    EXPECT_EQ(gridora::text::systemRandom().below(1), 0);
 }
 
 } // namespace

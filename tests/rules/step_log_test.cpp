@@ -47,7 +47,7 @@ TEST(StepLog, CallsWithoutLoggingLeaveTheLogAlone) {
     const StepLog before = ExtendedReplaceLoggingModeDATA();
     extendedreplace(QStringLiteral("q"), QStringLiteral("q|r"), true, false, false);
     EXPECT_EQ(ExtendedReplaceLoggingModeDATA(), before);
-    ClearExtendedReplaceLoggingModeDATA();
+    clearExtendedReplaceLoggingModeDATA();
     EXPECT_TRUE(ExtendedReplaceLoggingModeDATA().isEmpty());
 }
 

@@ -33,7 +33,7 @@ TEST(NumberFormat, ReadsTheProgramGrammar) {
         {u"\t1", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadNumber(c.s), c.value) << QString::fromUtf16(c.s).toStdString();
+        EXPECT_EQ(readNumber(c.s), c.value) << QString::fromUtf16(c.s).toStdString();
 }
 
 TEST(NumberFormat, WritesFifteenSignificantDigits) {
@@ -57,9 +57,9 @@ TEST(NumberFormat, WritesFifteenSignificantDigits) {
         {2.36, u"2,36"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WriteNumber(c.value), QString::fromUtf16(c.out)) << c.value;
-    EXPECT_EQ(WriteNumber(std::numeric_limits<double>::infinity()), QString());
-    EXPECT_EQ(WriteNumber(std::nan("")), QString());
+        EXPECT_EQ(writeNumber(c.value), QString::fromUtf16(c.out)) << c.value;
+    EXPECT_EQ(writeNumber(std::numeric_limits<double>::infinity()), QString());
+    EXPECT_EQ(writeNumber(std::nan("")), QString());
 }
 
 TEST(NumberFormat, RoundsHalfToEven) {
@@ -68,11 +68,11 @@ TEST(NumberFormat, RoundsHalfToEven) {
     } cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2}, {-3.5, -4}, {0.5, 0},
                  {1.5, 2}, {2.4999, 2}, {2.51, 3},  {-0.2, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
+        EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
 
-    EXPECT_DOUBLE_EQ(RoundToDigit(22.5, 0), 22);
-    EXPECT_DOUBLE_EQ(RoundToDigit(1234, 1), 1230);
-    EXPECT_DOUBLE_EQ(RoundToDigit(1250, 2), 1200);
-    EXPECT_DOUBLE_EQ(RoundToDigit(2.36, -1), 2.4);
-    EXPECT_DOUBLE_EQ(RoundToDigit(1234.567, -2), 1234.57);
+    EXPECT_DOUBLE_EQ(roundToDigit(22.5, 0), 22);
+    EXPECT_DOUBLE_EQ(roundToDigit(1234, 1), 1230);
+    EXPECT_DOUBLE_EQ(roundToDigit(1250, 2), 1200);
+    EXPECT_DOUBLE_EQ(roundToDigit(2.36, -1), 2.4);
+    EXPECT_DOUBLE_EQ(roundToDigit(1234.567, -2), 1234.57);
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 using gridora::tools::kRowsPerThread;
-using gridora::tools::RowThreads;
-using gridora::tools::SplitRows;
+using gridora::tools::rowThreads;
+using gridora::tools::splitRows;
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kRows = 4 * kRowsPerThread;
 
 // The parts cover every row once, whichever part fails; the failure reaches the caller after the join.
 TEST(SplitRows, APartsErrorReachesTheCallerAfterEveryPartHasRun) {
-    const int parts = RowThreads(kRows);
+    const int parts = rowThreads(kRows);
     // The first part runs on a worker thread when there are several, the last on the calling thread.
     for (const int failing : {0, parts - 1}) {
         SCOPED_TRACE(failing);
@@ -28,7 +28,7 @@ TEST(SplitRows, APartsErrorReachesTheCallerAfterEveryPartHasRun) {
                 throw std::runtime_error("part " + std::to_string(part) + " failed");
         };
         try {
-            SplitRows(1, kRows, work);
+            splitRows(1, kRows, work);
             ADD_FAILURE() << "no exception";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "part " + std::to_string(failing) + " failed");
@@ -39,9 +39,9 @@ TEST(SplitRows, APartsErrorReachesTheCallerAfterEveryPartHasRun) {
 }
 
 TEST(SplitRows, TheFirstFailingPartIsTheOneThrown) {
-    if (RowThreads(kRows) < 2)
+    if (rowThreads(kRows) < 2)
         GTEST_SKIP() << "one processor thread: one part";
-    EXPECT_THROW(SplitRows(1, kRows,
+    EXPECT_THROW(splitRows(1, kRows,
                            [](int part, int, int) {
                                if (part == 0)
                                    throw std::out_of_range("first");

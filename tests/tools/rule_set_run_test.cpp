@@ -15,7 +15,7 @@
 using namespace gridora;
 using tools::RuleSet;
 using tools::RuleSetAxis;
-using tools::RunRuleSet;
+using tools::runRuleSet;
 
 namespace {
 
@@ -49,7 +49,7 @@ protected:
         workspace.sheet(slot).grid = gridWithRows(rows);
     }
     app::Grid& grid() { return workspace.sheet(slot).grid; }
-    tools::RuleSetOutcome run(const RuleSet& set) { return RunRuleSet(workspace, slot, set, sink); }
+    tools::RuleSetOutcome run(const RuleSet& set) { return runRuleSet(workspace, slot, set, sink); }
 
     app::Workspace workspace;
     int slot = -1;
@@ -194,7 +194,7 @@ TEST_F(RuleSetRun, ARunThatChangesNothingKeepsTheModifiedMarkButTakesTheSnapshot
     EXPECT_EQ(outcome.changedCells, 0);
     EXPECT_TRUE(workspace.sheet(slot).undoAvailable);
     EXPECT_FALSE(workspace.sheet(slot).modified);
-    EXPECT_EQ(tools::RuleSetStatusText(outcome.changedCells), QStringLiteral(" Затронуто ячеек: 0"));
+    EXPECT_EQ(tools::ruleSetStatusText(outcome.changedCells), QStringLiteral(" Затронуто ячеек: 0"));
 }
 
 TEST_F(RuleSetRun, AnEmptyListTakesNoSnapshot) {

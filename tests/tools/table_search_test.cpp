@@ -177,7 +177,7 @@ TEST(TableSearch, CtrlArrowsStepTheColumnField) {
     };
     for (const Step& s :
          {Step{0, true, 1}, Step{1, false, 0}, Step{0, false, 0}, Step{40, true, 2}, Step{5, true, 6}})
-        EXPECT_EQ(tools::StepSearchColumn(s.column, 33, s.right), s.expected)
+        EXPECT_EQ(tools::stepSearchColumn(s.column, 33, s.right), s.expected)
             << s.column << (s.right ? " right" : " left");
 }
 

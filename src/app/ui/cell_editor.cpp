@@ -4,7 +4,7 @@
 
 namespace gridora::app::ui {
 
-QsciScintilla* CreateCellEditor(QWidget* parent) {
+QsciScintilla* createCellEditor(QWidget* parent) {
     auto* editor = new QsciScintilla(parent);
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolWindows);

@@ -7,6 +7,6 @@ namespace gridora::app::ui {
 
 // The cell editor of a tab: CR LF line ends (pasted text is converted), word wrap, line numbers, a
 // vertical scroll bar only. Created disabled and empty.
-QsciScintilla* CreateCellEditor(QWidget* parent);
+QsciScintilla* createCellEditor(QWidget* parent);
 
 } // namespace gridora::app::ui

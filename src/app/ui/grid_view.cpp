@@ -279,7 +279,7 @@ void GridView::wheelEvent(QWheelEvent* event) {
         const bool down = wheelRemainder_ < 0;
         wheelRemainder_ += down ? kWheelNotch : -kWheelNotch;
         applyWheelStep(
-            DecideWheelAction(down, mods & Qt::ShiftModifier, mods & Qt::ControlModifier, gridViewport()));
+            decideWheelAction(down, mods & Qt::ShiftModifier, mods & Qt::ControlModifier, gridViewport()));
     }
 }
 

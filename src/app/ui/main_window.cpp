@@ -96,7 +96,7 @@ void MainWindow::buildActions() {
     auto* exitAction = new QAction(QStringLiteral("Выход (Alt+F4)"), this);
 
     connect(newTabAction_, &QAction::triggered, this, [this] { workspace_->createBlankSheet(); });
-    connect(closeTabAction_, &QAction::triggered, this, [this] { CloseActiveTab(*workspace_, *notifier_); });
+    connect(closeTabAction_, &QAction::triggered, this, [this] { closeActiveTab(*workspace_, *notifier_); });
     connect(undoAction_, &QAction::triggered, this, [this] {
         undoAction_->setEnabled(false);
         RestoreSGSnapShot(*workspace_, workspace_->activeIndex());
@@ -190,7 +190,7 @@ void MainWindow::addSheetTab(int slot) {
         return taken;
     });
     const QSignalBlocker block(tabs_);
-    tabs_->insertTab(TabPositionOfSlot(*workspace_, slot), page, kUnnamedCaption);
+    tabs_->insertTab(tabPositionOfSlot(*workspace_, slot), page, kUnnamedCaption);
     refreshTab(slot);
 }
 
@@ -219,12 +219,12 @@ void MainWindow::followActiveSlot(int slot) {
 }
 
 void MainWindow::onTabChangedByUser(int position) {
-    const int wanted = SlotAtTabPosition(*workspace_, position);
+    const int wanted = slotAtTabPosition(*workspace_, position);
     ResetSGHighLight();
     if (progressWindowShown()) {
         // No switching while a long operation shows its progress: put the tab bar back.
         const QSignalBlocker block(tabs_);
-        tabs_->setCurrentIndex(ActiveTabPosition(*workspace_));
+        tabs_->setCurrentIndex(activeTabPosition(*workspace_));
         return;
     }
     if (wanted >= 0)
@@ -234,12 +234,12 @@ void MainWindow::onTabChangedByUser(int position) {
 void MainWindow::closeTabAt(int position) {
     if (progressWindowShown())
         return;
-    const int slot = SlotAtTabPosition(*workspace_, position);
+    const int slot = slotAtTabPosition(*workspace_, position);
     if (slot < 0)
         return;
     workspace_->setActiveIndex(slot);
     setUpdatesEnabled(false);
-    CloseActiveTab(*workspace_, *notifier_);
+    closeActiveTab(*workspace_, *notifier_);
     setUpdatesEnabled(true);
 }
 
@@ -249,8 +249,8 @@ void MainWindow::refreshTab(int slot) {
         return;
     const int position = tabs_->indexOf(page);
     const Sheet& sheet = workspace_->sheet(slot);
-    tabs_->setTabText(position, TabCaption(sheet));
-    tabs_->setTabToolTip(position, TabCaption(sheet));
+    tabs_->setTabText(position, tabCaption(sheet));
+    tabs_->setTabToolTip(position, tabCaption(sheet));
     static const QIcon modifiedIcon = modifiedMarkIcon();
     tabs_->setTabIcon(position, sheet.modified ? modifiedIcon : QIcon());
     if (slot == workspace_->activeIndex())

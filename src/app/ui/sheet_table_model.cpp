@@ -69,7 +69,7 @@ GridGrowth SheetTableModel::growForSelectedCell(int col, int row) {
     if (!workspace_.isAlive(slot_))
         return {};
     Grid& grid = workspace_.sheet(slot_).grid;
-    const GridGrowth growth = GridGrowthForSelectedCell(grid, col, row);
+    const GridGrowth growth = gridGrowthForSelectedCell(grid, col, row);
     if (growth.addedRow) {
         const int at = rowCount();
         beginInsertRows(QModelIndex(), at, at);

@@ -153,7 +153,7 @@ void AscSettingsWindow::setSettings(const AscSettings& settings) {
 }
 
 void AscSettingsWindow::runTest() {
-    const bool same = CompareTitlesWithAsc(settings(), firstTextEdit_->text(), secondTextEdit_->text());
+    const bool same = compareTitlesWithAsc(settings(), firstTextEdit_->text(), secondTextEdit_->text());
     resultLabel_->setText(same ? QStringLiteral("Строки равны") : QStringLiteral("Строки НЕ равны"));
 }
 

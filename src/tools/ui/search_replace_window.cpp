@@ -127,7 +127,7 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
     RuleSetOutcome outcome;
     {
         RunFrame frame(run_, stop_, mainWindow_.pageOfSlot(slot));
-        outcome = RunRuleSet(workspace, slot, set, *this);
+        outcome = runRuleSet(workspace, slot, set, *this);
     }
     status_->setText(ruleSetOutcomeText(outcome));
     return outcome;
