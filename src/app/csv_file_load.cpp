@@ -200,6 +200,7 @@ bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& file
         loadCsvFileIntoGrid(fileName, encoding, separator, container, sheet.grid, progress, notifier,
                             IsGRIDORAFile(fileName) ? &colourText : nullptr);
     if (result == CsvLoadResult::Loaded) {
+        sheet.partOfFile.clear();
         sheet.path = fileName;
         sheet.modified = false;
         sheet.blank = false;
@@ -212,11 +213,21 @@ bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& file
         sheet.path.clear();
         sheet.modified = false;
         sheet.blank = false;
+        sheet.partOfFile = fileName;
     }
     workspace.endTableChange(slot);
     if (wasModified != sheet.modified)
         emit workspace.modifiedChanged(slot, sheet.modified);
+    if (result == CsvLoadResult::Stopped)
+        notifier.show(stoppedLoadMessage(fileName, GETLastRow(sheet.grid)), MessageKind::Warning);
     return result == CsvLoadResult::Loaded;
+}
+
+QString stoppedLoadMessage(const QString& fileName, int rowsRead) {
+    return QStringLiteral("Загрузка файла ") + fileName +
+           QStringLiteral(" остановлена.\r\nПрочитано строк: ") + QString::number(rowsRead) +
+           QStringLiteral(". Во вкладке только часть таблицы, и вкладка не связана с файлом: сохранение "
+                          "не перезапишет его.");
 }
 
 } // namespace gridora::app

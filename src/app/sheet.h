@@ -20,6 +20,9 @@ struct Sheet {
     bool undoAvailable = false;
     bool alive = true;       // false once the tab is closed; the slot is never reused
     bool hasColours = false; // set once any cell got a colour mark; never reset
+    // The file whose first rows a stopped or broken load left in the tab; empty once the tab is bound
+    // to a file again.
+    QString partOfFile;
 };
 
 } // namespace gridora::app

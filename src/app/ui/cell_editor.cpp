@@ -1,8 +1,61 @@
 #include "app/ui/cell_editor.h"
 
+#include "app/ui/text_pane_zoom.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
 #include <Qsci/qsciscintilla.h>
 
 namespace gridora::app::ui {
+
+namespace {
+
+const char* const kPreviewProperty = "gridoraCellPreview";
+const QString kNoticeName = QStringLiteral("cellPreviewNotice");
+
+// Keeps the notice in the editor's top right corner, clear of the scroll bar.
+class NoticePlacer final : public QObject {
+public:
+    NoticePlacer(QsciScintilla* editor, QLabel* notice) : QObject(notice), editor_(editor), notice_(notice) {
+        setObjectName(QStringLiteral("noticePlacer"));
+        editor->installEventFilter(this);
+    }
+    void place() {
+        notice_->adjustSize();
+        const QWidget* viewport = editor_->viewport();
+        const QPoint topRight = viewport->mapTo(editor_, QPoint(viewport->width(), 0));
+        notice_->move(std::max(0, topRight.x() - notice_->width() - 4), topRight.y() + 2);
+        notice_->raise();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize && notice_->isVisible())
+            place();
+        return false;
+    }
+
+private:
+    QsciScintilla* editor_;
+    QLabel* notice_;
+};
+
+QLabel* noticeOf(QsciScintilla* editor) {
+    if (auto* notice = editor->findChild<QLabel*>(kNoticeName, Qt::FindDirectChildrenOnly))
+        return notice;
+    auto* notice = new QLabel(editor);
+    notice->setObjectName(kNoticeName);
+    notice->setWordWrap(false);
+    notice->setAutoFillBackground(true);
+    notice->setStyleSheet(QStringLiteral(
+        "QLabel { background: #FFF4C2; color: #5A4500; border: 1px solid #C9A400; padding: 2px 6px; }"));
+    notice->hide();
+    new NoticePlacer(editor, notice);
+    return notice;
+}
+
+} // namespace
 
 QsciScintilla* CreateCellEditor(QWidget* parent) {
     auto* editor = new QsciScintilla(parent);
@@ -12,6 +65,7 @@ QsciScintilla* CreateCellEditor(QWidget* parent) {
     editor->setWrapMode(QsciScintilla::WrapWord);
     editor->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0);
     editor->setEdgeMode(QsciScintilla::EdgeNone);
+    applyReadableFont(editor);
     editor->setMarginType(0, QsciScintilla::NumberMargin);
     editor->setMarginLineNumbers(0, true);
     editor->setMarginWidth(0, QStringLiteral("000"));
@@ -21,6 +75,44 @@ QsciScintilla* CreateCellEditor(QWidget* parent) {
     editor->setMaximumWidth(1920);
     editor->setEnabled(false);
     return editor;
+}
+
+QString cellPreviewNotice(qsizetype length) {
+    const QLocale russian(QLocale::Russian);
+    return QStringLiteral("Текст ячейки слишком большой для редактора (") + russian.toString(length) +
+           QStringLiteral(" символов): показаны первые ") + russian.toString(kCellEditorPreviewLength) +
+           QStringLiteral(", только для чтения");
+}
+
+bool setCellEditorText(QsciScintilla* editor, const QString& text) {
+    const bool preview = text.size() > kCellEditorTextLimit;
+    const bool wasPreview = cellEditorShowsPreview(editor);
+    if (wasPreview && !preview) {
+        editor->clear(); // frees the preview before the editor lays out anything new
+        editor->setReadOnly(false);
+    }
+    editor->setProperty(kPreviewProperty, preview);
+    QLabel* notice = preview || wasPreview ? noticeOf(editor) : nullptr;
+    if (preview) {
+        QStringView shown = QStringView(text).first(kCellEditorPreviewLength);
+        if (shown.back().isHighSurrogate())
+            shown.chop(1);
+        editor->setReadOnly(false);
+        editor->setText(shown.toString());
+        editor->setReadOnly(true);
+        notice->setText(cellPreviewNotice(text.size()));
+        notice->show();
+        static_cast<NoticePlacer*>(notice->findChild<QObject*>(QStringLiteral("noticePlacer")))->place();
+    } else {
+        editor->setText(text);
+        if (notice)
+            notice->hide();
+    }
+    return preview;
+}
+
+bool cellEditorShowsPreview(const QsciScintilla* editor) {
+    return editor->property(kPreviewProperty).toBool();
 }
 
 } // namespace gridora::app::ui

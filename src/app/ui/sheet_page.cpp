@@ -75,7 +75,7 @@ SheetPage::SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidg
 
 void SheetPage::setEditorText(const QString& text) {
     loadingEditor_ = true;
-    editor_->setText(text);
+    setCellEditorText(editor_, text);
     loadingEditor_ = false;
     editSnapshotTaken_ = false;
 }
@@ -119,7 +119,8 @@ void SheetPage::onCurrentCellChanged() {
 }
 
 void SheetPage::writeEditorTextToCell() {
-    if (loadingEditor_ || !editor_->isEnabled() || !workspace_.isAlive(slot_))
+    if (loadingEditor_ || !editor_->isEnabled() || cellEditorShowsPreview(editor_) ||
+        !workspace_.isAlive(slot_))
         return;
     const int col = view_->currentGridColumn();
     const int row = view_->currentGridRow();
@@ -155,7 +156,7 @@ void SheetPage::announceChangedCell() {
 void SheetPage::MakeSelectSEString() {
     const int col = view_->currentGridColumn();
     const int row = view_->currentGridRow();
-    if (col != 2 || row < 1 || !workspace_.isAlive(slot_))
+    if (col != 2 || row < 1 || cellEditorShowsPreview(editor_) || !workspace_.isAlive(slot_))
         return;
     int line = 0;
     int index = 0;
