@@ -247,8 +247,14 @@ TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellA
     auto* notice = editor->findChild<QLabel*>(QStringLiteral("cellPreviewNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->text(), cellPreviewNotice(huge.size()));
-    EXPECT_TRUE(notice->text().contains(QStringLiteral("только для чтения")));
+    // The whole notice is its tip; the line shows as much of it as the editor's width allows.
+    EXPECT_EQ(notice->toolTip(), cellPreviewNotice(huge.size()));
+    EXPECT_TRUE(notice->toolTip().contains(QStringLiteral("только для чтения")));
+    EXPECT_FALSE(notice->text().isEmpty());
+    EXPECT_LE(notice->geometry().right(), editor->width());
+    w.window.resize(1600, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->text() == cellPreviewNotice(huge.size()); }, 2000))
+        << notice->text().toStdString() << " " << editor->width();
 
     // Typing in the preview changes nothing: the cell keeps its whole text, the tab stays as it was.
     const bool modifiedBefore = w.ws().sheet(slot).modified;

@@ -2,9 +2,11 @@
 
 #include "app/ui/text_pane_zoom.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 #include <Qsci/qsciscintilla.h>
 
 namespace gridora::app::ui {
@@ -22,10 +24,18 @@ public:
         editor->installEventFilter(this);
     }
     void place() {
+        // One line over the editor's top right corner; cut short (the whole text in its tip) when the
+        // editor is narrow.
+        const QScrollBar* bar = editor_->verticalScrollBar();
+        const int right = editor_->width() - (bar && bar->isVisible() ? bar->width() : 0) - 4;
+        const int room = std::max(40, right - 40); // clear of the line numbers
+        const QString full = notice_->toolTip();
+        const int padding =
+            notice_->sizeHint().width() - notice_->fontMetrics().horizontalAdvance(notice_->text());
+        notice_->setText(
+            notice_->fontMetrics().elidedText(full, Qt::ElideRight, std::max(10, room - padding)));
         notice_->adjustSize();
-        const QWidget* viewport = editor_->viewport();
-        const QPoint topRight = viewport->mapTo(editor_, QPoint(viewport->width(), 0));
-        notice_->move(std::max(0, topRight.x() - notice_->width() - 4), topRight.y() + 2);
+        notice_->move(std::max(0, right - notice_->width()), 2);
         notice_->raise();
     }
 
@@ -47,6 +57,7 @@ QLabel* noticeOf(QsciScintilla* editor) {
     auto* notice = new QLabel(editor);
     notice->setObjectName(kNoticeName);
     notice->setWordWrap(false);
+    notice->setFont(QApplication::font()); // the user interface's text, not the editor's
     notice->setAutoFillBackground(true);
     notice->setStyleSheet(QStringLiteral(
         "QLabel { background: #FFF4C2; color: #5A4500; border: 1px solid #C9A400; padding: 2px 6px; }"));
@@ -101,6 +112,7 @@ bool setCellEditorText(QsciScintilla* editor, const QString& text) {
         editor->setText(shown.toString());
         editor->setReadOnly(true);
         notice->setText(cellPreviewNotice(text.size()));
+        notice->setToolTip(notice->text());
         notice->show();
         static_cast<NoticePlacer*>(notice->findChild<QObject*>(QStringLiteral("noticePlacer")))->place();
     } else {

@@ -49,6 +49,8 @@ SearchPanel::SearchPanel(app::ui::MainWindow& mainWindow, QWidget* parent)
     column_->setMaximumWidth(numberWidth);
     start_->setMaximumWidth(numberWidth);
     text_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16);
+    for (QPushButton* arrow : {prev, nextButton}) // not a word's width: the room is the search text's
+        arrow->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("<<<")) + 24);
     QSizePolicy keepPlace = notFound_->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     notFound_->setSizePolicy(keepPlace);
