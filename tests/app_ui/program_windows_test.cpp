@@ -6,6 +6,7 @@
 #include "app/ui/grid_view.h"
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
+#include "app/ui/progress_window.h"
 #include "app/ui/qt_translations.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/text_pane_zoom.h"
@@ -287,4 +288,22 @@ TEST(ProgramWindows, ACellJustWithinTheLimitOpensWholeAndEditable) {
         emoji += QStringLiteral("a😀");
     EXPECT_TRUE(setCellEditorText(editor, emoji));
     EXPECT_FALSE(editor->text().back().isHighSurrogate());
+}
+
+TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileALongOperationShowsItsProgress) {
+    ShownWindow w;
+    ToolWindow tool(w.window);
+    int opens = 0;
+    w.window.fileCommands().chooseFilesToOpen = [&] {
+        ++opens;
+        return QStringList();
+    };
+    w.window.progressWindow().start();
+    activate(tool.window);
+    tool.field->setFocus();
+    QTest::keyClick(tool.field, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 0);
+    w.window.progressWindow().finish();
+    QTest::keyClick(tool.field, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 1);
 }

@@ -125,7 +125,7 @@ void FileCommandsUi::addHelpActions(QMenu& helpMenu) {
     helpMenu.addAction(QStringLiteral("Сайт программы и справка"), this,
                        [this] { window_.openHelpPage(help::kIndex); });
     helpMenu.addAction(QStringLiteral("&О программе"), this, [this] {
-        AboutWindow about(&window_);
+        AboutWindow about(&window_, window_.urlOpener());
         about.exec();
     });
 }

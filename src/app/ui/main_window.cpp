@@ -59,7 +59,7 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     textPaneZoom_ = new TextPaneZoom(this);
     textPaneZoom_->registerSetting(session_->optionItems());
     buildActions();
-    keys_ = new MainWindowKeys(*this);
+    keys_ = new MainWindowKeys(*this, [this] { return progressWindowShown(); });
 
     connect(workspace_, &Workspace::sheetCreated, this, &MainWindow::addSheetTab);
     connect(workspace_, &Workspace::sheetClosed, this, &MainWindow::removeSheetTab);

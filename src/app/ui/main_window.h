@@ -57,6 +57,7 @@ public:
     bool openHelpPage(const QString& helpId);
     // The desktop's browser unless a test puts its own opener here.
     void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+    const UrlOpener& urlOpener() const { return urlOpener_; }
 
     // The command-line arguments after the program's name, for the start-up hand-off.
     void setStartupArguments(const QStringList& arguments) { startupArguments_ = arguments; }

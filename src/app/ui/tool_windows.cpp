@@ -69,7 +69,8 @@ bool windowUsesKey(const QWidget& window, const QKeySequence& key) {
     return false;
 }
 
-MainWindowKeys::MainWindowKeys(QWidget& mainWindow) : QObject(&mainWindow), mainWindow_(mainWindow) {
+MainWindowKeys::MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys)
+    : QObject(&mainWindow), mainWindow_(mainWindow), holdKeys_(std::move(holdKeys)) {
     qApp->installEventFilter(this);
 }
 
@@ -114,7 +115,7 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
     if (windowUsesKey(*window, key))
         return false;
     QAction* command = commandForKey(key);
-    if (!command)
+    if (!command || (holdKeys_ && holdKeys_()))
         return false;
     command->trigger();
     return true;

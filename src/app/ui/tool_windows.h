@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <functional>
 
 class QAction;
 class QWidget;
@@ -30,8 +31,9 @@ bool windowUsesKey(const QWidget& window, const QKeySequence& key);
 class MainWindowKeys final : public QObject {
     Q_OBJECT
 public:
-    // Watches the whole application; goes with `mainWindow`.
-    explicit MainWindowKeys(QWidget& mainWindow);
+    // Watches the whole application; goes with `mainWindow`. Nothing is passed on while `holdKeys` says
+    // the main window takes no commands (a long operation shows its progress).
+    MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys);
     ~MainWindowKeys() override;
 
     // The main window's enabled command bound to the key, or null.
@@ -42,6 +44,7 @@ protected:
 
 private:
     QWidget& mainWindow_;
+    std::function<bool()> holdKeys_;
 };
 
 } // namespace gridora::app::ui
