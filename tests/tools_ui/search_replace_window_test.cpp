@@ -6,6 +6,7 @@
 #include "project/program_session.h"
 #include "settings_item_text.h"
 #include "shown_main_window.h"
+#include "tools/rule_operator_catalog.h"
 #include "tools/ui/rule_editor_window.h"
 #include "tools/ui/rule_set_page.h"
 
@@ -337,4 +338,48 @@ TEST(SearchReplaceWindow, KeysTheRuleEditorUsesItselfStayInIt) {
     QTest::keyClick(editor->rulesEdit(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saveAsks, 1);
     EXPECT_EQ(editor->rulesEdit()->text(), QStringLiteral("a|b\r\na|b"));
+}
+
+TEST(SearchReplaceWindow, EveryHelpItemOfTheRuleEditorOpensTheRuleLanguagePageAtItsSection) {
+    ShownMainWindow w;
+    HelpRecorder help(w.window);
+    w.tool->showWindow();
+    w.tool->window()->page(0)->editorButton()->click();
+    tools::ui::RuleEditorWindow* editor = w.tool->window()->ruleEditor();
+    // The help items' captions, as the editor's menus hold them.
+    QSet<QString> helpCaptions;
+    std::function<void(const QList<tools::OperatorMenuEntry>&)> collect = [&](const auto& entries) {
+        for (const tools::OperatorMenuEntry& e : entries) {
+            if (e.type == tools::OperatorMenuEntry::Type::Help)
+                helpCaptions.insert(e.caption);
+            collect(e.entries);
+        }
+    };
+    collect(tools::ruleEditorMenuEntries());
+    collect(tools::furtherOperatorEntries(true));
+    collect(tools::secondFurtherOperatorEntries());
+    collect(tools::jsonOperatorEntries());
+    for (const tools::OperatorButton& b : tools::topBarOperatorButtons())
+        collect(b.menu);
+    ASSERT_FALSE(helpCaptions.isEmpty());
+
+    int triggered = 0;
+    for (QMenu* menu : editor->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu() || !helpCaptions.contains(action->text()))
+                continue;
+            action->trigger();
+            ++triggered;
+            ASSERT_EQ(help.opened.size(), triggered) << action->text().toStdString();
+            EXPECT_EQ(help.lastPage(), QStringLiteral("rule_language.html")) << action->text().toStdString();
+            const QString section = help.opened.last().fragment();
+            EXPECT_FALSE(section.isEmpty()) << action->text().toStdString();
+            QFile page(help.opened.last().toLocalFile());
+            ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(page.readAll().contains(QStringLiteral("id=\"%1\"").arg(section).toUtf8()))
+                << section.toStdString();
+        }
+    }
+    EXPECT_GE(triggered, helpCaptions.size());
+    EXPECT_TRUE(w.notifier.messages.isEmpty());
 }

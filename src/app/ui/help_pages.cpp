@@ -34,12 +34,17 @@ QString helpFolder() {
     return QString();
 }
 
-QUrl helpPageUrl(const QString& helpId) {
+QUrl helpPageUrl(const QString& helpId, const QString& section) {
     const QString folder = helpFolder();
     if (folder.isEmpty() || helpId.isEmpty())
         return QUrl();
     const QFileInfo page(QDir(folder).filePath(pageFileName(helpId)));
-    return page.isFile() ? QUrl::fromLocalFile(page.absoluteFilePath()) : QUrl();
+    if (!page.isFile())
+        return QUrl();
+    QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
+    if (!section.isEmpty())
+        url.setFragment(section);
+    return url;
 }
 
 UrlOpener desktopUrlOpener() {

@@ -23,8 +23,9 @@ inline const QString kAscSettings = QStringLiteral("asc_settings");
 QStringList helpFolderCandidates();
 // The first candidate that holds the index page; empty when none does.
 QString helpFolder();
-// The local file address of a help page; empty when the page is not there.
-QUrl helpPageUrl(const QString& helpId);
+// The local file address of a help page, at one of its sections (the element with that id) when given;
+// empty when the page is not there.
+QUrl helpPageUrl(const QString& helpId, const QString& section = {});
 
 // Opens an address in the desktop's browser (or records it in a test); false when that failed.
 using UrlOpener = std::function<bool(const QUrl&)>;

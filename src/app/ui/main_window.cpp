@@ -142,8 +142,8 @@ void MainWindow::adoptToolWindow(QWidget& window) {
     ui::adoptToolWindow(*this, window);
 }
 
-bool MainWindow::openHelpPage(const QString& helpId) {
-    const QUrl page = helpPageUrl(helpId);
+bool MainWindow::openHelpPage(const QString& helpId, const QString& section) {
+    const QUrl page = helpPageUrl(helpId, section);
     if (page.isEmpty()) {
         notifier_->show(QStringLiteral("Страница справки не найдена: ") + helpId +
                             QStringLiteral(".html\r\nОна ищется в папках:\r\n") +

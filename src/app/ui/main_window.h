@@ -53,8 +53,9 @@ public:
     // Makes a window of a tool this window's tool window (see adoptToolWindow); before it is first shown.
     void adoptToolWindow(QWidget& window);
 
-    // Opens a help page (see help_pages.h) through the URL opener; says so when it cannot.
-    bool openHelpPage(const QString& helpId);
+    // Opens a help page (see help_pages.h), at a section when given, through the URL opener; says so when
+    // it cannot.
+    bool openHelpPage(const QString& helpId, const QString& section = {});
     // The desktop's browser unless a test puts its own opener here.
     void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
     const UrlOpener& urlOpener() const { return urlOpener_; }

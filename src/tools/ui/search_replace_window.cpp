@@ -6,6 +6,7 @@
 #include "app/ui/text_pane_zoom.h"
 #include "app/ui/tool_windows.h"
 #include "app/workspace.h"
+#include "tools/ui/rule_editor_operators.h"
 #include "tools/ui/rule_editor_window.h"
 #include "tools/ui/rule_set_page.h"
 
@@ -161,6 +162,10 @@ void SearchReplaceWindow::openRuleEditor(int setNumber) {
         connect(ruleEditor_, &RuleEditorWindow::rulesSaved, this, &SearchReplaceWindow::writeBackRules);
         connect(ruleEditor_, &RuleEditorWindow::helpRequested, this,
                 [this] { mainWindow_.openHelpPage(app::ui::help::kRuleLanguage); });
+        // The "справка" items of the operator menus: the rule language's page at their topic.
+        connect(
+            ruleEditor_->operators(), &RuleEditorOperators::helpRequested, this,
+            [this](const QString& topic) { mainWindow_.openHelpPage(app::ui::help::kRuleLanguage, topic); });
     }
     ruleEditor_->openSet(setNumber, pages_[setNumber - 1]->rules());
     app::ui::showToolWindow(*ruleEditor_);
