@@ -1,4 +1,5 @@
 #include "app/workspace.h"
+#include "workspace_fixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -15,14 +16,14 @@ TEST(Workspace, NewSlotIsBlankUnmodifiedAliveAndActive) {
     EXPECT_EQ(created.count(), 2);
     EXPECT_EQ(ws.activeIndex(), b);
     const Sheet& s = ws.sheet(b);
-    EXPECT_TRUE(s.path.isEmpty());
-    EXPECT_FALSE(s.modified);
-    EXPECT_TRUE(s.blank);
-    EXPECT_FALSE(s.undoAvailable);
-    EXPECT_TRUE(s.alive);
-    EXPECT_FALSE(s.hasColours);
-    EXPECT_EQ(s.grid.colCount(), 33);
-    EXPECT_EQ(s.grid.rowCount(), 33);
+    EXPECT_TRUE(s.path().isEmpty());
+    EXPECT_FALSE(s.modified());
+    EXPECT_TRUE(s.blank());
+    EXPECT_FALSE(s.undoAvailable());
+    EXPECT_TRUE(s.alive());
+    EXPECT_FALSE(s.hasColours());
+    EXPECT_EQ(s.grid().colCount(), 33);
+    EXPECT_EQ(s.grid().rowCount(), 33);
 }
 
 TEST(Workspace, ClosedSlotsStayAndAreNeverReused) {
@@ -30,16 +31,16 @@ TEST(Workspace, ClosedSlotsStayAndAreNeverReused) {
     ws.createBlankSheet();
     const int b = ws.createBlankSheet();
     ws.createBlankSheet();
-    ws.sheet(b).path = QStringLiteral("/data/b.csv");
+    ws.setPath(b, QStringLiteral("/data/b.csv"));
     ws.closeSheet(b);
     EXPECT_EQ(ws.slotCount(), 3);
     EXPECT_FALSE(ws.isAlive(b));
-    EXPECT_EQ(ws.sheet(b).path, QStringLiteral("/data/b.csv")); // the record stays
+    EXPECT_EQ(ws.sheet(b).path(), QStringLiteral("/data/b.csv")); // the record stays
     EXPECT_EQ(ws.createBlankSheet(), 3);
 
     ws.setActiveIndex(b); // a dead slot cannot become active
     EXPECT_EQ(ws.activeIndex(), 3);
-    EXPECT_FALSE(ws.editTable(b, [](Grid&) { FAIL() << "edited a closed tab"; }));
+    EXPECT_FALSE(editCells(ws, b, [](Grid&) { FAIL() << "edited a closed tab"; }));
 }
 
 TEST(Workspace, FirstChangeMarksModifiedAndNotBlankOnce) {
@@ -48,8 +49,8 @@ TEST(Workspace, FirstChangeMarksModifiedAndNotBlankOnce) {
     QSignalSpy modified(&ws, &Workspace::modifiedChanged);
     ws.markModified();
     ws.markModified();
-    EXPECT_TRUE(ws.sheet(s).modified);
-    EXPECT_FALSE(ws.sheet(s).blank);
+    EXPECT_TRUE(ws.sheet(s).modified());
+    EXPECT_FALSE(ws.sheet(s).blank());
     EXPECT_EQ(modified.count(), 1);
 }
 
@@ -58,11 +59,11 @@ TEST(Workspace, EditTableSnapshotsEditsAndMarks) {
     const int s = ws.createBlankSheet();
     QSignalSpy before(&ws, &Workspace::tableAboutToChange);
     QSignalSpy after(&ws, &Workspace::tableChanged);
-    ASSERT_TRUE(ws.editTable(s, [](Grid& g) { g.setCellAtColRow(2, 2, QStringLiteral("v")); }));
-    EXPECT_EQ(ws.sheet(s).grid.cellAtColRow(2, 2), QStringLiteral("v"));
-    EXPECT_EQ(ws.sheet(s).undoGrid.cellAtColRow(2, 2), QString());
-    EXPECT_TRUE(ws.sheet(s).undoAvailable);
-    EXPECT_TRUE(ws.sheet(s).modified);
+    ASSERT_TRUE(editCells(ws, s, [](Grid& g) { g.setCellAtColRow(2, 2, QStringLiteral("v")); }));
+    EXPECT_EQ(ws.sheet(s).grid().cellAtColRow(2, 2), QStringLiteral("v"));
+    EXPECT_EQ(ws.sheet(s).undoGrid().cellAtColRow(2, 2), QString());
+    EXPECT_TRUE(ws.sheet(s).undoAvailable());
+    EXPECT_TRUE(ws.sheet(s).modified());
     EXPECT_EQ(before.count(), 1);
     EXPECT_EQ(after.count(), 1);
 }

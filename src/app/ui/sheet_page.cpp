@@ -7,6 +7,7 @@
 #include "app/ui/sheet_table_model.h"
 #include "app/workspace.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -144,6 +145,10 @@ void SheetPage::onCurrentCellChanged() {
 void SheetPage::writeEditorTextToCell() {
     if (loadingEditor_ || !editor_->isEnabled() || !workspace_.isAlive(slot_))
         return;
+    if (inKeystroke_) {
+        keystrokeChangedText_ = true; // written once the keystroke is done
+        return;
+    }
     const int col = view_->currentGridColumn();
     const int row = view_->currentGridRow();
     if (col < 1 || row < 1)
@@ -287,6 +292,17 @@ bool SheetPage::eventFilter(QObject* watched, QEvent* event) {
         }
         if (ctrl && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
             emit quickPasteRequested(key->key() - Qt::Key_1);
+            return true;
+        }
+        if (!inKeystroke_) {
+            // One keystroke can change the text twice (typing over a selection deletes, then inserts):
+            // the editor handles the key here and the cell is written once, as one edit.
+            inKeystroke_ = true;
+            keystrokeChangedText_ = false;
+            QCoreApplication::sendEvent(editor_, event);
+            inKeystroke_ = false;
+            if (std::exchange(keystrokeChangedText_, false))
+                writeEditorTextToCell();
             return true;
         }
     }

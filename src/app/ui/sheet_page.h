@@ -86,8 +86,10 @@ private:
     QSplitter* splitter_;
     std::function<bool(int)> columnTaker_;
     bool loadingEditor_ = false;
-    bool editSnapshotTaken_ = false; // the undo snapshot of the cell being typed in
-    QPoint keptCurrent_;             // column, row of the current cell across a reset
+    bool editSnapshotTaken_ = false;    // the undo snapshot of the cell being typed in
+    bool inKeystroke_ = false;          // the editor is handling a key passed on by the page
+    bool keystrokeChangedText_ = false; // ... and the key changed the editor's text
+    QPoint keptCurrent_;                // column, row of the current cell across a reset
 };
 
 } // namespace gridora::app::ui
