@@ -1,4 +1,5 @@
 #include "app/csv_file_load.h"
+#include "app/csv_writer.h"
 #include "app/file_text_io.h"
 #include "app/undo.h"
 #include "app/workspace.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -116,6 +118,38 @@ TEST(CsvFileLoad, UnreadableFileFailsOnceAndLeavesTheTabAlone) {
     EXPECT_TRUE(notifier.messages[0].endsWith(QStringLiteral(")!")));
     EXPECT_EQ(ws.sheet(slot).path(), QStringLiteral("/old/path.csv"));
     EXPECT_EQ(ws.sheet(slot).grid().cellAtColRow(1, 1), QStringLiteral("kept"));
+}
+
+TEST(CsvFileLoad, ABusyTabIsNeitherLoadedNorSavedAndALoadIsOneWholeTableEdit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.csv"));
+    writeBytes(path, "h\r\nv\r\n");
+    Workspace ws;
+    const int slot = ws.createBlankSheet();
+    putCells(ws, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("kept")); });
+    RecordingNotifier notifier;
+    NullProgress progress;
+    {
+        BusyGuard run = ws.tryMarkBusy(slot);
+        EXPECT_FALSE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
+        EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, dir.filePath(QStringLiteral("b.csv")), CsvSaveParams(),
+                                               progress, notifier));
+    }
+    EXPECT_EQ(notifier.messages, QStringList(2, kTableBusyMessage));
+    EXPECT_EQ(ws.sheet(slot).grid().cellAtColRow(1, 1), QStringLiteral("kept"));
+    EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b.csv"))));
+
+    QSignalSpy edits(&ws, &Workspace::tableChanged);
+    QList<bool> busyWhileLoading;
+    QObject::connect(&ws, &Workspace::tableAboutToChange, &ws, [&](int s) { busyWhileLoading.append(ws.isBusy(s)); });
+    ASSERT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.at(0).at(1).value<TableExtent>().kind, TableExtent::Kind::WholeTable);
+    EXPECT_EQ(busyWhileLoading, QList<bool>{true});
+    EXPECT_FALSE(ws.isBusy(slot));
+    EXPECT_EQ(ws.sheet(slot).grid().cellAtColRow(1, 2), QStringLiteral("v"));
+    EXPECT_EQ(ws.sheet(slot).path(), path);
 }
 
 TEST(CsvFileLoad, FolderIsUnreadable) {

@@ -312,4 +312,68 @@ TEST_F(RuleSetRun, ADeadSlotIsLeftAlone) {
     EXPECT_EQ(outcome.changedCells, 0);
 }
 
+TEST_F(RuleSetRun, ABusyTabIsNotRunAndTheRunHoldsTheTabWhileItRuns) {
+    load({{"h"}, {"a"}});
+    {
+        app::BusyGuard other = workspace.tryMarkBusy(slot);
+        const auto outcome = run(doubling("1", 2));
+        EXPECT_TRUE(outcome.busy);
+        EXPECT_FALSE(outcome.visited);
+        EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("a"));
+        EXPECT_FALSE(workspace.sheet(slot).undoAvailable());
+    }
+    setUp([](app::Grid& g) {
+        g.setRowCount(301);
+        for (int r = 2; r <= 300; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
+    QList<bool> busyAtCheckpoints;
+    sink.onPercent = [&] { busyAtCheckpoints.append(workspace.isBusy(slot)); };
+    EXPECT_EQ(run(doubling("1", 2)).changedCells, 299);
+    EXPECT_EQ(busyAtCheckpoints, QList<bool>(busyAtCheckpoints.size(), true));
+    EXPECT_FALSE(workspace.isBusy(slot));
+}
+
+TEST_F(RuleSetRun, ATableChangedUnderTheRunStopsItWithoutWritingWhatCameFromTheOldTexts) {
+    load({{"h"}});
+    setUp([](app::Grid& g) {
+        g.setRowCount(1001);
+        for (int r = 2; r <= 1000; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
+    // Something that ignores the busy tab writes into the table at the third checkpoint (row 200).
+    sink.onPercent = [&] {
+        if (sink.percents.size() == 3)
+            workspace.editTable(
+                slot, app::TableExtent::cell(1, 150),
+                [](app::Grid& g) { return g.setCellAtColRow(1, 150, QStringLiteral("elsewhere")); },
+                app::SnapshotPolicy::Keep);
+    };
+    const auto outcome = run(doubling("1", 2));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 0); // rows 2..199 were still waiting for their batch
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("a"));
+    EXPECT_EQ(grid().cellAtColRow(1, 150), QStringLiteral("elsewhere"));
+    EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("a"));
+}
+
+TEST_F(RuleSetRun, ACloseThatAsksToStopEndsTheRunKeepingTheWrittenBatches) {
+    load({{"h"}});
+    setUp([](app::Grid& g) {
+        g.setRowCount(1001);
+        for (int r = 2; r <= 1000; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
+    sink.onPercent = [&] {
+        if (sink.percents.size() == 4) // row 300: the batch of rows 2..257 is written
+            workspace.requestStopAll();
+    };
+    const auto outcome = run(doubling("1", 2));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 298); // rows 2..299: nothing changed under the run, so all of it stays
+    EXPECT_EQ(grid().cellAtColRow(1, 299), QStringLiteral("aa"));
+    EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("a"));
+    EXPECT_TRUE(workspace.sheet(slot).modified());
+}
+
 } // namespace
