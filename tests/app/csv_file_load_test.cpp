@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QSignalSpy>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace gridora::app;
@@ -132,8 +132,8 @@ TEST(CsvFileLoad, ABusyTabIsNeitherLoadedNorSavedAndALoadIsOneWholeTableEdit) {
     {
         BusyGuard run = ws.tryMarkBusy(slot);
         EXPECT_FALSE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
-        EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, dir.filePath(QStringLiteral("b.csv")), CsvSaveParams(),
-                                               progress, notifier));
+        EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, dir.filePath(QStringLiteral("b.csv")),
+                                               CsvSaveParams(), progress, notifier));
     }
     EXPECT_EQ(notifier.messages, QStringList(2, kTableBusyMessage));
     EXPECT_EQ(ws.sheet(slot).grid().cellAtColRow(1, 1), QStringLiteral("kept"));
@@ -142,7 +142,8 @@ TEST(CsvFileLoad, ABusyTabIsNeitherLoadedNorSavedAndALoadIsOneWholeTableEdit) {
 
     QSignalSpy edits(&ws, &Workspace::tableChanged);
     QList<bool> busyWhileLoading;
-    QObject::connect(&ws, &Workspace::tableAboutToChange, &ws, [&](int s) { busyWhileLoading.append(ws.isBusy(s)); });
+    QObject::connect(&ws, &Workspace::tableAboutToChange, &ws,
+                     [&](int s) { busyWhileLoading.append(ws.isBusy(s)); });
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
     ASSERT_EQ(edits.count(), 1);
     EXPECT_EQ(edits.at(0).at(1).value<TableExtent>().kind, TableExtent::Kind::WholeTable);

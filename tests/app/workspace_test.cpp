@@ -88,7 +88,8 @@ TEST(Workspace, EditTableSaysWhatChangesAndMarksOnlyRealChanges) {
     EXPECT_EQ(before.count(), 1);
 
     // Keep leaves the snapshot the run took at its start.
-    ws.editTable(s, TableExtent::cell(1, 1), [](Grid& g) { return g.setCellAtColRow(1, 1, QStringLiteral("x")); });
+    ws.editTable(s, TableExtent::cell(1, 1),
+                 [](Grid& g) { return g.setCellAtColRow(1, 1, QStringLiteral("x")); });
     ws.editTable(
         s, TableExtent::cell(1, 1), [](Grid& g) { return g.setCellAtColRow(1, 1, QStringLiteral("y")); },
         SnapshotPolicy::Keep);
@@ -122,7 +123,7 @@ TEST(BusyGuard, OneHolderPerSlotUntilItGoes) {
         EXPECT_TRUE(ws.isBusy(a));
         EXPECT_FALSE(ws.isBusy(b));
         EXPECT_TRUE(ws.anyBusy());
-        EXPECT_FALSE(ws.tryMarkBusy(a)); // a second long operation on the same tab is refused
+        EXPECT_FALSE(ws.tryMarkBusy(a));     // a second long operation on the same tab is refused
         BusyGuard other = ws.tryMarkBusy(b); // other tabs go on
         EXPECT_TRUE(other);
         BusyGuard moved = std::move(guard);
