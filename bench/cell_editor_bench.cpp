@@ -34,8 +34,11 @@ struct HugeCellTab {
     HugeCellTab() {
         const QString huge = fiftyMegabyteText();
         hugeBytes = huge.toUtf8().size();
-        workspace.sheet(slot).grid.setCellAtColRow(3, 2, huge);
-        workspace.sheet(slot).grid.setCellAtColRow(2, 2, QStringLiteral("Чайник"));
+        workspace.editTable(slot, TableExtent::wholeTable(), [&huge](Grid& grid) {
+            grid.setCellAtColRow(3, 2, huge);
+            grid.setCellAtColRow(2, 2, QStringLiteral("Чайник"));
+            return true;
+        });
         page = std::make_unique<SheetPage>(workspace, slot, state);
         page->resize(1600, 1000);
         page->show();

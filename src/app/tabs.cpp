@@ -8,11 +8,11 @@
 namespace gridora::app {
 
 QString TabCaption(const Sheet& sheet) {
-    if (!sheet.path.isEmpty())
-        return sheet.path;
-    if (sheet.partOfFile.isEmpty())
+    if (!sheet.path().isEmpty())
+        return sheet.path();
+    if (sheet.partOfFile().isEmpty())
         return kUnnamedCaption;
-    return kUnnamedCaption + QStringLiteral(" (часть файла ") + QFileInfo(sheet.partOfFile).fileName() +
+    return kUnnamedCaption + QStringLiteral(" (часть файла ") + QFileInfo(sheet.partOfFile()).fileName() +
            QStringLiteral(")");
 }
 
@@ -58,8 +58,12 @@ bool CloseActiveTab(Workspace& workspace, Notifier& notifier) {
     const int slot = workspace.activeIndex();
     if (!workspace.isAlive(slot))
         return false;
+    if (workspace.isBusy(slot)) {
+        notifier.show(kTableBusyMessage, MessageKind::Warning);
+        return false;
+    }
     const Sheet& sheet = workspace.sheet(slot);
-    if (sheet.modified) {
+    if (sheet.modified()) {
         const QString question = QStringLiteral("Файл ") + TabCaption(sheet) +
                                  QStringLiteral(" не сохранен. Подтверждаете закрытие?");
         if (notifier.show(question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageAnswer::Yes)

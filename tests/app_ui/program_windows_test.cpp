@@ -233,9 +233,10 @@ TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellA
     huge.reserve(3'000'000);
     while (huge.size() < 3'000'000)
         huge += QStringLiteral("<p>Описание товара с разметкой и переносами.</p>\r\n");
-    w.ws().editTable(slot, [&](Grid& g) {
+    w.ws().editTable(slot, TableExtent::wholeTable(), [&](Grid& g) {
         g.setCellAtColRow(1, 2, huge);
         g.setCellAtColRow(2, 2, QStringLiteral("обычный текст"));
+        return true;
     });
     QsciScintilla* editor = w.page()->editor();
     auto* view = w.page()->view();
@@ -258,11 +259,11 @@ TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellA
         << notice->text().toStdString() << " " << editor->width();
 
     // Typing in the preview changes nothing: the cell keeps its whole text, the tab stays as it was.
-    const bool modifiedBefore = w.ws().sheet(slot).modified;
+    const bool modifiedBefore = w.ws().sheet(slot).modified();
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("x"));
-    EXPECT_EQ(w.ws().sheet(slot).grid.cellAtColRow(1, 2), huge);
-    EXPECT_EQ(w.ws().sheet(slot).modified, modifiedBefore);
+    EXPECT_EQ(w.ws().sheet(slot).grid().cellAtColRow(1, 2), huge);
+    EXPECT_EQ(w.ws().sheet(slot).modified(), modifiedBefore);
 
     // The next cell is whole and editable again, and the notice is gone.
     view->setCurrentIndex(view->model()->index(1, 1));
@@ -272,7 +273,7 @@ TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellA
     EXPECT_EQ(editor->text(), QStringLiteral("обычный текст"));
     editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     QTest::keyClicks(editor, QStringLiteral("!"));
-    EXPECT_EQ(w.ws().sheet(slot).grid.cellAtColRow(2, 2), QStringLiteral("обычный текст!"));
+    EXPECT_EQ(w.ws().sheet(slot).grid().cellAtColRow(2, 2), QStringLiteral("обычный текст!"));
 }
 
 TEST(ProgramWindows, ACellJustWithinTheLimitOpensWholeAndEditable) {

@@ -56,7 +56,7 @@ private:
     bool saveSlot(int slot);
     void registerProjectItems();
     void rememberFolderOf(const QString& fileName);
-    void afterFileChange(int slot);
+    bool refusedWhileProgressShown();
     AltCsvParamsWindow& altParamsWindow();
 
     MainWindow& window_;
