@@ -308,3 +308,43 @@ TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileALongOperationShowsItsProgres
     QTest::keyClick(tool.field, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opens, 1);
 }
+
+TEST(ProgramWindows, APreviewStaysReadOnlyAcrossALongOperationAndIsNotReloadedByOtherEdits) {
+    ShownWindow w;
+    const int slot = w.ws().activeIndex();
+    const QString huge(kCellEditorTextLimit + 10, u'ж');
+    w.ws().editTable(slot, TableExtent::wholeTable(), [&](Grid& g) {
+        g.setCellAtColRow(1, 2, huge);
+        g.setCellAtColRow(2, 2, QStringLiteral("обычный текст"));
+        return true;
+    });
+    QsciScintilla* editor = w.page()->editor();
+    auto* view = w.page()->view();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    ASSERT_TRUE(cellEditorShowsPreview(editor));
+    EXPECT_TRUE(cellEditorHolds(editor, huge));
+    {
+        BusyGuard guard = w.ws().tryMarkBusy(slot);
+        ASSERT_TRUE(guard);
+        EXPECT_TRUE(editor->isReadOnly());
+        // An edit elsewhere in the table leaves the preview as it is.
+        guard.editTable(
+            TableExtent::cell(3, 5),
+            [](Grid& g) {
+                g.setCellAtColRow(3, 5, QStringLiteral("x"));
+                return true;
+            },
+            SnapshotPolicy::Take);
+        EXPECT_TRUE(cellEditorShowsPreview(editor));
+    }
+    EXPECT_TRUE(editor->isReadOnly()); // the end of the operation does not open the preview for typing
+    view->setCurrentIndex(view->model()->index(1, 1));
+    EXPECT_FALSE(editor->isReadOnly());
+    {
+        BusyGuard guard = w.ws().tryMarkBusy(slot);
+        view->setCurrentIndex(view->model()->index(1, 0));
+        view->setCurrentIndex(view->model()->index(1, 1));
+        EXPECT_TRUE(editor->isReadOnly()); // a whole text while the tab is busy takes no typing either
+    }
+    EXPECT_FALSE(editor->isReadOnly());
+}

@@ -14,6 +14,8 @@ namespace gridora::app::ui {
 namespace {
 
 const char* const kPreviewProperty = "gridoraCellPreview";
+const char* const kPreviewOfLengthProperty = "gridoraCellPreviewOfLength";
+const char* const kReadOnlyProperty = "gridoraCellReadOnly"; // what the owner asked for
 const QString kNoticeName = QStringLiteral("cellPreviewNotice");
 
 // Keeps the notice in the editor's top right corner, clear of the scroll bar.
@@ -98,17 +100,16 @@ QString cellPreviewNotice(qsizetype length) {
 bool setCellEditorText(QsciScintilla* editor, const QString& text) {
     const bool preview = text.size() > kCellEditorTextLimit;
     const bool wasPreview = cellEditorShowsPreview(editor);
-    if (wasPreview && !preview) {
+    const bool ownerReadOnly = editor->property(kReadOnlyProperty).toBool();
+    if (wasPreview && !preview)
         editor->clear(); // frees the preview before the editor lays out anything new
-        editor->setReadOnly(false);
-    }
     editor->setProperty(kPreviewProperty, preview);
+    editor->setProperty(kPreviewOfLengthProperty, preview ? text.size() : qsizetype(-1));
     QLabel* notice = preview || wasPreview ? noticeOf(editor) : nullptr;
     if (preview) {
         QStringView shown = QStringView(text).first(kCellEditorPreviewLength);
         if (shown.back().isHighSurrogate())
             shown.chop(1);
-        editor->setReadOnly(false);
         editor->setText(shown.toString());
         editor->setReadOnly(true);
         notice->setText(cellPreviewNotice(text.size()));
@@ -117,6 +118,7 @@ bool setCellEditorText(QsciScintilla* editor, const QString& text) {
         static_cast<NoticePlacer*>(notice->findChild<QObject*>(QStringLiteral("noticePlacer")))->place();
     } else {
         editor->setText(text);
+        editor->setReadOnly(ownerReadOnly);
         if (notice)
             notice->hide();
     }
@@ -125,6 +127,19 @@ bool setCellEditorText(QsciScintilla* editor, const QString& text) {
 
 bool cellEditorShowsPreview(const QsciScintilla* editor) {
     return editor->property(kPreviewProperty).toBool();
+}
+
+bool cellEditorHolds(const QsciScintilla* editor, const QString& text) {
+    if (!cellEditorShowsPreview(editor))
+        return editor->text() == text;
+    return editor->property(kPreviewOfLengthProperty).toLongLong() == text.size() &&
+           text.startsWith(editor->text());
+}
+
+void setCellEditorReadOnly(QsciScintilla* editor, bool readOnly) {
+    editor->setProperty(kReadOnlyProperty, readOnly);
+    if (!cellEditorShowsPreview(editor))
+        editor->setReadOnly(readOnly);
 }
 
 } // namespace gridora::app::ui

@@ -23,6 +23,11 @@ QsciScintilla* CreateCellEditor(QWidget* parent);
 bool setCellEditorText(QsciScintilla* editor, const QString& text);
 // True while the editor shows such a preview: what it holds is not the cell's text.
 bool cellEditorShowsPreview(const QsciScintilla* editor);
+// True when the editor already shows `text` (whole, or as its preview).
+bool cellEditorHolds(const QsciScintilla* editor, const QString& text);
+// Whether the user may type in the editor (not while a long operation holds the tab). A preview stays
+// read-only whatever this says; the setting applies again to the next whole text.
+void setCellEditorReadOnly(QsciScintilla* editor, bool readOnly);
 // The notice's text for a cell of `length` characters.
 QString cellPreviewNotice(qsizetype length);
 

@@ -63,7 +63,7 @@ SheetPage::SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidg
     // While a long operation holds the tab, the editor shows the cell but takes no typing.
     connect(&workspace_, &Workspace::busyChanged, this, [this](int s, bool busy) {
         if (s == slot_)
-            editor_->setReadOnly(busy);
+            setCellEditorReadOnly(editor_, busy);
     });
     connect(editor_, &QsciScintilla::textChanged, this, [this] { writeEditorTextToCell(); });
     editor_->installEventFilter(this);
@@ -110,7 +110,7 @@ void SheetPage::refreshEditorText() {
         return;
     const QString text = workspace_.sheet(slot_).grid().cellAtColRow(current.column() + 1, current.row() + 1);
     // The editor's own typing is already the cell's text: leave its caret alone.
-    if (editor_->isEnabled() && editor_->text() != text)
+    if (editor_->isEnabled() && !cellEditorHolds(editor_, text))
         setEditorText(text);
 }
 
