@@ -20,9 +20,9 @@ std::optional<Rgb> colourMarkRgb(int code) {
 }
 
 std::optional<Rgb> cellMarkColour(const Sheet& sheet, int col, int row) {
-    if (!sheet.hasColours || col < 1 || row < 1)
+    if (!sheet.hasColours() || col < 1 || row < 1)
         return std::nullopt;
-    return colourMarkRgb(sheet.colours.code(row, col));
+    return colourMarkRgb(sheet.colours().code(row, col));
 }
 
 } // namespace gridora::app

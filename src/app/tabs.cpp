@@ -3,10 +3,17 @@
 #include "app/notifier.h"
 #include "app/workspace.h"
 
+#include <QFileInfo>
+
 namespace gridora::app {
 
 QString tabCaption(const Sheet& sheet) {
-    return sheet.path.isEmpty() ? kUnnamedCaption : sheet.path;
+    if (!sheet.path().isEmpty())
+        return sheet.path();
+    if (sheet.partOfFile().isEmpty())
+        return kUnnamedCaption;
+    return kUnnamedCaption + QStringLiteral(" (часть файла ") + QFileInfo(sheet.partOfFile()).fileName() +
+           QStringLiteral(")");
 }
 
 int aliveTabCount(const Workspace& workspace) {
@@ -51,8 +58,12 @@ bool closeActiveTab(Workspace& workspace, Notifier& notifier) {
     const int slot = workspace.activeIndex();
     if (!workspace.isAlive(slot))
         return false;
+    if (workspace.isBusy(slot)) {
+        notifier.show(kTableBusyMessage, MessageKind::Warning);
+        return false;
+    }
     const Sheet& sheet = workspace.sheet(slot);
-    if (sheet.modified) {
+    if (sheet.modified()) {
         const QString question = QStringLiteral("Файл ") + tabCaption(sheet) +
                                  QStringLiteral(" не сохранен. Подтверждаете закрытие?");
         if (notifier.show(question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageAnswer::Yes)

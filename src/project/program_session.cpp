@@ -51,7 +51,6 @@ void ProgramSession::F1OnStart(const QStringList& arguments) {
             if (projectFiles_.loadTable)
                 projectFiles_.loadTable(slot, argument);
             app::ResetUndoButtonState(workspace_, slot);
-            workspace_.notifyRecordChanged(slot);
         }
     } catch (const std::exception& e) {
         // Nothing of the hand-off may keep the program from starting.
@@ -63,7 +62,7 @@ void ProgramSession::F1OnStart(const QStringList& arguments) {
 
 bool ProgramSession::FormClose() {
     for (int slot = 0; slot < workspace_.slotCount(); ++slot) {
-        if (!workspace_.isAlive(slot) || !workspace_.sheet(slot).modified)
+        if (!workspace_.isAlive(slot) || !workspace_.sheet(slot).modified())
             continue;
         const QString question = QStringLiteral("Сохранить изменения в открытом файле ") +
                                  app::tabCaption(workspace_.sheet(slot)) + QStringLiteral("?");
@@ -81,7 +80,6 @@ bool ProgramSession::FormClose() {
             qCWarning(projectLog) << "saving tab" << slot << "at exit failed:" << text::exceptionText(e);
             saved = false;
         }
-        workspace_.notifyRecordChanged(slot);
         if (!saved)
             return false;
     }

@@ -5,15 +5,18 @@
 #include "app/ui/about_window.h"
 #include "app/ui/alt_csv_params_window.h"
 #include "app/ui/csv_options_window.h"
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/progress_window.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 
@@ -27,16 +30,34 @@ const QString kSaveFilter = QStringLiteral("CSV Files (*.csv);;GRIDORA Files (*.
 
 } // namespace
 
+QString fileDialogStartFolder(const QString& activeTablePath, const QString& lastFolder) {
+    if (!activeTablePath.isEmpty()) {
+        const QFileInfo file(activeTablePath);
+        if (file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return QFileInfo(lastFolder).absoluteFilePath();
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
+
 FileCommandsUi::FileCommandsUi(MainWindow& window) : QObject(&window), window_(window) {
     chooseFilesToOpen = [this] {
         KeepCurrentFolder keep;
-        return QFileDialog::getOpenFileNames(&window_, QString(), QString(), kOpenFilter);
+        const QStringList files =
+            QFileDialog::getOpenFileNames(&window_, QString(), dialogStartFolder(), kOpenFilter);
+        if (!files.isEmpty())
+            rememberFolderOf(files.first());
+        return files;
     };
     chooseFileToSave = [this](const QString& proposedName) {
         KeepCurrentFolder keep;
         QString selectedFilter;
-        QString name =
-            QFileDialog::getSaveFileName(&window_, QString(), proposedName, kSaveFilter, &selectedFilter);
+        QString name = QFileDialog::getSaveFileName(&window_, QString(),
+                                                    QDir(dialogStartFolder()).filePath(proposedName),
+                                                    kSaveFilter, &selectedFilter);
+        if (!name.isEmpty())
+            rememberFolderOf(name);
         if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
             name += selectedFilter.contains(QStringLiteral("grdp")) ? QStringLiteral(".grdp")
                                                                     : QStringLiteral(".csv");
@@ -79,11 +100,8 @@ FileCommandsUi::FileCommandsUi(MainWindow& window) : QObject(&window), window_(w
     project::ProgramSession& session = window.session();
     session.setTableLoader([this](int slot, const QString& path) {
         const CsvLoadParams& p = options_.load;
-        const bool loaded =
-            LoadCSVFileToStringGrid(window_.workspace(), slot, path, p.encoding, p.separator, p.container,
-                                    window_.progressWindow(), window_.notifier());
-        afterFileChange(slot);
-        return loaded;
+        return LoadCSVFileToStringGrid(window_.workspace(), slot, path, p.encoding, p.separator, p.container,
+                                       window_.progressWindow(), window_.notifier());
     });
     session.saveTable = [this](int slot) { return saveSlot(slot); };
     registerProjectItems();
@@ -101,20 +119,29 @@ void FileCommandsUi::addFileActions(QMenu& fileMenu, QToolBar& toolbar) {
 }
 
 void FileCommandsUi::addHelpActions(QMenu& helpMenu) {
+    helpMenu.addAction(QStringLiteral("Сайт программы и справка"), this,
+                       [this] { window_.openHelpPage(help::kIndex); });
     helpMenu.addAction(QStringLiteral("&О программе"), this, [this] {
-        AboutWindow about(&window_);
+        AboutWindow about(&window_, window_.urlOpener());
         about.exec();
     });
 }
 
+bool FileCommandsUi::refusedWhileProgressShown() {
+    // The progress window shows one operation at a time.
+    if (!window_.progressWindowShown())
+        return false;
+    window_.notifier().show(kTableBusyMessage, MessageKind::Warning);
+    return true;
+}
+
 void FileCommandsUi::openFiles(const CsvLoadParams& params) {
+    if (refusedWhileProgressShown())
+        return;
     const QStringList files = chooseFilesToOpen();
     if (files.isEmpty())
         return;
-    const QList<int> opened =
-        openTableFiles(window_.workspace(), files, params, window_.progressWindow(), window_.notifier());
-    for (int slot : opened)
-        afterFileChange(slot);
+    openTableFiles(window_.workspace(), files, params, window_.progressWindow(), window_.notifier());
 }
 
 bool FileCommandsUi::saveActive() {
@@ -122,9 +149,14 @@ bool FileCommandsUi::saveActive() {
 }
 
 bool FileCommandsUi::saveSlot(int slot) {
+    if (window_.workspace().isBusy(slot)) {
+        window_.notifier().show(kTableBusyMessage, MessageKind::Warning);
+        return false;
+    }
+    if (refusedWhileProgressShown())
+        return false;
     const SaveSheetResult result = SaveSG(window_.workspace(), slot, options_.save, chooseFileToSave,
                                           window_.progressWindow(), window_.notifier());
-    afterFileChange(slot);
     return result == SaveSheetResult::Saved || result == SaveSheetResult::Unchanged;
 }
 
@@ -133,11 +165,16 @@ void FileCommandsUi::saveActiveAs(const CsvSaveParams& params) {
     const int slot = ws.activeIndex();
     if (!ws.isAlive(slot))
         return;
+    if (ws.isBusy(slot)) {
+        window_.notifier().show(kTableBusyMessage, MessageKind::Warning);
+        return;
+    }
+    if (refusedWhileProgressShown())
+        return;
     const QString fileName = chooseFileToSave(proposedSaveFileName(ws.sheet(slot)));
     if (fileName.isEmpty())
         return;
     saveTableAs(ws, slot, fileName, params, window_.progressWindow(), window_.notifier());
-    afterFileChange(slot);
 }
 
 void FileCommandsUi::showOptionsWindow() {
@@ -153,12 +190,19 @@ AltCsvParamsWindow& FileCommandsUi::altParamsWindow() {
     return *altParamsWindow_;
 }
 
-void FileCommandsUi::afterFileChange(int slot) {
-    if (window_.workspace().isAlive(slot))
-        window_.workspace().notifyRecordChanged(slot);
+QString FileCommandsUi::dialogStartFolder() const {
+    const Sheet* active = window_.workspace().activeSheet();
+    return fileDialogStartFolder(active ? active->path() : QString(), lastFolder_);
+}
+
+void FileCommandsUi::rememberFolderOf(const QString& fileName) {
+    lastFolder_ = QFileInfo(fileName).absolutePath();
 }
 
 void FileCommandsUi::registerProjectItems() {
+    window_.session().optionItems().add(project::SettingItem::text(
+        kLastFolderTag, [this] { return lastFolder_; },
+        [this](const QString& folder) { lastFolder_ = folder; }));
     auto& items = window_.session().projectItems();
     for (const auto& item : csvOptionsSettingsItems(options_)) {
         const QString tag = item.first;

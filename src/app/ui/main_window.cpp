@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include "app/grid_view_state.h"
+#include "app/notifier.h"
 #include "app/tabs.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
@@ -8,6 +9,8 @@
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_windows.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
@@ -54,17 +57,29 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     tabs_->setMovable(false);
     tabs_->setDocumentMode(true);
     setCentralWidget(tabs_);
+    textPaneZoom_ = new TextPaneZoom(this);
+    textPaneZoom_->registerSetting(session_->optionItems());
     buildActions();
+    keys_ = new MainWindowKeys(*this, [this] { return progressWindowShown(); });
 
     connect(workspace_, &Workspace::sheetCreated, this, &MainWindow::addSheetTab);
     connect(workspace_, &Workspace::sheetClosed, this, &MainWindow::removeSheetTab);
     connect(workspace_, &Workspace::activeChanged, this, &MainWindow::followActiveSlot);
     connect(workspace_, &Workspace::modifiedChanged, this, [this](int slot, bool) { refreshTab(slot); });
     connect(workspace_, &Workspace::recordChanged, this, &MainWindow::refreshTab);
-    connect(workspace_, &Workspace::tableChanged, this, &MainWindow::refreshTab);
     connect(workspace_, &Workspace::undoAvailabilityChanged, this, [this](int slot, bool) {
         if (slot == workspace_->activeIndex())
             CheckUndoButtonEnability();
+    });
+    connect(workspace_, &Workspace::busyChanged, this, [this](int slot, bool) {
+        if (slot == workspace_->activeIndex())
+            CheckUndoButtonEnability();
+        // Closing was put off until the runs had stopped.
+        if (closeWhenIdle_ && !workspace_->anyBusy())
+            QTimer::singleShot(0, this, [this] {
+                closeWhenIdle_ = false;
+                close();
+            });
     });
     connect(gridViewState_, &GridViewState::changed, this, [this] {
         if (SheetPage* page = activePage())
@@ -98,8 +113,13 @@ void MainWindow::buildActions() {
     connect(newTabAction_, &QAction::triggered, this, [this] { workspace_->createBlankSheet(); });
     connect(closeTabAction_, &QAction::triggered, this, [this] { closeActiveTab(*workspace_, *notifier_); });
     connect(undoAction_, &QAction::triggered, this, [this] {
+        const int slot = workspace_->activeIndex();
+        if (workspace_->isBusy(slot)) {
+            notifier_->show(kTableBusyMessage, MessageKind::Warning);
+            return;
+        }
         undoAction_->setEnabled(false);
-        RestoreSGSnapShot(*workspace_, workspace_->activeIndex());
+        RestoreSGSnapShot(*workspace_, slot);
         CheckUndoButtonEnability();
     });
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
@@ -133,6 +153,28 @@ bool MainWindow::progressWindowShown() const {
     return progressWindow_ && progressWindow_->isVisible();
 }
 
+void MainWindow::adoptToolWindow(QWidget& window) {
+    ui::adoptToolWindow(*this, window);
+}
+
+bool MainWindow::openHelpPage(const QString& helpId, const QString& section) {
+    const QUrl page = helpPageUrl(helpId, section);
+    if (page.isEmpty()) {
+        notifier_->show(QStringLiteral("Страница справки не найдена: ") + helpId +
+                            QStringLiteral(".html\r\nОна ищется в папках:\r\n") +
+                            helpFolderCandidates().join(QStringLiteral("\r\n")),
+                        MessageKind::Error);
+        return false;
+    }
+    if (!urlOpener_ || !urlOpener_(page)) {
+        notifier_->show(QStringLiteral("Не удалось открыть страницу справки ") + page.toLocalFile() +
+                            QStringLiteral(" в браузере системы!"),
+                        MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
 void MainWindow::runStartup() {
     if (startupDone_)
         return;
@@ -153,6 +195,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (workspace_->anyBusy()) {
+        // The run is further up this very call stack: it must stop and return before the window goes.
+        event->ignore();
+        if (notifier_->show(kStopBeforeCloseQuestion, MessageKind::Confirmation, MessageButtons::YesNo) ==
+            MessageAnswer::Yes) {
+            closeWhenIdle_ = true;
+            workspace_->requestStopAll();
+        }
+        return;
+    }
     if (session_->FormClose())
         event->accept();
     else
@@ -176,6 +228,7 @@ void MainWindow::addColumnTaker(std::function<bool(int col)> taker) {
 void MainWindow::addSheetTab(int slot) {
     auto* page = new SheetPage(*workspace_, slot, *gridViewState_);
     pages_.insert(slot, page);
+    textPaneZoom_->attach(page->editor());
     connect(page, &SheetPage::currentCellChanged, this, [this](int s, int col, int row) {
         if (s == workspace_->activeIndex())
             emit currentCellChanged(s, col, row);
@@ -183,6 +236,8 @@ void MainWindow::addSheetTab(int slot) {
     connect(page, &SheetPage::rowMarksPanelRequested, this, &MainWindow::rowMarksPanelRequested);
     connect(page, &SheetPage::sortPanelRequested, this, &MainWindow::sortPanelRequested);
     connect(page, &SheetPage::quickPasteRequested, this, &MainWindow::quickPasteRequested);
+    connect(page, &SheetPage::refusedWhileBusy, this,
+            [this] { notifier_->show(kTableBusyMessage, MessageKind::Warning); });
     page->setColumnTaker([this](int col) {
         bool taken = false;
         for (const auto& taker : std::as_const(columnTakers_))
@@ -250,16 +305,17 @@ void MainWindow::refreshTab(int slot) {
     const int position = tabs_->indexOf(page);
     const Sheet& sheet = workspace_->sheet(slot);
     tabs_->setTabText(position, tabCaption(sheet));
-    tabs_->setTabToolTip(position, tabCaption(sheet));
+    tabs_->setTabToolTip(position, sheet.partOfFile().isEmpty() ? tabCaption(sheet) : sheet.partOfFile());
     static const QIcon modifiedIcon = modifiedMarkIcon();
-    tabs_->setTabIcon(position, sheet.modified ? modifiedIcon : QIcon());
+    tabs_->setTabIcon(position, sheet.modified() ? modifiedIcon : QIcon());
     if (slot == workspace_->activeIndex())
         CheckUndoButtonEnability();
 }
 
 void MainWindow::CheckUndoButtonEnability() {
     const Sheet* active = workspace_->activeSheet();
-    undoAction_->setEnabled(active && active->undoAvailable);
+    undoAction_->setEnabled(active && active->undoAvailable() &&
+                            !workspace_->isBusy(workspace_->activeIndex()));
 }
 
 } // namespace gridora::app::ui
