@@ -54,14 +54,26 @@ PreparedRules preparedFor(const QString& ruleText, bool resetFileCache) {
 
 QString extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
                         bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE) {
-    try {
-        const PreparedRules rules = preparedFor(replaceparams, MakeResetSRFileCACHE);
-        if (!i_ExtendedReplaceLoggingMode)
-            return rules.run(str, ignorecase);
+    if (i_ExtendedReplaceLoggingMode) {
         StepLog log;
-        const QString result = rules.run(str, ignorecase, &log);
+        const QString result =
+            extendedreplaceWithLog(str, replaceparams, ignorecase, MakeResetSRFileCACHE, log);
         setExtendedReplaceLoggingModeDATA(std::move(log));
         return result;
+    }
+    try {
+        return preparedFor(replaceparams, MakeResetSRFileCACHE).run(str, ignorecase);
+    } catch (...) {
+        qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
+                            << text::currentExceptionText();
+        return str;
+    }
+}
+
+QString extendedreplaceWithLog(const QString& str, const QString& replaceparams, bool ignorecase,
+                               bool MakeResetSRFileCACHE, StepLog& log) {
+    try {
+        return preparedFor(replaceparams, MakeResetSRFileCACHE).run(str, ignorecase, &log);
     } catch (...) {
         qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
                             << text::currentExceptionText();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/step_log.h"
+
 #include <QString>
 
 namespace gridora::rules {
@@ -13,6 +15,11 @@ namespace gridora::rules {
 // To run one rule text over many texts, prepare it once with PreparedRules instead.
 QString extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
                         bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE);
+
+// extendedreplace with the step log of this call given back in `log` instead of through the shared
+// ExtendedReplaceLoggingModeDATA, which stays as it was. Never throws.
+QString extendedreplaceWithLog(const QString& str, const QString& replaceparams, bool ignorecase,
+                               bool MakeResetSRFileCACHE, StepLog& log);
 
 // Start-up of the engine: empties the rule-file cache and the step log.
 void initRuleEngine();

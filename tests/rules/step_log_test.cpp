@@ -62,3 +62,18 @@ TEST(StepLog, FailingRuleIsLoggedWithTheTextUnchanged) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StepLog, ACallWithItsOwnLogGivesItBackAndLeavesTheSharedLogAlone) {
+    extendedreplace(QStringLiteral("a"), QStringLiteral("a|b"), true, true, false);
+    const StepLog shared = ExtendedReplaceLoggingModeDATA();
+    StepLog log{{QStringLiteral("an older record")}};
+    EXPECT_EQ(extendedreplaceWithLog(QStringLiteral("q"), QStringLiteral("q|r"), true, false, log),
+              QStringLiteral("r"));
+    const StepLog expected = {{"q"}, {"q|r", "q", "r"}};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(ExtendedReplaceLoggingModeDATA(), shared);
+}
+
+} // namespace

@@ -306,9 +306,10 @@ void RuleEditorWindow::runWithLog() {
     QCoreApplication::processEvents();
     if (outlineShown())
         HideTreeView1Panel();
-    const QString result = rules::extendedreplace(inputPane_->text(), rulesEdit_->text(), true, true, true);
+    log_.clear();
+    const QString result =
+        rules::extendedreplaceWithLog(inputPane_->text(), rulesEdit_->text(), true, true, log_);
     setPaneText(resultPane_, result, false);
-    log_ = rules::ExtendedReplaceLoggingModeDATA();
     logList_->setUpdatesEnabled(false);
     logList_->clear();
     for (qsizetype i = 1; i < log_.size(); ++i)
@@ -336,7 +337,6 @@ void RuleEditorWindow::leaveLogMode() {
         setPaneText(inputPane_, log_[0][0], true);
     upper_->setCurrentIndex(0);
     log_.clear();
-    rules::clearExtendedReplaceLoggingModeDATA();
     logList_->clear();
 }
 
