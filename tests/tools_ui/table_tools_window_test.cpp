@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QWindow>
 
 using namespace gridora;
 using namespace gridora::tools::ui;
@@ -115,6 +117,22 @@ TEST_F(ToolsWindowTest, PagesAndMenuFollowTheCatalogAndAPluggedPageTakesItsPlace
     window->close();
     tools->windowAction()->trigger();
     EXPECT_EQ(window->currentOrder(), int(TableToolId::DuplicateRows));
+}
+
+TEST_F(ToolsWindowTest, TheWindowBelongsToTheMainWindowAndItsHelpButtonOpensItsPage) {
+    QList<QUrl> opened;
+    w.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    TableToolsWindow* window = open(TableToolId::MergeRows);
+    EXPECT_EQ(window->parentWidget(), &w.window);
+    EXPECT_EQ(window->windowHandle()->transientParent(), w.window.windowHandle());
+    window->helpButton()->click();
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(opened[0].isLocalFile());
+    EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("table_tools.html"));
 }
 
 TEST_F(ToolsWindowTest, RunMergesRowsMarksTheTabAndRestoresTheButtons) {

@@ -2,6 +2,7 @@
 
 #include "app/notifier.h"
 #include "app/ui/main_window.h"
+#include "app/ui/tool_windows.h"
 #include "tools/ui/table_tools_tool.h"
 
 #include <QHBoxLayout>
@@ -12,8 +13,7 @@
 
 namespace gridora::tools::ui {
 
-DataRequestWindow::DataRequestWindow(TableToolsTool& tool, QWidget* parent)
-    : QDialog(parent, Qt::Tool), tool_(tool) {
+DataRequestWindow::DataRequestWindow(TableToolsTool& tool, QWidget* parent) : QDialog(parent), tool_(tool) {
     setWindowTitle(kDataRequestCaption);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
@@ -39,9 +39,7 @@ void DataRequestWindow::ask(const DataRequest& request, const QString& separator
     if (!request.prompt.isEmpty())
         prompt_->setText(request.prompt);
     separator_->setText(separator);
-    show();
-    raise();
-    activateWindow();
+    app::ui::showToolWindow(*this);
     separator_->setFocus();
     separator_->selectAll();
 }

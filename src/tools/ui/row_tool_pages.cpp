@@ -4,6 +4,7 @@
 #include "app/notifier.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/tool_windows.h"
 #include "app/workspace.h"
 #include "product/ui/asc_settings_tool.h"
 #include "project/settings_registry.h"
@@ -199,7 +200,7 @@ void MultiplyRowsPage::run(TableToolRun& run) {
 
 // ---- companion windows of the duplicate page
 
-DuplicateMarkWindow::DuplicateMarkWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
+DuplicateMarkWindow::DuplicateMarkWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Дополнительно"));
     auto* layout = new QFormLayout(this);
     layout->addRow(new QLabel(QStringLiteral("Хоткей - пробел"), this));
@@ -214,7 +215,7 @@ DuplicateMarkWindow::DuplicateMarkWindow(QWidget* parent) : QDialog(parent, Qt::
     layout->addRow(QStringLiteral("Номер столбца для отображения информации"), infoSpin);
 }
 
-PreReplaceWindow::PreReplaceWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
+PreReplaceWindow::PreReplaceWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Предварительная поиск-замена для функций проверки на дубли"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Что заменить|на что заменить"), this));
@@ -307,8 +308,13 @@ DuplicateRowsPage::DuplicateRowsPage(TableToolsWindow& window)
     layout->addWidget(groupPanel_, 1);
     groupPanel_->hide();
 
-    markWindow_ = new DuplicateMarkWindow(this);
-    preReplaceWindow_ = new PreReplaceWindow(this);
+    // Both belong to the main window like every tool window, so they stay above it.
+    markWindow_ = new DuplicateMarkWindow;
+    preReplaceWindow_ = new PreReplaceWindow;
+    window.mainWindow().adoptToolWindow(*markWindow_);
+    window.mainWindow().adoptToolWindow(*preReplaceWindow_);
+    connect(this, &QObject::destroyed, markWindow_, &QObject::deleteLater);
+    connect(this, &QObject::destroyed, preReplaceWindow_, &QObject::deleteLater);
 
     connect(modes_, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == int(DuplicateMode::Delete)) {
@@ -323,8 +329,8 @@ DuplicateRowsPage::DuplicateRowsPage(TableToolsWindow& window)
             asc->showWindow();
     });
     connect(log, &QLabel::linkActivated, this, &DuplicateRowsPage::copyTitleLog);
-    connect(configure, &QLabel::linkActivated, this, [this] { preReplaceWindow_->show(); });
-    connect(extrasLink_, &QLabel::linkActivated, this, [this] { markWindow_->show(); });
+    connect(configure, &QLabel::linkActivated, this, [this] { app::ui::showToolWindow(*preReplaceWindow_); });
+    connect(extrasLink_, &QLabel::linkActivated, this, [this] { app::ui::showToolWindow(*markWindow_); });
     connect(groupList_, &QListWidget::currentRowChanged, this, &DuplicateRowsPage::showGroup);
     connect(rowList_, &QListWidget::currentRowChanged, this, &DuplicateRowsPage::showRow);
     updateModeControls();

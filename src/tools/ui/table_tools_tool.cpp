@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/tool_windows.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
 #include "tools/ui/data_request_window.h"
@@ -119,15 +120,14 @@ void TableToolsTool::setFrame(const TableToolFrame& frame) {
 void TableToolsTool::showWindow() {
     if (!window_) {
         window_ = new TableToolsWindow(*this, mainWindow_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*window_);
         for (const auto& u : units_)
             window_->addPage(u->createPage(*window_), u->kind().order, u->kind().caption);
         window_->setFrame(frame_);
         if (lastPage_ > 0)
             window_->showPageOfOrder(lastPage_);
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    app::ui::showToolWindow(*window_);
 }
 
 void TableToolsTool::showPage(int order) {
@@ -202,8 +202,10 @@ void TableToolsTool::openDataRequest(DataRequestAction action) {
         mainWindow_.notifier().show(kSelectColumnsFirstMessage, app::MessageKind::Information);
         return;
     }
-    if (!dataRequest_)
+    if (!dataRequest_) {
         dataRequest_ = new DataRequestWindow(*this, &mainWindow_);
+        mainWindow_.adoptToolWindow(*dataRequest_);
+    }
     dataRequest_->ask(PrepareDataRequest(action, currentColumn, left, right), rememberedSeparator_);
 }
 

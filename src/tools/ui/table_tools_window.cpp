@@ -3,6 +3,7 @@
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/progress.h"
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
@@ -62,7 +63,7 @@ QSpinBox* frameSpin(int min, int max, int value, const QString& hint, QWidget* p
 } // namespace
 
 TableToolsWindow::TableToolsWindow(TableToolsTool& tool, app::ui::MainWindow& mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Tool), tool_(tool), mainWindow_(mainWindow) {
+    : QWidget(parent, Qt::Window), tool_(tool), mainWindow_(mainWindow) {
     setWindowTitle(kTableToolsCaption);
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
@@ -80,7 +81,8 @@ TableToolsWindow::TableToolsWindow(TableToolsTool& tool, app::ui::MainWindow& ma
     stopButton_->setEnabled(false);
     menuButton_ = new QPushButton(QStringLiteral("..."), this);
     menuButton_->setToolTip(QStringLiteral("Выбрать функцию"));
-    helpButton_ = nullptr;
+    helpButton_ = new QPushButton(QStringLiteral("Справка"), this);
+    helpButton_->setObjectName(QStringLiteral("helpButton"));
     gauge_ = new QProgressBar(this);
     gauge_->setRange(0, 100);
     gauge_->hide();
@@ -93,6 +95,7 @@ TableToolsWindow::TableToolsWindow(TableToolsTool& tool, app::ui::MainWindow& ma
     panel->addWidget(runButton_);
     panel->addWidget(stopButton_);
     panel->addWidget(menuButton_);
+    panel->addWidget(helpButton_);
     panel->addWidget(gauge_, 1);
     layout->addLayout(panel);
     pages_ = new QTabWidget(this);
@@ -109,6 +112,8 @@ TableToolsWindow::TableToolsWindow(TableToolsTool& tool, app::ui::MainWindow& ma
         if (tool_.toolMenu())
             tool_.toolMenu()->popup(QCursor::pos());
     });
+    connect(helpButton_, &QPushButton::clicked, this,
+            [this] { mainWindow_.openHelpPage(app::ui::help::kTableTools); });
     connect(pages_, &QTabWidget::currentChanged, this, [this] { leavePage(); });
 }
 
