@@ -193,12 +193,22 @@ QString DuplicateKeyBuilder::key(const app::Grid& grid, int row, bool& filled) c
     filled = false;
     QString key;
     for (int col : columns_) {
-        QString value = trimmedLower(grid.cellAtColRow(col, row));
-        if (rewrite_)
-            value = rules_.run(value, true);
-        filled = filled || !value.isEmpty();
+        const QString cell = grid.cellAtColRow(col, row);
         key += kKeySeparatorMark;
-        key += value;
+        if (rewrite_) {
+            const QString value = rules_.run(trimmedLower(cell), true);
+            filled = filled || !value.isEmpty();
+            key += value;
+            continue;
+        }
+        // Lowered straight into the key: one string per row, not three.
+        const QStringView value = text::ClearStringTails(QStringView(cell));
+        filled = filled || !value.isEmpty();
+        const qsizetype at = key.size();
+        key.resize(at + value.size());
+        QChar* out = key.data() + at;
+        for (QChar c : value)
+            *out++ = text::LowerUnit(c);
     }
     return key;
 }
