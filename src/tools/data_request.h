@@ -16,7 +16,12 @@ inline const QString kSplitNeedsSeparatorMessage =
 inline const QString kSelectColumnsFirstMessage =
     QStringLiteral("Сначала выделите нужные столбцы в таблице(Shift+LClick)!");
 
-// What a table tools page is asked to do by the data request.
+// What a table tools page is asked to do by the data request. The page it is meant for takes it in
+// TableToolPage::acceptRequest and fills its own settings: the split page its separator (the text as
+// entered) and at most 100 parts, leaving its keep-empty-parts box as it is; the join page its column list
+// (columnListText()), its first joined row 2, its separator (an empty one joins the values directly) and
+// "Удалять столбцы" on. The window then sets the frame (the split's column, start row 2, no end row),
+// runs the page and closes when the run ends; the settings stay in the page afterwards.
 struct ColumnToolRequest {
     DataRequestAction action = DataRequestAction::SplitColumn;
     QList<int> columns; // the column to split, or the columns to join (the first receives the others)

@@ -173,6 +173,27 @@ TEST_F(ToolsWindowTest, DuringARunTheTabCannotBeClosedAndStopEndsAWatchingTool) 
     EXPECT_TRUE(w.ws().activeSheet()->modified());
 }
 
+TEST_F(ToolsWindowTest, ARunKeepsWorkingOnItsTabWhenTheUserSwitchesTabs) {
+    w.load({{"c"}, {"a,b"}, {"c,d"}});
+    const int first = slot();
+    tools->addUnit(std::make_unique<SplitTestUnit>());
+    TableToolsWindow* window = open(TableToolId::SplitColumn);
+    int other = -1;
+    page<SplitTestPage>(TableToolId::SplitColumn)->onRow = [&] {
+        if (other < 0) {
+            other = w.ws().createBlankSheet();
+            putTable(w.ws(), other, gridWithRows({{"x"}, {"1,2"}}));
+        }
+    };
+    window->runCurrentPage();
+    ASSERT_NE(other, first);
+    EXPECT_EQ(w.ws().activeIndex(), other);
+    EXPECT_EQ(columnTexts(w.ws().sheet(first).grid(), 2, 3), (QStringList{"", "b", "d"}));
+    EXPECT_EQ(columnTexts(w.ws().sheet(other).grid(), 1, 2), (QStringList{"x", "1,2"}));
+    EXPECT_TRUE(w.ws().sheet(first).modified());
+    EXPECT_FALSE(w.ws().sheet(other).modified());
+}
+
 TEST_F(ToolsWindowTest, HighlightListsGroupsWithoutSnapshotAndSpaceMarksTheGroup) {
     w.load({{"id", "note"}, {"x"}, {"dup"}, {"y"}, {"z"}, {"DUP"}, {"w"}, {"dup "}});
     markUnmodified(w.ws(), slot());
