@@ -64,7 +64,8 @@ app::Grid loadTable(const QString& path) {
     return grid;
 }
 
-// `sort -u -t';' -k1,1` over the file, output thrown away; seconds.
+// `sort -u -t';' -k1,1` over the file, output thrown away; wall seconds (the tool's rates are wall time
+// too).
 double sortUniqueSeconds(const QString& path) {
     QElapsedTimer timer;
     timer.start();
@@ -154,15 +155,18 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("DuplicatesByKey/generated_1m", duplicatesByKey, generated)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(3)
+        ->UseRealTime();
     const QString products = bench::dataFile("GRIDORA_BENCH_1M");
     if (!products.isEmpty())
         benchmark::RegisterBenchmark("DuplicatesByKey/products_1m", duplicatesByKey, products)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(3)
+            ->UseRealTime();
     benchmark::RegisterBenchmark("TitleDuplicates/10k", titleDuplicates)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+        ->Iterations(1)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
