@@ -193,24 +193,36 @@ QString DuplicateKeyBuilder::key(const app::Grid& grid, int row, bool& filled) c
     filled = false;
     QString key;
     for (int col : columns_) {
-        const QString cell = grid.cellAtColRow(col, row);
         key += kKeySeparatorMark;
-        if (rewrite_) {
-            const QString value = rules_.run(trimmedLower(cell), true);
-            filled = filled || !value.isEmpty();
-            key += value;
-            continue;
-        }
-        // Lowered straight into the key: one string per row, not three.
-        const QStringView value = text::ClearStringTails(QStringView(cell));
-        filled = filled || !value.isEmpty();
-        const qsizetype at = key.size();
-        key.resize(at + value.size());
-        QChar* out = key.data() + at;
-        for (QChar c : value)
-            *out++ = text::LowerUnit(c);
+        appendValue(key, grid.cellAtColRow(col, row), filled);
     }
     return key;
+}
+
+QString DuplicateKeyBuilder::comparableKey(const app::Grid& grid, int row, bool& filled) const {
+    if (columns_.size() != 1)
+        return key(grid, row, filled);
+    filled = false;
+    QString key;
+    appendValue(key, grid.cellAtColRow(columns_.front(), row), filled);
+    return key;
+}
+
+void DuplicateKeyBuilder::appendValue(QString& key, const QString& cell, bool& filled) const {
+    if (rewrite_) {
+        const QString value = rules_.run(trimmedLower(cell), true);
+        filled = filled || !value.isEmpty();
+        key += value;
+        return;
+    }
+    // Lowered straight into the key: one string per row, not three.
+    const QStringView value = text::ClearStringTails(QStringView(cell));
+    filled = filled || !value.isEmpty();
+    const qsizetype at = key.size();
+    key.resize(at + value.size());
+    QChar* out = key.data() + at;
+    for (QChar c : value)
+        *out++ = text::LowerUnit(c);
 }
 
 int DeleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings,
@@ -227,7 +239,7 @@ int DeleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings
         for (int row = run.startRow(); row <= run.lastRow(); ++row) {
             run.rowDone(row);
             bool filled = false;
-            QString key = keys.key(grid, row, filled);
+            QString key = keys.comparableKey(grid, row, filled);
             if (filled) {
                 const qsizetype before = seen.size();
                 seen.insert(std::move(key));

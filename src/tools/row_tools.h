@@ -59,9 +59,13 @@ public:
                         const QString& preReplaceRules);
     // The key of a row; `filled` tells whether any of its values is not empty.
     QString key(const app::Grid& grid, int row, bool& filled) const;
+    // A text equal for two rows exactly when their keys are: the key without its marks when there is only
+    // one key column (shorter to hash and compare).
+    QString comparableKey(const app::Grid& grid, int row, bool& filled) const;
     const QList<int>& columns() const { return columns_; }
 
 private:
+    void appendValue(QString& key, const QString& cell, bool& filled) const;
     QList<int> columns_;
     bool rewrite_ = false;
     rules::PreparedRules rules_;
