@@ -1,0 +1,32 @@
+#pragma once
+
+// The main window as the program shows it, in a temporary program folder, with a table in its active tab.
+#include "app/ui/main_window.h"
+#include "app/workspace.h"
+#include "grid_fixture.h"
+#include "scripted_notifier.h"
+
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+struct ProductMainWindow {
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    gridora::app::ui::MainWindow window{dir.path(), &notifier};
+
+    ProductMainWindow() {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+    }
+    gridora::app::Workspace& ws() { return window.workspace(); }
+    gridora::app::Grid& grid() { return ws().activeSheet()->grid; }
+
+    void load(std::initializer_list<QStringList> rows) {
+        const int slot = ws().activeIndex();
+        ws().beginTableChange(slot);
+        grid() = gridWithRows(rows);
+        ws().endTableChange(slot);
+    }
+};
