@@ -1,6 +1,8 @@
 #include "product/characteristics_columns.h"
 
 #include "app/grid_primitives.h"
+#include "app/notifier.h"
+#include "app/workspace.h"
 #include "text/string_core.h"
 
 #include <QHash>
@@ -59,6 +61,8 @@ CharacteristicsOutcome ExtractCharacteristicsToColumns(app::Grid& grid,
     int lastRow = 0;
     int lastColumn = 0;
     app::GETLastCell(grid, lastRow, lastColumn);
+    outcome.firstNewColumn = lastColumn + 1;
+    outcome.lastRow = lastRow;
     const int source = settings.sourceColumn;
     if (source < 1 || source >= grid.colCount())
         return outcome;
@@ -107,6 +111,31 @@ CharacteristicsOutcome ExtractCharacteristicsToColumns(app::Grid& grid,
         grid.setColCount(std::max(grid.colCount(), lastColumn + 1 + int(columnOfName.size())));
         WriteRow(grid, 1, header, builder);
     }
+    return outcome;
+}
+
+std::optional<CharacteristicsOutcome> ExtractCharacteristicsInTab(app::Workspace& workspace, int slot,
+                                                                  const CharacteristicsSettings& settings,
+                                                                  app::Notifier& notifier) {
+    if (!workspace.isAlive(slot))
+        return std::nullopt;
+    if (workspace.isBusy(slot)) {
+        notifier.show(app::kTableBusyMessage, app::MessageKind::Warning);
+        return std::nullopt;
+    }
+    // Worked out on a copy (rows shared until written), so that the views can be told the new columns
+    // before the table changes.
+    app::Grid result = workspace.sheet(slot).grid();
+    const CharacteristicsOutcome outcome = ExtractCharacteristicsToColumns(result, settings);
+    if (outcome.newColumns > 0)
+        workspace.editTable(slot,
+                            app::TableExtent::block(outcome.firstNewColumn, 1,
+                                                    outcome.firstNewColumn + outcome.newColumns - 1,
+                                                    std::max(1, outcome.lastRow)),
+                            [&result](app::Grid& grid) {
+                                grid = std::move(result);
+                                return true;
+                            });
     return outcome;
 }
 

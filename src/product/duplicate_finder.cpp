@@ -82,12 +82,15 @@ QString DuplicateCandidate::line() const {
            QString::number(row) + QLatin1String("| ") + title;
 }
 
-bool DuplicateFinder::getData(const app::Grid& grid, int slot, const DuplicateFinderSettings& settings,
-                              app::Notifier& notifier, app::ProgressSink& progress) {
+bool DuplicateFinder::getData(const app::Workspace& workspace, int slot,
+                              const DuplicateFinderSettings& settings, app::Notifier& notifier,
+                              app::ProgressSink& progress) {
+    if (!workspace.isAlive(slot))
+        return false;
     if (!titles_.isEmpty() && notifier.show(kDuplicateResetQuestion, app::MessageKind::Confirmation,
                                             app::MessageButtons::YesNo) != app::MessageAnswer::Yes)
         return false;
-    readTitles(grid, slot, settings);
+    readTitles(workspace.sheet(slot).grid(), slot, settings, workspace.revision(slot));
     if (titleCount() > kDuplicateAdviceTitles)
         notifier.show(kDuplicateSizeAdvice, app::MessageKind::Information);
     BuildF52WordsDataArray(settings);
@@ -95,8 +98,10 @@ bool DuplicateFinder::getData(const app::Grid& grid, int slot, const DuplicateFi
     return true;
 }
 
-void DuplicateFinder::readTitles(const app::Grid& grid, int slot, const DuplicateFinderSettings& settings) {
+void DuplicateFinder::readTitles(const app::Grid& grid, int slot, const DuplicateFinderSettings& settings,
+                                 quint64 revision) {
     slot_ = slot;
+    revision_ = revision;
     titles_.clear();
     words_.clear();
     wordIds_.clear();
@@ -419,15 +424,41 @@ int DuplicateFinder::markDuplicates(app::Grid& grid, int markColumn) const {
     return changed;
 }
 
-int MarkDuplicatesInTab(app::Workspace& workspace, const DuplicateFinder& finder, int markColumn,
+int MarkDuplicatesInTab(app::Workspace& workspace, DuplicateFinder& finder, int markColumn,
                         app::Notifier& notifier) {
-    if (!workspace.isAlive(finder.slot())) {
+    const int slot = finder.slot();
+    if (!workspace.isAlive(slot)) {
         notifier.show(kDuplicateTableClosed, app::MessageKind::Warning);
         return -1;
     }
-    int changed = 0;
-    workspace.editTable(finder.slot(),
-                        [&](app::Grid& grid) { changed = finder.markDuplicates(grid, markColumn); });
+    if (workspace.isBusy(slot)) {
+        notifier.show(app::kTableBusyMessage, app::MessageKind::Warning);
+        return -1;
+    }
+    if (workspace.revision(slot) != finder.revision() &&
+        notifier.show(kDuplicateTableChanged, app::MessageKind::Confirmation, app::MessageButtons::YesNo) !=
+            app::MessageAnswer::Yes)
+        return -1;
+    // Marked on a copy first (its rows are shared until written), so that a run that changes nothing
+    // leaves the tab's undo snapshot alone.
+    app::Grid marked = workspace.sheet(slot).grid();
+    const int changed = finder.markDuplicates(marked, markColumn);
+    if (changed > 0) {
+        int firstRow = marked.rowCount();
+        int lastRow = 0;
+        for (const DuplicateGroup& g : finder.groups()) {
+            for (int row : g.duplicates) {
+                firstRow = std::min(firstRow, row);
+                lastRow = std::max(lastRow, row);
+            }
+        }
+        workspace.editTable(slot, app::TableExtent::block(markColumn, firstRow, markColumn, lastRow),
+                            [&marked](app::Grid& grid) {
+                                grid = std::move(marked);
+                                return true;
+                            });
+    }
+    finder.setRevision(workspace.revision(slot));
     return changed;
 }
 

@@ -57,6 +57,8 @@ inline constexpr int kDuplicateAdviceTitles = 10000;
 inline const QString kDuplicateMarkPrefix = QStringLiteral("Дубль. ");
 inline const QString kDuplicateTableClosed =
     QStringLiteral("Таблица, из которой были получены заголовки, закрыта. Получите данные заново.");
+inline const QString kDuplicateTableChanged = QStringLiteral(
+    "Таблица изменилась после получения данных: строки дублей могли сместиться. Всё равно отметить дубли?");
 
 // One title of the list: its text, its grid row, the user's done mark and its match code.
 struct DuplicateTitle {
@@ -86,13 +88,14 @@ struct DuplicateGroup {
 // words, their match codes and the duplicate groups the user has recorded.
 class DuplicateFinder {
 public:
-    // "Получить данные": after the question (when titles are listed) reads the titles of the tab's grid,
-    // builds their words and matches them. Returns false when the user kept the current progress.
-    bool getData(const app::Grid& grid, int slot, const DuplicateFinderSettings& settings,
+    // "Получить данные": after the question (when titles are listed) reads the titles of a tab, builds
+    // their words and matches them. Returns false when the user kept the current progress.
+    bool getData(const app::Workspace& workspace, int slot, const DuplicateFinderSettings& settings,
                  app::Notifier& notifier, app::ProgressSink& progress);
 
-    // Reads the titles alone; forgets everything else.
-    void readTitles(const app::Grid& grid, int slot, const DuplicateFinderSettings& settings);
+    // Reads the titles alone from the table of a slot at a revision; forgets everything else.
+    void readTitles(const app::Grid& grid, int slot, const DuplicateFinderSettings& settings,
+                    quint64 revision = 0);
     // Rebuilds every title's comparison words.
     void BuildF52WordsDataArray(const DuplicateFinderSettings& settings);
     // Matches every pair of titles on all cores and gives each title its strongest code ("Перекрасить").
@@ -100,6 +103,9 @@ public:
     bool ColorizeListBox1(app::ProgressSink& progress);
 
     int slot() const { return slot_; }
+    // The revision of the slot's table the rows of the titles belong to.
+    quint64 revision() const { return revision_; }
+    void setRevision(quint64 revision) { revision_ = revision; }
     int titleCount() const { return int(titles_.size()); }
     const QList<DuplicateTitle>& titles() const { return titles_; }
     const DuplicateTitle& title(int index) const { return titles_.at(index); }
@@ -135,16 +141,18 @@ private:
     Words titleWords(const QString& title, bool latinOnly, const QSet<QString>& keep);
 
     int slot_ = -1;
+    quint64 revision_ = 0;
     QList<DuplicateTitle> titles_;
     std::vector<Words> words_;
     QHash<QString, int> wordIds_;
     QList<DuplicateGroup> groups_;
 };
 
-// "Отметить дубли" in the tab the titles were read from, whichever tab is active now: one undoable edit
-// that marks the tab modified. Returns the number of cells changed, or -1 (after telling the user) when
-// that tab has been closed.
-int MarkDuplicatesInTab(app::Workspace& workspace, const DuplicateFinder& finder, int markColumn,
+// "Отметить дубли" in the tab the titles were read from, whichever tab is active now: one undoable edit.
+// Asks first when that table changed since the titles were read (its rows may have moved). Returns the
+// number of cells changed, or -1 when nothing was done: the tab is closed or busy (the user is told) or
+// the user said no.
+int MarkDuplicatesInTab(app::Workspace& workspace, DuplicateFinder& finder, int markColumn,
                         app::Notifier& notifier);
 
 } // namespace gridora::product

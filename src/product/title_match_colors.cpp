@@ -1,6 +1,5 @@
 #include "product/title_match_colors.h"
 
-#include "app/cell_colours.h"
 #include "app/grid_primitives.h"
 #include "app/workspace.h"
 #include "product/title_words.h"
@@ -67,13 +66,20 @@ std::vector<std::uint8_t> TitleMatchMarks(const app::Grid& grid, int column1, in
 int ColorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int column2) {
     if (!workspace.isAlive(slot))
         return -1;
-    const std::vector<std::uint8_t> marks = TitleMatchMarks(workspace.sheet(slot).grid, column1, column2);
-    app::ColorizeSGCells(workspace, slot, [&](app::ColourMarks& colours) {
+    const std::vector<std::uint8_t> marks = TitleMatchMarks(workspace.sheet(slot).grid(), column1, column2);
+    // Marks are kept with the table, so a change of them is a change of the tab.
+    workspace.editColours(slot, [&](app::ColourMarks& colours) {
+        bool changed = false;
         for (size_t i = 0; i < marks.size(); ++i) {
             const int row = int(i) + 2;
-            colours.setCode(row, column1, marks[i]);
-            colours.setCode(row, column2, marks[i]);
+            for (int column : {column1, column2}) {
+                if (colours.code(row, column) != marks[i]) {
+                    colours.setCode(row, column, marks[i]);
+                    changed = true;
+                }
+            }
         }
+        return changed;
     });
     return int(marks.size());
 }

@@ -1,6 +1,10 @@
 #include "product/characteristics_columns.h"
 
 #include "../app/grid_fixture.h"
+#include "app/undo.h"
+#include "app/workspace.h"
+#include "scripted_notifier.h"
+#include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +60,46 @@ TEST(CharacteristicsColumns, DefaultsAndEmptyInputs) {
     EXPECT_EQ(grid.cellAtColRow(2, 2), u"1"_qs);
     EXPECT_EQ(ExtractCharacteristicsToColumns(grid, {7, u":"_qs, u"{br}"_qs}).newColumns,
               0); // outside the grid
+}
+
+TEST(CharacteristicsColumns, InATabOneUndoableEditOfTheNewColumns) {
+    app::Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    putTable(workspace, slot,
+             gridWithRows({{u"Название"_qs, u"Характеристики"_qs, u"Цена"_qs},
+                           {u"Стол"_qs, u"Цвет: белый\r\nВес: 10 кг"_qs},
+                           {u"Стул"_qs, u"Цвет: черный"_qs, u"100"_qs}}));
+    QList<app::TableExtent> extents;
+    QObject::connect(&workspace, &app::Workspace::tableChanged,
+                     [&](int, const app::TableExtent& extent) { extents.append(extent); });
+    ScriptedNotifier notifier;
+    const auto outcome = ExtractCharacteristicsInTab(workspace, slot, {2, u":"_qs, u"{br}"_qs}, notifier);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->newColumns, 2);
+    ASSERT_EQ(extents.size(), 1);
+    EXPECT_EQ(extents[0].kind, app::TableExtent::Kind::Block);
+    EXPECT_EQ(extents[0].firstCol, 4);
+    EXPECT_EQ(extents[0].lastCol, 5);
+    EXPECT_EQ(extents[0].firstRow, 1);
+    EXPECT_EQ(extents[0].lastRow, 3);
+    EXPECT_EQ(workspace.sheet(slot).grid().rowTexts(3),
+              (QStringList{u"Стул"_qs, u"Цвет: черный"_qs, u"100"_qs, u"черный"_qs}));
+    EXPECT_TRUE(workspace.sheet(slot).modified());
+    EXPECT_TRUE(app::RestoreSGSnapShot(workspace, slot));
+    EXPECT_EQ(workspace.sheet(slot).grid().rowTexts(1).size(), 3);
+
+    // nothing to spread: no edit, the undo snapshot stays
+    markUnmodified(workspace, slot);
+    extents.clear();
+    ASSERT_TRUE(ExtractCharacteristicsInTab(workspace, slot, {1, u":"_qs, u"{br}"_qs}, notifier).has_value());
+    EXPECT_TRUE(extents.isEmpty());
+    EXPECT_FALSE(workspace.sheet(slot).modified());
+
+    {
+        app::BusyGuard guard = workspace.tryMarkBusy(slot);
+        EXPECT_FALSE(
+            ExtractCharacteristicsInTab(workspace, slot, {2, u":"_qs, u"{br}"_qs}, notifier).has_value());
+    }
+    EXPECT_EQ(notifier.texts(), QStringList{app::kTableBusyMessage});
+    EXPECT_EQ(workspace.sheet(slot).grid().rowTexts(1).size(), 3);
 }

@@ -6,6 +6,7 @@
 #include "app/workspace.h"
 #include "product/title_words.h"
 #include "scripted_notifier.h"
+#include "workspace_fixture.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -266,10 +267,10 @@ TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {
     app::Grid grid = titleGrid({u"Стол дуб"_qs, u"Стол дуб 120"_qs, u"Стол дуб 140"_qs, u"Стол"_qs});
     grid.setCellAtColRow(1, 3, u"Стол"_qs);
     grid.setCellAtColRow(1, 4, u"  ДУБЛЬ стол"_qs);
-    workspace.sheet(slot).grid = grid;
+    putTable(workspace, slot, grid);
     DuplicateFinder finder;
     DuplicateFinderSettings settings;
-    finder.readTitles(grid, slot, settings);
+    finder.readTitles(workspace.sheet(slot).grid(), slot, settings, workspace.revision(slot));
     finder.F52AddDup(3, 2);
     finder.F52AddDup(4, 2);
     finder.F52AddDup(5, 2);
@@ -277,25 +278,38 @@ TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {
     ScriptedNotifier notifier;
     ASSERT_EQ(workspace.activeIndex(), other); // another tab is active: the marks still go to the titles' tab
     EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 2);
-    const app::Grid& marked = workspace.sheet(slot).grid;
+    const app::Grid& marked = workspace.sheet(slot).grid();
     EXPECT_EQ(marked.cellAtColRow(1, 3), u"Дубль. Стол"_qs);
     EXPECT_EQ(marked.cellAtColRow(1, 4), u"  ДУБЛЬ стол"_qs);
     EXPECT_EQ(marked.cellAtColRow(1, 5), u"Дубль. "_qs);
     EXPECT_EQ(marked.cellAtColRow(1, 2), u""_qs);
-    EXPECT_TRUE(workspace.sheet(slot).modified);
-    EXPECT_FALSE(workspace.sheet(other).modified);
+    EXPECT_TRUE(workspace.sheet(slot).modified());
+    EXPECT_FALSE(workspace.sheet(other).modified());
     EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 0); // already marked
+    EXPECT_TRUE(notifier.messages.isEmpty()); // its own marks are no change under the finder
 
     EXPECT_TRUE(app::RestoreSGSnapShot(workspace, slot));
-    EXPECT_EQ(workspace.sheet(slot).grid.cellAtColRow(1, 3), u"Дубль. Стол"_qs);
-    app::MakeSGSnapShot(workspace, slot);
-    workspace.sheet(slot).grid = grid;
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 3), u"Стол"_qs);
+
+    // a table changed since the titles were read: asked first
+    notifier.answerNext(app::MessageAnswer::No);
+    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), -1);
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 3), u"Стол"_qs);
+    notifier.answerNext(app::MessageAnswer::Yes);
     EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 2);
-    EXPECT_TRUE(app::RestoreSGSnapShot(workspace, slot));
-    EXPECT_EQ(workspace.sheet(slot).grid.cellAtColRow(1, 3), u"Стол"_qs);
+    EXPECT_EQ(notifier.texts(), (QStringList{kDuplicateTableChanged, kDuplicateTableChanged}));
+    notifier.messages.clear();
+
+    // a busy tab is left alone
+    {
+        app::BusyGuard guard = workspace.tryMarkBusy(slot);
+        EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), -1);
+    }
+    EXPECT_EQ(notifier.texts(), QStringList{app::kTableBusyMessage});
+    notifier.messages.clear();
 
     // a mark column or rows outside the grid are skipped
-    EXPECT_EQ(finder.markDuplicates(workspace.sheet(slot).grid, 40), 0);
+    EXPECT_EQ(finder.markDuplicates(grid, 40), 0);
     app::Grid small(3, 4);
     EXPECT_EQ(finder.markDuplicates(small, 1), 1); // row 3 only
 
@@ -307,17 +321,23 @@ TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {
 TEST(DuplicateFinder, GettingDataAsksBeforeDroppingProgressAndAdvisesOnLargeLists) {
     app::NullProgress progress;
     ScriptedNotifier notifier({app::MessageAnswer::No, app::MessageAnswer::Yes});
+    app::Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    const int other = workspace.createBlankSheet();
+    putTable(workspace, slot, titleGrid({u"Стол дуб"_qs, u"Стол дуб 120"_qs}));
+    putTable(workspace, other, titleGrid({u"x"_qs}));
     DuplicateFinder finder;
     DuplicateFinderSettings settings;
-    const app::Grid grid = titleGrid({u"Стол дуб"_qs, u"Стол дуб 120"_qs});
-    EXPECT_TRUE(finder.getData(grid, 0, settings, notifier, progress));
+    EXPECT_TRUE(finder.getData(workspace, slot, settings, notifier, progress));
     EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(finder.slot(), slot);
+    EXPECT_EQ(finder.revision(), workspace.revision(slot));
     finder.F52AddDup(3, 2);
 
-    EXPECT_FALSE(finder.getData(titleGrid({u"x"_qs}), 0, settings, notifier, progress));
+    EXPECT_FALSE(finder.getData(workspace, other, settings, notifier, progress));
     EXPECT_EQ(finder.titleCount(), 2);
     EXPECT_EQ(finder.groups().size(), 1);
-    EXPECT_TRUE(finder.getData(grid, 0, settings, notifier, progress));
+    EXPECT_TRUE(finder.getData(workspace, slot, settings, notifier, progress));
     EXPECT_TRUE(finder.groups().isEmpty());
     EXPECT_EQ(codes(finder), (QList<int>{2, 2}));
     EXPECT_EQ(notifier.texts(), (QStringList{kDuplicateResetQuestion, kDuplicateResetQuestion}));
@@ -325,9 +345,10 @@ TEST(DuplicateFinder, GettingDataAsksBeforeDroppingProgressAndAdvisesOnLargeList
     QStringList many;
     for (int i = 0; i < kDuplicateAdviceTitles + 1; ++i)
         many.append(u"t"_qs + QString::number(i));
+    putTable(workspace, other, titleGrid(many));
     DuplicateFinder large;
     ScriptedNotifier quiet;
-    EXPECT_TRUE(large.getData(titleGrid(many), 0, settings, quiet, progress));
+    EXPECT_TRUE(large.getData(workspace, other, settings, quiet, progress));
     EXPECT_EQ(quiet.texts(), QStringList{kDuplicateSizeAdvice});
     EXPECT_EQ(large.titleCount(), kDuplicateAdviceTitles + 1);
 }

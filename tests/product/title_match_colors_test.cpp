@@ -2,6 +2,7 @@
 
 #include "../app/grid_fixture.h"
 #include "app/workspace.h"
+#include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,21 @@ TEST(TitleMatchColors, MarksByHowManyWordsEachTitleFindsInTheOther) {
 TEST(TitleMatchColors, ColoursBothTitleCellsOfTheDataRowsWithoutMarkingTheTab) {
     app::Workspace workspace;
     const int slot = workspace.createBlankSheet();
-    workspace.sheet(slot).grid = gridWithRows({
-        {u"Название"_qs, u"На маркетплейсе"_qs},
-        {u"Apple iPhone 12"_qs, u"iPhone 12 Apple"_qs},
-        {u"Apple iPhone 12"_qs, u"Apple iPhone 13"_qs},
-        {u"Стол"_qs, u"Стол дуб"_qs},
-        {u""_qs, u""_qs, u"x"_qs},
+    putTable(workspace, slot,
+             gridWithRows({
+                 {u"Название"_qs, u"На маркетплейсе"_qs},
+                 {u"Apple iPhone 12"_qs, u"iPhone 12 Apple"_qs},
+                 {u"Apple iPhone 12"_qs, u"Apple iPhone 13"_qs},
+                 {u"Стол"_qs, u"Стол дуб"_qs},
+                 {u""_qs, u""_qs, u"x"_qs},
+             }));
+    workspace.editColours(slot, [](app::ColourMarks& marks) {
+        marks.setCode(3, 1, 7); // an earlier mark that the comparison removes
+        marks.setCode(7, 1, 5); // below the last filled row: untouched
+        return true;
     });
-    app::ColourMarks& colours = workspace.sheet(slot).colours;
-    colours.setCode(3, 1, 7); // an earlier mark that the comparison removes
-    colours.setCode(7, 1, 5); // below the last filled row: untouched
+    markUnmodified(workspace, slot);
+    const app::ColourMarks& colours = workspace.sheet(slot).colours();
 
     EXPECT_EQ(ColorizeTitleMatches(workspace, slot, 1, 2), 4);
     const int expected[][2] = {{0, 0}, {1, 1}, {0, 0}, {2, 2}, {1, 1}};
@@ -54,11 +60,14 @@ TEST(TitleMatchColors, ColoursBothTitleCellsOfTheDataRowsWithoutMarkingTheTab) {
         EXPECT_EQ(colours.code(row, 2), expected[row - 1][1]) << row;
     }
     EXPECT_EQ(colours.code(7, 1), 5);
-    EXPECT_TRUE(workspace.sheet(slot).hasColours);
-    EXPECT_FALSE(workspace.sheet(slot).modified);
+    EXPECT_TRUE(workspace.sheet(slot).hasColours());
+    EXPECT_TRUE(workspace.sheet(slot).modified()); // marks are saved with the table
+    markUnmodified(workspace, slot);
+    EXPECT_EQ(ColorizeTitleMatches(workspace, slot, 1, 2), 4);
+    EXPECT_FALSE(workspace.sheet(slot).modified()); // the same marks again change nothing
 
     // a column outside the grid reads as empty
-    EXPECT_EQ(TitleMatchMarks(workspace.sheet(slot).grid, 1, 90), (std::vector<std::uint8_t>{2, 2, 2, 1}));
+    EXPECT_EQ(TitleMatchMarks(workspace.sheet(slot).grid(), 1, 90), (std::vector<std::uint8_t>{2, 2, 2, 1}));
     workspace.closeSheet(slot);
     EXPECT_EQ(ColorizeTitleMatches(workspace, slot, 1, 2), -1);
 }

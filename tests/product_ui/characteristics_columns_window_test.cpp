@@ -25,12 +25,12 @@ TEST(CharacteristicsColumnsWindow, ExtractsIntoNewColumnsAsOneUndoableEdit) {
     s.sourceColumn = 2;
     w->setSettings(s);
     w->extractButton()->click();
-    const app::Grid& grid = main.ws().sheet(slot).grid;
+    const app::Grid& grid = main.ws().sheet(slot).grid();
     EXPECT_EQ(grid.rowTexts(1), (QStringList{u"Название"_qs, u"Характеристики"_qs, u"Цвет"_qs, u"Вес"_qs}));
     EXPECT_EQ(grid.cellAtColRow(3, 3), u"черный"_qs);
-    EXPECT_TRUE(main.ws().sheet(slot).modified);
+    EXPECT_TRUE(main.ws().sheet(slot).modified());
     EXPECT_TRUE(app::RestoreSGSnapShot(main.ws(), slot));
-    EXPECT_EQ(main.ws().sheet(slot).grid.rowTexts(1), (QStringList{u"Название"_qs, u"Характеристики"_qs}));
+    EXPECT_EQ(main.ws().sheet(slot).grid().rowTexts(1), (QStringList{u"Название"_qs, u"Характеристики"_qs}));
 
     QSignalSpy help(w, &CharacteristicsColumnsWindow::helpRequested);
     w->helpButton()->click();

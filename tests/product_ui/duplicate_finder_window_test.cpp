@@ -81,10 +81,10 @@ TEST(DuplicateFinderWindow, FindsRecordsAndMarksDuplicatesInTheTabItRead) {
     main.ws().createBlankSheet();
     ASSERT_NE(main.ws().activeIndex(), slot);
     w->markButton()->click();
-    EXPECT_EQ(main.ws().sheet(slot).grid.cellAtColRow(1, 3), u"Дубль. "_qs);
-    EXPECT_TRUE(main.ws().sheet(slot).modified);
+    EXPECT_EQ(main.ws().sheet(slot).grid().cellAtColRow(1, 3), u"Дубль. "_qs);
+    EXPECT_TRUE(main.ws().sheet(slot).modified());
     EXPECT_TRUE(app::RestoreSGSnapShot(main.ws(), slot));
-    EXPECT_EQ(main.ws().sheet(slot).grid.cellAtColRow(1, 3), u""_qs);
+    EXPECT_EQ(main.ws().sheet(slot).grid().cellAtColRow(1, 3), u""_qs);
 
     // a double click on a title selects its row in its own tab
     QListWidgetItem* item = w->titleList()->item(3);

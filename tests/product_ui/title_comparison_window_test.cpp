@@ -19,7 +19,11 @@ TEST(TitleComparisonWindow, ColoursRowsAndDrawsTheSelectedRowWhileShown) {
                {u"Apple iPhone 12"_qs, u"Смартфон Apple iPhone 12"_qs},
                {u"Стол"_qs, u"Диван"_qs}});
     const int slot = main.ws().activeIndex();
-    main.ws().sheet(slot).colours.setCode(4, 2, 7);
+    main.ws().editColours(slot, [](app::ColourMarks& marks) {
+        marks.setCode(4, 2, 7);
+        return true;
+    });
+    markUnmodified(main.ws(), slot);
     TitleComparisonTool tool(main.window);
     EXPECT_EQ(tool.window(), nullptr);
     tool.menuAction()->trigger();
@@ -28,13 +32,13 @@ TEST(TitleComparisonWindow, ColoursRowsAndDrawsTheSelectedRowWhileShown) {
     EXPECT_EQ(w->windowTitle(), u"Сравнение заголовков"_qs);
 
     w->colorizeButton()->click();
-    const app::ColourMarks& marks = main.ws().sheet(slot).colours;
+    const app::ColourMarks& marks = main.ws().sheet(slot).colours();
     EXPECT_EQ(marks.code(2, 1), 1);
     EXPECT_EQ(marks.code(2, 2), 1);
     EXPECT_EQ(marks.code(3, 1), 2);
     EXPECT_EQ(marks.code(4, 2), 0);
     EXPECT_EQ(marks.code(1, 1), 0);
-    EXPECT_FALSE(main.ws().sheet(slot).modified);
+    EXPECT_TRUE(main.ws().sheet(slot).modified()); // marks are saved with the table
 
     app::ui::GridView* view = main.window.pageOfSlot(slot)->view();
     view->selectGridCell(3, 3);

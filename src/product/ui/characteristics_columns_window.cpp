@@ -77,8 +77,7 @@ void CharacteristicsColumnsWindow::extract() {
     app::Workspace& workspace = mainWindow_.workspace();
     const CharacteristicsSettings s = settings();
     extractButton_->setEnabled(false);
-    workspace.editTable(workspace.activeIndex(),
-                        [&](app::Grid& grid) { ExtractCharacteristicsToColumns(grid, s); });
+    ExtractCharacteristicsInTab(workspace, workspace.activeIndex(), s, mainWindow_.notifier());
     extractButton_->setEnabled(true);
 }
 

@@ -219,13 +219,12 @@ void DuplicateFinderWindow::getData() {
     if (running_)
         return;
     app::Workspace& workspace = mainWindow_.workspace();
-    const app::Sheet* sheet = workspace.activeSheet();
-    if (!sheet)
+    if (!workspace.activeSheet())
         return;
     setRunning(true);
     gauge_->setValue(0);
     const bool started =
-        finder_.getData(sheet->grid, workspace.activeIndex(), settings(), mainWindow_.notifier(), *this);
+        finder_.getData(workspace, workspace.activeIndex(), settings(), mainWindow_.notifier(), *this);
     if (started) {
         selectedIndex_ = -1;
         candidates_.clear();

@@ -92,7 +92,7 @@ void TitleComparisonWindow::F55HighLightSimillarWords(int ARow) {
     if (!sheet)
         return;
     auto cell = [&](int col) {
-        return sheet->grid.contains(col, ARow) ? sheet->grid.cellAtColRow(col, ARow) : QString();
+        return sheet->grid().contains(col, ARow) ? sheet->grid().cellAtColRow(col, ARow) : QString();
     };
     wordsView_->showTitles(cell(firstColumn()), cell(secondColumn()));
 }

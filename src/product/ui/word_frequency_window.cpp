@@ -197,7 +197,7 @@ void WordFrequencyWindow::UPDateWordsData() {
     gauge_->setValue(0);
     // The table is only read; a copy shares its rows, so a change made while events are pumped cannot
     // pull the table from under the count.
-    const app::Grid grid = workspace.sheet(slot).grid;
+    const app::Grid grid = workspace.sheet(slot).grid();
     const WordFrequencyResult result =
         product::UPDateWordsData(grid, page->view()->selectedGridRange(), settings(), *this);
     entries_ = result.entries;
