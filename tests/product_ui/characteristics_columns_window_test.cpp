@@ -4,7 +4,6 @@
 #include "product_main_window.h"
 
 #include <QPushButton>
-#include <QSignalSpy>
 
 using namespace gridora;
 using product::ui::CharacteristicsColumnsTool;
@@ -32,7 +31,7 @@ TEST(CharacteristicsColumnsWindow, ExtractsIntoNewColumnsAsOneUndoableEdit) {
     EXPECT_TRUE(app::RestoreSGSnapShot(main.ws(), slot));
     EXPECT_EQ(main.ws().sheet(slot).grid().rowTexts(1), (QStringList{u"Название"_qs, u"Характеристики"_qs}));
 
-    QSignalSpy help(w, &CharacteristicsColumnsWindow::helpRequested);
     w->helpButton()->click();
-    EXPECT_EQ(help.count(), 1);
+    EXPECT_EQ(main.openedHelpPage(), u"characteristics_columns.html"_qs);
+    EXPECT_EQ(w->parentWidget(), &main.window);
 }

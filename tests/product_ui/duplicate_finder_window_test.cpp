@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalSpy>
 
 using namespace gridora;
 using product::DuplicateFinderSettings;
@@ -98,9 +97,9 @@ TEST(DuplicateFinderWindow, FindsRecordsAndMarksDuplicatesInTheTabItRead) {
     EXPECT_EQ(texts(w->groupList()), QStringList{u"2: 3"_qs});
     EXPECT_EQ(main.notifier.texts(), QStringList{product::kDuplicateResetQuestion});
 
-    QSignalSpy help(w, &DuplicateFinderWindow::helpRequested);
     w->helpButton()->click();
-    EXPECT_EQ(help.count(), 1);
+    EXPECT_EQ(main.openedHelpPage(), u"duplicate_finder.html"_qs);
+    EXPECT_EQ(w->parentWidget(), &main.window);
 }
 
 TEST(DuplicateFinderWindow, SettingsTravelThroughProjectFiles) {

@@ -6,7 +6,6 @@
 #include "product_main_window.h"
 
 #include <QPushButton>
-#include <QSignalSpy>
 
 using namespace gridora;
 using product::ui::TitleComparisonTool;
@@ -50,7 +49,7 @@ TEST(TitleComparisonWindow, ColoursRowsAndDrawsTheSelectedRowWhileShown) {
     view->selectGridCell(1, 4);
     EXPECT_EQ(w->wordsView()->pairs().first.size(), 3); // not redrawn while closed
 
-    QSignalSpy help(w, &TitleComparisonWindow::helpRequested);
     w->helpButton()->click();
-    EXPECT_EQ(help.count(), 1);
+    EXPECT_EQ(main.openedHelpPage(), u"title_comparison.html"_qs);
+    EXPECT_EQ(w->parentWidget(), &main.window);
 }

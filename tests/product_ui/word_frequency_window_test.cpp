@@ -60,6 +60,9 @@ TEST(WordFrequencyWindow, TheGridMenuCountsTheSelectedCells) {
         ->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"черный|\r\nбелый|"_qs);
 
+    w->helpButton()->click();
+    EXPECT_EQ(main.openedHelpPage(), u"word_frequency.html"_qs);
+
     // a grid created later gets the command too
     main.ws().createBlankSheet();
     EXPECT_TRUE(main.window.activePage()->view()->actions().contains(tool.gridMenuAction()));

@@ -1,7 +1,9 @@
 #include "product/ui/characteristics_columns_tool.h"
 
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,11 +18,13 @@ CharacteristicsColumnsTool::CharacteristicsColumnsTool(app::ui::MainWindow& wind
 }
 
 void CharacteristicsColumnsTool::showWindow() {
-    if (!window_)
+    if (!window_) {
         window_ = new CharacteristicsColumnsWindow(mainWindow_);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+        mainWindow_.adoptToolWindow(*window_);
+        connect(window_, &CharacteristicsColumnsWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kCharacteristicsColumns); });
+    }
+    app::ui::showToolWindow(*window_);
 }
 
 } // namespace gridora::product::ui

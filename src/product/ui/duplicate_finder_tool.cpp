@@ -1,7 +1,9 @@
 #include "product/ui/duplicate_finder_tool.h"
 
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
 #include "project/program_session.h"
 
 #include <QAction>
@@ -32,11 +34,12 @@ void DuplicateFinderTool::setSettings(const DuplicateFinderSettings& settings) {
 void DuplicateFinderTool::showWindow() {
     if (!window_) {
         window_ = new DuplicateFinderWindow(mainWindow_);
+        mainWindow_.adoptToolWindow(*window_);
         window_->setSettings(settings_);
+        connect(window_, &DuplicateFinderWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kDuplicateFinder); });
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    app::ui::showToolWindow(*window_);
 }
 
 void DuplicateFinderTool::registerProjectItems() {

@@ -3,6 +3,7 @@
 #include "app/notifier.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/tool_windows.h"
 #include "app/workspace.h"
 #include "product/ui/duplicate_keep_list_window.h"
 #include "product/ui/shared_words_view.h"
@@ -107,6 +108,7 @@ DuplicateFinderWindow::DuplicateFinderWindow(app::ui::MainWindow& mainWindow)
     secondTitleLabel_ = new QLabel(QStringLiteral("Выражение 2"));
     wordsView_ = new SharedWordsView;
     keepListWindow_ = new DuplicateKeepListWindow(this);
+    app::ui::adoptToolWindow(*this, *keepListWindow_);
     keepListWindow_->setKeepLists(defaults.keepListedColours, defaults.keepListedWords,
                                   defaults.keepColoursText, defaults.keepWordsText);
 
@@ -148,10 +150,7 @@ DuplicateFinderWindow::DuplicateFinderWindow(app::ui::MainWindow& mainWindow)
     connect(stopButton_, &QPushButton::clicked, this, &DuplicateFinderWindow::stop);
     connect(markButton_, &QPushButton::clicked, this, &DuplicateFinderWindow::markDuplicates);
     connect(helpButton_, &QPushButton::clicked, this, &DuplicateFinderWindow::helpRequested);
-    connect(setupLink, &QLabel::linkActivated, this, [this] {
-        keepListWindow_->show();
-        keepListWindow_->raise();
-    });
+    connect(setupLink, &QLabel::linkActivated, this, [this] { app::ui::showToolWindow(*keepListWindow_); });
     connect(titleList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && !running_)
             selectTitle(row);

@@ -1,7 +1,9 @@
 #include "product/ui/title_comparison_tool.h"
 
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,11 +18,13 @@ TitleComparisonTool::TitleComparisonTool(app::ui::MainWindow& window)
 }
 
 void TitleComparisonTool::showWindow() {
-    if (!window_)
+    if (!window_) {
         window_ = new TitleComparisonWindow(mainWindow_);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+        mainWindow_.adoptToolWindow(*window_);
+        connect(window_, &TitleComparisonWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kTitleComparison); });
+    }
+    app::ui::showToolWindow(*window_);
 }
 
 } // namespace gridora::product::ui

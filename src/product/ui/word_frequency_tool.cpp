@@ -1,6 +1,8 @@
 #include "product/ui/word_frequency_tool.h"
 
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
+#include "app/ui/tool_windows.h"
 #include "project/program_session.h"
 
 #include <QAction>
@@ -30,10 +32,12 @@ void WordFrequencyTool::setSettings(const WordFrequencySettings& settings) {
 void WordFrequencyTool::showWindow() {
     if (!window_) {
         window_ = new WordFrequencyWindow(mainWindow_);
+        mainWindow_.adoptToolWindow(*window_);
         window_->setSettings(settings_);
+        connect(window_, &WordFrequencyWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kWordFrequency); });
     }
-    window_->show();
-    window_->raise();
+    app::ui::showToolWindow(*window_);
 }
 
 void WordFrequencyTool::countSelectedCells() {
