@@ -57,17 +57,6 @@ qint64 LaterPartners(int index, int count) {
 
 } // namespace
 
-int PairMatchCode(int c, int na, int nb) {
-    if (c <= 0)
-        return 0;
-    if (c == na && c == nb)
-        return 1;
-    if (c == na || c == nb)
-        return 2;
-    const int missing = na - c;
-    return missing >= 1 && missing <= 4 ? 2 + missing : 0;
-}
-
 DuplicateFinderSettings::DuplicateFinderSettings() : keepColoursText(DefaultKeepColoursText()) {}
 
 QString DefaultKeepColoursText() {
@@ -205,6 +194,10 @@ bool DuplicateFinder::ColorizeListBox1(app::ProgressSink& progress) {
                     postings[size_t(fill[size_t(id)]++)] = i;
     }
 
+    std::vector<int> totals(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        totals[size_t(i)] = words_[size_t(i)].total;
+
     // Each thread takes the next few titles and pairs each with the later titles that share a word with
     // it: c adds up as the shared words' posting lists are walked. A pair sharing no word has code 0,
     // so only pairs that meet in some posting list are looked at.
@@ -241,9 +234,9 @@ bool DuplicateFinder::ColorizeListBox1(app::ProgressSink& progress) {
                         shared[size_t(*b)] += count;
                     }
                 }
-                const int na = words_[size_t(i)].total;
+                const int na = totals[size_t(i)];
                 for (int j : touched) {
-                    const int code = PairMatchCode(shared[size_t(j)], na, words_[size_t(j)].total);
+                    const int code = PairMatchCode(shared[size_t(j)], na, totals[size_t(j)]);
                     shared[size_t(j)] = 0;
                     if (code == 0)
                         continue;

@@ -22,7 +22,16 @@ namespace gridora::product {
 // How strongly two titles agree, from the number c of words of the earlier title found in the later
 // one and the word counts na and nb of the two: 1 every word of both, 2 every word of one, 3 to 6 one
 // to four words of the earlier title missing, 0 no match. Titles that share no word never match.
-int PairMatchCode(int c, int na, int nb);
+constexpr int PairMatchCode(int c, int na, int nb) {
+    if (c <= 0)
+        return 0;
+    if (c == na && c == nb)
+        return 1;
+    if (c == na || c == nb)
+        return 2;
+    const int missing = na - c;
+    return missing >= 1 && missing <= 4 ? 2 + missing : 0;
+}
 // A title the user marked as a duplicate of another.
 inline constexpr int kDuplicateMarkCode = -1;
 
