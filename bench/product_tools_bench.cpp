@@ -148,7 +148,8 @@ void BM_CharacteristicsToColumns(benchmark::State& state) {
     }
     for (auto _ : state) {
         app::Grid grid = source;
-        benchmark::DoNotOptimize(ExtractCharacteristicsToColumns(grid, {2, u":"_qs, u"{br}"_qs}).valuesWritten);
+        benchmark::DoNotOptimize(
+            ExtractCharacteristicsToColumns(grid, {2, u":"_qs, u"{br}"_qs}).valuesWritten);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
