@@ -105,5 +105,7 @@ QString upperCaseUnits(QStringView str);
 QStringList splitLines(QStringView str);
 // Every line followed by CR LF.
 QString joinLinesCrLf(const QStringList& lines);
+// Every lone CR and lone LF as CR LF; CR LF stays.
+QString lineBreaksToCrLf(QStringView str);
 
 } // namespace gridora::text

@@ -74,13 +74,13 @@ private:
 
 } // namespace
 
-int MergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
+int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
     const app::Grid& grid = run.grid();
     const int colCount = grid.colCount();
     const int keyColumn = run.column();
     QList<int> mergeColumns;
     if (!settings.extraColumns.isEmpty()) {
-        for (int c : ExpandColumnList(settings.extraColumns, grid))
+        for (int c : expandColumnList(settings.extraColumns, grid))
             if (c != settings.mergeColumn)
                 mergeColumns.append(c);
     }
@@ -131,7 +131,7 @@ int MergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
     return merged;
 }
 
-QStringList CutListValues(const QString& text, const QString& separator) {
+QStringList cutListValues(const QString& text, const QString& separator) {
     if (text.isEmpty() || separator.isEmpty())
         return {text::ALLSpacesClear(text)};
     QStringList parts = text.split(separator, Qt::KeepEmptyParts);
@@ -142,7 +142,7 @@ QStringList CutListValues(const QString& text, const QString& separator) {
     return parts;
 }
 
-int MultiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
+int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
     if (run.startRow() > run.lastRow())
         return 0;
     const app::Grid& grid = run.grid();
@@ -157,7 +157,7 @@ int MultiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
         const app::GridRow& source = grid.row(r);
         const bool inGrid = listColumn >= 1 && listColumn < grid.colCount();
         const QString value = inGrid ? source.text(listColumn - 1) : QString();
-        const QStringList parts = CutListValues(value, separator);
+        const QStringList parts = cutListValues(value, separator);
         changed = changed || parts.size() != 1;
         for (const QString& part : parts) {
             if (!inGrid || part == value) {
@@ -178,7 +178,7 @@ DuplicateKeyBuilder::DuplicateKeyBuilder(const app::Grid& grid, int keyColumn, c
                                          bool preReplace, const QString& preReplaceRules) {
     const int lastColumn = app::GETLastColumn(grid);
     QList<int> wanted{keyColumn};
-    for (int c : ExpandColumnList(extraKeyColumns, grid))
+    for (int c : expandColumnList(extraKeyColumns, grid))
         if (c != keyColumn)
             wanted.append(c);
     for (int c : std::as_const(wanted))
@@ -225,7 +225,7 @@ void DuplicateKeyBuilder::appendValue(QString& key, const QString& cell, bool& f
         *out++ = text::lowerUnit(c);
 }
 
-int DeleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings,
+int deleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings,
                         const QString& preReplaceRules) {
     int deleted = 0;
     if (run.startRow() <= run.lastRow()) {
@@ -281,7 +281,7 @@ QString DuplicateGroups::summary() const {
            QStringLiteral("/") + QString::number(rowCount()) + QStringLiteral(" >>>");
 }
 
-DuplicateGroups FindDuplicateGroups(TableToolRun& run, const DuplicateRowsSettings& settings,
+DuplicateGroups findDuplicateGroups(TableToolRun& run, const DuplicateRowsSettings& settings,
                                     const QString& preReplaceRules) {
     DuplicateGroups result;
     if (run.startRow() > run.lastRow())
@@ -314,7 +314,7 @@ DuplicateGroups FindDuplicateGroups(TableToolRun& run, const DuplicateRowsSettin
     return result;
 }
 
-TitleDuplicatesOutcome DeleteTitleDuplicates(TableToolRun& run, const product::AscSettings& asc) {
+TitleDuplicatesOutcome deleteTitleDuplicates(TableToolRun& run, const product::AscSettings& asc) {
     TitleDuplicatesOutcome outcome;
     const app::Grid& grid = run.grid();
     const int first = run.startRow();
@@ -377,7 +377,7 @@ TitleDuplicatesOutcome DeleteTitleDuplicates(TableToolRun& run, const product::A
     return outcome;
 }
 
-bool MarkDuplicatesOf(app::Workspace& workspace, int slot, const QList<int>& rows, int chosenRow,
+bool markDuplicatesOf(app::Workspace& workspace, int slot, const QList<int>& rows, int chosenRow,
                       int sourceColumn, int targetColumn, app::Notifier& notifier) {
     if (!workspace.isAlive(slot))
         return false;

@@ -92,7 +92,7 @@ void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows) {
     });
 }
 
-TableToolOutcome RunTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
+TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
                               bool takesSnapshot, const TableToolBody& tool, app::ProgressSink& progress,
                               app::Notifier& notifier) {
     TableToolOutcome outcome;
@@ -122,7 +122,7 @@ TableToolOutcome RunTableTool(app::Workspace& workspace, int slot, const TableTo
     return outcome;
 }
 
-QList<int> ExpandColumnList(const QString& text, const app::Grid& grid) {
+QList<int> expandColumnList(const QString& text, const app::Grid& grid) {
     return app::makeDiapasonValues(text, QStringLiteral(","), QStringLiteral("-"), 1,
                                    app::GETLastColumn(grid), true);
 }

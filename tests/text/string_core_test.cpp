@@ -101,6 +101,11 @@ TEST(StringCore, LineBreakHelpers) {
     EXPECT_EQ(splitLines(u"a\rb\nc\r\nd"), (QStringList{S(u"a"), S(u"b"), S(u"c"), S(u"d")}));
     EXPECT_EQ(splitLines(u"\n\r"), (QStringList{S(u""), S(u"")}));
     EXPECT_EQ(joinLinesCrLf({S(u"a"), S(u"")}), S(u"a\r\n\r\n"));
+
+    EXPECT_EQ(lineBreaksToCrLf(u"a\rb\nc\r\nd"), S(u"a\r\nb\r\nc\r\nd"));
+    EXPECT_EQ(lineBreaksToCrLf(u"\n\r\r\n\n"), S(u"\r\n\r\n\r\n\r\n"));
+    EXPECT_EQ(lineBreaksToCrLf(u"no breaks"), S(u"no breaks"));
+    EXPECT_EQ(lineBreaksToCrLf(u""), S(u""));
 }
 
 TEST(StringCore, RealNumbers) {

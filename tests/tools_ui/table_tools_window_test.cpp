@@ -77,7 +77,7 @@ public:
 
 class SplitTestUnit final : public TableToolUnitOf<SplitSettings, SplitTestPage> {
 public:
-    SplitTestUnit() : TableToolUnitOf(TableToolKindOf(TableToolId::SplitColumn)) {}
+    SplitTestUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::SplitColumn)) {}
     void registerItems(project::SettingsRegistry&) override {}
 };
 

@@ -1,5 +1,7 @@
 #include "product/ui/asc_settings_window.h"
 
+#include "product/ui/memo_text.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,18 +19,6 @@
 namespace gridora::product::ui {
 
 namespace {
-
-QString MemoText(const QPlainTextEdit* edit) {
-    QString text = edit->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-
-void SetMemoText(QPlainTextEdit* edit, QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    edit->setPlainText(text);
-}
 
 QButtonGroup* AddModeButtons(QWidget* owner, QVBoxLayout* column, const QString& namePrefix,
                              std::initializer_list<QString> captions) {
@@ -139,8 +129,8 @@ AscSettings AscSettingsWindow::settings() const {
     s.skuMatchType = std::max(0, skuModeGroup_->checkedId());
     s.wordsMatchType = std::max(0, wordsModeGroup_->checkedId());
     s.minWordsToMatch = minWordsSpin_->value();
-    s.replaceRulesText = MemoText(replaceRulesEdit_);
-    s.removeWordsText = MemoText(removeWordsEdit_);
+    s.replaceRulesText = memoText(replaceRulesEdit_);
+    s.removeWordsText = memoText(removeWordsEdit_);
     return s;
 }
 
@@ -148,8 +138,8 @@ void AscSettingsWindow::setSettings(const AscSettings& settings) {
     CheckMode(skuModeGroup_, settings.skuMatchType);
     CheckMode(wordsModeGroup_, settings.wordsMatchType);
     minWordsSpin_->setValue(settings.minWordsToMatch);
-    SetMemoText(replaceRulesEdit_, settings.replaceRulesText);
-    SetMemoText(removeWordsEdit_, settings.removeWordsText);
+    setMemoText(replaceRulesEdit_, settings.replaceRulesText);
+    setMemoText(removeWordsEdit_, settings.removeWordsText);
 }
 
 void AscSettingsWindow::runTest() {

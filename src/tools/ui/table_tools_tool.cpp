@@ -79,7 +79,7 @@ TableToolsTool::TableToolsTool(app::ui::MainWindow& window) : QObject(&window), 
         return true;
     });
     registerProjectItems();
-    InstallRowToolUnits(*this);
+    installRowToolUnits(*this);
 }
 
 TableToolsTool::~TableToolsTool() = default;
@@ -205,7 +205,7 @@ void TableToolsTool::openDataRequest(DataRequestAction action) {
         dataRequest_ = new DataRequestWindow(*this, &mainWindow_);
         mainWindow_.adoptToolWindow(*dataRequest_);
     }
-    dataRequest_->ask(PrepareDataRequest(action, currentColumn, left, right), rememberedSeparator_);
+    dataRequest_->ask(prepareDataRequest(action, currentColumn, left, right), rememberedSeparator_);
 }
 
 void TableToolsTool::requestSplit() {
