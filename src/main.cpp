@@ -1,4 +1,7 @@
 #include "app/ui/main_window.h"
+#include "app/ui/sort_panel.h"
+#include "app/ui/table_commands_ui.h"
+#include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
 
     gridora::rules::InitRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
+    window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));

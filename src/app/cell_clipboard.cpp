@@ -283,18 +283,26 @@ bool PasteClipboardExcelTableToStringGrid(Workspace& workspace, int slot, Clipbo
         notifier.show(kReplaceTableQuestion, MessageKind::Confirmation, MessageButtons::YesNo) !=
             MessageAnswer::Yes)
         return false;
+    // The parse shows progress (and lets the window breathe): nothing else may change the table meanwhile.
+    BusyGuard guard = workspace.tryMarkBusy(slot);
+    if (!guard)
+        return false;
     Grid table(Grid::kFreshCount, Grid::kFreshCount);
     progress.start();
     progress.setPercent(0);
+    GuardedProgress guarded(progress, guard);
     const bool done =
-        parseCsvUtf8(text::toUtf8Lossless(clipboard.text()), "\t", "\"", CsvLineEnds::Any, table, progress);
+        parseCsvUtf8(text::toUtf8Lossless(clipboard.text()), "\t", "\"", CsvLineEnds::Any, table, guarded);
     progress.finish();
     if (!done)
         return false;
-    workspace.editTable(slot, TableExtent::wholeTable(), [&table](Grid& grid) {
-        grid = std::move(table);
-        return true;
-    });
+    guard.editTable(
+        TableExtent::wholeTable(),
+        [&table](Grid& grid) {
+            grid = std::move(table);
+            return true;
+        },
+        SnapshotPolicy::Take);
     return true;
 }
 

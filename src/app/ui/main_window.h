@@ -24,6 +24,7 @@ namespace gridora::app::ui {
 class FileCommandsUi;
 class ProgressWindow;
 class SheetPage;
+class TableCommandsUi;
 
 // The main window: one tab per open table, following the workspace's slots. The start-up hand-off runs
 // once, right after the window is first shown; closing the window runs the shut-down questions, after
@@ -47,6 +48,7 @@ public:
     Notifier& notifier() { return *notifier_; }
     ProgressWindow& progressWindow();
     FileCommandsUi& fileCommands() { return *fileCommands_; }
+    TableCommandsUi& tableCommands() { return *tableCommands_; }
     bool progressWindowShown() const;
 
     // The command-line arguments after the program's name, for the start-up hand-off.
@@ -103,6 +105,7 @@ private:
     QAction* closeTabAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     FileCommandsUi* fileCommands_ = nullptr;
+    TableCommandsUi* tableCommands_ = nullptr;
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     QStringList startupArguments_;
     bool startupDone_ = false;
