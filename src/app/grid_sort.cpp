@@ -3,15 +3,23 @@
 #include "app/grid_primitives.h"
 #include "app/workspace.h"
 #include "text/string_core.h"
+#include "text/utf8_lossless.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace gridora::app {
 
 namespace {
+
+char32_t unitValue(QChar c) {
+    return c.unicode();
+}
+char32_t unitValue(char c) {
+    return uchar(c);
+}
 
 char16_t foldAsciiLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
@@ -38,39 +46,128 @@ bool keyMatches(SortMode mode, const QString& key, const QString& value, const K
     }
 }
 
-// Sorts the matching rows (offsets into the range) by their keys, stably.
-void sortMatching(std::vector<int>& rows, std::vector<QString>& cells, SortMode mode) {
+bool isBlankUtf8(QByteArrayView cell) {
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const uchar c = uchar(cell[i]);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        if (c == 0xC2 && i + 1 < cell.size() && uchar(cell[i + 1]) == 0xA0) {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+uchar foldAsciiByte(uchar c) {
+    return (c >= 'a' && c <= 'z') ? uchar(c - 32) : c;
+}
+
+// The code point (or lone surrogate) of the stored character that starts at `at`.
+char32_t decodeAt(QByteArrayView s, qsizetype at) {
+    const uchar lead = uchar(s[at]);
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t cp = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
+    for (qsizetype i = at + 1; extra > 0 && i < s.size(); --extra, ++i)
+        cp = (cp << 6) | (uchar(s[i]) & 0x3F);
+    return cp;
+}
+
+// Orders two different characters as their UTF-16 units do (a character beyond U+FFFF as its
+// surrogate pair, so before U+E000..U+FFFF).
+int compareAsUtf16(char32_t a, char32_t b) {
+    const auto firstUnit = [](char32_t cp) {
+        return cp < 0x10000 ? cp : char32_t(0xD800 + ((cp - 0x10000) >> 10));
+    };
+    const char32_t ua = firstUnit(a);
+    const char32_t ub = firstUnit(b);
+    if (ua != ub)
+        return ua < ub ? -1 : 1;
+    return a < b ? -1 : (a > b ? 1 : 0); // same high surrogate: the low ones follow the code points
+}
+
+// SGSortAZ on two stored keys, without decoding them: where they first differ in a character beyond ASCII,
+// that character of each is decoded and compared as UTF-16 units.
+int compareStoredAZ(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar x = foldAsciiByte(uchar(a[i]));
+        const uchar y = foldAsciiByte(uchar(b[i]));
+        if (x == y)
+            continue;
+        if (x < 0x80 && y < 0x80)
+            return x < y ? -1 : 1;
+        qsizetype start = i;
+        while (start > 0 && (uchar(a[start]) & 0xC0) == 0x80)
+            --start;
+        return compareAsUtf16(decodeAt(a, start), decodeAt(b, start));
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A stored key with its first eight bytes, ASCII letters folded, as one number: most comparisons end
+// there, without touching the row. Keys with a byte from 0xEE up in that part always compare in full.
+struct TextKey {
+    quint64 prefix;
+    bool prefixDecides;
+    QByteArrayView bytes;
+    int row;
+};
+
+TextKey makeTextKey(QByteArrayView bytes, int row) {
+    quint64 prefix = 0;
+    bool decides = true;
+    for (int i = 0; i < 8; ++i) {
+        const uchar c = i < bytes.size() ? foldAsciiByte(uchar(bytes[i])) : 0;
+        decides = decides && c < 0xEE;
+        prefix = (prefix << 8) | c;
+    }
+    return {prefix, decides, bytes, row};
+}
+
+// Sorts the matching rows (offsets into the range) by their stored keys, stably.
+void sortMatching(std::vector<int>& rows, const Grid& table, int first, int keyColumn, SortMode mode) {
+    const auto keyOf = [&](int r) { return table.row(first + r).utf8(keyColumn - 1); };
     if (mode == SortMode::Ascending || mode == SortMode::Descending) {
         // Keys without a number follow all numbers, in both directions, by a flag rather than a
         // stand-in value that a large number (a barcode) could pass.
         struct NumberKey {
             bool none;
             double value;
+            int row;
         };
-        std::vector<NumberKey> keys(cells.size());
+        std::vector<NumberKey> keys;
+        keys.reserve(rows.size());
         for (int r : rows) {
-            const std::optional<double> n = SortKeyNumber(cells[size_t(r)]);
-            keys[size_t(r)] = {!n, n.value_or(0)};
+            const std::optional<double> n = SortKeyNumber(keyOf(r));
+            keys.push_back({!n, n.value_or(0), r});
         }
         const bool up = mode == SortMode::Ascending;
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const NumberKey& x = keys[size_t(a)];
-            const NumberKey& y = keys[size_t(b)];
+        std::stable_sort(keys.begin(), keys.end(), [up](const NumberKey& x, const NumberKey& y) {
             if (x.none || y.none)
                 return !x.none && y.none;
             return up ? x.value < y.value : x.value > y.value;
         });
+        for (size_t i = 0; i < keys.size(); ++i)
+            rows[i] = keys[i].row;
         return;
     }
-    // Every ASCII letter a-z as A-Z, so that plain UTF-16 order is the alphabetical order of the sort.
+    std::vector<TextKey> keys;
+    keys.reserve(rows.size());
     for (int r : rows)
-        for (QChar& c : cells[size_t(r)])
-            c = QChar(foldAsciiLetter(c.unicode()));
+        keys.push_back(makeTextKey(keyOf(r), r));
     const bool down = mode == SortMode::ZA;
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const int c = QStringView(cells[size_t(a)]).compare(QStringView(cells[size_t(b)]));
+    std::stable_sort(keys.begin(), keys.end(), [down](const TextKey& x, const TextKey& y) {
+        int c;
+        if (x.prefix != y.prefix && x.prefixDecides && y.prefixDecides)
+            c = x.prefix < y.prefix ? -1 : 1;
+        else
+            c = compareStoredAZ(x.bytes, y.bytes);
         return down ? c > 0 : c < 0;
     });
+    for (size_t i = 0; i < keys.size(); ++i)
+        rows[i] = keys[i].row;
 }
 
 } // namespace
@@ -112,27 +209,27 @@ bool SortSGByColumn(Workspace& workspace, int slot, const SortRequest& request, 
 
     // Every row of the range goes to the matching rows, the other rows or the rows with a blank key.
     const int count = last - first + 1;
-    std::vector<QString> keys(static_cast<size_t>(count));
     std::vector<int> matching;
     std::vector<int> others;
     std::vector<int> blank;
     matching.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        QString key = table.row(first + i).text(keyColumn - 1);
-        const QStringView trimmed = text::ClearStringTails(QStringView(key));
-        if (trimmed.isEmpty()) {
+        const QByteArrayView stored = table.row(first + i).utf8(keyColumn - 1);
+        if (isBlankUtf8(stored)) {
             blank.push_back(i);
             continue;
         }
-        if (selecting && !keyMatches(request.mode, text::LowerCaseUnits(trimmed), value, titleMatch)) {
-            others.push_back(i);
-            continue;
+        if (selecting) {
+            const QString key = text::fromUtf8Lossless(stored);
+            if (!keyMatches(request.mode, text::LowerCaseUnits(text::ClearStringTails(QStringView(key))),
+                            value, titleMatch)) {
+                others.push_back(i);
+                continue;
+            }
         }
-        keys[size_t(i)] = std::move(key);
         matching.push_back(i);
     }
-    sortMatching(matching, keys, request.mode);
-    keys = {};
+    sortMatching(matching, table, first, keyColumn, request.mode);
 
     range.first = first;
     range.last = selecting ? first + int(matching.size()) - 1 : last;
@@ -177,37 +274,51 @@ int SGSort10(QStringView key1, QStringView key2) {
     return a > b ? -1 : (a < b ? 1 : 0);
 }
 
-std::optional<double> SortKeyNumber(QStringView str) {
-    const QStringView trimmed = text::ClearStringTails(str);
+namespace {
+
+// The number of a key from its characters; only ASCII digits, "-", "," and "." take part, so the key may
+// be given as UTF-16 units or as UTF-8 bytes.
+template <class Text> std::optional<double> keyNumber(const Text& text) {
     // Only digits, "-" and "," (a "." reads as ",") take part.
-    std::u16string kept;
-    kept.reserve(size_t(trimmed.size()));
-    for (QChar c : trimmed) {
-        const char16_t u = c.unicode() == u'.' ? u',' : c.unicode();
-        if ((u >= u'0' && u <= u'9') || u == u'-' || u == u',')
-            kept.push_back(u);
+    QVarLengthArray<char, 64> kept;
+    for (auto unit : text) {
+        const auto u = unitValue(unit);
+        const char c = u == '.' ? ',' : char(u);
+        if (u < 0x80 && ((c >= '0' && c <= '9') || c == '-' || c == ','))
+            kept.append(c);
     }
-    std::string number;
+    QVarLengthArray<char, 64> number;
     bool negative = false;
     bool seenDigit = false;
     bool seenComma = false;
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const char16_t u = kept[i];
-        const bool digitFollows = i + 1 < kept.size() && kept[i + 1] >= u'0' && kept[i + 1] <= u'9';
-        if (u >= u'0' && u <= u'9') {
-            number.push_back(char(u));
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const char c = kept[i];
+        const bool digitFollows = i + 1 < kept.size() && kept[i + 1] >= '0' && kept[i + 1] <= '9';
+        if (c >= '0' && c <= '9') {
+            number.append(c);
             seenDigit = true;
-        } else if (u == u'-' && !seenDigit && digitFollows) {
+        } else if (c == '-' && !seenDigit && digitFollows) {
             negative = true;
-        } else if (u == u',' && seenDigit && !seenComma && digitFollows) {
-            number.push_back('.');
+        } else if (c == ',' && seenDigit && !seenComma && digitFollows) {
+            number.append('.');
             seenComma = true;
         }
     }
     if (!seenDigit)
         return std::nullopt;
-    const double value = std::strtod(number.c_str(), nullptr);
+    number.append('\0');
+    const double value = std::strtod(number.constData(), nullptr);
     return negative ? -value : value;
+}
+
+} // namespace
+
+std::optional<double> SortKeyNumber(QStringView str) {
+    return keyNumber(str);
+}
+
+std::optional<double> SortKeyNumber(QByteArrayView storedUtf8) {
+    return keyNumber(storedUtf8);
 }
 
 double GETFloatFromString(QStringView str, bool isAscending) {

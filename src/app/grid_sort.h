@@ -2,6 +2,7 @@
 
 #include "app/grid.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -70,6 +71,8 @@ int SGSort10(QStringView key1, QStringView key2);
 // just before the first digit makes it negative and the first "," between two digits is the decimal
 // comma. Nothing when the key holds no digit.
 std::optional<double> SortKeyNumber(QStringView str);
+// The same on a key as the grid stores it (UTF-8).
+std::optional<double> SortKeyNumber(QByteArrayView storedUtf8);
 // The same with 2147483647 (ascending) or -2147483647 (descending) for a key without a number, so such
 // keys come last either way.
 double GETFloatFromString(QStringView str, bool isAscending);

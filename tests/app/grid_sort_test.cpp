@@ -217,3 +217,33 @@ TEST_F(SortFixture, APreviousRangeIsClampedToTheTableItIsUsedOn) {
     EXPECT_EQ(keys(3), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(range.last, grid().rowCount() - 1);
 }
+
+TEST_F(SortFixture, TheTableSortAgreesWithTheComparatorOnEveryKindOfCharacter) {
+    // Long common beginnings, ASCII letters of both cases, Cyrillic, private-use characters from U+E000
+    // and characters beyond U+FFFF (which UTF-16 puts before U+E000).
+    const QStringList keys0 = {QStringLiteral("Рюкзак Philips X 15"),
+                               QStringLiteral("рюкзак philips x 15"),
+                               QStringLiteral("Рюкзак Philips X 1"),
+                               QStringLiteral("Рюкзак philips y"),
+                               QStringLiteral("\uE000a"),
+                               QStringLiteral("\uFFFDb"),
+                               QStringLiteral("😀 smile"),
+                               QStringLiteral("😁"),
+                               QStringLiteral("abcdefgh\uE001"),
+                               QStringLiteral("ABCDEFGH😀"),
+                               QStringLiteral("abcdefgh"),
+                               QStringLiteral("ёлка"),
+                               QStringLiteral("Ёлка"),
+                               QStringLiteral("z"),
+                               QStringLiteral("_under"),
+                               QStringLiteral("[bracket")};
+    for (SortMode mode : {SortMode::AZ, SortMode::ZA}) {
+        loadKeys(keys0);
+        ASSERT_TRUE(sort(mode));
+        QStringList expected = keys0;
+        std::stable_sort(expected.begin(), expected.end(), [mode](const QString& a, const QString& b) {
+            return mode == SortMode::AZ ? SGSortAZ(a, b) < 0 : SGSortZA(a, b) < 0;
+        });
+        EXPECT_EQ(keys(int(keys0.size())), expected);
+    }
+}
