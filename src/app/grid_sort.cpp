@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace gridora::app {
@@ -87,13 +88,13 @@ int compareAsUtf16(char32_t a, char32_t b) {
     return a < b ? -1 : (a > b ? 1 : 0); // same high surrogate: the low ones follow the code points
 }
 
-// SGSortAZ on two stored keys, without decoding them: where they first differ in a character beyond ASCII,
-// that character of each is decoded and compared as UTF-16 units.
-int compareStoredAZ(QByteArrayView a, QByteArrayView b) {
+// SGSortAZ on two keys kept as UTF-8 with their ASCII letters folded: where they first differ in a
+// character beyond ASCII, that character of each is decoded and compared as UTF-16 units.
+int compareFoldedExactly(QByteArrayView a, QByteArrayView b) {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const uchar x = foldAsciiByte(uchar(a[i]));
-        const uchar y = foldAsciiByte(uchar(b[i]));
+        const uchar x = uchar(a[i]);
+        const uchar y = uchar(b[i]);
         if (x == y)
             continue;
         if (x < 0x80 && y < 0x80)
@@ -106,25 +107,58 @@ int compareStoredAZ(QByteArrayView a, QByteArrayView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// A stored key with its first eight bytes, ASCII letters folded, as one number: most comparisons end
-// there, without touching the row. Keys with a byte from 0xEE up in that part always compare in full.
+// The keys of the rows to sort, copied once into one buffer as UTF-8 with their ASCII letters folded, each
+// with its first sixteen bytes as two numbers. UTF-8 bytes follow code points, and code points follow
+// UTF-16 units below U+E000: keys without a character from there up ("plain") compare as bytes, most of
+// them by the two numbers alone.
 struct TextKey {
-    quint64 prefix;
-    bool prefixDecides;
-    QByteArrayView bytes;
+    quint64 head0;
+    quint64 head1;
+    qsizetype offset;
+    qsizetype size;
     int row;
+    bool plain;
 };
 
-TextKey makeTextKey(QByteArrayView bytes, int row) {
-    quint64 prefix = 0;
-    bool decides = true;
-    for (int i = 0; i < 8; ++i) {
-        const uchar c = i < bytes.size() ? foldAsciiByte(uchar(bytes[i])) : 0;
-        decides = decides && c < 0xEE;
-        prefix = (prefix << 8) | c;
+class TextKeys {
+public:
+    TextKey add(QByteArrayView stored, int row) {
+        TextKey key{0, 0, pool_.size(), stored.size(), row, true};
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            const uchar c = foldAsciiByte(uchar(stored[i]));
+            key.plain = key.plain && c < 0xEE;
+            pool_.append(char(c));
+        }
+        for (int i = 0; i < 16; ++i) {
+            const quint64 c = i < stored.size() ? uchar(pool_[key.offset + i]) : 0;
+            (i < 8 ? key.head0 : key.head1) = ((i < 8 ? key.head0 : key.head1) << 8) | c;
+        }
+        return key;
     }
-    return {prefix, decides, bytes, row};
-}
+    QByteArrayView bytes(const TextKey& key) const {
+        return QByteArrayView(pool_).sliced(key.offset, key.size);
+    }
+    int compare(const TextKey& x, const TextKey& y) const {
+        if (x.plain && y.plain) {
+            if (x.head0 != y.head0)
+                return x.head0 < y.head0 ? -1 : 1;
+            if (x.head1 != y.head1)
+                return x.head1 < y.head1 ? -1 : 1;
+            const qsizetype n = std::min(x.size, y.size);
+            const int c = n > 16 ? std::memcmp(pool_.constData() + x.offset + 16,
+                                               pool_.constData() + y.offset + 16, size_t(n - 16))
+                                 : 0;
+            if (c != 0)
+                return c < 0 ? -1 : 1;
+            return x.size == y.size ? 0 : (x.size < y.size ? -1 : 1);
+        }
+        return compareFoldedExactly(bytes(x), bytes(y));
+    }
+    void reserve(qsizetype size) { pool_.reserve(size); }
+
+private:
+    QByteArray pool_;
+};
 
 // Sorts the matching rows (offsets into the range) by their stored keys, stably.
 void sortMatching(std::vector<int>& rows, const Grid& table, int first, int keyColumn, SortMode mode) {
@@ -153,17 +187,14 @@ void sortMatching(std::vector<int>& rows, const Grid& table, int first, int keyC
             rows[i] = keys[i].row;
         return;
     }
+    TextKeys pool;
     std::vector<TextKey> keys;
     keys.reserve(rows.size());
     for (int r : rows)
-        keys.push_back(makeTextKey(keyOf(r), r));
+        keys.push_back(pool.add(keyOf(r), r));
     const bool down = mode == SortMode::ZA;
-    std::stable_sort(keys.begin(), keys.end(), [down](const TextKey& x, const TextKey& y) {
-        int c;
-        if (x.prefix != y.prefix && x.prefixDecides && y.prefixDecides)
-            c = x.prefix < y.prefix ? -1 : 1;
-        else
-            c = compareStoredAZ(x.bytes, y.bytes);
+    std::stable_sort(keys.begin(), keys.end(), [down, &pool](const TextKey& x, const TextKey& y) {
+        const int c = pool.compare(x, y);
         return down ? c > 0 : c < 0;
     });
     for (size_t i = 0; i < keys.size(); ++i)
