@@ -1,4 +1,5 @@
 #include "app/ui/main_window.h"
+#include "app/ui/qt_translations.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
 #include "product/similar_title_matcher.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     restartWithHugePageHeap(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GRIDORA"));
+    gridora::app::ui::installQtTranslations(app); // standard buttons and dialogs in Russian
     // Every relative path of the program resolves against its own folder.
     const QString programFolder = gridora::project::ProgramFolder();
     QDir::setCurrent(programFolder);

@@ -237,13 +237,17 @@ TEST(TableCommandsUi, TheSortPanelOpensBesideTheCellSortsAndSaysTheRange) {
 
 TEST(TableCommandsUi, TheSortPanelsHelpButtonOpensItsPage) {
     CommandsWindow w;
+    QList<QUrl> opened;
+    w.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
     SortPanel* panel = w.commands().sortPanel();
-    int opened = 0;
-    panel->openHelp = [&] { ++opened; };
     panel->toggle();
-    for (QPushButton* b : panel->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Справка"))
-            QTest::mouseClick(b, Qt::LeftButton);
-    EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(QFile::exists(QStringLiteral(GRIDORA_SOURCE_DIR "/docs/help/sorting.html")));
+    QTest::mouseClick(panel->helpButton(), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().isLocalFile());
+    EXPECT_TRUE(opened.first().toLocalFile().endsWith(QStringLiteral("sorting.html")));
+    EXPECT_TRUE(QFile::exists(opened.first().toLocalFile()));
+    EXPECT_TRUE(w.notifier.messages.isEmpty());
 }

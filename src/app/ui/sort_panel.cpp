@@ -8,9 +8,6 @@
 #include "app/workspace.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +16,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 
 namespace gridora::app::ui {
 
@@ -30,16 +26,6 @@ const QString kSortButtonHint =
 const QString kTitleModeHint =
     QStringLiteral("Вводим слова в любом порядке (ВНИМАНИЕ: Функция очень ресурсоемкая! Перед ее "
                    "использованием рекомендуется сохранить все изменения!)");
-
-// The program's help page on sorting: beside the program, or in the source tree it was built from.
-QUrl sortHelpPage() {
-    const QString name = QStringLiteral("docs/help/sorting.html");
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {dir.filePath(name), dir.filePath(QStringLiteral("../") + name)})
-        if (QFile::exists(candidate))
-            return QUrl::fromLocalFile(QDir::cleanPath(candidate));
-    return QUrl::fromLocalFile(dir.filePath(name));
-}
 
 } // namespace
 
@@ -91,13 +77,9 @@ SortPanel::SortPanel(MainWindow& window)
     layout->addWidget(help_, 5, 4);
     layout->addWidget(rangeLabel_, 6, 0, 1, 5);
 
-    openHelp = [] { QDesktopServices::openUrl(sortHelpPage()); };
     connect(sort_, &QPushButton::clicked, this, [this] { runSort(false); });
     connect(rangeSort_, &QPushButton::clicked, this, [this] { runSort(true); });
-    connect(help_, &QPushButton::clicked, this, [this] {
-        if (openHelp)
-            openHelp();
-    });
+    connect(help_, &QPushButton::clicked, this, [this] { window_.openHelpPage(help::kSorting); });
 
     toggle_ = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Сортировка"), this);
     toggle_->setToolTip(kSortButtonHint);

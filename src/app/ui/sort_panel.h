@@ -28,8 +28,6 @@ public:
 
     // What the title mode compares with; without it, that mode does nothing.
     void setTitleMatcher(TitleMatcherFactory matcher) { titleMatcher_ = std::move(matcher); }
-    // Where the help button leads; the program's help page by default.
-    std::function<void()> openHelp;
 
     QAction* toggleAction() const { return toggle_; }
     QAction* hideAction() const { return hide_; }
@@ -38,6 +36,7 @@ public:
     QLineEdit* valueField() const { return value_; }
     QPushButton* sortButton() const { return sort_; }
     QPushButton* rangeSortButton() const { return rangeSort_; }
+    QPushButton* helpButton() const { return help_; }
     QLabel* rangeLabel() const { return rangeLabel_; }
     QRadioButton* modeButton(SortMode mode) const { return modes_.at(int(mode) - 1); }
     SortMode mode() const;
