@@ -231,6 +231,10 @@ TEST(TableCommandsUi, TheSortPanelOpensBesideTheCellSortsAndSaysTheRange) {
     EXPECT_FALSE(panel->isVisible());
     emit w.window.sortPanelRequested(1, 2); // opens it when hidden
     EXPECT_TRUE(panel->isVisible());
+    QTest::keyClick(panel->valueField(), Qt::Key_Escape); // also from the panel's own fields
+    EXPECT_FALSE(panel->isVisible());
+    panel->toggleAction()->trigger();
+    EXPECT_TRUE(panel->isVisible());
     panel->toggleAction()->trigger();
     EXPECT_FALSE(panel->isVisible());
 }

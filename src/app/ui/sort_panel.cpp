@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,16 +85,11 @@ SortPanel::SortPanel(MainWindow& window)
     toggle_ = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Сортировка"), this);
     toggle_->setToolTip(kSortButtonHint);
     connect(toggle_, &QAction::triggered, this, &SortPanel::toggle);
-    // Esc hides the panel while it shows: in the panel itself and in the grid.
+    // Esc hides the panel while it shows: in the grid (this action), and in the panel (keyPressEvent).
     hide_ = new QAction(this);
     hide_->setShortcut(QKeySequence(Qt::Key_Escape));
     hide_->setShortcutContext(Qt::WidgetShortcut);
     connect(hide_, &QAction::triggered, this, &QWidget::hide);
-    auto* escInPanel = new QAction(this);
-    escInPanel->setShortcut(QKeySequence(Qt::Key_Escape));
-    escInPanel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(escInPanel, &QAction::triggered, this, &QWidget::hide);
-    addAction(escInPanel);
 
     connect(&window, &MainWindow::sortPanelRequested, this, [this](int col, int row) {
         if (isVisible())
@@ -101,6 +97,14 @@ SortPanel::SortPanel(MainWindow& window)
         else
             toggle();
     });
+}
+
+void SortPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 SortMode SortPanel::mode() const {

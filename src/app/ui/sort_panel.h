@@ -49,6 +49,9 @@ public:
     // Sorts the active table: from the start row, or within the last sort's result.
     void runSort(bool usePrevRange);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     MainWindow& window_;
     TitleMatcherFactory titleMatcher_;
