@@ -4,9 +4,14 @@
 #include "app/ui/table_commands_ui.h"
 #include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
+#include "product/ui/characteristics_columns_tool.h"
+#include "product/ui/duplicate_finder_tool.h"
+#include "product/ui/title_comparison_tool.h"
+#include "product/ui/word_frequency_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/search_replace_tool.h"
+#include "tools/ui/table_tools_tool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +54,11 @@ int main(int argc, char** argv) {
     window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
+    new gridora::tools::ui::TableToolsTool(window);    // owned by the window
+    new gridora::product::ui::DuplicateFinderTool(window);
+    new gridora::product::ui::TitleComparisonTool(window);
+    new gridora::product::ui::WordFrequencyTool(window);
+    new gridora::product::ui::CharacteristicsColumnsTool(window);
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();

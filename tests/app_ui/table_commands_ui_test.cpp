@@ -141,16 +141,17 @@ TEST(TableCommandsUi, MenuAndToolbarCommandsChangeTheTableUndoably) {
 TEST(TableCommandsUi, TheContextMenuHoldsTheCommandsNotReachedOnlyByKeys) {
     CommandsWindow w;
     QStringList captions;
-    for (QAction* a : w.commands().gridMenu()->actions())
-        if (!a->isSeparator())
-            captions.append(a->text());
+    for (QAction* a : w.view()->actions()) // the grid shows its actions as its context menu
+        captions.append(a->text());
     EXPECT_TRUE(captions.contains(QStringLiteral("Копировать текст выделенных ячеек")));
     EXPECT_TRUE(captions.contains(QStringLiteral("Вставить таблицу, скопированную из Excel")));
     EXPECT_TRUE(
         captions.contains(QStringLiteral("Сортировка столбцов в алфавитном порядке (правее выбранного)")));
     EXPECT_FALSE(captions.contains(QStringLiteral("Копировать ячейки (Ctrl+C)")));
     EXPECT_FALSE(captions.contains(QStringLiteral("Вставить строку выше выбранной")));
-    EXPECT_EQ(w.view()->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_FALSE(captions.contains(QString())); // the keys are no menu items
+    EXPECT_EQ(captions.first(), QStringLiteral("Копировать текст выделенных ячеек"));
+    EXPECT_EQ(w.view()->contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 
 TEST(TableCommandsUi, ChangingCommandsAreOffWhileTheTabIsBusy) {

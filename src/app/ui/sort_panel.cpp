@@ -85,11 +85,7 @@ SortPanel::SortPanel(MainWindow& window)
     toggle_ = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Сортировка"), this);
     toggle_->setToolTip(kSortButtonHint);
     connect(toggle_, &QAction::triggered, this, &SortPanel::toggle);
-    // Esc hides the panel while it shows: in the grid (this action), and in the panel (keyPressEvent).
-    hide_ = new QAction(this);
-    hide_->setShortcut(QKeySequence(Qt::Key_Escape));
-    hide_->setShortcutContext(Qt::WidgetShortcut);
-    connect(hide_, &QAction::triggered, this, &QWidget::hide);
+    // Esc in the panel's own fields hides it (keyPressEvent); in the grid the table commands bind it.
 
     connect(&window, &MainWindow::sortPanelRequested, this, [this](int col, int row) {
         if (isVisible())

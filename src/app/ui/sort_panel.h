@@ -30,7 +30,6 @@ public:
     void setTitleMatcher(TitleMatcherFactory matcher) { titleMatcher_ = std::move(matcher); }
 
     QAction* toggleAction() const { return toggle_; }
-    QAction* hideAction() const { return hide_; }
     QSpinBox* columnField() const { return column_; }
     QSpinBox* startRowField() const { return startRow_; }
     QLineEdit* valueField() const { return value_; }
@@ -65,7 +64,6 @@ private:
     QPushButton* help_;
     QLabel* rangeLabel_;
     QAction* toggle_;
-    QAction* hide_;
 };
 
 } // namespace gridora::app::ui

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -72,7 +73,6 @@ TableCommandsUi::TableCommandsUi(MainWindow& window)
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
     window.addToolBar(Qt::TopToolBarArea, toolBar_);
-    gridMenu_ = new QMenu(&window);
     buildActions();
     sortPanel_ = new SortPanel(window);
     toolBar_->addSeparator();
@@ -310,13 +310,11 @@ void TableCommandsUi::buildActions() {
         },
         true);
 
-    // The grid's keys. They work while the grid has the focus; the cell editor keeps its own.
+    // The grid's keys. They work while the grid has the focus; the cell editor keeps its own. They are
+    // shortcuts of each grid rather than actions, so they stay out of the grid's context menu.
     const auto key = [this](QAction* target, QList<QKeySequence> keys) {
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, target, &QAction::trigger);
-        keyActions_.append(action);
+        for (const QKeySequence& k : keys)
+            gridKeys_.append({k, target});
     };
     key(copyCells_, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     key(cutCells_, {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)});
@@ -328,25 +326,13 @@ void TableCommandsUi::buildActions() {
     key(selectTable_, {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
 
     // The grid's context menu holds the commands that are not reached only by keys and buttons.
-    gridMenu_->addAction(copyCellsText_);
-    gridMenu_->addAction(copyColumnText_);
-    gridMenu_->addAction(pasteLines_);
-    gridMenu_->addSeparator();
-    gridMenu_->addAction(copyForSpreadsheet_);
-    gridMenu_->addAction(pasteFromSpreadsheet_);
-    gridMenu_->addSeparator();
-    gridMenu_->addAction(selectColumnWithoutHeader_);
-    gridMenu_->addSeparator();
-    gridMenu_->addAction(insertColumnRight_);
-    gridMenu_->addAction(deleteColumn_);
-    gridMenu_->addAction(deleteRow_);
-    gridMenu_->addAction(duplicateColumn_);
-    gridMenu_->addSeparator();
-    gridMenu_->addAction(copyColumnRight_);
-    gridMenu_->addAction(copyColumnRightSkipEmpty_);
-    gridMenu_->addAction(copyColumnRightKeepFilled_);
-    gridMenu_->addAction(emptyRightWhereEmpty_);
-    gridMenu_->addAction(sortColumns_);
+    for (QAction* a : {copyCellsText_, copyColumnText_, pasteLines_, copyForSpreadsheet_,
+                       pasteFromSpreadsheet_, selectColumnWithoutHeader_, insertColumnRight_, deleteColumn_,
+                       deleteRow_, duplicateColumn_, copyColumnRight_, copyColumnRightSkipEmpty_,
+                       copyColumnRightKeepFilled_, emptyRightWhereEmpty_, sortColumns_}) {
+        gridMenuActions_.append(a);
+        window_.addGridMenuAction(a);
+    }
 
     // The table toolbar: every button runs its command.
     for (QAction* a :
@@ -381,11 +367,12 @@ void TableCommandsUi::attachToPage(int slot) {
     if (!page)
         return;
     GridView* view = page->view();
-    view->addActions(keyActions_);
-    view->addAction(sortPanel_->hideAction());
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            [this, view](const QPoint& at) { gridMenu_->popup(view->viewport()->mapToGlobal(at)); });
+    for (const auto& [keys, target] : std::as_const(gridKeys_)) {
+        auto* shortcut = new QShortcut(keys, view, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, target, &QAction::trigger);
+    }
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), view, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(esc, &QShortcut::activated, sortPanel_, &QWidget::hide);
 }
 
 void TableCommandsUi::updateEnabled() {

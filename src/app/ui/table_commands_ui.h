@@ -3,7 +3,10 @@
 #include "app/clipboard.h"
 #include "app/grid_selection.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <functional>
 #include <memory>
 
@@ -28,8 +31,8 @@ public:
     explicit TableCommandsUi(MainWindow& window);
     ~TableCommandsUi() override;
 
-    // The grid's context menu (the commands that are not only reached by keys and buttons).
-    QMenu* gridMenu() const { return gridMenu_; }
+    // The commands of the grid's context menu (those not reached only by keys and buttons), in order.
+    const QList<QAction*>& gridMenuActions() const { return gridMenuActions_; }
     QToolBar* toolBar() const { return toolBar_; }
     SortPanel* sortPanel() const { return sortPanel_; }
     Clipboard& clipboard() { return *clipboard_; }
@@ -81,10 +84,10 @@ private:
 
     MainWindow& window_;
     std::unique_ptr<Clipboard> clipboard_;
-    QMenu* gridMenu_ = nullptr;
+    QList<QAction*> gridMenuActions_;
     QToolBar* toolBar_ = nullptr;
     QList<QAction*> changingActions_;
-    QList<QAction*> keyActions_;
+    QList<QPair<QKeySequence, QAction*>> gridKeys_;
     SortPanel* sortPanel_ = nullptr;
     QAction* copyCells_ = nullptr;
     QAction* cutCells_ = nullptr;
