@@ -11,7 +11,6 @@
 #include <memory>
 
 class QAction;
-class QMenu;
 class QToolBar;
 
 namespace gridora::app::ui {
