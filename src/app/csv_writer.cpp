@@ -2,6 +2,7 @@
 
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
+#include "app/safe_save.h"
 #include "app/table_file.h"
 #include "app/workspace.h"
 #include "text/cp1251_codec.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 
 namespace gridora::app {
@@ -209,20 +209,20 @@ CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByte
 
 CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSaveParams& params,
                             QByteArrayView prefix, ProgressSink& progress, QString& errorText) {
-    const QString folder = QFileInfo(path).absolutePath();
-    CreatePath(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        errorText = file.errorString();
+    CreatePath(QFileInfo(path).absolutePath());
+    SafeSaveFile file(path);
+    if (!file.begin()) {
+        errorText = file.errorText();
         return CsvWriteResult::Failed;
     }
     const CsvWriteResult result = writeCsvGrid(grid, params, prefix, file, progress, errorText);
-    if (result != CsvWriteResult::Written) {
-        file.cancelWriting();
+    if (result == CsvWriteResult::Stopped) {
+        file.cancel();
         return result;
     }
-    if (!file.commit()) {
-        errorText = file.errorString();
+    if (result != CsvWriteResult::Written || !file.commit()) {
+        errorText = file.failed() ? file.errorText() : errorText;
+        file.cancel();
         return CsvWriteResult::Failed;
     }
     return CsvWriteResult::Written;
@@ -236,6 +236,13 @@ QString saveErrorMessage(const QString& path) {
     return QStringLiteral("Не удалось сохранить файл ") + path +
            QStringLiteral("!\r\n(Файл слишком большой / кончилось место на диске / вы открыли файл с таким "
                           "именем в сторонней программе, что заблокировало запись в него)");
+}
+
+QString saveErrorMessage(const QString& path, const QString& reason) {
+    QString text = saveErrorMessage(path);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\nПричина: ") + reason + u'.';
+    return text;
 }
 
 bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fileName,
@@ -255,7 +262,7 @@ bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fi
     if (result == CsvWriteResult::Stopped)
         return false;
     if (result == CsvWriteResult::Failed) {
-        notifier.show(saveErrorMessage(path), MessageKind::Error);
+        notifier.show(saveErrorMessage(path, errorText), MessageKind::Error);
         return false;
     }
     sheet.path = path;

@@ -29,14 +29,16 @@ enum class CsvWriteResult { Written, Stopped, Failed };
 CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
                             QIODevice& out, ProgressSink& progress, QString& errorText);
 
-// The same into a file, through a temporary file renamed over the target only when everything was
-// written: a stopped or failed write leaves an existing file as it was. Creates missing folders.
+// The same into a file, through SafeSaveFile: a stopped or failed write leaves an existing file as it was
+// and `errorText` says why it failed. Creates missing folders.
 CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSaveParams& params,
                             QByteArrayView prefix, ProgressSink& progress, QString& errorText);
 
 // The target path as the writer uses it: trimmed, with the platform's separators.
 QString cleanSavePath(const QString& fileName);
 QString saveErrorMessage(const QString& path);
+// The same followed by a line with the reason the save failed, when one is known.
+QString saveErrorMessage(const QString& path, const QString& reason);
 
 // Saves the table of a tab. An own table file (".grdp") gets the tab's colour block. On success the tab
 // takes the path and is no longer modified. A failed save shows the save-error message and changes

@@ -1,9 +1,9 @@
 #include "project/tagged_settings.h"
 
+#include "app/safe_save.h"
 #include "text/utf8_lossless.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace gridora::project {
 
@@ -64,14 +64,7 @@ QString DecodeSettingsFile(const QByteArray& bytes) {
 }
 
 bool WriteSettingsFile(const QString& path, const QString& text, QString* error) {
-    QSaveFile file(path);
-    const QByteArray bytes = EncodeSettingsFile(text);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    file.cancelWriting();
-    return false;
+    return app::saveFileSafely(path, EncodeSettingsFile(text), error);
 }
 
 std::optional<QString> ReadSettingsFile(const QString& path, QString* error) {

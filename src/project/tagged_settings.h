@@ -33,8 +33,8 @@ QByteArray EncodeSettingsFile(const QString& text);
 // Skips a byte-order mark when there is one; a file without one is UTF-8 as well.
 QString DecodeSettingsFile(const QByteArray& bytes);
 
-// Writes through a temporary file renamed over the target, so a failed write leaves the old file whole.
-// On failure returns false and puts the system's description into `error`.
+// Writes through the program's safe save, so a failed write leaves the old file whole. On failure returns
+// false and puts the reason into `error`.
 bool WriteSettingsFile(const QString& path, const QString& text, QString* error = nullptr);
 // None when the file cannot be read; `error` then holds the system's description.
 std::optional<QString> ReadSettingsFile(const QString& path, QString* error = nullptr);
