@@ -11,6 +11,7 @@ namespace gridora::tools {
 
 struct RuleSetOutcome {
     int changedCells = 0;
+    int limitedCells = 0; // cells where a rule's result passed the rule result limit and was abandoned
     bool visited = false; // the list named something: the undo snapshot was taken and cells visited
     bool stopped = false; // the user stopped the run; the cells done so far stay
     bool failed = false;  // the run broke off on an error; the cells done so far stay
@@ -19,7 +20,8 @@ struct RuleSetOutcome {
 // Runs a rule set over the table of `slot`: expands the list against the table's extent, takes the undo
 // snapshot, passes every planned cell through the rules (prepared once, rule files read once) and writes
 // back what changed, counting the changed cells; marks the tab modified when a cell changed. Reports to
-// `progress` (start, percent, stop) along the loop that drives the gauge, every 100 steps. Never throws.
+// `progress` (start, percent, stop) along the loop that drives the gauge, every 100 steps, and inside a
+// cell whose rules work long (the cell then keeps its text). Never throws.
 RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress);
 
