@@ -46,6 +46,19 @@ std::optional<QString> FindTaggedValue(const QString& text, const QString& tag) 
     return text.mid(valueAt, closeAt - valueAt);
 }
 
+QString FindTagMarker(QStringView value, const QSet<QString>& tags) {
+    for (qsizetype open = value.indexOf(u'<'); open >= 0; open = value.indexOf(u'<', open + 1)) {
+        const qsizetype nameAt = open + 1 < value.size() && value[open + 1] == u'/' ? open + 2 : open + 1;
+        const qsizetype close = value.indexOf(u'>', nameAt);
+        if (close < 0)
+            return {};
+        const QStringView name = value.sliced(nameAt, close - nameAt);
+        if (!name.isEmpty() && tags.contains(name.toString()))
+            return value.sliced(open, close + 1 - open).toString();
+    }
+    return {};
+}
+
 void TaggedTextWriter::add(const QString& tag, const QString& value) {
     text_ += u'<' + tag + u'>' + value + QStringLiteral("</") + tag + QStringLiteral(">\r\n");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -17,6 +18,10 @@ QString NormalizeLineBreaks(const QString& text);
 // from the start of the text). None when the opening tag is missing or the closing tag does not
 // follow it.
 std::optional<QString> FindTaggedValue(const QString& text, const QString& tag);
+
+// The first marker "<TAG>" or "</TAG>" in `value` whose TAG is one of `tags`, or an empty text. A value
+// holding one cannot be stored in a file with that tag: the reader would end or find the item there.
+QString FindTagMarker(QStringView value, const QSet<QString>& tags);
 
 // Collects items in the order they are added.
 class TaggedTextWriter {

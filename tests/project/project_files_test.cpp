@@ -248,3 +248,16 @@ TEST(ProjectFiles, AFullDiskLeavesTheOldProjectFileWholeAndSaysWhy) {
     EXPECT_EQ(f.notifier.messages.first().text, QStringLiteral("Не удалось сохранить файл проекта ") +
                                                     project + QStringLiteral(" (файл слишком большой)!"));
 }
+
+TEST(ProjectFiles, ASettingHoldingATagMarkerIsNotSavedAndTheSaveSaysWhich) {
+    ProjectFixture f;
+    const QString project = f.path(QStringLiteral("p.gproj"));
+    f.note = QStringLiteral("before</F46_SYNEDIT1>after");
+    ASSERT_TRUE(f.files.SavePROjectToAFile(project));
+    ASSERT_EQ(f.notifier.messages.size(), 1);
+    EXPECT_EQ(f.notifier.messages.first().kind, app::MessageKind::Warning);
+    EXPECT_EQ(f.notifier.messages.first().text, UnstorableSettingsMessage(project, {"F46_SYNEDIT1"}));
+    EXPECT_TRUE(f.notifier.messages.first().text.contains(QStringLiteral("F46_SYNEDIT1")));
+    EXPECT_FALSE(f.fileText(project).contains(QStringLiteral("F46_SYNEDIT1")));
+    EXPECT_TRUE(f.fileText(project).contains(QStringLiteral("<F1_FILELIST>")));
+}
