@@ -346,6 +346,11 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
     if (n_ == 0 || !fill(1))
         return failed_ ? failure() : (progress.stopped() ? CsvParseEnd::Stopped : CsvParseEnd::Done);
     const qsizetype sepLen = sep_.size();
+    // After a separator the dialect stands on its last character, not its last byte: a quote that is
+    // that character opens there.
+    qsizetype sepLastChar = sepLen - 1;
+    while (sepLastChar > 0 && (uchar(sep_[sepLastChar]) & 0xC0) == 0x80)
+        --sepLastChar;
     const qsizetype quoteLen = quote_.size();
     ProgressTicker ticker(progress, device_ ? streamSize_ : n_, kProgressInterval);
     qsizetype nextTick = kProgressInterval;
@@ -369,7 +374,7 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
                 ++cols_;
             storeValue(x_);
             y_ = x_ + sepLen;
-            x_ += sepLen - 1;
+            x_ += sepLastChar;
             ++i_;
         }
         if (const qsizetype le = lineEndAt(x_)) {

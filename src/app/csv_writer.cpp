@@ -216,6 +216,10 @@ const QString kQuoteSetting = QStringLiteral("«Ограничитель яче�
 // The checks follow the reader step by step on the written bytes of that one cell.
 QString readBackFault(QByteArrayView cell, QByteArrayView after, QByteArrayView sep, QByteArrayView quote,
                       bool bare) {
+    // The reader stands on the separator's last character and may take a quote there, or take the closing
+    // quote and the separator for a doubled quote.
+    if (!quote.isEmpty() && after == sep && sep.contains(quote))
+        return kSeparatorSetting + QStringLiteral(" содержит ") + kQuoteSetting;
     if (bare || quote.isEmpty()) {
         QByteArray text = cell.toByteArray();
         text.append(after);
@@ -242,7 +246,7 @@ QString readBackFault(QByteArrayView cell, QByteArrayView after, QByteArrayView 
         return kQuoteSetting + QStringLiteral(" начинается с ") + kSeparatorSetting +
                QStringLiteral(" или переноса строки");
     if (closingQuoteAt(field, quote.size(), quote) != valueEnd) {
-        if (after.startsWith(quote) || (after == sep && sep.contains(quote)))
+        if (after.startsWith(quote))
             return kSeparatorSetting + QStringLiteral(" содержит ") + kQuoteSetting;
         return QStringLiteral("текст ячейки сливается с ") + kQuoteSetting +
                QStringLiteral(" из нескольких символов");

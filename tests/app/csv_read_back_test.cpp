@@ -20,7 +20,7 @@ namespace {
 // Separators and quotes a user can type into the CSV options, the awkward ones included.
 const QStringList kSeparators = {";",     ",",     "\t", "|", " ", "¦",  "||",
                                  "\";\"", "\",\"", ";;", "#", "-", "ab", "~~"};
-const QStringList kQuotes = {"\"", "'", "", "#", "##", "**", "\"\"", "|"};
+const QStringList kQuotes = {"\"", "'", "", "#", "##", "**", "\"\"", "|", "¦"};
 
 // Cells that meet every separator and quote above: each alone, at either end of a text, doubled, and the
 // kinds of text a product table holds.
@@ -105,7 +105,7 @@ TEST(CsvReadBack, EveryDialectKeepsEveryCellOrWarnsBeforeWriting) {
                     ++dialects;
                     kept += lossless ? 1 : 0;
                 }
-    EXPECT_EQ(dialects, 448);
+    EXPECT_EQ(dialects, 504);
     EXPECT_GT(kept, 0);
 }
 
