@@ -279,6 +279,12 @@ std::optional<CsvReadBackProblem> findCsvReadBackProblem(const Grid& grid, const
     if (dialectKeepsEveryCell(sep, quote, bare))
         return std::nullopt;
     const QByteArray lineEnd("\r\n");
+    // After a separator the reader stands on its last character, where a quote may open.
+    qsizetype sepLastChar = sep.size() - 1;
+    while (sepLastChar > 0 && (uchar(sep[sepLastChar]) & 0xC0) == 0x80)
+        --sepLastChar;
+    const QByteArrayView sepTail = QByteArrayView(sep).sliced(sepLastChar);
+    QByteArray joint;
     const int lastRow = GETLastRow(grid);
     for (int r = 1; r <= lastRow; ++r) {
         const GridRow& row = grid.row(r);
@@ -289,8 +295,20 @@ std::optional<CsvReadBackProblem> findCsvReadBackProblem(const Grid& grid, const
             const QByteArrayView cell = trimmedUtf8(row.utf8(c));
             const bool bareCell = bare && isIntegerIdUtf8(cell) && !cell.contains(sep) &&
                                   (quote.isEmpty() || !cell.contains(quote));
-            const QString why = readBackFault(
-                cell, c + 1 < last ? QByteArrayView(sep) : QByteArrayView(lineEnd), sep, quote, bareCell);
+            const QByteArrayView after = c + 1 < last ? QByteArrayView(sep) : QByteArrayView(lineEnd);
+            if (c > 0 && !quote.isEmpty()) {
+                joint = sepTail.toByteArray();
+                if (!bareCell)
+                    joint.append(quote);
+                joint.append(cell);
+                joint.append(after);
+                if (joint.startsWith(quote))
+                    return CsvReadBackProblem{r, c + 1,
+                                              QStringLiteral("конец ") + kSeparatorSetting +
+                                                  QStringLiteral(" вместе с началом ячейки читается как ") +
+                                                  kQuoteSetting};
+            }
+            const QString why = readBackFault(cell, after, sep, quote, bareCell);
             if (!why.isEmpty())
                 return CsvReadBackProblem{r, c + 1, why};
         }

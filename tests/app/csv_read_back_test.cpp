@@ -134,6 +134,20 @@ TEST(CsvReadBack, TheWarningNamesTheSettingAndTheFirstCell) {
 
     save.separator = QStringLiteral(";");
     EXPECT_FALSE(findCsvReadBackProblem(grid, save));
+
+    // After a separator the reader stands on its last character: "#" and the empty bare cell after it read
+    // as the quote "##".
+    const Grid numbers = gridWithRows({{"1", "2"}, {"", "2", "", "7"}});
+    save.separator = QStringLiteral("#");
+    save.container = QStringLiteral("##");
+    save.selectiveNoContainers = true;
+    const std::optional<CsvReadBackProblem> joint = findCsvReadBackProblem(numbers, save);
+    ASSERT_TRUE(joint);
+    EXPECT_EQ(joint->row, 2);
+    EXPECT_EQ(joint->col, 3);
+    EXPECT_EQ(joint->reason,
+              QStringLiteral(
+                  "конец «Разделитель ячеек» вместе с началом ячейки читается как «Ограничитель ячеек»"));
 }
 
 class CsvReadBackSave : public ::testing::Test {
