@@ -73,10 +73,10 @@ TEST(CsvDroppedTextLoad, TheInchMarkTableLoadsAsTheDialectSaysAndWarnsOnce) {
     NullProgress progress;
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, kEncodingUtf8, QStringLiteral(";"),
                                         QStringLiteral("\""), progress, notifier));
-    const Grid& grid = ws.sheet(slot).grid;
+    const Grid& grid = ws.sheet(slot).grid();
     EXPECT_EQ(grid.rowTexts(1), (QStringList{"ID", "Name", "Price"}));
     EXPECT_EQ(grid.rowTexts(2), (QStringList{"1", " LED;100\r\n2;TV 55", "200"}));
-    EXPECT_EQ(ws.sheet(slot).path, path);
+    EXPECT_EQ(ws.sheet(slot).path(), path);
     ASSERT_EQ(notifier.messages.size(), 1);
     EXPECT_EQ(notifier.messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(
@@ -92,7 +92,7 @@ TEST(CsvDroppedTextLoad, TheInchMarkTableLoadsAsTheDialectSaysAndWarnsOnce) {
     ScriptedNotifier quiet;
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, kEncodingUtf8, QStringLiteral(";"), QString(),
                                         progress, quiet));
-    EXPECT_EQ(ws.sheet(slot).grid.rowTexts(3), (QStringList{"2", "TV 55\" 4K", "200"}));
+    EXPECT_EQ(ws.sheet(slot).grid().rowTexts(3), (QStringList{"2", "TV 55\" 4K", "200"}));
     EXPECT_TRUE(quiet.messages.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "csv_test_support.h"
 #include "grid_fixture.h"
 #include "scripted_notifier.h"
+#include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,7 @@ class CsvReadBackSave : public ::testing::Test {
 protected:
     void SetUp() override {
         slot = ws.createBlankSheet();
-        ws.sheet(slot).grid.setRowTexts(1, {"a", "12#"});
-        ws.markModified(slot);
+        editCells(ws, slot, [](Grid& g) { g.setRowTexts(1, {"a", "12#"}); });
         params.container = QStringLiteral("##");
         path = dir.filePath(QStringLiteral("t.csv"));
         writeBytes(path, "old");
@@ -175,8 +175,8 @@ TEST_F(CsvReadBackSave, DecliningTheQuestionWritesNothing) {
     EXPECT_EQ(notifier.messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(notifier.messages[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(readBytes(path), QByteArray("old"));
-    EXPECT_TRUE(ws.sheet(slot).modified);
-    EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
+    EXPECT_TRUE(ws.sheet(slot).modified());
+    EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
 }
 
 TEST_F(CsvReadBackSave, SavingAnywayWritesTheFileAsTheDialectSays) {
@@ -184,7 +184,7 @@ TEST_F(CsvReadBackSave, SavingAnywayWritesTheFileAsTheDialectSays) {
     EXPECT_TRUE(SaveCSVFileFromStringGrid(ws, slot, path, params, progress, notifier));
     EXPECT_EQ(notifier.messages.size(), 1);
     EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF##a##;##12###\r\n"));
-    EXPECT_FALSE(ws.sheet(slot).modified);
+    EXPECT_FALSE(ws.sheet(slot).modified());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "file_size_limit.h"
 #include "grid_fixture.h"
 #include "text/cp1251_codec.h"
+#include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +142,7 @@ class CsvSaveFile : public ::testing::Test {
 protected:
     void SetUp() override {
         slot = ws.createBlankSheet();
-        ws.sheet(slot).grid.setRowTexts(1, {"a", "b"});
-        ws.markModified(slot);
+        editCells(ws, slot, [](Grid& g) { g.setRowTexts(1, {"a", "b"}); });
     }
     QTemporaryDir dir;
     Workspace ws;
@@ -156,8 +156,8 @@ TEST_F(CsvSaveFile, SaveBindsTheTabAndCreatesFolders) {
     ASSERT_TRUE(SaveCSVFileFromStringGrid(ws, slot, QStringLiteral("  ") + path + QStringLiteral(" "),
                                           CsvSaveParams(), progress, notifier));
     EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF\"a\";\"b\"\r\n"));
-    EXPECT_EQ(ws.sheet(slot).path, QDir::toNativeSeparators(path));
-    EXPECT_FALSE(ws.sheet(slot).modified);
+    EXPECT_EQ(ws.sheet(slot).path(), QDir::toNativeSeparators(path));
+    EXPECT_FALSE(ws.sheet(slot).modified());
     EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
@@ -174,24 +174,25 @@ TEST_F(CsvSaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
             QStringLiteral("!\r\n(Файл слишком большой / кончилось место на диске / вы открыли файл с таким "
                            "именем в сторонней программе, что заблокировало запись в него)\r\nПричина: на "
                            "месте файла находится папка."));
-    EXPECT_TRUE(ws.sheet(slot).modified);
-    EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
+    EXPECT_TRUE(ws.sheet(slot).modified());
+    EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST_F(CsvSaveFile, StoppedSaveWritesNothing) {
-    Grid& grid = ws.sheet(slot).grid;
-    grid.setRowCount(5001);
-    for (int r = 1; r <= 5000; ++r)
-        grid.setRowTexts(r, {QString::number(r)});
+    editCells(ws, slot, [](Grid& grid) {
+        grid.setRowCount(5001);
+        for (int r = 1; r <= 5000; ++r)
+            grid.setRowTexts(r, {QString::number(r)});
+    });
     const QString path = dir.filePath(QStringLiteral("old.csv"));
     writeBytes(path, "old contents\r\n");
     StoppingProgress progress(2);
     EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, path, CsvSaveParams(), progress, notifier));
     EXPECT_TRUE(notifier.messages.isEmpty());
     EXPECT_EQ(readBytes(path), QByteArray("old contents\r\n"));
-    EXPECT_TRUE(ws.sheet(slot).modified);
-    EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
+    EXPECT_TRUE(ws.sheet(slot).modified());
+    EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.csv"});
 }
 
@@ -206,10 +207,14 @@ TEST_F(CsvSaveFile, ReplacesAnExistingFileWhole) {
 // A disk that fills up while a table or an own table file is saved over an existing file: the file stays
 // whole, the tab stays modified and unbound, and the message says why.
 TEST_F(CsvSaveFile, SaveOnAFullDiskKeepsTheFileAndTheTabModified) {
-    Grid& grid = ws.sheet(slot).grid;
-    for (int r = 1; r <= 3; ++r)
-        grid.setRowTexts(r, {QStringLiteral("строка %1").arg(r), QStringLiteral("x")});
-    ws.sheet(slot).colours.setCode(2, 1, 3);
+    editCells(ws, slot, [](Grid& grid) {
+        for (int r = 1; r <= 3; ++r)
+            grid.setRowTexts(r, {QStringLiteral("строка %1").arg(r), QStringLiteral("x")});
+    });
+    ws.editColours(slot, [](ColourMarks& marks) {
+        marks.setCode(2, 1, 3);
+        return true;
+    });
     for (const char* name : {"table.csv", "table.grdp"}) {
         SCOPED_TRACE(name);
         notifier.messages.clear();
@@ -225,8 +230,8 @@ TEST_F(CsvSaveFile, SaveOnAFullDiskKeepsTheFileAndTheTabModified) {
         }
         EXPECT_FALSE(saved);
         EXPECT_EQ(readBytes(path), old);
-        EXPECT_TRUE(ws.sheet(slot).modified);
-        EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
+        EXPECT_TRUE(ws.sheet(slot).modified());
+        EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
         ASSERT_EQ(notifier.messages.size(), 1);
         EXPECT_TRUE(notifier.messages[0].endsWith(QStringLiteral("\r\nПричина: файл слишком большой.")))
             << notifier.messages[0].toStdString();
