@@ -267,14 +267,12 @@ private:
     }
 
     // An error inside an operator abandons it; the text keeps what it had when the error struck. A result
-    // that grew past the limit is abandoned whole: the text keeps what it had before the rule.
+    // that grew past the limit abandons the whole line (run() puts back the text from before it).
     void guardedApply(const RulePlan& plan, const LineFlags& flags) {
-        const QString previous = state_.text;
         try {
             applyPlan(plan, flags, state_);
         } catch (const RuleGrowthLimitHit&) {
-            state_.text = previous;
-            noteLimitHit();
+            throw;
         } catch (...) {
         }
     }
