@@ -55,11 +55,13 @@ QString cleanSavePath(const QString& fileName);
 QString saveErrorMessage(const QString& path);
 // The same followed by a line with the reason the save failed, when one is known.
 QString saveErrorMessage(const QString& path, const QString& reason);
+// The message of a save the user stopped: nothing was written.
+QString stoppedSaveMessage(const QString& path);
 
 // Saves the table of a tab. An own table file (".grdp") gets the tab's colour block. When a cell would not
 // read back under the save options, asks first and writes nothing unless the user says to save anyway.
-// On success the tab takes the path and is no longer modified. A failed save shows the save-error message and
-// changes nothing; a save stopped by the user writes nothing, says nothing and keeps the tab modified.
+// On success the tab takes the path and is no longer modified. A failed save shows the save-error message
+// and changes nothing; a save stopped by the user writes nothing, says so and keeps the tab modified.
 bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fileName,
                                const CsvSaveParams& params, ProgressSink& progress, Notifier& notifier);
 
