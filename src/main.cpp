@@ -1,4 +1,5 @@
 #include "app/ui/main_window.h"
+#include "files/ui/file_tools.h"
 #include "product/ui/asc_settings_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     gridora::app::ui::MainWindow window(programFolder);
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
+    new gridora::files::ui::FileTools(window);         // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();
