@@ -1,5 +1,6 @@
 #include "files/csv_file_manager.h"
 
+#include "app/tool_texts.h"
 #include "text/string_core.h"
 
 #include <QDir>
@@ -167,14 +168,7 @@ QString typedSavePath(const QString& folder, const QString& typedName) {
 }
 
 QList<int> searchFileNames(const QStringList& names, const QString& searchText) {
-    QList<int> found;
-    const QString wanted = text::LowerCaseUnits(text::ClearStringTails(searchText));
-    if (wanted.isEmpty())
-        return found;
-    for (int i = 0; i < names.size(); ++i)
-        if (text::LowerCaseUnits(names.at(i)).contains(wanted))
-            found.append(i);
-    return found;
+    return app::SearchToLB(names, searchText);
 }
 
 QString confirmOverwriteMessage(const QString& path) {
