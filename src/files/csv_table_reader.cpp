@@ -211,6 +211,8 @@ bool CsvTableReader::matches(qint64 pos, const QByteArray& what) {
     const qsizetype len = what.size();
     if (!available(pos + len - 1))
         return false;
+    if (len == 1)
+        return buf_[qsizetype(pos - base_)] == what[0];
     return std::memcmp(buf_.constData() + (pos - base_), what.constData(), size_t(len)) == 0;
 }
 
