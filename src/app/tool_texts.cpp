@@ -38,8 +38,8 @@ bool IsIMGURL(const QString& text) {
     const QString t = text::LowerCaseUnits(text::ClearStringTails(text));
     qsizetype first = -1;
     qsizetype length = 0;
-    for (const QString& ext : {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
-                               QStringLiteral(".webp")}) {
+    for (const QString& ext :
+         {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"), QStringLiteral(".webp")}) {
         const qsizetype at = t.indexOf(ext);
         if (at >= 0 && (first < 0 || at < first)) {
             first = at;

@@ -15,10 +15,10 @@ TEST(ToolTexts, AddressesAndLocalPaths) {
         bool image;
     };
     const Case images[] = {
-        {"https://x.ru/a.JPG", true},        {"https://x.ru/a.jpg?w=100", true},
-        {"https://x.ru/a.jpeg", true},       {"https://x.ru/a.webp#f", true},
-        {"https://x.ru/a.jpgx.png", false},  {"https://x.ru/a.pngs", false},
-        {"https://x.ru/a.gif", false},       {"/local/a.jpg", false},
+        {"https://x.ru/a.JPG", true},       {"https://x.ru/a.jpg?w=100", true},
+        {"https://x.ru/a.jpeg", true},      {"https://x.ru/a.webp#f", true},
+        {"https://x.ru/a.jpgx.png", false}, {"https://x.ru/a.pngs", false},
+        {"https://x.ru/a.gif", false},      {"/local/a.jpg", false},
         {"https://x.ru/a.png1", true},
     };
     for (const Case& c : images)

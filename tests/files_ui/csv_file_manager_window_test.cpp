@@ -1,6 +1,8 @@
 #include "file_tools_fixture.h"
 
+#include "app/file_commands.h"
 #include "app/grid.h"
+#include "files/result_names.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -191,4 +193,38 @@ TEST(CsvFileManagerWindow, SettingsAndMarksTravelThroughTheProjectItems) {
     EXPECT_EQ(back.left.order, files::CsvListOrder::NewestFirst);
     EXPECT_EQ(back.right.order, files::CsvListOrder::SmallestFirst);
     EXPECT_EQ(f.tools->marks().lines(), QStringList{"/one/a.csv"});
+}
+
+TEST(CsvFileManagerWindow, SaveNamesFollowTheActiveTabWhileShown) {
+    FileToolsFixture f;
+    showOnFolder(f);
+    auto* w = f.tools->fileManager();
+    const QString path = f.files.write("Опт.csv", "h\r\n1");
+    const int first = f.ws().activeIndex();
+    ASSERT_TRUE(f.window.session().projectItems().size() > 0);
+    gridora::app::NullProgress progress;
+    gridora::app::openTableFiles(f.ws(), {path}, {}, progress, f.notifier);
+    f.ws().notifyRecordChanged(first);
+    EXPECT_EQ(w->leftPane()->saveNameEdit()->text(), "Опт.csv");
+    f.ws().createBlankSheet();
+    EXPECT_EQ(w->rightPane()->saveNameEdit()->text(), "Unnamed.csv");
+    f.ws().setActiveIndex(first);
+    EXPECT_EQ(w->rightPane()->saveNameEdit()->text(), "Опт.csv");
+    // Hidden, the fields are left alone.
+    w->close();
+    f.ws().createBlankSheet();
+    EXPECT_EQ(w->rightPane()->saveNameEdit()->text(), "Опт.csv");
+}
+
+TEST(CsvFileManagerWindow, AnEmptyPlaceListReadBackGetsTheContentFolder) {
+    FileToolsFixture f;
+    auto& items = f.window.session().projectItems();
+    files::CsvFileManagerSettings s;
+    s.left = {{}, -1, files::CsvListOrder::NameAscending};
+    s.right = {{"/kept"}, 0, files::CsvListOrder::NameAscending};
+    f.tools->setFileManagerSettings(s);
+    ASSERT_TRUE(items.readText(items.writeText()));
+    EXPECT_EQ(f.tools->fileManagerSettings().left.places, QStringList{files::contentFolder()});
+    EXPECT_EQ(f.tools->fileManagerSettings().left.selectedPlace, 0);
+    EXPECT_EQ(f.tools->fileManagerSettings().right.places, QStringList{"/kept"});
 }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
+#include <utility>
 
 namespace gridora::files::ui {
 
@@ -117,7 +118,8 @@ void FileTools::registerProjectItems() {
         {"F50_LB3", "F50_LB3_II", "F50_LB1SORTTYPE", &CsvFileManagerSettings::left},
         {"F50_LB4", "F50_LB4_II", "F50_LB2SORTTYPE", &CsvFileManagerSettings::right},
     };
-    for (const PaneTags& tags : panes) {
+    for (int k = 0; k < 2; ++k) {
+        const PaneTags& tags = panes[k];
         const auto member = tags.pane;
         auto get = [this, member] { return fileManagerSettings().*member; };
         auto update = [this, member](auto change) {
@@ -127,16 +129,22 @@ void FileTools::registerProjectItems() {
         };
         items.add(SettingItem::list(
             QString::fromLatin1(tags.places), [get] { return get().places; },
-            [update](const QStringList& v) {
+            [this, k, update](const QStringList& v) {
                 update([&](CsvFileManagerPaneSettings& p) {
                     p.places = v;
-                    p.selectedPlace = -1;
+                    // A list that comes back empty gets the content folder, selected whatever the
+                    // selection item says.
+                    defaultPlaceFilled_[k] = v.isEmpty();
                     ensureOnePlace(p, contentFolder());
                 });
             }));
         items.add(SettingItem::integer(
             QString::fromLatin1(tags.selected), [get] { return get().selectedPlace; },
-            [update](int v) { update([&](CsvFileManagerPaneSettings& p) { p.selectedPlace = v; }); }));
+            [this, k, update](int v) {
+                if (std::exchange(defaultPlaceFilled_[k], false))
+                    return;
+                update([&](CsvFileManagerPaneSettings& p) { p.selectedPlace = v; });
+            }));
         items.add(SettingItem::integer(
             QString::fromLatin1(tags.order), [get] { return int(get().order); },
             [update](int v) {

@@ -49,6 +49,7 @@ private:
     CsvCompareSettings compareSettings_;
     CsvFileManagerSettings fileManagerSettings_;
     CheckedCsvFiles marks_;
+    bool defaultPlaceFilled_[2] = {false, false}; // per pane, until its selection item is read
     QPointer<CsvCompareWindow> compareWindow_;
     QPointer<CsvFileManagerWindow> fileManager_;
     QAction* compareAction_ = nullptr;
