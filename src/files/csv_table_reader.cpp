@@ -12,8 +12,6 @@ namespace gridora::files {
 
 namespace {
 
-constexpr qint64 kPieceSize = qint64(1) << 20;
-
 bool startsWithBytes(QByteArrayView bytes, const char* prefix, qsizetype n) {
     return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
 }
@@ -24,7 +22,7 @@ bool restIsUtf8(QFile& file) {
     QByteArray carry;
     for (;;) {
         chunk = carry;
-        const QByteArray piece = file.read(4 * kPieceSize);
+        const QByteArray piece = file.read(4 * kTablePieceSize);
         chunk.append(piece);
         const bool last = piece.isEmpty() || file.atEnd();
         const auto* s = reinterpret_cast<const uchar*>(chunk.constData());
@@ -75,7 +73,8 @@ bool chooseTableTextEncoding(QFile& file, int encoding, TableTextEncoding& chose
     return true;
 }
 
-NormalisedTextSource::NormalisedTextSource(const QString& path, int encoding) {
+NormalisedTextSource::NormalisedTextSource(const QString& path, int encoding, qint64 pieceSize)
+    : pieceSize_(std::max<qint64>(pieceSize, 1)) {
     const QString clean = text::ClearStringTails(path);
     if (clean.size() <= 3)
         return;
@@ -100,8 +99,8 @@ qint64 NormalisedTextSource::bytesRead() const {
 bool NormalisedTextSource::readMore(QByteArray& out) {
     if (!open_)
         return false;
-    raw_.resize(kPieceSize);
-    const qint64 got = file_.read(raw_.data(), kPieceSize);
+    raw_.resize(pieceSize_);
+    const qint64 got = file_.read(raw_.data(), pieceSize_);
     if (got <= 0) {
         if (got < 0)
             errorText_ = file_.errorString();
@@ -181,8 +180,8 @@ void LoadFileToStr(const QString& FN, int EncodingIndex, QString& ResStr, QStrin
 }
 
 CsvTableReader::CsvTableReader(const QString& path, int encoding, const QString& separator,
-                               const QString& container)
-    : source_(path, encoding),
+                               const QString& container, qint64 pieceSize)
+    : source_(path, encoding, pieceSize),
       sep_(text::toUtf8Lossless(separator.isEmpty() ? QStringLiteral(";") : separator)),
       quote_(text::toUtf8Lossless(container)) {
     interesting_[uchar(sep_[0])] = true;

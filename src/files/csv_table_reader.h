@@ -11,6 +11,9 @@
 
 namespace gridora::files {
 
+// How much of a file the readers of the file tools take at a time.
+constexpr qint64 kTablePieceSize = qint64(1) << 20;
+
 // How the file tools decode a file, decided before it is read.
 enum class TableTextEncoding { Utf8, Ansi, Utf16LE, Utf16BE };
 
@@ -26,8 +29,9 @@ bool chooseTableTextEncoding(QFile& file, int encoding, TableTextEncoding& chose
 // turned into CR LF, the empty lines at its start dropped and the break after its last line left out.
 class NormalisedTextSource {
 public:
-    // A path of three characters or fewer, trimmed, reads as an empty text.
-    NormalisedTextSource(const QString& path, int encoding);
+    // A path of three characters or fewer, trimmed, reads as an empty text. The file is read
+    // `pieceSize` bytes at a time.
+    NormalisedTextSource(const QString& path, int encoding, qint64 pieceSize = kTablePieceSize);
     ~NormalisedTextSource();
 
     // Appends the next piece to `out`; false at the end of the text.
@@ -48,6 +52,7 @@ private:
     QByteArray raw_;
     QByteArray decoded_;
     QString errorText_;
+    qint64 pieceSize_;
     bool started_ = false;      // a character other than a line break has been seen
     bool pendingBreak_ = false; // a line break not yet written: it is dropped when the text ends there
     bool lastWasCr_ = false;
@@ -64,7 +69,8 @@ void LoadFileToStr(const QString& FN, int EncodingIndex, QString& ResStr, QStrin
 // only an open quote makes the reader hold more than the row it is on.
 class CsvTableReader {
 public:
-    CsvTableReader(const QString& path, int encoding, const QString& separator, const QString& container);
+    CsvTableReader(const QString& path, int encoding, const QString& separator, const QString& container,
+                   qint64 pieceSize = kTablePieceSize);
 
     // The next row; false after the last.
     bool next(CsvRow& row);
