@@ -19,8 +19,8 @@ bool beginsWithHttp(const QString& line) {
     return line.startsWith(QStringLiteral("http"), Qt::CaseInsensitive);
 }
 
-QStringList readHeader(const QString& path, const app::CsvLoadParams& load) {
-    CsvTableReader reader(path, load.encoding, load.separator, load.container);
+QStringList readHeader(const QString& path, const app::CsvLoadParams& load, ChosenTableEncoding& chosen) {
+    CsvTableReader reader(path, load.encoding, load.separator, load.container, kTablePieceSize, &chosen);
     CsvRow row;
     return reader.next(row) ? row.texts() : QStringList();
 }
@@ -79,12 +79,14 @@ CsvCompareOutcome CompareCSVFiles(const QString& FilePaths, const app::CsvLoadPa
 
     // The keys of every further file, resolved against the main header as the header maps of the files
     // before it leave it.
-    QStringList mainHeader = readHeader(lines.first(), load);
+    // Each file is looked over for its encoding once, for the reading of its header.
+    QList<ChosenTableEncoding> encodings(lines.size());
+    QStringList mainHeader = readHeader(lines.first(), load, encodings[0]);
     QList<QList<ColumnPair>> pairsOfFile;
     MainKeyIndex index;
     qint64 totalBytes = QFileInfo(lines.first()).size();
     for (int f = 1; f < lines.size(); ++f) {
-        const QStringList additionalHeader = readHeader(lines.at(f), load);
+        const QStringList additionalHeader = readHeader(lines.at(f), load, encodings[f]);
         QList<ColumnPair> pairs = resolveKeyColumns(KeyColumnsValues, mainHeader, additionalHeader);
         if (pairs.isEmpty()) {
             outcome.filesWithoutKey.append(lines.at(f));
@@ -105,7 +107,8 @@ CsvCompareOutcome CompareCSVFiles(const QString& FilePaths, const app::CsvLoadPa
     };
 
     if (outcome.filesWithoutKey.size() < lines.size() - 1) {
-        CsvTableReader reader(lines.first(), load.encoding, load.separator, load.container);
+        CsvTableReader reader(lines.first(), load.encoding, load.separator, load.container, kTablePieceSize,
+                              &encodings[0]);
         CsvRow row;
         for (bool header = true; reader.next(row); header = false) {
             if (!header)
@@ -135,7 +138,8 @@ CsvCompareOutcome CompareCSVFiles(const QString& FilePaths, const app::CsvLoadPa
         const QList<ColumnPair>& pairs = pairsOfFile.at(f - 1);
         if (pairs.isEmpty())
             continue;
-        CsvTableReader reader(lines.at(f), load.encoding, load.separator, load.container);
+        CsvTableReader reader(lines.at(f), load.encoding, load.separator, load.container, kTablePieceSize,
+                              &encodings[f]);
         CsvRow row;
         for (bool header = true; writeOk && reader.next(row); header = false) {
             if (!header && !index.findsPartner(row, pairs)) {

@@ -73,15 +73,27 @@ bool chooseTableTextEncoding(QFile& file, int encoding, TableTextEncoding& chose
     return true;
 }
 
-NormalisedTextSource::NormalisedTextSource(const QString& path, int encoding, qint64 pieceSize)
+NormalisedTextSource::NormalisedTextSource(const QString& path, int encoding, qint64 pieceSize,
+                                           ChosenTableEncoding* chosen)
     : pieceSize_(std::max<qint64>(pieceSize, 1)) {
     const QString clean = text::ClearStringTails(path);
     if (clean.size() <= 3)
         return;
     file_.setFileName(clean);
     qint64 start = 0;
-    if (!chooseTableTextEncoding(file_, encoding, encoding_, start, errorText_))
-        return;
+    if (chosen && chosen->chosen) {
+        if (!file_.open(QIODevice::ReadOnly)) {
+            errorText_ = file_.errorString();
+            return;
+        }
+        encoding_ = chosen->encoding;
+        start = chosen->textStart;
+    } else {
+        if (!chooseTableTextEncoding(file_, encoding, encoding_, start, errorText_))
+            return;
+        if (chosen)
+            *chosen = {true, encoding_, start};
+    }
     size_ = file_.size();
     file_.seek(start);
     open_ = true;
@@ -180,8 +192,8 @@ void LoadFileToStr(const QString& FN, int EncodingIndex, QString& ResStr, QStrin
 }
 
 CsvTableReader::CsvTableReader(const QString& path, int encoding, const QString& separator,
-                               const QString& container, qint64 pieceSize)
-    : source_(path, encoding, pieceSize),
+                               const QString& container, qint64 pieceSize, ChosenTableEncoding* chosen)
+    : source_(path, encoding, pieceSize, chosen),
       sep_(text::toUtf8Lossless(separator.isEmpty() ? QStringLiteral(";") : separator)),
       quote_(text::toUtf8Lossless(container)) {
     interesting_[uchar(sep_[0])] = true;

@@ -25,13 +25,22 @@ enum class TableTextEncoding { Utf8, Ansi, Utf16LE, Utf16BE };
 bool chooseTableTextEncoding(QFile& file, int encoding, TableTextEncoding& chosen, qint64& textStart,
                              QString& errorText);
 
+// The decoding chosen for a file, kept so that a file read twice in a run is looked over once.
+struct ChosenTableEncoding {
+    bool chosen = false;
+    TableTextEncoding encoding = TableTextEncoding::Utf8;
+    qint64 textStart = 0;
+};
+
 // The text of a file as UTF-8, a piece at a time, with its line breaks (CR LF, lone CR, lone LF) all
 // turned into CR LF, the empty lines at its start dropped and the break after its last line left out.
 class NormalisedTextSource {
 public:
     // A path of three characters or fewer, trimmed, reads as an empty text. The file is read
     // `pieceSize` bytes at a time.
-    NormalisedTextSource(const QString& path, int encoding, qint64 pieceSize = kTablePieceSize);
+    // With `chosen`, a decoding chosen before is taken from there, and a new one is kept there.
+    NormalisedTextSource(const QString& path, int encoding, qint64 pieceSize = kTablePieceSize,
+                         ChosenTableEncoding* chosen = nullptr);
     ~NormalisedTextSource();
 
     // Appends the next piece to `out`; false at the end of the text.
@@ -70,7 +79,7 @@ void LoadFileToStr(const QString& FN, int EncodingIndex, QString& ResStr, QStrin
 class CsvTableReader {
 public:
     CsvTableReader(const QString& path, int encoding, const QString& separator, const QString& container,
-                   qint64 pieceSize = kTablePieceSize);
+                   qint64 pieceSize = kTablePieceSize, ChosenTableEncoding* chosen = nullptr);
 
     // The next row; false after the last.
     bool next(CsvRow& row);

@@ -2,6 +2,7 @@
 #include "files/csv_tables.h"
 #include "files_test_support.h"
 #include "scripted_notifier.h"
+#include "text/cp1251_codec.h"
 
 #include <QDir>
 
@@ -158,4 +159,21 @@ TEST(CsvCompare, InMemoryStepMatchesTheStreamingRun) {
     EXPECT_EQ(tables.t_MainCSV.row(0).texts(), (QStringList{"key", "name", "price"}));
     EXPECT_FALSE(CompareMainAndAdditionalCSVs(tables, "nothing{EXACT}"));
     EXPECT_EQ(tables.t_WritedCSVRows, 2);
+}
+
+TEST(CsvCompare, FilesInMixedEncodings) {
+    FilesFolder folder;
+    const QString main = folder.write(
+        "m.csv", gridora::text::encodeAnsi(QStringLiteral("Артикул;Имя\r\nЧай-1;чай\r\nКофе-2;кофе")));
+    const QString add = folder.write("a.csv", u8("\xEF\xBB\xBFартикул;цена\r\nчай-1;10\r\nсок-3;20"));
+    for (int code : {1, 3}) {
+        ScriptedNotifier notifier;
+        gridora::app::NullProgress progress;
+        CsvLoadParams load;
+        load.encoding = code;
+        const CsvCompareOutcome outcome = CompareCSVFiles(
+            main + "\n" + add, load, CsvSaveParams{}, "артикул{EXACT}", folder.folder(), progress, notifier);
+        EXPECT_EQ(outcome.writtenRows, 1) << code;
+        EXPECT_EQ(FilesFolder::read(outcome.resultPath), u8("\"сок-3\";\"20\"")) << code;
+    }
 }
