@@ -2,11 +2,15 @@
 
 #include "app/grid.h"
 
+#include "app/ui/menus.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace gridora;
@@ -89,4 +93,29 @@ TEST(CsvCompareWindow, SettingsTravelThroughTheProjectItems) {
     f.tools->showCompareWindow();
     EXPECT_EQ(f.tools->compareWindow()->keyEdit()->text(), "2-3|арт{ENTRY}");
     EXPECT_NE(text, changed);
+}
+
+TEST(FileTools, MenuAndToolbarOpenTheWindowsWhenFirstShown) {
+    FileToolsFixture f;
+    EXPECT_FALSE(f.tools->compareWindow());
+    EXPECT_FALSE(f.tools->fileManager());
+    QMenu* menu = gridora::app::ui::EnsureMenu(f.window, QStringLiteral("&Инструменты"));
+    EXPECT_TRUE(menu->actions().contains(f.tools->compareAction()));
+    EXPECT_TRUE(menu->actions().contains(f.tools->fileManagerAction()));
+    f.tools->compareAction()->trigger();
+    ASSERT_TRUE(f.tools->compareWindow());
+    EXPECT_TRUE(f.tools->compareWindow()->isVisible());
+    f.tools->fileManagerAction()->trigger();
+    ASSERT_TRUE(f.tools->fileManager());
+    EXPECT_TRUE(f.tools->fileManager()->isVisible());
+
+    QStringList pages;
+    QObject::connect(f.tools, &files::ui::FileTools::helpPageRequested,
+                     [&](const QString& p) { pages.append(p); });
+    emit f.tools->compareWindow()->helpRequested();
+    emit f.tools->fileManager()->helpRequested();
+    EXPECT_EQ(pages, (QStringList{"csv_compare.html", "csv_file_manager.html"}));
+    for (const QString& page : pages)
+        EXPECT_TRUE(QFile::exists(QStringLiteral(GRIDORA_SOURCE_DIR "/docs/help/") + page))
+            << page.toStdString();
 }
