@@ -16,23 +16,25 @@ bool startsWithBytes(QByteArrayView bytes, const char* prefix, qsizetype n) {
     return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
 }
 
-// True when the file from its current position to its end is well-formed UTF-8.
+// True when the file from its current position to its end is well-formed UTF-8. Reads into one buffer:
+// a sequence cut by a piece's end is moved to the front and checked with the next piece.
 bool restIsUtf8(QFile& file) {
-    QByteArray chunk;
-    QByteArray carry;
+    const qsizetype piece = 4 * kTablePieceSize;
+    QByteArray buffer(piece + 4, Qt::Uninitialized);
+    qsizetype carried = 0;
     for (;;) {
-        chunk = carry;
-        const QByteArray piece = file.read(4 * kTablePieceSize);
-        chunk.append(piece);
-        const bool last = piece.isEmpty() || file.atEnd();
-        const auto* s = reinterpret_cast<const uchar*>(chunk.constData());
-        const qsizetype checkTo = last ? chunk.size() : std::max<qsizetype>(0, chunk.size() - 3);
-        const qsizetype next = app::validateUtf8Range(s, 0, checkTo, chunk.size());
+        const qint64 got = file.read(buffer.data() + carried, piece);
+        const bool last = got <= 0 || file.atEnd();
+        const qsizetype size = carried + std::max<qint64>(got, 0);
+        const auto* s = reinterpret_cast<const uchar*>(buffer.constData());
+        const qsizetype checkTo = last ? size : std::max<qsizetype>(0, size - 3);
+        const qsizetype next = app::validateUtf8Range(s, 0, checkTo, size);
         if (next < 0)
             return false;
         if (last)
-            return next >= chunk.size();
-        carry = chunk.mid(next);
+            return next >= size;
+        carried = size - next;
+        std::memmove(buffer.data(), buffer.constData() + next, size_t(carried));
     }
 }
 

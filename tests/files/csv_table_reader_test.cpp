@@ -135,3 +135,20 @@ TEST(CsvTableReader, Utf8Probe) {
     EXPECT_TRUE(TryReadUTF8(folder.write("l.csv", late)));
     EXPECT_FALSE(TryReadUTF8(folder.path("missing.csv")));
 }
+
+TEST(CsvTableReader, LargeUtf8FileWithCharactersAcrossEveryPieceBoundary) {
+    // Two-byte letters after one ASCII byte: every even offset, and so every piece boundary, cuts a letter.
+    QByteArray file = "a";
+    const QByteArray letter = u8("ж");
+    file.reserve(9 << 20);
+    while (file.size() < (9 << 20))
+        file += letter;
+    file += ";end";
+    const Rows rows = readRows(file, 3);
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(rows[0].size(), 2);
+    EXPECT_TRUE(rows[0][0].startsWith(QStringLiteral("aжж")));
+    EXPECT_EQ(rows[0][1], "end");
+    // One bad byte at the very end makes the whole file ANSI.
+    EXPECT_TRUE(readRows(file + "\xFF", 3)[0][0].startsWith(QStringLiteral("aР¶")));
+}
