@@ -146,6 +146,8 @@ bool NormalisedTextSource::readMore(QByteArray& out) {
 }
 
 void NormalisedTextSource::appendNormalised(QByteArray& out, const char* data, qsizetype size) {
+    if (size <= 0)
+        return;
     const char* p = data;
     const char* const end = data + size;
     auto lineBreak = [&] {
@@ -155,32 +157,39 @@ void NormalisedTextSource::appendNormalised(QByteArray& out, const char* data, q
             out.append("\r\n", 2);
         pendingBreak_ = true;
     };
+    // The next CR and LF ahead, found with memchr and kept until passed.
+    auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, size_t(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* nextCr = next(p, '\r');
+    const char* nextLf = next(p, '\n');
     while (p < end) {
-        const char c = *p;
-        if (c == '\n') {
+        if (nextCr < p)
+            nextCr = next(p, '\r');
+        if (nextLf < p)
+            nextLf = next(p, '\n');
+        const char* q = std::min(nextCr, nextLf);
+        if (q > p) {
+            lastWasCr_ = false;
+            started_ = true;
+            if (pendingBreak_) {
+                out.append("\r\n", 2);
+                pendingBreak_ = false;
+            }
+            out.append(p, q - p);
+            p = q;
+            continue;
+        }
+        if (*p == '\n') {
             if (!lastWasCr_)
                 lineBreak();
             lastWasCr_ = false;
-            ++p;
-            continue;
-        }
-        if (c == '\r') {
+        } else {
             lineBreak();
             lastWasCr_ = true;
-            ++p;
-            continue;
         }
-        lastWasCr_ = false;
-        const char* q = p + 1;
-        while (q < end && *q != '\r' && *q != '\n')
-            ++q;
-        started_ = true;
-        if (pendingBreak_) {
-            out.append("\r\n", 2);
-            pendingBreak_ = false;
-        }
-        out.append(p, q - p);
-        p = q;
+        ++p;
     }
 }
 
