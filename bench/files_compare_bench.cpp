@@ -4,6 +4,7 @@
 // process of its own (files_compare_bench.sh does, beside coreutils join on the same keys).
 #include "bench_support.h"
 #include "files/csv_compare.h"
+#include "files/csv_table_reader.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -57,6 +58,27 @@ void CompareMainWithAdditional(benchmark::State& state) {
 }
 
 BENCHMARK(CompareMainWithAdditional)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The additional file read whole into an in-memory table, as the merge and the mass processing do.
+void LoadTableIntoMemory(benchmark::State& state) {
+    const QString path = bench::dataFile("GRIDORA_COMPARE_ADDITIONAL");
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("set GRIDORA_COMPARE_ADDITIONAL");
+        return;
+    }
+    gridora::files::CsvTable table;
+    for (auto _ : state) {
+        gridora::files::loadCsvTable(path, 3, ";", "\"", table);
+        benchmark::DoNotOptimize(table.rowCount());
+    }
+    const double bytes = double(QFileInfo(path).size());
+    state.counters["MB_per_s"] =
+        benchmark::Counter(bytes / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rows"] = double(table.rowCount());
+    state.counters["peak_x_file"] = bench::procStatusBytes("VmHWM") / bytes;
+}
+
+BENCHMARK(LoadTableIntoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

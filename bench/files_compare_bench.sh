@@ -12,9 +12,10 @@ gen=../shared/bench/gen_products.py
 [ -f "$data/products_1m.csv" ] || python3 "$gen" 1000000 "$data/products_1m.csv"
 [ -f "$data/products_100k_seed2.csv" ] || python3 "$gen" 100000 "$data/products_100k_seed2.csv" --seed 2
 cmake --build "$build" --target files_compare_bench >/dev/null
-GRIDORA_COMPARE_MAIN="$data/products_1m.csv" GRIDORA_COMPARE_ADDITIONAL="$data/products_100k_seed2.csv" \
-    /usr/bin/time -f "gridora: %e s wall, %M KB peak" "$build/bench/files_compare_bench" 2>&1 |
-    grep -E "^(Compare|gridora)"
+export GRIDORA_COMPARE_MAIN="$data/products_1m.csv" GRIDORA_COMPARE_ADDITIONAL="$data/products_100k_seed2.csv"
+/usr/bin/time -f "gridora: %e s wall, %M KB peak" "$build/bench/files_compare_bench" \
+    --benchmark_filter=CompareMainWithAdditional 2>&1 | grep -E "^(Compare|gridora)"
+"$build/bench/files_compare_bench" --benchmark_filter=LoadTableIntoMemory 2>&1 | grep -E "^Load"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 /usr/bin/time -f "sort+join: %e s wall, %M KB peak (largest step)" bash -c "
