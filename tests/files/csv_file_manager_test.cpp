@@ -122,3 +122,18 @@ TEST(CsvFileManager, SearchByName) {
     EXPECT_EQ(searchFileNames(list, ".csv"), (QList<int>{0, 1, 2}));
     EXPECT_TRUE(searchFileNames(list, "  ").isEmpty());
 }
+
+TEST(CsvFileManager, TiesKeepTheFolderOrderOneWayAndReverseItTheOther) {
+    FilesFolder folder;
+    const QDateTime when = QDateTime::currentDateTime().addDays(-2);
+    for (const char* name : {"x.csv", "y.csv", "z.csv", "w.csv"})
+        setTime(folder.write(name, "same"), when);
+    QStringList found = names(LoadCSVSFromDirectory(folder.folder(), CsvListOrder::LargestFirst));
+    QStringList reversed = names(LoadCSVSFromDirectory(folder.folder(), CsvListOrder::SmallestFirst));
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(found, reversed);
+    found = names(LoadCSVSFromDirectory(folder.folder(), CsvListOrder::NewestFirst));
+    reversed = names(LoadCSVSFromDirectory(folder.folder(), CsvListOrder::OldestFirst));
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(found, reversed);
+}
