@@ -38,10 +38,10 @@ TEST(CsvCompareWindow, RunsTheComparisonAndOpensTheResultInANewTab) {
     EXPECT_EQ(f.window.tabs()->count(), tabsBefore + 1);
     const app::Sheet* sheet = f.ws().activeSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->path, f.files.path("main_Result1.csv"));
-    EXPECT_EQ(sheet->grid.cellAtColRow(1, 1), "C");
-    EXPECT_EQ(sheet->grid.cellAtColRow(2, 1), "4");
-    EXPECT_FALSE(sheet->undoAvailable);
+    EXPECT_EQ(sheet->path(), f.files.path("main_Result1.csv"));
+    EXPECT_EQ(sheet->grid().cellAtColRow(1, 1), "C");
+    EXPECT_EQ(sheet->grid().cellAtColRow(2, 1), "4");
+    EXPECT_FALSE(sheet->undoAvailable());
 }
 
 TEST(CsvCompareWindow, FileListCommands) {

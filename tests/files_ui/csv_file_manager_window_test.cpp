@@ -98,7 +98,8 @@ TEST(CsvFileManagerWindow, SavesTheActiveTableUnderATypedName) {
     EXPECT_EQ(left->saveNameEdit()->text(), "Unnamed.csv");
     EXPECT_EQ(w->rightPane()->saveNameEdit()->text(), "Unnamed.csv");
     const int slot = f.ws().activeIndex();
-    f.ws().editTable(slot, [](app::Grid& g) { g.setCellAtColRow(1, 1, "новое"); });
+    f.ws().editTable(slot, app::TableExtent::cell(1, 1),
+                     [](app::Grid& g) { return g.setCellAtColRow(1, 1, "новое"); });
 
     // The name of an existing file turns the strip red; a save asks first and No keeps the file.
     left->setSaveName(" PRICE ");
@@ -116,7 +117,7 @@ TEST(CsvFileManagerWindow, SavesTheActiveTableUnderATypedName) {
     left->saveUnderTypedName();
     const QString path = f.files.path("new_name.csv");
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(f.ws().sheet(slot).path, path);
+    EXPECT_EQ(f.ws().sheet(slot).path(), path);
     EXPECT_TRUE(listed(left).contains("new_name.csv"));
     // Both names follow the tab; the other pane then gets the name as it was typed.
     EXPECT_EQ(left->saveNameEdit()->text(), "new_name.csv");
@@ -151,7 +152,7 @@ TEST(CsvFileManagerWindow, LoadsSelectedFilesIntoTabs) {
     left->loadSelectedFiles();
     // The blank first tab takes the first file, the second gets a new tab.
     EXPECT_EQ(f.window.tabs()->count(), tabsBefore + 1);
-    EXPECT_EQ(f.ws().activeSheet()->path, f.files.path("b.csv"));
+    EXPECT_EQ(f.ws().activeSheet()->path(), f.files.path("b.csv"));
     EXPECT_EQ(left->saveNameEdit()->text(), "b.csv");
 
     select(left, {"a.csv"});
@@ -204,7 +205,6 @@ TEST(CsvFileManagerWindow, SaveNamesFollowTheActiveTabWhileShown) {
     ASSERT_TRUE(f.window.session().projectItems().size() > 0);
     gridora::app::NullProgress progress;
     gridora::app::openTableFiles(f.ws(), {path}, {}, progress, f.notifier);
-    f.ws().notifyRecordChanged(first);
     EXPECT_EQ(w->leftPane()->saveNameEdit()->text(), "Опт.csv");
     f.ws().createBlankSheet();
     EXPECT_EQ(w->rightPane()->saveNameEdit()->text(), "Unnamed.csv");

@@ -161,8 +161,6 @@ void CsvCompareWindow::openInNewTab(const QString& path) {
     app::LoadCSVFileToStringGrid(ws, slot, path, load.encoding, load.separator, load.container,
                                  mainWindow_.progressWindow(), mainWindow_.notifier());
     app::ResetUndoButtonState(ws, slot);
-    if (ws.isAlive(slot))
-        ws.notifyRecordChanged(slot);
 }
 
 void CsvCompareWindow::runComparison() {

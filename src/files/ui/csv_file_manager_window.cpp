@@ -261,10 +261,8 @@ void CsvFileManagerPane::loadSelectedFiles() {
         return;
     window_.t_F50_AnOperationIsGoing = true;
     app::ui::MainWindow& main = window_.mainWindow();
-    const QList<int> loaded = app::openTableFiles(main.workspace(), paths, main.fileCommands().options().load,
-                                                  main.progressWindow(), main.notifier());
-    for (int slot : loaded)
-        main.workspace().notifyRecordChanged(slot);
+    app::openTableFiles(main.workspace(), paths, main.fileCommands().options().load, main.progressWindow(),
+                        main.notifier());
     window_.MakePasteF50FN();
     window_.t_F50_AnOperationIsGoing = false;
 }
@@ -330,7 +328,6 @@ void CsvFileManagerPane::saveAs() {
         return;
     app::saveTableAs(ws, slot, path, main.fileCommands().options().save, main.progressWindow(),
                      main.notifier());
-    ws.notifyRecordChanged(slot);
     window_.MakePasteF50FN();
     if (!currentDir_.isEmpty())
         listFolder(currentDir_);
@@ -363,7 +360,6 @@ void CsvFileManagerPane::saveUnderTypedName() {
         return done();
     const bool saved = app::saveTableAs(ws, slot, path, main.fileCommands().options().save,
                                         main.progressWindow(), main.notifier());
-    ws.notifyRecordChanged(slot);
     listFolder(currentDir_);
     window_.MakePasteF50FN();
     window_.otherPane(this)->setSaveName(typed);
@@ -450,7 +446,7 @@ void CsvFileManagerWindow::setSettings(const CsvFileManagerSettings& settings) {
 
 void CsvFileManagerWindow::MakePasteF50FN() {
     const app::Sheet* sheet = mainWindow_.workspace().activeSheet();
-    const QString name = saveNameForTab(sheet ? sheet->path : QString());
+    const QString name = saveNameForTab(sheet ? sheet->path() : QString());
     left_->setSaveName(name);
     right_->setSaveName(name);
 }
