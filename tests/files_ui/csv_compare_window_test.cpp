@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFileInfo>
 #include <QMenu>
+#include <QUrl>
 #include <QPushButton>
 
 using namespace gridora;
@@ -109,13 +111,18 @@ TEST(FileTools, MenuAndToolbarOpenTheWindowsWhenFirstShown) {
     ASSERT_TRUE(f.tools->fileManager());
     EXPECT_TRUE(f.tools->fileManager()->isVisible());
 
-    QStringList pages;
-    QObject::connect(f.tools, &files::ui::FileTools::helpPageRequested,
-                     [&](const QString& p) { pages.append(p); });
+    // "Справка" opens each window's page of the shipped help.
+    QList<QUrl> opened;
+    f.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
     emit f.tools->compareWindow()->helpRequested();
     emit f.tools->fileManager()->helpRequested();
-    EXPECT_EQ(pages, (QStringList{"csv_compare.html", "csv_file_manager.html"}));
-    for (const QString& page : pages)
-        EXPECT_TRUE(QFile::exists(QStringLiteral(GRIDORA_SOURCE_DIR "/docs/help/") + page))
-            << page.toStdString();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), "csv_compare.html");
+    EXPECT_EQ(QFileInfo(opened[1].toLocalFile()).fileName(), "csv_file_manager.html");
+    for (const QUrl& page : opened)
+        EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << page.toString().toStdString();
+    EXPECT_TRUE(f.notifier.messages.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "files/ui/file_tools.h"
 
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
 #include "app/workspace.h"
@@ -69,7 +70,7 @@ void FileTools::showCompareWindow() {
         compareWindow_ = new CsvCompareWindow(mainWindow_, &mainWindow_);
         compareWindow_->setSettings(compareSettings_);
         connect(compareWindow_, &CsvCompareWindow::helpRequested, this,
-                [this] { emit helpPageRequested(kCompareHelpPage); });
+                [this] { mainWindow_.openHelpPage(app::ui::help::kCsvCompare); });
     }
     compareWindow_->show();
     compareWindow_->raise();
@@ -81,7 +82,7 @@ void FileTools::showFileManager() {
         fileManager_ = new CsvFileManagerWindow(mainWindow_, marks_, &mainWindow_);
         fileManager_->setSettings(fileManagerSettings_);
         connect(fileManager_, &CsvFileManagerWindow::helpRequested, this,
-                [this] { emit helpPageRequested(kFileManagerHelpPage); });
+                [this] { mainWindow_.openHelpPage(app::ui::help::kCsvFileManager); });
     }
     fileManager_->show();
     fileManager_->raise();

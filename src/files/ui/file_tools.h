@@ -37,10 +37,6 @@ public:
     QAction* compareAction() const { return compareAction_; }
     QAction* fileManagerAction() const { return fileManagerAction_; }
 
-signals:
-    // A window's "Справка": the name of its page in the program's help.
-    void helpPageRequested(const QString& page);
-
 private:
     void registerProjectItems();
     void refreshFileManagerNames();
@@ -55,8 +51,5 @@ private:
     QAction* compareAction_ = nullptr;
     QAction* fileManagerAction_ = nullptr;
 };
-
-inline const QString kCompareHelpPage = QStringLiteral("csv_compare.html");
-inline const QString kFileManagerHelpPage = QStringLiteral("csv_file_manager.html");
 
 } // namespace gridora::files::ui
