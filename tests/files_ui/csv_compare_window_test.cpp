@@ -7,13 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QFileInfo>
 #include <QMenu>
-#include <QUrl>
 #include <QPushButton>
+#include <QUrl>
 
 using namespace gridora;
 using files::ui::CsvCompareWindow;

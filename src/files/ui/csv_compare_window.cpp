@@ -95,7 +95,8 @@ CsvCompareWindow::CsvCompareWindow(app::ui::MainWindow& mainWindow, QWidget* par
 
     chooseFiles = [this] {
         app::KeepCurrentFolder keep;
-        return QFileDialog::getOpenFileNames(this, QString(), QString(), QStringLiteral("CSV files (*.csv)"));
+        return QFileDialog::getOpenFileNames(this, QString(), mainWindow_.fileCommands().dialogStartFolder(),
+                                             QStringLiteral("CSV files (*.csv)"));
     };
     resize(640, 480);
 }

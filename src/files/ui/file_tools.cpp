@@ -3,6 +3,7 @@
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
 #include "app/workspace.h"
 #include "files/result_names.h"
 #include "project/program_session.h"
@@ -68,25 +69,23 @@ void FileTools::setFileManagerSettings(const CsvFileManagerSettings& settings) {
 void FileTools::showCompareWindow() {
     if (!compareWindow_) {
         compareWindow_ = new CsvCompareWindow(mainWindow_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*compareWindow_);
         compareWindow_->setSettings(compareSettings_);
         connect(compareWindow_, &CsvCompareWindow::helpRequested, this,
                 [this] { mainWindow_.openHelpPage(app::ui::help::kCsvCompare); });
     }
-    compareWindow_->show();
-    compareWindow_->raise();
-    compareWindow_->activateWindow();
+    app::ui::showToolWindow(*compareWindow_);
 }
 
 void FileTools::showFileManager() {
     if (!fileManager_) {
         fileManager_ = new CsvFileManagerWindow(mainWindow_, marks_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*fileManager_);
         fileManager_->setSettings(fileManagerSettings_);
         connect(fileManager_, &CsvFileManagerWindow::helpRequested, this,
                 [this] { mainWindow_.openHelpPage(app::ui::help::kCsvFileManager); });
     }
-    fileManager_->show();
-    fileManager_->raise();
-    fileManager_->activateWindow();
+    app::ui::showToolWindow(*fileManager_);
 }
 
 void FileTools::registerProjectItems() {
