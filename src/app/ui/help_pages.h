@@ -15,6 +15,7 @@ inline const QString kIndex = QStringLiteral("index");
 inline const QString kSearchReplace = QStringLiteral("search_replace");
 inline const QString kRuleLanguage = QStringLiteral("rule_language");
 inline const QString kAscSettings = QStringLiteral("asc_settings");
+inline const QString kTableTools = QStringLiteral("table_tools");
 inline const QString kCsvCompare = QStringLiteral("csv_compare");
 inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 } // namespace help
