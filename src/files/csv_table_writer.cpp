@@ -46,17 +46,13 @@ CsvTableFileWriter::CsvTableFileWriter(const QString& path, const QString& separ
                                        const QString& container)
     : path_(path), sep_(text::toUtf8Lossless(separator)), quote_(text::toUtf8Lossless(container)) {}
 
-CsvTableFileWriter::~CsvTableFileWriter() {
-    if (file_)
-        file_->cancelWriting();
-}
+CsvTableFileWriter::~CsvTableFileWriter() = default; // an uncommitted file is thrown away
 
 bool CsvTableFileWriter::open() {
     app::CreatePath(QFileInfo(path_).absolutePath());
-    file_ = std::make_unique<QSaveFile>(path_);
-    // Unbuffered: every write is checked here, and commit() cannot hide a failed flush of its own.
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        errorText_ = file_->errorString();
+    file_ = std::make_unique<app::SafeSaveFile>(path_);
+    if (!file_->begin()) {
+        errorText_ = file_->errorText();
         failed_ = true;
         return false;
     }
@@ -66,8 +62,8 @@ bool CsvTableFileWriter::open() {
 bool CsvTableFileWriter::flush() {
     if (failed_)
         return false;
-    if (!buffer_.isEmpty() && file_->write(buffer_) != buffer_.size()) {
-        errorText_ = file_->errorString();
+    if (!buffer_.isEmpty() && !file_->writeAll(buffer_)) {
+        errorText_ = file_->errorText();
         failed_ = true;
         return false;
     }
@@ -96,7 +92,7 @@ bool CsvTableFileWriter::commit() {
     if (!file_ || !flush())
         return false;
     if (!file_->commit()) {
-        errorText_ = file_->errorString();
+        errorText_ = file_->errorText();
         failed_ = true;
         file_.reset();
         return false;

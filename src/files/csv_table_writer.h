@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/notifier.h"
+#include "app/safe_save.h"
 #include "files/csv_table.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
@@ -16,9 +16,9 @@ namespace gridora::files {
 void appendCsvTableRow(QByteArray& out, const CsvRow& row, QByteArrayView separator, QByteArrayView quote);
 
 // Writes rows into a file one at a time, in UTF-8 without a byte-order mark, rows joined by CR LF with
-// no line break after the last. The file is written beside its target and put in its place only by
-// commit(), so a failed or abandoned write leaves an existing file as it was. Missing folders are
-// created.
+// no line break after the last, through the program's safe save: the file is written beside its target
+// and put in its place only by a commit() that checked everything, so a failed or abandoned write leaves
+// an existing file as it was. Missing folders are created.
 class CsvTableFileWriter {
 public:
     CsvTableFileWriter(const QString& path, const QString& separator, const QString& container);
@@ -38,7 +38,7 @@ private:
     QString path_;
     QByteArray sep_;
     QByteArray quote_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<app::SafeSaveFile> file_;
     QByteArray buffer_;
     QString errorText_;
     qint64 rows_ = 0;

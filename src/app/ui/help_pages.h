@@ -16,6 +16,10 @@ inline const QString kSearchReplace = QStringLiteral("search_replace");
 inline const QString kRuleLanguage = QStringLiteral("rule_language");
 inline const QString kAscSettings = QStringLiteral("asc_settings");
 inline const QString kTableTools = QStringLiteral("table_tools");
+inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
+inline const QString kTitleComparison = QStringLiteral("title_comparison");
+inline const QString kWordFrequency = QStringLiteral("word_frequency");
+inline const QString kCharacteristicsColumns = QStringLiteral("characteristics_columns");
 inline const QString kCsvCompare = QStringLiteral("csv_compare");
 inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 } // namespace help
