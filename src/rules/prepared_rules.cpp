@@ -1,6 +1,7 @@
 #include "rules/prepared_rules.h"
 
 #include "rules/call_state.h"
+#include "rules/growth_limit.h"
 #include "rules/line_form.h"
 #include "rules/operator_hooks.h"
 #include "rules/plain_replacer.h"
@@ -84,9 +85,14 @@ struct PreparedRules::Data {
 
 namespace {
 
+// How much text (in units, summed over the lines run) a run works on between two questions whether to
+// stop: a cell of ordinary size never asks, a huge one asks often enough for the stop button to answer.
+constexpr qsizetype kStopQuestionWork = qsizetype(1) << 20;
+
 class Runner {
 public:
-    Runner(const PreparedRules::Data& data, bool ignorecase) : data_(data), ignorecase_(ignorecase) {}
+    Runner(const PreparedRules::Data& data, bool ignorecase, RuleRunControl* control)
+        : data_(data), ignorecase_(ignorecase), control_(control) {}
 
     QString run(const QString& input, StepLog* log) {
         if (log) {
@@ -110,8 +116,17 @@ public:
         // The text before the current line, for an error inside it; taken again only when the text
         // changed, since most lines leave it alone.
         QString before = state_.text;
+        qsizetype work = 0;
         for (int i = 0; i < count && !state_.stopped;) {
             const PreparedLine& line = data_.lines[size_t(i)];
+            work += state_.text.size() + 1;
+            if (work >= kStopQuestionWork && control_ && control_->stopRequested) {
+                work = 0;
+                if (control_->stopRequested()) {
+                    control_->stopped = true;
+                    return input;
+                }
+            }
             if (log)
                 log->append(QStringList{line.raw, state_.text, QString()});
             if (!before.isSharedWith(state_.text))
@@ -121,11 +136,19 @@ public:
                 next = runLine(i, line);
             } catch (const std::bad_alloc&) {
                 throw;
+            } catch (const RuleGrowthLimitHit&) {
+                state_.text = before;
+                noteLimitHit();
             } catch (...) {
                 qCWarning(rulesLog) << "rule line" << i + 1 << line.raw
                                     << "failed, the text keeps what it had before it:"
                                     << text::currentExceptionText();
                 state_.text = before;
+            }
+            // Operators that do not watch their own growth are held to the same limit afterwards.
+            if (state_.text.size() > ruleResultCap(before.size())) {
+                state_.text = before;
+                noteLimitHit();
             }
             if (log)
                 log->last()[2] = state_.text;
@@ -256,16 +279,24 @@ private:
     }
 
     // An error inside an operator abandons it; the text keeps what it had when the error struck. Running
-    // out of memory is no error of the rule: it ends the run.
+    // out of memory is no error of the rule: it ends the run. A result that grew past the limit abandons the
+    // whole line (run() puts back the text from before it).
     void guardedApply(const RulePlan& plan, const LineFlags& flags) {
         try {
             applyPlan(plan, flags, state_);
         } catch (const std::bad_alloc&) {
             throw;
+        } catch (const RuleGrowthLimitHit&) {
+            throw;
         } catch (...) {
             qCWarning(rulesLog) << "an operator failed, the text keeps what it had when it failed:"
                                 << text::currentExceptionText();
         }
+    }
+
+    void noteLimitHit() {
+        if (control_)
+            control_->limitHit = true;
     }
 
     void oneRuleCheck() {
@@ -275,6 +306,7 @@ private:
 
     const PreparedRules::Data& data_;
     const bool ignorecase_;
+    RuleRunControl* const control_;
     CallState state_;
 };
 
@@ -343,8 +375,9 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     return PreparedRules(std::move(data));
 }
 
-QString PreparedRules::run(const QString& text, bool ignorecase, StepLog* log) const {
-    Runner runner(*data_, ignorecase);
+QString PreparedRules::run(const QString& text, bool ignorecase, StepLog* log,
+                           RuleRunControl* control) const {
+    Runner runner(*data_, ignorecase, control);
     return runner.run(text, log);
 }
 

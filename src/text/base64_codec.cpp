@@ -85,7 +85,7 @@ QString base64EncodeText(QStringView text) {
 }
 
 QString base64DecodeText(QStringView text) {
-    return QString::fromUtf8(base64DecodeLenient(text));
+    return fromUtf8Lossless(base64DecodeLenient(text)); // keeps a leading byte-order mark
 }
 
 } // namespace gridora::text

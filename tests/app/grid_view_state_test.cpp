@@ -43,7 +43,7 @@ TEST(RowMarks, RangesCountsAndNavigation) {
     EXPECT_EQ(marks.length(), 8);
 }
 
-TEST(CellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
+TEST(cellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
     Workspace ws;
     const int slot = ws.createBlankSheet();
     const Sheet& sheet = ws.sheet(slot);
@@ -71,7 +71,7 @@ TEST(CellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
         EXPECT_EQ(cellMarkColour(sheet, c.col, c.row), c.expected) << c.col << "," << c.row;
 }
 
-TEST(CellDisplayLine, OneLineCutToTheLimit) {
+TEST(cellDisplayLine, OneLineCutToTheLimit) {
     struct Case {
         QString text;
         int limit;
@@ -112,7 +112,7 @@ TEST(WholeRowAndColumnSelections, CoverTheFilledPart) {
     }
 }
 
-TEST(PositionAfterMove, FollowsTheMovedRowAndShiftsTheOnesBetween) {
+TEST(positionAfterMove, FollowsTheMovedRowAndShiftsTheOnesBetween) {
     struct Case {
         int index, from, to, expected;
     } cases[] = {{4, 4, 2, 2}, {2, 4, 2, 3}, {3, 4, 2, 4}, {5, 4, 2, 5}, {1, 4, 2, 1},

@@ -187,7 +187,7 @@ TEST(MakeFancyTitle, WordsAsTheTitleSpellsThem) {
         EXPECT_EQ(MakeFancyTitle(MakeRules(c.replace, {}), c.title), c.fancy) << c.title.toStdString();
 }
 
-TEST(RemoveTitleWords, DeletesWholeLetterRuns) {
+TEST(removeTitleWords, DeletesWholeLetterRuns) {
     const TitleRuleList remove = parseTitleRules(u"gb\nшт"_qs);
     const struct {
         QString in;

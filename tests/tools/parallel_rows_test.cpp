@@ -15,7 +15,7 @@ namespace {
 constexpr int kRows = 4 * kRowsPerThread;
 
 // The parts cover every row once, whichever part fails; the failure reaches the caller after the join.
-TEST(SplitRows, APartsErrorReachesTheCallerAfterEveryPartHasRun) {
+TEST(splitRows, APartsErrorReachesTheCallerAfterEveryPartHasRun) {
     const int parts = rowThreads(kRows);
     // The first part runs on a worker thread when there are several, the last on the calling thread.
     for (const int failing : {0, parts - 1}) {
@@ -38,7 +38,7 @@ TEST(SplitRows, APartsErrorReachesTheCallerAfterEveryPartHasRun) {
     }
 }
 
-TEST(SplitRows, TheFirstFailingPartIsTheOneThrown) {
+TEST(splitRows, TheFirstFailingPartIsTheOneThrown) {
     if (rowThreads(kRows) < 2)
         GTEST_SKIP() << "one processor thread: one part";
     EXPECT_THROW(splitRows(1, kRows,

@@ -11,14 +11,14 @@ using tools::TextSelection;
 
 namespace {
 
-TEST(FindNextInText, BrStandsForALineBreak) {
+TEST(findNextInText, BrStandsForALineBreak) {
     ScriptedNotifier n;
     const QString text = QStringLiteral("первая строка\r\nвторая строка");
     EXPECT_EQ(findNextInText(text, {}, QStringLiteral("СТРОКА{br}вторая"), false, true, n),
               (TextSelection{7, 14}));
 }
 
-TEST(FindNextInText, FindNextStartsAfterTheSelectionAndAsksBeforeWrapping) {
+TEST(findNextInText, FindNextStartsAfterTheSelectionAndAsksBeforeWrapping) {
     const QString text = QStringLiteral("ab ab ab");
     ScriptedNotifier n({MessageAnswer::Yes, MessageAnswer::No});
     TextSelection sel = findNextInText(text, {}, QStringLiteral("ab"), true, true, n);
@@ -32,7 +32,7 @@ TEST(FindNextInText, FindNextStartsAfterTheSelectionAndAsksBeforeWrapping) {
     EXPECT_EQ(n.texts(), QStringList(2, tools::kSearchFromStartQuestion));
 }
 
-TEST(FindNextInText, NothingToFindCollapsesWithoutAsking) {
+TEST(findNextInText, NothingToFindCollapsesWithoutAsking) {
     ScriptedNotifier n;
     EXPECT_EQ(findNextInText(QStringLiteral("abc"), {1, 1}, QStringLiteral("z"), true, true, n),
               (TextSelection{1, 0}));
