@@ -1,0 +1,1 @@
+#include "tools/column_tools.h"

@@ -1,0 +1,1 @@
+#include "tools/product_text_tools.h"
