@@ -1,6 +1,13 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
+#include "app/ui/sort_panel.h"
+#include "app/ui/table_commands_ui.h"
+#include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
+#include "product/ui/characteristics_columns_tool.h"
+#include "product/ui/duplicate_finder_tool.h"
+#include "product/ui/title_comparison_tool.h"
+#include "product/ui/word_frequency_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/cell_text_pages.h"
@@ -48,6 +55,7 @@ int main(int argc, char** argv) {
 
     gridora::rules::InitRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
+    window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
     auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
@@ -55,6 +63,10 @@ int main(int argc, char** argv) {
     gridora::tools::ui::InstallColumnToolUnits(*tableTools);
     gridora::tools::ui::InstallGeneratorUnits(*tableTools);
     gridora::tools::ui::InstallProductTextToolUnits(*tableTools);
+    new gridora::product::ui::DuplicateFinderTool(window);
+    new gridora::product::ui::TitleComparisonTool(window);
+    new gridora::product::ui::WordFrequencyTool(window);
+    new gridora::product::ui::CharacteristicsColumnsTool(window);
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();

@@ -35,8 +35,13 @@ public:
     void selectGridCell(int col, int row);
     // Selects a rectangle of grid cells; its bottom-right cell becomes the current cell.
     void selectGridRange(const GridSelection& selection);
+    // The rectangle around the selected cells in grid numbers; empty without a selection.
+    GridSelection selectedGridRange() const;
     // Whether more than one cell is selected.
     bool selectsSeveralCells() const;
+    // The selected rectangle in grid numbers (the current cell when nothing is selected; empty without
+    // either).
+    GridSelection gridSelection() const;
 
     // The part of the grid in view, in grid numbers, for the wheel.
     GridViewport gridViewport() const;

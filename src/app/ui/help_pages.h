@@ -16,6 +16,11 @@ inline const QString kSearchReplace = QStringLiteral("search_replace");
 inline const QString kRuleLanguage = QStringLiteral("rule_language");
 inline const QString kAscSettings = QStringLiteral("asc_settings");
 inline const QString kTableTools = QStringLiteral("table_tools");
+inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
+inline const QString kTitleComparison = QStringLiteral("title_comparison");
+inline const QString kWordFrequency = QStringLiteral("word_frequency");
+inline const QString kCharacteristicsColumns = QStringLiteral("characteristics_columns");
+inline const QString kSorting = QStringLiteral("sorting");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

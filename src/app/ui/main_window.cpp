@@ -9,6 +9,7 @@
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/table_commands_ui.h"
 #include "app/ui/text_pane_zoom.h"
 #include "app/ui/tool_windows.h"
 #include "app/undo.h"
@@ -87,6 +88,8 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     });
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChangedByUser);
     connect(tabs_, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTabAt);
+    // After the connections above, so that a new tab's page exists when the commands attach to it.
+    tableCommands_ = new TableCommandsUi(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -225,9 +228,17 @@ void MainWindow::addColumnTaker(std::function<bool(int col)> taker) {
     columnTakers_.append(std::move(taker));
 }
 
+void MainWindow::addGridMenuAction(QAction* action) {
+    gridMenuActions_.append(action);
+    for (SheetPage* page : std::as_const(pages_))
+        page->view()->addAction(action);
+}
+
 void MainWindow::addSheetTab(int slot) {
     auto* page = new SheetPage(*workspace_, slot, *gridViewState_);
     pages_.insert(slot, page);
+    page->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    page->view()->addActions(gridMenuActions_);
     textPaneZoom_->attach(page->editor());
     connect(page, &SheetPage::currentCellChanged, this, [this](int s, int col, int row) {
         if (s == workspace_->activeIndex())

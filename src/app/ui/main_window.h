@@ -27,6 +27,7 @@ class FileCommandsUi;
 class MainWindowKeys;
 class ProgressWindow;
 class SheetPage;
+class TableCommandsUi;
 class TextPaneZoom;
 
 // The main window: one tab per open table, following the workspace's slots. The start-up hand-off runs
@@ -51,6 +52,7 @@ public:
     Notifier& notifier() { return *notifier_; }
     ProgressWindow& progressWindow();
     FileCommandsUi& fileCommands() { return *fileCommands_; }
+    TableCommandsUi& tableCommands() { return *tableCommands_; }
     bool progressWindowShown() const;
     // The zoom shared by every text pane of the program; tool windows attach their panes to it.
     TextPaneZoom& textPaneZoom() { return *textPaneZoom_; }
@@ -84,6 +86,8 @@ public:
     // A tool window that takes the column of a double-clicked cell while it is shown: the taker
     // returns true when it took it. Without any taking it, a double click moves into the cell editor.
     void addColumnTaker(std::function<bool(int col)> taker);
+    // A command of the grids' pop-up menu (right click on any tab's grid), in the order added.
+    void addGridMenuAction(QAction* action);
 
 signals:
     // The active tab's current cell changed (grid numbers): the tool windows that follow it listen.
@@ -110,6 +114,7 @@ private:
     Workspace* workspace_;
     GridViewState* gridViewState_;
     QList<std::function<bool(int)>> columnTakers_;
+    QList<QAction*> gridMenuActions_;
     std::unique_ptr<Notifier> ownNotifier_;
     Notifier* notifier_;
     std::unique_ptr<project::ProgramSession> session_;
@@ -119,6 +124,7 @@ private:
     QAction* closeTabAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     FileCommandsUi* fileCommands_ = nullptr;
+    TableCommandsUi* tableCommands_ = nullptr;
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     TextPaneZoom* textPaneZoom_ = nullptr;
     MainWindowKeys* keys_ = nullptr;
