@@ -158,6 +158,13 @@ TEST_F(ColumnTools, GeneratedNamesAreInsertedOrWrittenOver) {
     run({2, 2, 0}, [&](TableToolRun& r) { GenerateColumnNames(r, {1, 2, 1, "[VALUE]", false}); });
     EXPECT_EQ(row(1, 3), (QStringList{"A", "1", "2"}));
     EXPECT_EQ(row(2, 3), (QStringList{"a", "b", ""}));
+
+    // A column beyond the grid's width: the grid grows to take the names.
+    load({{"A"}});
+    const int width = grid().colCount();
+    run({width + 5, 2, 0}, [&](TableToolRun& r) { GenerateColumnNames(r, {1, 2, 1, "n[VALUE]", true}); });
+    EXPECT_EQ(cell(width + 5, 1), "n1");
+    EXPECT_EQ(cell(width + 6, 1), "n2");
 }
 
 TEST_F(ColumnTools, EmptyColumnsGoAndEveryRowMovesWithThem) {
