@@ -2,6 +2,7 @@
 #include "app/ui/qt_translations.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
+#include "files/ui/file_tools.h"
 #include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
 #include "product/ui/characteristics_columns_tool.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     new gridora::product::ui::TitleComparisonTool(window);
     new gridora::product::ui::WordFrequencyTool(window);
     new gridora::product::ui::CharacteristicsColumnsTool(window);
+    new gridora::files::ui::FileTools(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();
