@@ -11,6 +11,10 @@
 #include "product/ui/word_frequency_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
+#include "tools/ui/cell_text_pages.h"
+#include "tools/ui/column_tool_pages.h"
+#include "tools/ui/generator_pages.h"
+#include "tools/ui/product_text_pages.h"
 #include "tools/ui/search_replace_tool.h"
 #include "tools/ui/table_tools_tool.h"
 
@@ -53,9 +57,13 @@ int main(int argc, char** argv) {
     gridora::rules::initRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
     window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
-    new gridora::product::ui::AscSettingsTool(window); // owned by the window
-    new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
-    new gridora::tools::ui::TableToolsTool(window);    // owned by the window
+    new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
+    new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
+    auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
+    gridora::tools::ui::InstallCellTextToolUnits(*tableTools);
+    gridora::tools::ui::InstallColumnToolUnits(*tableTools);
+    gridora::tools::ui::InstallGeneratorUnits(*tableTools);
+    gridora::tools::ui::InstallProductTextToolUnits(*tableTools);
     new gridora::product::ui::DuplicateFinderTool(window);
     new gridora::product::ui::TitleComparisonTool(window);
     new gridora::product::ui::WordFrequencyTool(window);
