@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
+#include "app/version_check.h"
 #include "product/ui/asc_settings_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #ifdef __GLIBC__
 #include <cstdlib>
@@ -47,5 +49,14 @@ int main(int argc, char** argv) {
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
+
+    // The version check: shortly after start, then every 15 minutes; the server is the maker's unless
+    // GRIDORA_UPDATE_URL names another.
+    const QString updateBase = qEnvironmentVariableIsSet("GRIDORA_UPDATE_URL")
+                                   ? qEnvironmentVariable("GRIDORA_UPDATE_URL")
+                                   : gridora::app::kDefaultUpdateBase;
+    auto* versionCheck = new gridora::app::VersionChecker(updateBase, window.notifier(), window.urlOpener(),
+                                                          programFolder, &window);
+    QTimer::singleShot(3000, versionCheck, [versionCheck] { versionCheck->start(); });
     return app.exec();
 }

@@ -95,6 +95,30 @@ void GridView::selectGridRange(const GridSelection& s) {
     selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
 }
 
+GridSelection GridView::gridSelection() const {
+    GridSelection s;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        const GridSelection part{range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
+        if (s.isEmpty()) {
+            s = part;
+        } else {
+            s.left = std::min(s.left, part.left);
+            s.top = std::min(s.top, part.top);
+            s.right = std::max(s.right, part.right);
+            s.bottom = std::max(s.bottom, part.bottom);
+        }
+    }
+    if (s.isEmpty() && currentIndex().isValid())
+        s = {currentIndex().column() + 1, currentIndex().row() + 1, currentIndex().column() + 1,
+             currentIndex().row() + 1};
+    return s;
+}
+
+void GridView::scrollToGridPosition(int topRow, int leftCol) {
+    verticalScrollBar()->setValue(topRow - 1);
+    horizontalScrollBar()->setValue(leftCol - 1);
+}
+
 bool GridView::selectsSeveralCells() const {
     qint64 cells = 0;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {

@@ -37,6 +37,12 @@ public:
     void selectGridRange(const GridSelection& selection);
     // Whether more than one cell is selected.
     bool selectsSeveralCells() const;
+    // The selection's rectangle in grid numbers (the bounding one when it has several parts); the
+    // current cell alone without a selection; empty without either.
+    GridSelection gridSelection() const;
+    // Scrolls so that the grid row and column are the first in view (as far as the grid lets it); the
+    // current cell and the selection stay.
+    void scrollToGridPosition(int topRow, int leftCol);
 
     // The part of the grid in view, in grid numbers, for the wheel.
     GridViewport gridViewport() const;

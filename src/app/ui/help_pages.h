@@ -15,6 +15,8 @@ inline const QString kIndex = QStringLiteral("index");
 inline const QString kSearchReplace = QStringLiteral("search_replace");
 inline const QString kRuleLanguage = QStringLiteral("rule_language");
 inline const QString kAscSettings = QStringLiteral("asc_settings");
+inline const QString kNavigation = QStringLiteral("navigation");
+inline const QString kTableInfo = QStringLiteral("table_info");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

@@ -3,14 +3,19 @@
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/tabs.h"
+#include "app/ui/cell_hooks.h"
+#include "app/ui/counting_commands.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/menus.h"
 #include "app/ui/message_box_notifier.h"
+#include "app/ui/navigation_commands.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
+#include "app/ui/xlsx_commands.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
@@ -141,6 +146,11 @@ void MainWindow::buildActions() {
     fileCommands_ = new FileCommandsUi(*this);
     fileCommands_->addFileActions(*fileMenu, *toolbar);
     fileCommands_->addHelpActions(*menuBar()->addMenu(kHelpMenuTitle));
+    xlsxCommands_ = new XlsxCommands(*this);
+    navigationCommands_ = new NavigationCommands(*this);
+    countingCommands_ = new CountingCommands(*this);
+    launchers_ = new ToolLaunchers(*this);
+    cellHooks_ = new CellHooks(*this, *launchers_);
 }
 
 ProgressWindow& MainWindow::progressWindow() {

@@ -23,8 +23,13 @@ class ProgramSession;
 
 namespace gridora::app::ui {
 
+class CellHooks;
+class CountingCommands;
 class FileCommandsUi;
 class MainWindowKeys;
+class NavigationCommands;
+class ToolLaunchers;
+class XlsxCommands;
 class ProgressWindow;
 class SheetPage;
 class TextPaneZoom;
@@ -51,6 +56,13 @@ public:
     Notifier& notifier() { return *notifier_; }
     ProgressWindow& progressWindow();
     FileCommandsUi& fileCommands() { return *fileCommands_; }
+    // The launchers of the tool windows, where a tool registers how its window is shown.
+    ToolLaunchers& launchers() { return *launchers_; }
+    // The keys that hand the current cell to the image and web tools.
+    CellHooks& cellHooks() { return *cellHooks_; }
+    NavigationCommands& navigationCommands() { return *navigationCommands_; }
+    CountingCommands& countingCommands() { return *countingCommands_; }
+    XlsxCommands& xlsxCommands() { return *xlsxCommands_; }
     bool progressWindowShown() const;
     // The zoom shared by every text pane of the program; tool windows attach their panes to it.
     TextPaneZoom& textPaneZoom() { return *textPaneZoom_; }
@@ -119,6 +131,11 @@ private:
     QAction* closeTabAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     FileCommandsUi* fileCommands_ = nullptr;
+    ToolLaunchers* launchers_ = nullptr;
+    CellHooks* cellHooks_ = nullptr;
+    NavigationCommands* navigationCommands_ = nullptr;
+    CountingCommands* countingCommands_ = nullptr;
+    XlsxCommands* xlsxCommands_ = nullptr;
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     TextPaneZoom* textPaneZoom_ = nullptr;
     MainWindowKeys* keys_ = nullptr;
