@@ -121,4 +121,30 @@ QString imageSearchCaption(int column, int row, int imagesTaken) {
            QString::number(imagesTaken) + u')';
 }
 
+QUrl OpenZevudEdezoveURL(ImageSearchState& state, const Grid& grid, int X, int Y) {
+    if (state.canSetColumn) {
+        state.columnField = X;
+        state.canSetColumn = false;
+    }
+    int c = state.columnField;
+    if (c < 1)
+        c = X;
+    else if (X != c)
+        return {}; // the image search follows only its own column
+    const QString t = text::ClearStringTails(grid.cellAtColRow(c, Y));
+    if (t.isEmpty())
+        return {};
+    state.currentRow = Y;
+    state.currentColumn = c;
+    return imageSearchUrl(state.engine, t);
+}
+
+QUrl imageSearchForCurrentCell(ImageSearchState& state, const Grid& grid, int x, int y) {
+    if (x < 1 || y < 1 || text::ALLSpacesClear(grid.cellAtColRow(x, y)).isEmpty())
+        return {};
+    state.canSetColumn = false;
+    state.columnField = x;
+    return OpenZevudEdezoveURL(state, grid, x, y);
+}
+
 } // namespace gridora::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/grid.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -46,5 +48,23 @@ constexpr int kMaxCellPagesOpened = 5;
 
 // The image search window's caption: "ZevudEdezove (column/row/images taken)".
 QString imageSearchCaption(int column, int row, int imagesTaken);
+
+// What the image search window keeps of the cell it works on, read and written by the cell hooks.
+struct ImageSearchState {
+    int columnField = 0;      // the window's column field: 0 follows the given column
+    bool canSetColumn = true; // the column field was not set yet; the first hand-over sets it
+    ImageSearchEngine engine = ImageSearchEngine::Google;
+    int currentColumn = 0; // the cell whose images are looked for
+    int currentRow = 0;
+    int imagesTaken = 0;
+};
+
+// Loads the image search for cell (X, Y): the search page for the cell's trimmed text, or an empty
+// address when nothing is to be loaded (a blank cell, or a column other than the window's own). Records
+// the cell in the state.
+QUrl OpenZevudEdezoveURL(ImageSearchState& state, const Grid& grid, int X, int Y);
+// F1 with the image search shown: the current cell's column becomes the window's column and its search
+// is loaded; nothing for a cell outside the data or a blank one.
+QUrl imageSearchForCurrentCell(ImageSearchState& state, const Grid& grid, int x, int y);
 
 } // namespace gridora::app

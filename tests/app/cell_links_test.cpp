@@ -97,3 +97,32 @@ TEST(CellLinks, PagesOpenedForACell) {
     EXPECT_EQ(seven[3], webSearchUrl(u"слово"));
     EXPECT_EQ(seven[4], QUrl(QStringLiteral("https://a.example/5")));
 }
+
+TEST(CellLinks, ImageSearchFollowsItsColumn) {
+    Grid g(6, 6);
+    g.setCellAtColRow(3, 2, QStringLiteral(" Чайник "));
+    g.setCellAtColRow(5, 2, QStringLiteral("Утюг"));
+    g.setCellAtColRow(5, 3, QStringLiteral("   "));
+
+    // The first hand-over sets the window's column.
+    ImageSearchState state;
+    EXPECT_EQ(OpenZevudEdezoveURL(state, g, 3, 2), imageSearchUrl(ImageSearchEngine::Google, u"Чайник"));
+    EXPECT_EQ(state.columnField, 3);
+    EXPECT_EQ(state.currentColumn, 3);
+    EXPECT_EQ(state.currentRow, 2);
+    // A cell of another column does not reload the search.
+    EXPECT_TRUE(OpenZevudEdezoveURL(state, g, 5, 2).isEmpty());
+    EXPECT_EQ(state.currentColumn, 3);
+    // F1 on a cell of another column moves the search to that column; blank cells do nothing.
+    state.engine = ImageSearchEngine::Yandex;
+    EXPECT_EQ(imageSearchForCurrentCell(state, g, 5, 2), imageSearchUrl(ImageSearchEngine::Yandex, u"Утюг"));
+    EXPECT_EQ(state.columnField, 5);
+    EXPECT_TRUE(imageSearchForCurrentCell(state, g, 5, 3).isEmpty());
+    EXPECT_TRUE(imageSearchForCurrentCell(state, g, 0, 2).isEmpty());
+    EXPECT_EQ(state.currentRow, 2);
+    // A column field of 0 follows whatever column it is given.
+    ImageSearchState follow;
+    follow.canSetColumn = false;
+    EXPECT_FALSE(OpenZevudEdezoveURL(follow, g, 5, 2).isEmpty());
+    EXPECT_EQ(follow.currentColumn, 5);
+}
