@@ -126,24 +126,21 @@ TEST(MainWindowCommands, EveryLauncherIsThereWithItsCaptionAndWaitsForItsTool) {
     }
     EXPECT_EQ(shown, 2);
     QList<int> pages;
-    launchers.connectTableTools([&](int page) { pages.append(page); });
+    launchers.connectTableTools([&](int page) { pages.append(page); }, [](int page) { return page == 8; });
+    EXPECT_FALSE(launchers.launcher(QStringLiteral("N48"))->isEnabled()); // its page is not installed
     launchers.launcher(QStringLiteral("N52"))->trigger();
     launchers.launcher(QStringLiteral("ToolButton6"))->trigger();
     EXPECT_EQ(pages, (QList<int>{8, -1}));
 }
 
-TEST(MainWindowCommands, MergingColumnsAsksForTwoSelectedColumns) {
+TEST(MainWindowCommands, TheColumnButtonsAskTheDataRequest) {
     Shown w;
-    w.fill(4, 4);
     QStringList requests;
-    w.window.launchers().connectDataRequest([&](const QString& action) { requests.append(action); });
-    w.view()->selectGridRange({2, 1, 2, 3});
-    w.window.launchers().mergeColumnsAction()->trigger();
-    EXPECT_EQ(w.notifier.texts(), QStringList{ToolLaunchers::kMergeNeedsColumnsMessage});
-    EXPECT_TRUE(requests.isEmpty());
-    w.view()->selectGridRange({2, 1, 3, 3});
-    w.window.launchers().mergeColumnsAction()->trigger();
-    w.window.launchers().splitColumnAction()->trigger();
+    ToolLaunchers& launchers = w.window.launchers();
+    EXPECT_FALSE(launchers.mergeColumnsAction()->isEnabled());
+    launchers.connectDataRequest([&](const QString& action) { requests.append(action); });
+    launchers.mergeColumnsAction()->trigger();
+    launchers.splitColumnAction()->trigger();
     EXPECT_EQ(requests, (QStringList{QStringLiteral("MergeColumns"), QStringLiteral("SplitColumn")}));
 }
 

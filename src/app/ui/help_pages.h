@@ -17,6 +17,7 @@ inline const QString kRuleLanguage = QStringLiteral("rule_language");
 inline const QString kAscSettings = QStringLiteral("asc_settings");
 inline const QString kNavigation = QStringLiteral("navigation");
 inline const QString kTableInfo = QStringLiteral("table_info");
+inline const QString kTableTools = QStringLiteral("table_tools");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

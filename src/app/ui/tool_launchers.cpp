@@ -1,10 +1,7 @@
 #include "app/ui/tool_launchers.h"
 
-#include "app/notifier.h"
-#include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
-#include "app/ui/sheet_page.h"
 
 #include <QAction>
 #include <QEvent>
@@ -227,12 +224,19 @@ void ToolLaunchers::connectTool(ToolWindow window, std::function<void()> show) {
         a->setEnabled(true);
 }
 
-void ToolLaunchers::connectTableTools(std::function<void(int page)> showPage) {
+void ToolLaunchers::connectTableTools(std::function<void(int page)> showPage,
+                                      std::function<bool(int page)> hasPage) {
     showTablePage_ = std::move(showPage);
+    hasTablePage_ = std::move(hasPage);
     for (QAction* a : launchersOf(ToolWindow::TableTools))
         a->setEnabled(true);
-    for (const TableToolsPage& page : tableToolsPages())
-        actions_.value(page.name)->setEnabled(true);
+    refreshTablePages();
+}
+
+void ToolLaunchers::refreshTablePages() {
+    const auto& pages = tableToolsPages();
+    for (int i = 0; i < pages.size(); ++i)
+        actions_.value(pages[i].name)->setEnabled(showTablePage_ && (!hasTablePage_ || hasTablePage_(i)));
 }
 
 void ToolLaunchers::connectDataRequest(std::function<void(const QString& action)> request) {
@@ -255,15 +259,8 @@ void ToolLaunchers::ToolButton75Click() {
 }
 
 void ToolLaunchers::ToolButton76Click() {
-    if (!dataRequest_)
-        return;
-    SheetPage* page = window_.activePage();
-    const GridSelection s = page ? page->view()->gridSelection() : GridSelection{};
-    if (s.isEmpty() || s.right == s.left) {
-        window_.notifier().show(kMergeNeedsColumnsMessage, MessageKind::Information);
-        return;
-    }
-    dataRequest_(kMergeColumnsAction);
+    if (dataRequest_)
+        dataRequest_(kMergeColumnsAction);
 }
 
 } // namespace gridora::app::ui

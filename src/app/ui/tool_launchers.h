@@ -70,17 +70,19 @@ public:
 
     static const QList<LauncherSpec>& launcherSpecs();
     static const QList<TableToolsPage>& tableToolsPages();
-    inline static const QString kMergeNeedsColumnsMessage =
-        QStringLiteral("Сначала выделите нужные столбцы в таблице(Shift+LClick)!");
     inline static const QString kSplitColumnAction = QStringLiteral("SplitColumn");
     inline static const QString kMergeColumnsAction = QStringLiteral("MergeColumns");
 
     // A tool's way to show its window: every launcher of the role becomes enabled and calls it.
     void connectTool(ToolWindow window, std::function<void()> show);
-    // The table tools: `showPage` gets the page index of the chosen menu item, -1 for the toolbar
-    // button (the page shown last).
-    void connectTableTools(std::function<void(int page)> showPage);
-    // The data request window: `request` gets the action ("SplitColumn" or "MergeColumns").
+    // The table tools: `showPage` gets the page index of the chosen menu item (0 for the first page of
+    // tableToolsPages()), -1 for the toolbar button (the page shown last); a menu item is enabled while
+    // `hasPage` says its page is installed (ask again with refreshTablePages when pages come).
+    void connectTableTools(std::function<void(int page)> showPage,
+                           std::function<bool(int page)> hasPage = {});
+    void refreshTablePages();
+    // The data request window: `request` gets the action ("SplitColumn" or "MergeColumns"); the tool
+    // checks the selection the action needs.
     void connectDataRequest(std::function<void(const QString& action)> request);
 
     // The launcher with this name (a menu item or a toolbar button's action), or null.
@@ -90,7 +92,7 @@ public:
     QAction* splitColumnAction() const { return splitColumn_; }
     QAction* mergeColumnsAction() const { return mergeColumns_; }
 
-    // The two buttons' work: the merge asks for at least two selected columns first.
+    // The two buttons' work.
     void ToolButton75Click();
     void ToolButton76Click();
 
@@ -105,6 +107,7 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<ToolWindow, std::function<void()>> shows_;
     std::function<void(int)> showTablePage_;
+    std::function<bool(int)> hasTablePage_;
     std::function<void(const QString&)> dataRequest_;
     QToolBar* secondToolBar_ = nullptr;
     QMenu* tableToolsMenu_ = nullptr;
