@@ -20,6 +20,32 @@ const QString kSettingsMenu = QStringLiteral("&Настройка");
 const QString kHttpImagesName = QStringLiteral("ToolButton74");
 const QString kTableToolsName = QStringLiteral("ToolButton6");
 
+// The short texts of the launcher buttons on the toolbars (their full captions are their hints).
+QString buttonLabel(const QString& name) {
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("ToolButton11"), QStringLiteral("Разбить >1GB")},
+        {QStringLiteral("ToolButton19"), QStringLiteral("По рубрикам")},
+        {QStringLiteral("ToolButton20"), QStringLiteral("Объединить CSV")},
+        {QStringLiteral("ToolButton32"), QStringLiteral("Массовая обработка")},
+        {QStringLiteral("ToolButton7"), QStringLiteral("Цены")},
+        {QStringLiteral("ToolButton21"), QStringLiteral("ID")},
+        {QStringLiteral("ToolButton23"), QStringLiteral("PHP/API")},
+        {QStringLiteral("ToolButton25"), QStringLiteral("Фильтр")},
+        {QStringLiteral("ToolButton28"), QStringLiteral("Перестроить")},
+        {QStringLiteral("ToolButton6"), QStringLiteral("Функции CSV")},
+        {QStringLiteral("ToolButton18"), QStringLiteral("Скачать картинки")},
+        {QStringLiteral("ToolButton24"), QStringLiteral("Переименовать картинки")},
+        {QStringLiteral("ToolButton29"), QStringLiteral("Поиск картинок")},
+        {QStringLiteral("ToolButton33"), QStringLiteral("Просмотр картинок")},
+        {QStringLiteral("ToolButton61"), QStringLiteral("Слияние")},
+        {QStringLiteral("ToolButton62"), QStringLiteral("Файлы CSV")},
+        {QStringLiteral("ToolButton67"), QStringLiteral("Заметки")},
+        {QStringLiteral("ToolButton31"), QStringLiteral("Preview")},
+        {QStringLiteral("ToolButton74"), QStringLiteral("HTTP картинки")},
+    };
+    return labels.value(name, name);
+}
+
 // Right clicks on a toolbar button, which a QToolButton ignores.
 class RightClickFilter final : public QObject {
 public:
@@ -198,9 +224,9 @@ QAction* ToolLaunchers::addLauncher(const LauncherSpec& spec) {
             ->addAction(action);
         return action;
     }
-    // A button shows its caption as its hint, and a short text of the first line while it has no icon.
+    // A button shows its caption as its hint and a short text on the toolbar.
     action->setToolTip(spec.caption);
-    action->setIconText(spec.caption.section(QLatin1String("\r\n"), 0, 0));
+    action->setIconText(buttonLabel(spec.name));
     const bool second = spec.name == kHttpImagesName;
     QToolBar* bar = second ? secondToolBar_ : window_.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
     if (!bar)
