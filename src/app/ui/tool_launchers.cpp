@@ -16,7 +16,6 @@ namespace gridora::app::ui {
 namespace {
 
 const QString kToolsMenu = QStringLiteral("&Инструменты");
-const QString kSettingsMenu = QStringLiteral("&Настройка");
 const QString kHttpImagesName = QStringLiteral("ToolButton74");
 const QString kTableToolsName = QStringLiteral("ToolButton6");
 

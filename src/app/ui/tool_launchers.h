@@ -60,9 +60,10 @@ struct TableToolsPage {
     QString pageTitle; // the title of the window's page it opens
 };
 
-// The main window's tool launchers: the items of the menus "&Инструменты" and "&Настройка", the tool
-// buttons of the main and the second toolbar, the table tools' drop-down menu and the two buttons that
-// split or merge the selected columns through the data request window.
+// The main window's tool launchers: the items of the menu "&Инструменты", the tool buttons of the main
+// and the second toolbar, the table tools' drop-down menu and the two buttons that
+// split or merge the selected columns through the data request window. (The search-replace window and the
+// ASC settings install their own launchers.)
 class ToolLaunchers final : public QObject {
     Q_OBJECT
 public:
