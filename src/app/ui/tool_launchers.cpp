@@ -219,8 +219,7 @@ QAction* ToolLaunchers::addLauncher(const LauncherSpec& spec) {
     });
     actions_.insert(spec.name, action);
     if (!button) {
-        EnsureMenu(window_, spec.name == QLatin1String("N109") ? kSettingsMenu : kToolsMenu)
-            ->addAction(action);
+        EnsureMenu(window_, kToolsMenu)->addAction(action);
         return action;
     }
     // A button shows its caption as its hint and a short text on the toolbar.
