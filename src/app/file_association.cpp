@@ -1,9 +1,10 @@
 #include "app/file_association.h"
 
+#include "app/safe_save.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
@@ -100,14 +101,12 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return failed(QStringLiteral("не удалось создать папку ") + folder);
     const QString entryPath = QDir(folder).filePath(kCsvDesktopEntryName);
-    QSaveFile file(entryPath);
     const QByteArray bytes =
         desktopEntryText(applicationFullPath, iconResourceFileFullPath, fileTypeDescription, mimeType)
             .toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit())
-        return failed(QStringLiteral("не удалось записать ") + entryPath + QStringLiteral(" (") +
-                      file.errorString() + u')');
+    QString why;
+    if (!saveFileSafely(entryPath, bytes, &why))
+        return failed(QStringLiteral("не удалось записать ") + entryPath + QStringLiteral(" (") + why + u')');
     QString error;
     if (!run(QStringLiteral("xdg-mime"), {QStringLiteral("default"), kCsvDesktopEntryName, mimeType}, error))
         return failed(error);

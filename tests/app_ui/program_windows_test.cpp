@@ -198,7 +198,9 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
     const QString folder = helpFolder();
     ASSERT_FALSE(folder.isEmpty()) << helpFolderCandidates().join(", ").toStdString();
     for (const QString& id : {help::kIndex, help::kSearchReplace, help::kRuleLanguage, help::kAscSettings,
-                              help::kTableTools, help::kNavigation, help::kTableInfo}) {
+                              help::kTableTools, help::kDuplicateFinder, help::kTitleComparison,
+                              help::kWordFrequency, help::kCharacteristicsColumns, help::kNavigation,
+                              help::kTableInfo}) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
         EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();

@@ -9,7 +9,6 @@
 #include "app/workspace.h"
 
 #include <QAction>
-#include <QMenu>
 
 namespace gridora::app::ui {
 
@@ -39,24 +38,7 @@ CellHooks::CellHooks(MainWindow& window, ToolLaunchers& launchers) : QObject(&wi
     connect(openInBrowser_, &QAction::triggered, this, &CellHooks::N124Click);
     connect(&launchers, &ToolLaunchers::cellImagesRequested, this, &CellHooks::ViewSGSelectedCellImages);
 
-    // The grid's context menu, on every tab.
-    Workspace& ws = window.workspace();
-    for (int slot = 0; slot < ws.slotCount(); ++slot)
-        attachGridMenu(slot);
-    connect(&ws, &Workspace::sheetCreated, this, &CellHooks::attachGridMenu);
-}
-
-void CellHooks::attachGridMenu(int slot) {
-    SheetPage* page = window_.pageOfSlot(slot);
-    if (!page)
-        return;
-    GridView* view = page->view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
-        QMenu menu(view);
-        menu.addAction(openInBrowser_);
-        menu.exec(view->viewport()->mapToGlobal(at));
-    });
+    window.addGridMenuAction(openInBrowser_); // the grid's pop-up menu
 }
 
 void CellHooks::setHandler(Key key, Handler handler) {

@@ -40,8 +40,6 @@ public:
     void ViewSGSelectedCellImages();
 
 private:
-    void attachGridMenu(int slot);
-
     MainWindow& window_;
     QHash<Key, QAction*> keys_;
     QHash<Key, Handler> handlers_;

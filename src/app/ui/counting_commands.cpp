@@ -29,7 +29,7 @@ bool activeSelection(MainWindow& window, const Grid*& grid, GridSelection& selec
     if (!page || !sheet)
         return false;
     grid = &sheet->grid();
-    selection = page->view()->gridSelection();
+    selection = page->view()->selectedGridRange();
     return true;
 }
 

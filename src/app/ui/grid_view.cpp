@@ -95,22 +95,18 @@ void GridView::selectGridRange(const GridSelection& s) {
     selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
 }
 
-GridSelection GridView::gridSelection() const {
+GridSelection GridView::selectedGridRange() const {
     GridSelection s;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        const GridSelection part{range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
         if (s.isEmpty()) {
-            s = part;
-        } else {
-            s.left = std::min(s.left, part.left);
-            s.top = std::min(s.top, part.top);
-            s.right = std::max(s.right, part.right);
-            s.bottom = std::max(s.bottom, part.bottom);
+            s = {range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
+            continue;
         }
+        s.left = std::min(s.left, range.left() + 1);
+        s.top = std::min(s.top, range.top() + 1);
+        s.right = std::max(s.right, range.right() + 1);
+        s.bottom = std::max(s.bottom, range.bottom() + 1);
     }
-    if (s.isEmpty() && currentIndex().isValid())
-        s = {currentIndex().column() + 1, currentIndex().row() + 1, currentIndex().column() + 1,
-             currentIndex().row() + 1};
     return s;
 }
 

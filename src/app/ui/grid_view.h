@@ -35,11 +35,10 @@ public:
     void selectGridCell(int col, int row);
     // Selects a rectangle of grid cells; its bottom-right cell becomes the current cell.
     void selectGridRange(const GridSelection& selection);
+    // The rectangle around the selected cells in grid numbers; empty without a selection.
+    GridSelection selectedGridRange() const;
     // Whether more than one cell is selected.
     bool selectsSeveralCells() const;
-    // The selection's rectangle in grid numbers (the bounding one when it has several parts); the
-    // current cell alone without a selection; empty without either.
-    GridSelection gridSelection() const;
     // Scrolls so that the grid row and column are the first in view (as far as the grid lets it); the
     // current cell and the selection stay.
     void scrollToGridPosition(int topRow, int leftCol);

@@ -18,6 +18,10 @@ inline const QString kAscSettings = QStringLiteral("asc_settings");
 inline const QString kNavigation = QStringLiteral("navigation");
 inline const QString kTableInfo = QStringLiteral("table_info");
 inline const QString kTableTools = QStringLiteral("table_tools");
+inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
+inline const QString kTitleComparison = QStringLiteral("title_comparison");
+inline const QString kWordFrequency = QStringLiteral("word_frequency");
+inline const QString kCharacteristicsColumns = QStringLiteral("characteristics_columns");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
