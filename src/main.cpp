@@ -1,5 +1,8 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
+#include "app/ui/sort_panel.h"
+#include "app/ui/table_commands_ui.h"
+#include "product/similar_title_matcher.h"
 #include "app/version_check.h"
 #include "product/ui/asc_settings_tool.h"
 #include "product/ui/characteristics_columns_tool.h"
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
 
     gridora::rules::InitRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
+    window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
     new gridora::tools::ui::TableToolsTool(window);    // owned by the window

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace gridora::app;
@@ -107,15 +108,24 @@ TEST(MainWindowCommands, EveryLauncherIsThereWithItsCaptionAndWaitsForItsTool) {
     EXPECT_EQ(ToolLaunchers::tableToolsPages().size(), 22);
     for (const char* caption :
          {"Разбить выбранный столбец", "Объединить выбранные столбцы", "Импортировать XLSX",
-          "Ассоциировать CSV файлы с программой", "Открыть таблицу в Excel", "Функции подсчета",
+          "Ассоциировать CSV файлы с программой", "Функции подсчета",
           "Информация о таблице (открыть/закрыть)",
           "Навигация по вкладкам и таблицам (левый клик для навигации по вкладкам, правый - "
           "для навигации по таблице)",
           "Посчитать сумму чисел в выделенных ячейках", "Посчитать среднее значение и скопировать в буфер",
           "Посчитать количество не пустых и пустых выделенных ячеек",
-          "Посчитать частотность слов в выделенных ячейках", "Открыть калькулятор Windows",
-          "Копировать таблицу в Excel / Вставить таблицу из Excel"})
+          "Посчитать частотность слов в выделенных ячейках", "Открыть калькулятор Windows"})
         EXPECT_NE(actionWithText(w.window, QString::fromUtf8(caption)), nullptr) << caption;
+
+    // "Открыть таблицу в Excel" is an item of the spreadsheet button's drop-down.
+    QToolButton* spreadsheet = nullptr;
+    for (QToolButton* b : w.window.findChildren<QToolButton*>())
+        if (b->toolTip() == QStringLiteral("Копировать таблицу в Excel / Вставить таблицу из Excel"))
+            spreadsheet = b;
+    ASSERT_NE(spreadsheet, nullptr);
+    ASSERT_NE(spreadsheet->menu(), nullptr);
+    EXPECT_TRUE(spreadsheet->menu()->actions().contains(w.window.xlsxCommands().exportAction()));
+    EXPECT_EQ(w.window.xlsxCommands().exportAction()->text(), QStringLiteral("Открыть таблицу в Excel"));
 
     // A tool that registers enables every launcher of its window (two launchers share one here).
     int shown = 0;

@@ -199,8 +199,8 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
     ASSERT_FALSE(folder.isEmpty()) << helpFolderCandidates().join(", ").toStdString();
     for (const QString& id : {help::kIndex, help::kSearchReplace, help::kRuleLanguage, help::kAscSettings,
                               help::kTableTools, help::kDuplicateFinder, help::kTitleComparison,
-                              help::kWordFrequency, help::kCharacteristicsColumns, help::kNavigation,
-                              help::kTableInfo}) {
+                              help::kWordFrequency, help::kCharacteristicsColumns, help::kSorting,
+                              help::kNavigation, help::kTableInfo}) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
         EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();

@@ -42,6 +42,9 @@ public:
     // Scrolls so that the grid row and column are the first in view (as far as the grid lets it); the
     // current cell and the selection stay.
     void scrollToGridPosition(int topRow, int leftCol);
+    // The selected rectangle in grid numbers (the current cell when nothing is selected; empty without
+    // either).
+    GridSelection gridSelection() const;
 
     // The part of the grid in view, in grid numbers, for the wheel.
     GridViewport gridViewport() const;

@@ -22,6 +22,7 @@ inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
 inline const QString kTitleComparison = QStringLiteral("title_comparison");
 inline const QString kWordFrequency = QStringLiteral("word_frequency");
 inline const QString kCharacteristicsColumns = QStringLiteral("characteristics_columns");
+inline const QString kSorting = QStringLiteral("sorting");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

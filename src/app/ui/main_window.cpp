@@ -12,6 +12,7 @@
 #include "app/ui/navigation_commands.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/table_commands_ui.h"
 #include "app/ui/text_pane_zoom.h"
 #include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
@@ -92,6 +93,15 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     });
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChangedByUser);
     connect(tabs_, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTabAt);
+    // After the connections above, so that a new tab's page exists when the commands attach to it.
+    tableCommands_ = new TableCommandsUi(*this);
+    // The exchange, navigation and counting commands, the tool launchers and the cell hooks; after the table
+    // commands, whose spreadsheet button and grid menu they add to.
+    xlsxCommands_ = new XlsxCommands(*this);
+    navigationCommands_ = new NavigationCommands(*this);
+    countingCommands_ = new CountingCommands(*this);
+    launchers_ = new ToolLaunchers(*this);
+    cellHooks_ = new CellHooks(*this, *launchers_);
 }
 
 MainWindow::~MainWindow() {
@@ -146,11 +156,6 @@ void MainWindow::buildActions() {
     fileCommands_ = new FileCommandsUi(*this);
     fileCommands_->addFileActions(*fileMenu, *toolbar);
     fileCommands_->addHelpActions(*menuBar()->addMenu(kHelpMenuTitle));
-    xlsxCommands_ = new XlsxCommands(*this);
-    navigationCommands_ = new NavigationCommands(*this);
-    countingCommands_ = new CountingCommands(*this);
-    launchers_ = new ToolLaunchers(*this);
-    cellHooks_ = new CellHooks(*this, *launchers_);
 }
 
 ProgressWindow& MainWindow::progressWindow() {

@@ -32,6 +32,7 @@ class ToolLaunchers;
 class XlsxCommands;
 class ProgressWindow;
 class SheetPage;
+class TableCommandsUi;
 class TextPaneZoom;
 
 // The main window: one tab per open table, following the workspace's slots. The start-up hand-off runs
@@ -63,6 +64,7 @@ public:
     NavigationCommands& navigationCommands() { return *navigationCommands_; }
     CountingCommands& countingCommands() { return *countingCommands_; }
     XlsxCommands& xlsxCommands() { return *xlsxCommands_; }
+    TableCommandsUi& tableCommands() { return *tableCommands_; }
     bool progressWindowShown() const;
     // The zoom shared by every text pane of the program; tool windows attach their panes to it.
     TextPaneZoom& textPaneZoom() { return *textPaneZoom_; }
@@ -139,6 +141,7 @@ private:
     NavigationCommands* navigationCommands_ = nullptr;
     CountingCommands* countingCommands_ = nullptr;
     XlsxCommands* xlsxCommands_ = nullptr;
+    TableCommandsUi* tableCommands_ = nullptr;
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     TextPaneZoom* textPaneZoom_ = nullptr;
     MainWindowKeys* keys_ = nullptr;

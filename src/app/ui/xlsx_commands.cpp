@@ -44,13 +44,21 @@ XlsxCommands::XlsxCommands(MainWindow& window) : QObject(&window), window_(windo
     fileMenu->insertAction(before, associateAction_);
     fileMenu->insertSeparator(before);
 
-    excelMenu_ = new QMenu(&window);
-    exportAction_ = excelMenu_->addAction(QStringLiteral("Открыть таблицу в Excel"));
+    // "Открыть таблицу в Excel" joins the drop-down of the table toolbar's spreadsheet button (copy for a
+    // spreadsheet program, paste from one); without that button it gets a button of its own.
+    exportAction_ = new QAction(QStringLiteral("Открыть таблицу в Excel"), this);
     exportAction_->setObjectName(QStringLiteral("N126"));
     connect(exportAction_, &QAction::triggered, this, &XlsxCommands::N126Click);
+    auto* spreadsheetButton = window.findChild<QToolButton*>(QStringLiteral("spreadsheetButton"));
+    if (spreadsheetButton && spreadsheetButton->menu()) {
+        excelMenu_ = spreadsheetButton->menu();
+        excelMenu_->addAction(exportAction_);
+        return;
+    }
+    excelMenu_ = new QMenu(&window);
+    excelMenu_->addAction(exportAction_);
     auto* button =
         new QAction(window.style()->standardIcon(QStyle::SP_DriveNetIcon), QStringLiteral("Excel"), this);
-    button->setObjectName(QStringLiteral("ToolButtonExcel"));
     button->setToolTip(QStringLiteral("Копировать таблицу в Excel / Вставить таблицу из Excel"));
     button->setMenu(excelMenu_);
     if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("mainToolBar"))) {
