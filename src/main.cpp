@@ -2,6 +2,7 @@
 #include "app/ui/qt_translations.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
+#include "files/ui/file_tools.h"
 #include "product/similar_title_matcher.h"
 #include "app/version_check.h"
 #include "product/ui/asc_settings_tool.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     new gridora::product::ui::TitleComparisonTool(window);
     new gridora::product::ui::WordFrequencyTool(window);
     new gridora::product::ui::CharacteristicsColumnsTool(window);
+    new gridora::files::ui::FileTools(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
 
