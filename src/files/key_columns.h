@@ -19,7 +19,7 @@ struct ColumnPair {
 // lower-cased (each UTF-16 unit on its own).
 QString normalizedCellText(QStringView cell);
 
-// Resolves a key specification (`KeyColumnsValues`: items separated by "|") against the two header rows
+// Resolves a key text (`KeyColumnsValues`: items separated by "|") against the two header rows
 // into `KeyColumnsArray`, in the order of the items. An item is "N-M" (main column N, additional column M,
 // from 1, not checked against the tables), "N" (main column N and the first additional column of the same
 // name), "name{EXACT}" (the first column of each header named so) or "part{ENTRY}" (the first column of

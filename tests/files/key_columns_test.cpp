@@ -9,7 +9,7 @@ TEST(KeyColumns, ResolvesEachKindOfItem) {
     const QStringList main = {"Артикул", "Название", "", "Цена"};
     const QStringList add = {"ид", " артикул ", "название", "АРТ-2", "цена"};
     struct Case {
-        const char* spec;
+        const char* keys;
         Pairs pairs;
     };
     const QList<Case> cases = {
@@ -30,7 +30,7 @@ TEST(KeyColumns, ResolvesEachKindOfItem) {
         {"", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(resolveKeyColumns(QString::fromUtf8(c.spec), main, add), c.pairs) << c.spec;
+        EXPECT_EQ(resolveKeyColumns(QString::fromUtf8(c.keys), main, add), c.pairs) << c.keys;
 }
 
 TEST(KeyColumns, NamesNeedRowsInBothTables) {
