@@ -2,6 +2,7 @@
 #include "app/ui/qt_translations.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
+#include "app/version_check.h"
 #include "files/ui/file_tools.h"
 #include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #ifdef __GLIBC__
 #include <cstdlib>
@@ -71,5 +73,14 @@ int main(int argc, char** argv) {
     new gridora::files::ui::FileTools(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
+
+    // The version check: shortly after start, then every 15 minutes; the server is the maker's unless
+    // GRIDORA_UPDATE_URL names another.
+    const QString updateBase = qEnvironmentVariableIsSet("GRIDORA_UPDATE_URL")
+                                   ? qEnvironmentVariable("GRIDORA_UPDATE_URL")
+                                   : gridora::app::kDefaultUpdateBase;
+    auto* versionCheck = new gridora::app::VersionChecker(updateBase, window.notifier(), window.urlOpener(),
+                                                          programFolder, &window);
+    QTimer::singleShot(3000, versionCheck, [versionCheck] { versionCheck->start(); });
     return app.exec();
 }

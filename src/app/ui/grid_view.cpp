@@ -110,6 +110,11 @@ GridSelection GridView::selectedGridRange() const {
     return s;
 }
 
+void GridView::scrollToGridPosition(int topRow, int leftCol) {
+    verticalScrollBar()->setValue(topRow - 1);
+    horizontalScrollBar()->setValue(leftCol - 1);
+}
+
 bool GridView::selectsSeveralCells() const {
     qint64 cells = 0;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {

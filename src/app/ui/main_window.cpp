@@ -3,15 +3,20 @@
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/tabs.h"
+#include "app/ui/cell_hooks.h"
+#include "app/ui/counting_commands.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/menus.h"
 #include "app/ui/message_box_notifier.h"
+#include "app/ui/navigation_commands.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/table_commands_ui.h"
 #include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
+#include "app/ui/xlsx_commands.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
@@ -90,6 +95,13 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     connect(tabs_, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTabAt);
     // After the connections above, so that a new tab's page exists when the commands attach to it.
     tableCommands_ = new TableCommandsUi(*this);
+    // The exchange, navigation and counting commands, the tool launchers and the cell hooks; after the table
+    // commands, whose spreadsheet button and grid menu they add to.
+    xlsxCommands_ = new XlsxCommands(*this);
+    navigationCommands_ = new NavigationCommands(*this);
+    countingCommands_ = new CountingCommands(*this);
+    launchers_ = new ToolLaunchers(*this);
+    cellHooks_ = new CellHooks(*this, *launchers_);
 }
 
 MainWindow::~MainWindow() {
