@@ -3,6 +3,7 @@
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/search_replace_tool.h"
+#include "web/ui/image_download_tool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     gridora::app::ui::MainWindow window(programFolder);
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
+    new gridora::web::ui::ImageDownloadTool(window);   // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();
