@@ -96,6 +96,8 @@ private:
     private:
         void serve(QTcpSocket* socket) {
             socket->setParent(this);
+            // Headers and body go out as written, not held back for the client's acknowledgements.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             auto request = std::make_shared<QByteArray>();
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
