@@ -88,6 +88,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     folders_.clear();
     names_.clear();
     pendingRows_.clear();
+    accepting_ = true;
 
     downloadOptions.abort = &abort_;
     ftpOptions.abort = &abort_;
@@ -108,10 +109,12 @@ void ImageDownloadRun::abort() {
     stop_ = true;
     abort_ = true;
     joinWorkers();
-    if (activeWorkers_ > 0) {
-        activeWorkers_ = 0;
-        flushRows();
-    }
+    // Nothing more reaches the table: the program may be closing, and the table with it.
+    activeWorkers_ = 0;
+    accepting_ = false;
+    pendingRows_.clear();
+    flushTimer_.stop();
+    statusTimer_.stop();
 }
 
 void ImageDownloadRun::joinWorkers() {
@@ -225,6 +228,8 @@ void ImageDownloadRun::noteStatus() {
 }
 
 void ImageDownloadRun::acceptRow(int row, const QString& text) {
+    if (!accepting_)
+        return;
     pendingRows_.append({row, text});
     if (!flushTimer_.isActive())
         flushTimer_.start();
@@ -255,6 +260,7 @@ void ImageDownloadRun::workerEnded() {
         return;
     joinWorkers();
     flushRows();
+    accepting_ = false;
     if (saveCache_ && !SaveF78LLDataArray(cache_, cacheFile_, true))
         qCWarning(lcWeb) << "image cache file not written:" << cacheFile_;
     cache_.clear();

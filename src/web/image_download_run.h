@@ -53,8 +53,8 @@ public:
                const ImageProcessingSettings& processing);
     // Every worker finishes the row in hand and takes no new one.
     void stop();
-    // Stops at once: transfers in progress are broken off, rows in hand are not written; waits for the
-    // workers (used when the program closes).
+    // Stops at once: transfers in progress are broken off and nothing more is written into the table;
+    // waits for the workers (used when the program closes: it never touches the table).
     void abort();
 
     bool running() const { return activeWorkers_ > 0; }
@@ -117,6 +117,7 @@ private:
 
     std::vector<std::thread> workers_;
     int activeWorkers_ = 0; // main thread only
+    bool accepting_ = false; // rows handed back are written (false once the run ended or was broken off)
     QList<RowResult> pendingRows_;
     QTimer flushTimer_;
     QTimer statusTimer_;
