@@ -2,6 +2,7 @@
 
 #include "app/notifier.h"
 #include "rules/extended_replace.h"
+#include "tools/ui/rule_editor_operators.h"
 #include "tools/ui/scintilla_positions.h"
 #include "tools/ui/text_panes.h"
 
@@ -84,10 +85,10 @@ RuleEditorWindow::RuleEditorWindow(app::Notifier& notifier, QWidget* parent)
     upper_->addWidget(logPanel);
 
     rulesEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* rulesMenu = new QMenu(rulesEdit_);
-    AddEditCommands(rulesMenu, rulesEdit_);
+    rulesMenu_ = new QMenu(rulesEdit_);
+    AddEditCommands(rulesMenu_, rulesEdit_);
     connect(rulesEdit_, &QWidget::customContextMenuRequested, this,
-            [this, rulesMenu](const QPoint& at) { rulesMenu->popup(rulesEdit_->mapToGlobal(at)); });
+            [this](const QPoint& at) { rulesMenu_->popup(rulesEdit_->mapToGlobal(at)); });
 
     inputSearch_->setToolTip(kSearchBoxHint);
     resultSearch_->setToolTip(kSearchBoxHint);
@@ -109,7 +110,7 @@ RuleEditorWindow::RuleEditorWindow(app::Notifier& notifier, QWidget* parent)
 
     operatorBar_->setOrientation(Qt::Vertical);
     operatorBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    operatorBar_->setFixedWidth(125);
+    operatorBar_->setMinimumWidth(125); // wider when a caption needs it
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(topBar_);
@@ -122,6 +123,7 @@ RuleEditorWindow::RuleEditorWindow(app::Notifier& notifier, QWidget* parent)
 
     buildBars();
     buildShortcuts();
+    buildOperatorsAndOutline();
 
     connect(leaveLog, &QPushButton::clicked, this, &RuleEditorWindow::leaveLogMode);
     connect(logList_, &QListWidget::itemClicked, this,
@@ -280,6 +282,8 @@ void RuleEditorWindow::setPaneText(QsciScintilla* pane, const QString& text, boo
 }
 
 void RuleEditorWindow::runRules(const QString& rules) {
+    if (outlineShown())
+        HideTreeView1Panel();
     if (logMode())
         leaveLogMode();
     const QString result = rules::extendedreplace(inputPane_->text(), rules, true, false, true);
@@ -300,6 +304,8 @@ void RuleEditorWindow::runLine() {
 void RuleEditorWindow::runWithLog() {
     runLog_->setEnabled(false);
     QCoreApplication::processEvents();
+    if (outlineShown())
+        HideTreeView1Panel();
     const QString result = rules::extendedreplace(inputPane_->text(), rulesEdit_->text(), true, true, true);
     setPaneText(resultPane_, result, false);
     log_ = rules::ExtendedReplaceLoggingModeDATA();
@@ -350,6 +356,7 @@ void RuleEditorWindow::pasteTestText() {
 void RuleEditorWindow::ReBuildToolButtonCaptions() {
     hints_->setText(hints_->isChecked() ? QStringLiteral("подсказки (on)")
                                         : QStringLiteral("подсказки (off)"));
+    operators_->applyHints(hints_->isChecked());
 }
 
 void RuleEditorWindow::searchPane(QsciScintilla* pane, QLineEdit* box, bool findNext) {

@@ -7,6 +7,7 @@
 class QAction;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
@@ -19,10 +20,13 @@ class Notifier;
 
 namespace gridora::tools::ui {
 
+class JsonOutlinePanel;
+class RuleEditorOperators;
+
 // The rule editor: the rule text of one rule set above, a test bench below (input pane, result pane, step
 // log, searches in both panes). It touches no table. Done writes the text back through rulesSaved.
-// The left and top tool bars are where the operator-insertion commands go; the right side of the bench
-// leaves room for the outline of the input.
+// The left and top tool bars and the context menu carry the operator-insertion commands; the right side of
+// the bench can show the JSON outline of the input in place of the result.
 class RuleEditorWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +56,11 @@ public:
     QWidget* benchSideArea() const { return benchSide_; }
     QAction* autoTestAction() const { return autoTest_; }
     QAction* hintsAction() const { return hints_; }
+    QMenu* rulesMenu() const { return rulesMenu_; }
+    RuleEditorOperators* operators() const { return operators_; }
+    JsonOutlinePanel* outlinePanel() const { return outline_; }
+    QAction* outlineAction() const { return outlineToggle_; }
+    bool outlineShown() const;
 
     // The commands of the window.
     void runAll();
@@ -65,6 +74,12 @@ public:
     void pasteTestText();
     void SaveRData();
     void ReBuildToolButtonCaptions();
+    // The JSON outline of the input pane over the result pane: shown (and built) or hidden.
+    void ShowTreeView1Panel();
+    void HideTreeView1Panel();
+    void toggleOutline();
+    // Selects the characters of an outline node in the input pane.
+    void selectOutlineNode(int node);
     // Find in a pane with its box's text: from the start, or the next occurrence.
     void searchPane(QsciScintilla* pane, QLineEdit* box, bool findNext);
     // Ctrl+F inside a pane.
@@ -82,6 +97,7 @@ protected:
 private:
     void buildBars();
     void buildShortcuts();
+    void buildOperatorsAndOutline();
     void setPaneText(QsciScintilla* pane, const QString& text, bool keepFirstLine);
     void runRules(const QString& rules);
     void onRulesChanged();
@@ -103,6 +119,10 @@ private:
     QAction* runLog_ = nullptr;
     QAction* autoTest_ = nullptr;
     QAction* hints_ = nullptr;
+    QAction* outlineToggle_ = nullptr;
+    QMenu* rulesMenu_ = nullptr;
+    RuleEditorOperators* operators_ = nullptr;
+    JsonOutlinePanel* outline_ = nullptr;
 
     int source_ = 0;
     bool hasChanges_ = false;
