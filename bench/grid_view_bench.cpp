@@ -44,20 +44,27 @@ struct MillionRowTab {
     std::unique_ptr<SheetPage> page;
 
     MillionRowTab() {
-        Sheet& sheet = workspace.sheet(slot);
         QList<GridRow> distinct;
         for (int i = 0; i < kDistinctRows; ++i)
             distinct.append(productRow(i));
-        sheet.grid.resize(21, kRows + 1);
-        for (int r = 1; r <= kRows; ++r)
-            sheet.grid.setRow(r, distinct[r % kDistinctRows]);
+        workspace.editTable(
+            slot, TableExtent::wholeTable(),
+            [&distinct](Grid& grid) {
+                grid.resize(21, kRows + 1);
+                for (int r = 1; r <= kRows; ++r)
+                    grid.setRow(r, distinct[r % kDistinctRows]);
+                return false;
+            },
+            SnapshotPolicy::Keep);
         // Colour marks, highlighted and marked rows all over the table, as after a busy day.
-        sheet.hasColours = true;
         QList<int> highlighted;
-        for (int r = 2; r <= kRows; r += 97) {
-            sheet.colours.setCode(r, 1 + r % 20, 1 + r % 7);
-            highlighted.append(r + 3);
-        }
+        workspace.editColours(slot, [&highlighted](ColourMarks& marks) {
+            for (int r = 2; r <= kRows; r += 97) {
+                marks.setCode(r, 1 + r % 20, 1 + r % 7);
+                highlighted.append(r + 3);
+            }
+            return true;
+        });
         state.highlightRows(highlighted);
         state.setDrawSelectedRows(true);
         state.rowMarks(slot).setRange(1, kRows, false);

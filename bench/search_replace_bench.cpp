@@ -61,7 +61,13 @@ void BM_RuleSetOverAColumn(benchmark::State& state) {
     qint64 changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        workspace.sheet(slot).grid = table;
+        workspace.editTable(
+            slot, app::TableExtent::wholeTable(),
+            [&table](app::Grid& grid) {
+                grid = table;
+                return false;
+            },
+            app::SnapshotPolicy::Keep);
         state.ResumeTiming();
         changed += tools::RunRuleSet(workspace, slot, set, progress).changedCells;
     }

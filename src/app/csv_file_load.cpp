@@ -191,32 +191,44 @@ bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& file
                              Notifier& notifier) {
     if (!workspace.isAlive(slot))
         return false;
-    Sheet& sheet = workspace.sheet(slot);
-    const bool wasModified = sheet.modified;
-    const Grid before = sheet.grid; // shares rows; tells whether a failed load touched the table
-    QByteArray colourText;
-    workspace.beginTableChange(slot);
-    const CsvLoadResult result =
-        loadCsvFileIntoGrid(fileName, encoding, separator, container, sheet.grid, progress, notifier,
-                            IsGRIDORAFile(fileName) ? &colourText : nullptr);
-    if (result == CsvLoadResult::Loaded) {
-        sheet.path = fileName;
-        sheet.modified = false;
-        sheet.blank = false;
-        if (!colourText.isEmpty())
-            StrToColorArray(QString::fromLatin1(colourText), sheet.colours, notifier);
-        if (!colourText.isEmpty())
-            sheet.hasColours = true;
-    } else if (!sheet.grid.sharesRowsWith(before)) {
-        // Part of a file: not the tab's old file any more, and not that file either.
-        sheet.path.clear();
-        sheet.modified = false;
-        sheet.blank = false;
+    BusyGuard guard = workspace.tryMarkBusy(slot);
+    if (!guard) {
+        notifier.show(kTableBusyMessage, MessageKind::Warning);
+        return false;
     }
-    workspace.endTableChange(slot);
-    if (wasModified != sheet.modified)
-        emit workspace.modifiedChanged(slot, sheet.modified);
-    return result == CsvLoadResult::Loaded;
+    // The file is read into a table of its own and replaces the tab's table in one edit, so that the
+    // tab never shows a half-read table while the load pumps events, and a load that reads nothing keeps
+    // the table the tab had.
+    Grid loaded;
+    QByteArray colourText;
+    GuardedProgress guarded(progress, guard);
+    const CsvLoadResult result =
+        loadCsvFileIntoGrid(fileName, encoding, separator, container, loaded, guarded, notifier,
+                            IsGRIDORAFile(fileName) ? &colourText : nullptr);
+    const bool readSomething = loaded.rowCount() != Grid::kFreshCount ||
+                               loaded.colCount() != Grid::kFreshCount || loaded.widestRowLength() > 0;
+    if (result != CsvLoadResult::Loaded && !readSomething)
+        return false;
+    guard.editTable(
+        TableExtent::wholeTable(),
+        [&loaded](Grid& grid) {
+            grid = std::move(loaded);
+            return false; // a table read from a file is no unsaved change
+        },
+        SnapshotPolicy::Keep);
+    if (result != CsvLoadResult::Loaded) {
+        // Part of a file: not the tab's old file any more, and not that file either.
+        workspace.markLoaded(slot, QString());
+        return false;
+    }
+    if (colourText.isEmpty()) {
+        workspace.markLoaded(slot, fileName);
+    } else {
+        ColourMarks colours;
+        StrToColorArray(QString::fromLatin1(colourText), colours, notifier);
+        workspace.markLoaded(slot, fileName, &colours);
+    }
+    return true;
 }
 
 } // namespace gridora::app

@@ -242,15 +242,24 @@ bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fi
                                const CsvSaveParams& params, ProgressSink& progress, Notifier& notifier) {
     if (!workspace.isAlive(slot))
         return false;
-    Sheet& sheet = workspace.sheet(slot);
+    BusyGuard guard = workspace.tryMarkBusy(slot);
+    if (!guard) {
+        notifier.show(kTableBusyMessage, MessageKind::Warning);
+        return false;
+    }
+    const Sheet& sheet = workspace.sheet(slot);
+    // The table as it is now (a cheap shared copy) is what gets written, whatever happens meanwhile.
+    const Grid table = sheet.grid();
+    const quint64 revision = sheet.revision();
     const QString path = cleanSavePath(fileName);
-    const QByteArray prefix = IsGRIDORAFile(path) ? colourBlock(sheet.colours) : QByteArray();
+    const QByteArray prefix = IsGRIDORAFile(path) ? colourBlock(sheet.colours()) : QByteArray();
     progress.start();
     progress.setPercent(0);
     QString errorText;
+    GuardedProgress guarded(progress, guard);
     const CsvWriteResult result = path.isEmpty()
                                       ? CsvWriteResult::Failed
-                                      : writeCsvFile(path, sheet.grid, params, prefix, progress, errorText);
+                                      : writeCsvFile(path, table, params, prefix, guarded, errorText);
     progress.finish();
     if (result == CsvWriteResult::Stopped)
         return false;
@@ -258,11 +267,7 @@ bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fi
         notifier.show(saveErrorMessage(path), MessageKind::Error);
         return false;
     }
-    sheet.path = path;
-    if (sheet.modified) {
-        sheet.modified = false;
-        emit workspace.modifiedChanged(slot, false);
-    }
+    workspace.markSaved(slot, path, revision);
     return true;
 }
 

@@ -14,7 +14,7 @@
 namespace gridora::app {
 
 bool isReusableSheet(const Sheet& sheet) {
-    return sheet.alive && !sheet.modified && sheet.blank;
+    return sheet.alive() && !sheet.modified() && sheet.blank();
 }
 
 QList<int> openTableFiles(Workspace& workspace, const QStringList& fileNames, const CsvLoadParams& params,
@@ -22,8 +22,9 @@ QList<int> openTableFiles(Workspace& workspace, const QStringList& fileNames, co
     QList<int> loaded;
     for (const QString& fileName : fileNames) {
         const Sheet* active = workspace.activeSheet();
-        const int slot =
-            active && isReusableSheet(*active) ? workspace.activeIndex() : workspace.createBlankSheet();
+        const int slot = active && isReusableSheet(*active) && !workspace.isBusy(workspace.activeIndex())
+                             ? workspace.activeIndex()
+                             : workspace.createBlankSheet();
         if (LoadCSVFileToStringGrid(workspace, slot, fileName, params.encoding, params.separator,
                                     params.container, progress, notifier))
             loaded.append(slot);
@@ -33,7 +34,7 @@ QList<int> openTableFiles(Workspace& workspace, const QStringList& fileNames, co
 }
 
 QString proposedSaveFileName(const Sheet& sheet) {
-    return sheet.path.isEmpty() ? QString() : QFileInfo(sheet.path).fileName();
+    return sheet.path().isEmpty() ? QString() : QFileInfo(sheet.path()).fileName();
 }
 
 bool saveTableAs(Workspace& workspace, int slot, const QString& fileName, const CsvSaveParams& params,
@@ -47,10 +48,10 @@ SaveSheetResult SaveSG(Workspace& workspace, int slot, const CsvSaveParams& para
     if (!workspace.isAlive(slot))
         return SaveSheetResult::Failed;
     const Sheet& sheet = workspace.sheet(slot);
-    if (!sheet.path.isEmpty() && QFileInfo(sheet.path).isFile()) {
-        if (!sheet.modified)
+    if (!sheet.path().isEmpty() && QFileInfo(sheet.path()).isFile()) {
+        if (!sheet.modified())
             return SaveSheetResult::Unchanged;
-        return SaveCSVFileFromStringGrid(workspace, slot, sheet.path, params, progress, notifier)
+        return SaveCSVFileFromStringGrid(workspace, slot, sheet.path(), params, progress, notifier)
                    ? SaveSheetResult::Saved
                    : SaveSheetResult::Failed;
     }
@@ -92,7 +93,7 @@ bool SystemFileBrowser::showFile(const QString& path) {
 
 bool showActiveTableInFileBrowser(Workspace& workspace, FileBrowser& browser, Notifier& notifier) {
     const Sheet* sheet = workspace.activeSheet();
-    const QString path = sheet ? text::ClearStringTails(sheet->path) : QString();
+    const QString path = sheet ? text::ClearStringTails(sheet->path()) : QString();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         notifier.show(kSaveFirstMessage, MessageKind::Information);
         return false;

@@ -20,9 +20,9 @@ std::optional<Rgb> ColourMarkRgb(int code) {
 }
 
 std::optional<Rgb> CellMarkColour(const Sheet& sheet, int col, int row) {
-    if (!sheet.hasColours || col < 1 || row < 1)
+    if (!sheet.hasColours() || col < 1 || row < 1)
         return std::nullopt;
-    return ColourMarkRgb(sheet.colours.code(row, col));
+    return ColourMarkRgb(sheet.colours().code(row, col));
 }
 
 } // namespace gridora::app

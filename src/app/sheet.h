@@ -7,19 +7,42 @@
 
 namespace gridora::app {
 
-// What one tab slot holds: the table, its one-level undo snapshot, its colour marks, and the data
-// record (path, modified, blank, undo available, alive, has colours).
-struct Sheet {
-    Grid grid;
-    Grid undoGrid;
-    ColourMarks colours;
+class Workspace;
 
-    QString path;          // empty for a tab shown as "Unnamed.csv"
-    bool modified = false; // unsaved changes
-    bool blank = true;     // never loaded and never changed
-    bool undoAvailable = false;
-    bool alive = true;       // false once the tab is closed; the slot is never reused
-    bool hasColours = false; // set once any cell got a colour mark; never reset
+// What one tab slot holds: the table, its one-level undo snapshot, its colour marks, and the data
+// record (path, modified, blank, undo available, alive, has colours). Everyone reads it; only
+// `Workspace` writes it, so that every change of a table goes through the workspace's edit frame and
+// the views hear of it.
+class Sheet {
+public:
+    const Grid& grid() const { return grid_; }
+    const Grid& undoGrid() const { return undoGrid_; }
+    const ColourMarks& colours() const { return colours_; }
+
+    const QString& path() const { return path_; } // empty for a tab shown as "Unnamed.csv"
+    bool modified() const { return modified_; }   // unsaved changes
+    bool blank() const { return blank_; }         // never loaded and never changed
+    bool undoAvailable() const { return undoAvailable_; }
+    bool alive() const { return alive_; }           // false once the tab is closed; the slot is never reused
+    bool hasColours() const { return hasColours_; } // set once any cell got a colour mark; never reset
+
+    // The table's revision: raised by every edit of its cells or shape, so that a long run can tell
+    // that the table changed under it.
+    quint64 revision() const { return revision_; }
+
+private:
+    friend class Workspace;
+
+    Grid grid_;
+    Grid undoGrid_;
+    ColourMarks colours_;
+    QString path_;
+    bool modified_ = false;
+    bool blank_ = true;
+    bool undoAvailable_ = false;
+    bool alive_ = true;
+    bool hasColours_ = false;
+    quint64 revision_ = 0;
 };
 
 } // namespace gridora::app

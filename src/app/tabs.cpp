@@ -6,7 +6,7 @@
 namespace gridora::app {
 
 QString TabCaption(const Sheet& sheet) {
-    return sheet.path.isEmpty() ? kUnnamedCaption : sheet.path;
+    return sheet.path().isEmpty() ? kUnnamedCaption : sheet.path();
 }
 
 int AliveTabCount(const Workspace& workspace) {
@@ -51,8 +51,12 @@ bool CloseActiveTab(Workspace& workspace, Notifier& notifier) {
     const int slot = workspace.activeIndex();
     if (!workspace.isAlive(slot))
         return false;
+    if (workspace.isBusy(slot)) {
+        notifier.show(kTableBusyMessage, MessageKind::Warning);
+        return false;
+    }
     const Sheet& sheet = workspace.sheet(slot);
-    if (sheet.modified) {
+    if (sheet.modified()) {
         const QString question = QStringLiteral("Файл ") + TabCaption(sheet) +
                                  QStringLiteral(" не сохранен. Подтверждаете закрытие?");
         if (notifier.show(question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageAnswer::Yes)

@@ -23,7 +23,8 @@ int GETActiveDataIndex(const Workspace& workspace);
 // Marks the active tab modified and no longer blank.
 void WriteHasChangesToDataArray(Workspace& workspace);
 
-// Closes the active tab, asking first when it has unsaved changes; false when the user said no.
+// Closes the active tab, asking first when it has unsaved changes; false when the user said no or the
+// tab is busy with a long operation (which is said).
 // The tab left of the closed one becomes active, except at positions 0 and 1, where the tab that
 // followed it does (the first tab when it was the last); closing the last tab leaves a new blank one.
 bool CloseActiveTab(Workspace& workspace, Notifier& notifier);

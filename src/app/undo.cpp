@@ -5,43 +5,16 @@
 
 namespace gridora::app {
 
-void setUndoAvailable(Workspace& workspace, int slot, bool available) {
-    if (!workspace.isAlive(slot))
-        return;
-    Sheet& s = workspace.sheet(slot);
-    if (s.undoAvailable == available)
-        return;
-    s.undoAvailable = available;
-    emit workspace.undoAvailabilityChanged(slot, available);
-}
-
 void MakeSGSnapShot(Workspace& workspace, int slot) {
-    if (!workspace.isAlive(slot))
-        return;
-    Sheet& s = workspace.sheet(slot);
-    // Only a complete copy counts as a snapshot: drop the old one first, so that a copy failing
-    // part-way leaves no snapshot rather than half of one.
-    setUndoAvailable(workspace, slot, false);
-    s.undoGrid = s.grid;
-    setUndoAvailable(workspace, slot, true);
+    workspace.takeSnapshot(slot);
 }
 
 bool RestoreSGSnapShot(Workspace& workspace, int slot) {
-    if (!workspace.isAlive(slot) || !workspace.sheet(slot).undoAvailable)
-        return false;
-    Sheet& s = workspace.sheet(slot);
-    workspace.beginTableChange(slot);
-    s.grid = s.undoGrid;
-    workspace.endTableChange(slot);
-    ResetUndoButtonState(workspace, slot);
-    workspace.markModified(slot);
-    return true;
+    return workspace.restoreSnapshot(slot);
 }
 
 void ResetUndoButtonState(Workspace& workspace, int slot) {
-    setUndoAvailable(workspace, slot, false);
-    if (workspace.isAlive(slot))
-        workspace.sheet(slot).undoGrid = Grid(1, 1); // a spent snapshot need not hold its rows
+    workspace.forgetSnapshot(slot);
 }
 
 void ClearCacheGrid(Grid& cache) {

@@ -6,7 +6,8 @@ namespace gridora::app {
 
 class Workspace;
 
-// The one-level undo of a tab: the snapshot holds cell texts only (not colour marks nor the record).
+// The one-level undo of a tab, kept by the workspace (Workspace::takeSnapshot and its neighbours); the
+// snapshot holds cell texts only (not colour marks nor the record).
 // Copies the slot's table into its snapshot and makes Undo available; the copy shares rows, so it
 // costs almost nothing even for a million rows.
 void MakeSGSnapShot(Workspace& workspace, int slot);
@@ -15,7 +16,6 @@ void MakeSGSnapShot(Workspace& workspace, int slot);
 bool RestoreSGSnapShot(Workspace& workspace, int slot);
 // Forgets that a snapshot is available, so an old snapshot never returns over a freshly loaded file.
 void ResetUndoButtonState(Workspace& workspace, int slot);
-void setUndoAvailable(Workspace& workspace, int slot, bool available);
 
 // Temporary result grids of the table tools.
 void ClearCacheGrid(Grid& cache); // 2 x 2, emptied

@@ -1,8 +1,56 @@
 #include "app/workspace.h"
 
-#include "app/undo.h"
+#include <algorithm>
 
 namespace gridora::app {
+
+BusyGuard::BusyGuard(Workspace& workspace, int slot)
+    : workspace_(&workspace), slot_(slot), revision_(workspace.revision(slot)) {}
+
+BusyGuard::BusyGuard(BusyGuard&& other) noexcept
+    : workspace_(std::exchange(other.workspace_, nullptr)), slot_(std::exchange(other.slot_, -1)),
+      revision_(other.revision_) {}
+
+BusyGuard& BusyGuard::operator=(BusyGuard&& other) noexcept {
+    if (this != &other) {
+        release();
+        workspace_ = std::exchange(other.workspace_, nullptr);
+        slot_ = std::exchange(other.slot_, -1);
+        revision_ = other.revision_;
+    }
+    return *this;
+}
+
+BusyGuard::~BusyGuard() {
+    release();
+}
+
+void BusyGuard::release() {
+    if (Workspace* workspace = std::exchange(workspace_, nullptr))
+        workspace->releaseBusy(slot_);
+    slot_ = -1;
+}
+
+bool BusyGuard::interrupted() const {
+    return workspace_ && (workspace_->stopRequested(slot_) || tableChangedElsewhere());
+}
+
+bool BusyGuard::tableChangedElsewhere() const {
+    return workspace_ && (!workspace_->isAlive(slot_) || workspace_->revision(slot_) != revision_);
+}
+
+bool BusyGuard::editTable(const TableExtent& extent, const TableEdit& edit, SnapshotPolicy snapshot) {
+    if (!workspace_)
+        return false;
+    const bool changed = workspace_->editTable(slot_, extent, edit, snapshot);
+    acceptRevision();
+    return changed;
+}
+
+void BusyGuard::acceptRevision() {
+    if (workspace_ && workspace_->isAlive(slot_))
+        revision_ = workspace_->revision(slot_);
+}
 
 Workspace::Workspace(QObject* parent) : QObject(parent) {}
 Workspace::~Workspace() = default;
@@ -16,6 +64,8 @@ void Workspace::setActiveIndex(int slot) {
 
 int Workspace::createBlankSheet() {
     sheets_.push_back(std::make_unique<Sheet>());
+    busy_.push_back(0);
+    stopRequests_.push_back(0);
     const int slot = slotCount() - 1;
     emit sheetCreated(slot);
     activeIndex_ = slot;
@@ -23,45 +73,185 @@ int Workspace::createBlankSheet() {
     return slot;
 }
 
-void Workspace::closeSheet(int slot) {
+bool Workspace::closeSheet(int slot) {
+    if (!isAlive(slot) || isBusy(slot))
+        return false;
+    Sheet& s = mutableSheet(slot);
+    s.alive_ = false;
+    s.grid_ = Grid(1, 1);
+    s.undoGrid_ = Grid(1, 1);
+    s.undoAvailable_ = false;
+    ++s.revision_;
+    emit sheetClosed(slot);
+    return true;
+}
+
+bool Workspace::editTable(int slot, const TableExtent& extent, const TableEdit& edit,
+                          SnapshotPolicy snapshot) {
+    if (!isAlive(slot))
+        return false;
+    if (snapshot == SnapshotPolicy::Take)
+        takeSnapshot(slot);
+    Sheet& s = mutableSheet(slot);
+    emit tableAboutToChange(slot, extent);
+    bool changed = false;
+    try {
+        changed = edit(s.grid_);
+    } catch (...) {
+        // Whatever the edit did before it broke off stays, and is treated as a change.
+        ++s.revision_;
+        emit tableChanged(slot, extent);
+        markModified(slot);
+        throw;
+    }
+    ++s.revision_;
+    emit tableChanged(slot, extent);
+    if (changed)
+        markModified(slot);
+    return changed;
+}
+
+bool Workspace::editColours(int slot, const std::function<bool(ColourMarks&)>& edit) {
+    if (!isAlive(slot))
+        return false;
+    Sheet& s = mutableSheet(slot);
+    if (!edit(s.colours_))
+        return false;
+    s.hasColours_ = true;
+    markModified(slot);
+    return true;
+}
+
+void Workspace::setUndoAvailable(int slot, bool available) {
+    Sheet& s = mutableSheet(slot);
+    if (s.undoAvailable_ == available)
+        return;
+    s.undoAvailable_ = available;
+    emit undoAvailabilityChanged(slot, available);
+}
+
+void Workspace::takeSnapshot(int slot) {
     if (!isAlive(slot))
         return;
-    Sheet& s = sheet(slot);
-    s.alive = false;
-    s.grid = Grid(1, 1);
-    s.undoGrid = Grid(1, 1);
-    s.undoAvailable = false;
-    emit sheetClosed(slot);
+    // Only a complete copy counts as a snapshot: drop the old one first, so that a copy failing
+    // part-way leaves no snapshot rather than half of one.
+    setUndoAvailable(slot, false);
+    Sheet& s = mutableSheet(slot);
+    s.undoGrid_ = s.grid_;
+    setUndoAvailable(slot, true);
+}
+
+bool Workspace::restoreSnapshot(int slot) {
+    if (!isAlive(slot) || !sheet(slot).undoAvailable())
+        return false;
+    Sheet& s = mutableSheet(slot);
+    // The views keep their selection: the cells of both tables' reach changed, and rows or columns
+    // beyond the smaller one come or go at the end.
+    const TableExtent extent =
+        TableExtent::block(1, 1, std::max(s.grid_.colCount(), s.undoGrid_.colCount()) - 1,
+                           std::max(s.grid_.rowCount(), s.undoGrid_.rowCount()) - 1);
+    editTable(
+        slot, extent,
+        [&s](Grid& grid) {
+            grid = s.undoGrid_;
+            return true;
+        },
+        SnapshotPolicy::Keep);
+    forgetSnapshot(slot);
+    return true;
+}
+
+void Workspace::forgetSnapshot(int slot) {
+    if (!isAlive(slot))
+        return;
+    setUndoAvailable(slot, false);
+    mutableSheet(slot).undoGrid_ = Grid(1, 1); // a spent snapshot need not hold its rows
 }
 
 void Workspace::markModified(int slot) {
     if (!isAlive(slot))
         return;
-    Sheet& s = sheet(slot);
-    s.blank = false;
-    if (!s.modified) {
-        s.modified = true;
+    Sheet& s = mutableSheet(slot);
+    s.blank_ = false;
+    if (!s.modified_) {
+        s.modified_ = true;
         emit modifiedChanged(slot, true);
     }
 }
 
-bool Workspace::editTable(int slot, const std::function<void(Grid&)>& edit) {
+void Workspace::markLoaded(int slot, const QString& path, const ColourMarks* colours) {
     if (!isAlive(slot))
-        return false;
-    MakeSGSnapShot(*this, slot);
-    beginTableChange(slot);
-    edit(sheet(slot).grid);
-    endTableChange(slot);
-    markModified(slot);
-    return true;
+        return;
+    Sheet& s = mutableSheet(slot);
+    if (colours) {
+        s.colours_ = *colours;
+        s.hasColours_ = true;
+    }
+    const bool wasModified = s.modified_;
+    s.path_ = path;
+    s.modified_ = false;
+    s.blank_ = false;
+    if (wasModified)
+        emit modifiedChanged(slot, false);
+    emit recordChanged(slot);
 }
 
-void Workspace::beginTableChange(int slot) {
-    emit tableAboutToChange(slot);
+void Workspace::markSaved(int slot, const QString& path, quint64 writtenRevision) {
+    if (!isAlive(slot))
+        return;
+    Sheet& s = mutableSheet(slot);
+    s.path_ = path;
+    if (s.modified_ && s.revision_ == writtenRevision) {
+        s.modified_ = false;
+        emit modifiedChanged(slot, false);
+    }
+    emit recordChanged(slot);
 }
 
-void Workspace::endTableChange(int slot) {
-    emit tableChanged(slot);
+void Workspace::setPath(int slot, const QString& path) {
+    if (!isAlive(slot))
+        return;
+    mutableSheet(slot).path_ = path;
+    emit recordChanged(slot);
+}
+
+BusyGuard Workspace::tryMarkBusy(int slot) {
+    if (!isAlive(slot) || isBusy(slot))
+        return {};
+    busy_[size_t(slot)] = 1;
+    stopRequests_[size_t(slot)] = 0;
+    emit busyChanged(slot, true);
+    return BusyGuard(*this, slot);
+}
+
+void Workspace::releaseBusy(int slot) {
+    if (slot < 0 || slot >= slotCount() || !busy_[size_t(slot)])
+        return;
+    busy_[size_t(slot)] = 0;
+    stopRequests_[size_t(slot)] = 0;
+    emit busyChanged(slot, false);
+}
+
+bool Workspace::isBusy(int slot) const {
+    return slot >= 0 && slot < slotCount() && busy_[size_t(slot)];
+}
+
+bool Workspace::anyBusy() const {
+    return std::any_of(busy_.begin(), busy_.end(), [](char b) { return b != 0; });
+}
+
+void Workspace::requestStop(int slot) {
+    if (isBusy(slot))
+        stopRequests_[size_t(slot)] = 1;
+}
+
+void Workspace::requestStopAll() {
+    for (int slot = 0; slot < slotCount(); ++slot)
+        requestStop(slot);
+}
+
+bool Workspace::stopRequested(int slot) const {
+    return slot >= 0 && slot < slotCount() && stopRequests_[size_t(slot)];
 }
 
 } // namespace gridora::app

@@ -49,7 +49,6 @@ void ProgramSession::F1OnStart(const QStringList& arguments) {
             if (projectFiles_.loadTable)
                 projectFiles_.loadTable(slot, argument);
             app::ResetUndoButtonState(workspace_, slot);
-            workspace_.notifyRecordChanged(slot);
         }
     } catch (const std::exception&) {
         // Nothing of the hand-off may keep the program from starting.
@@ -60,7 +59,7 @@ void ProgramSession::F1OnStart(const QStringList& arguments) {
 
 bool ProgramSession::FormClose() {
     for (int slot = 0; slot < workspace_.slotCount(); ++slot) {
-        if (!workspace_.isAlive(slot) || !workspace_.sheet(slot).modified)
+        if (!workspace_.isAlive(slot) || !workspace_.sheet(slot).modified())
             continue;
         const QString question = QStringLiteral("Сохранить изменения в открытом файле ") +
                                  app::TabCaption(workspace_.sheet(slot)) + QStringLiteral("?");
@@ -77,7 +76,6 @@ bool ProgramSession::FormClose() {
         } catch (const std::exception&) {
             saved = false;
         }
-        workspace_.notifyRecordChanged(slot);
         if (!saved)
             return false;
     }

@@ -15,7 +15,7 @@ namespace gridora::project {
 
 namespace {
 bool listed(const app::Workspace& workspace, int slot) {
-    return workspace.isAlive(slot) && !workspace.sheet(slot).path.isEmpty();
+    return workspace.isAlive(slot) && !workspace.sheet(slot).path().isEmpty();
 }
 } // namespace
 
@@ -26,7 +26,7 @@ QString GETOpenedFileList(const app::Workspace& workspace) {
             continue;
         if (!list.isEmpty())
             list += QStringLiteral("\r\n");
-        list += workspace.sheet(slot).path;
+        list += workspace.sheet(slot).path();
     }
     return list;
 }
@@ -116,7 +116,6 @@ void ProjectFiles::LoadOpenedFileList(const QString& list, int index) {
         if (loadTable)
             loadTable(slot, line);
         app::ResetUndoButtonState(workspace_, slot);
-        workspace_.notifyRecordChanged(slot);
     }
     int target = index >= 0 && index < int(reopened.size()) ? reopened[size_t(index)] : -1;
     if (!workspace_.isAlive(target)) {

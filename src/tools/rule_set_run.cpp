@@ -3,13 +3,13 @@
 #include "app/grid.h"
 #include "app/grid_primitives.h"
 #include "app/progress.h"
-#include "app/undo.h"
 #include "app/workspace.h"
 #include "rules/prepared_rules.h"
 #include "tools/rule_set_list.h"
 #include "tools/rule_set_plan.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -26,36 +26,51 @@ int gaugePercent(int index, int total) {
 
 class RuleSetRunner {
 public:
-    RuleSetRunner(app::Grid& grid, const rules::PreparedRules& rules, bool ignorecase,
-                  app::ProgressSink& progress, RuleSetOutcome& outcome)
-        : grid_(grid), rules_(rules), ignorecase_(ignorecase), progress_(progress), outcome_(outcome) {}
+    RuleSetRunner(const app::Grid& grid, app::BusyGuard& guard, const rules::PreparedRules& rules,
+                  bool ignorecase, app::ProgressSink& progress, RuleSetOutcome& outcome)
+        : grid_(grid), guard_(guard), rules_(rules), ignorecase_(ignorecase), progress_(progress),
+          outcome_(outcome) {}
 
     void run(const RuleSetVisitPlan& plan) {
         const int lines = plan.lineCount();
         const bool checkInside = !plan.wholeTable();
-        for (int i = 0; i < lines; ++i) {
-            const VisitLine line = plan.line(grid_, i);
-            if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
-                return;
-            if (!(line.downColumn ? visitColumn(line) : visitRow(line, checkInside)))
-                return;
+        try {
+            for (int i = 0; i < lines; ++i) {
+                const VisitLine line = plan.line(grid_, i);
+                if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
+                    break;
+                const bool goOn = line.downColumn ? visitColumn(line) : visitRow(line, checkInside);
+                // A row is visited once per line, so what a line wrote is in the table before the next.
+                flushRows();
+                if (!goOn)
+                    break;
+            }
+        } catch (...) {
+            flushRows(); // what was done stays done
+            throw;
         }
     }
 
 private:
-    // False when the user asked to stop.
+    // False when the run is to stop: the user asked, or the table changed under the run, in which case
+    // the rows built from the old texts are dropped.
     bool checkpoint(int index, int total) {
         if (index % kStopCheckEvery != 0)
             return true;
         progress_.setPercent(gaugePercent(index, total));
-        if (progress_.stopped()) {
+        if (guard_.interrupted() || progress_.stopped()) {
+            if (guard_.tableChangedElsewhere()) {
+                changes_.clear();
+                columnChanges_.clear();
+                dropRows();
+            }
             outcome_.stopped = true;
             return false;
         }
         return true;
     }
 
-    // False when the user asked to stop.
+    // False when the run is to stop.
     // Changes of a column are written in batches: the rows rebuilt together rather than between the runs
     // of the rules keep the rules' working memory apart from the table's, which a million-row column
     // notices.
@@ -77,7 +92,7 @@ private:
                     writeColumn(line.fixed);
             }
         } catch (...) {
-            writeColumn(line.fixed); // what was done stays done
+            writeColumn(line.fixed);
             throw;
         }
         writeColumn(line.fixed);
@@ -87,9 +102,10 @@ private:
     void writeColumn(int col) {
         for (auto& [row, text] : columnChanges_) {
             changes_.push_back({col, std::move(text)});
-            writeRow(row);
+            buildRow(row);
         }
         columnChanges_.clear();
+        flushRows();
     }
 
     // The cells of a row run first and the row is written once with all of its changes.
@@ -106,13 +122,15 @@ private:
             if (result != text)
                 changes_.push_back({col, std::move(result)});
         }
-        writeRow(line.fixed);
+        buildRow(line.fixed);
+        if (builtRows_.size() >= kColumnBatch)
+            flushRows();
         return goOn;
     }
 
     // Rebuilds a row with the pending changes (in rising column order) through one builder kept for the
     // whole run, so that its buffers are allocated once rather than per row.
-    void writeRow(int row) {
+    void buildRow(int row) {
         if (changes_.empty())
             return;
         const app::GridRow& old = grid_.row(row);
@@ -124,19 +142,55 @@ private:
             else
                 builder_.appendUtf8(old.utf8(i));
         }
-        grid_.setRow(row, builder_.build());
-        outcome_.changedCells += int(changes_.size());
+        builtRows_.push_back({row, builder_.build()});
+        builtCells_ += int(changes_.size());
+        firstCol_ = std::min(firstCol_, changes_.front().first);
+        lastCol_ = std::max(lastCol_, changes_.back().first);
         changes_.clear();
     }
 
-    app::Grid& grid_;
+    // Writes the rebuilt rows through the table's edit frame, as one block of changed cells.
+    void flushRows() {
+        if (builtRows_.empty())
+            return;
+        int firstRow = builtRows_.front().first;
+        int lastRow = firstRow;
+        for (const auto& built : builtRows_) {
+            firstRow = std::min(firstRow, built.first);
+            lastRow = std::max(lastRow, built.first);
+        }
+        guard_.editTable(
+            app::TableExtent::block(firstCol_, firstRow, lastCol_, lastRow),
+            [this](app::Grid& grid) {
+                for (auto& [row, cells] : builtRows_)
+                    grid.setRow(row, std::move(cells));
+                return true;
+            },
+            app::SnapshotPolicy::Keep);
+        outcome_.changedCells += builtCells_;
+        dropRows();
+    }
+
+    void dropRows() {
+        builtRows_.clear();
+        builtCells_ = 0;
+        firstCol_ = std::numeric_limits<int>::max();
+        lastCol_ = 0;
+    }
+
+    const app::Grid& grid_;
+    app::BusyGuard& guard_;
     const rules::PreparedRules& rules_;
     const bool ignorecase_;
     app::ProgressSink& progress_;
     RuleSetOutcome& outcome_;
     app::GridRowBuilder builder_;
-    std::vector<std::pair<int, QString>> changes_;       // column, new text
-    std::vector<std::pair<int, QString>> columnChanges_; // row, new text
+    std::vector<std::pair<int, QString>> changes_;        // column, new text
+    std::vector<std::pair<int, QString>> columnChanges_;  // row, new text
+    std::vector<std::pair<int, app::GridRow>> builtRows_; // row, rebuilt cells not yet written
+    int builtCells_ = 0;
+    int firstCol_ = std::numeric_limits<int>::max();
+    int lastCol_ = 0;
 };
 
 } // namespace
@@ -146,30 +200,28 @@ RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
     RuleSetOutcome outcome;
     if (!workspace.isAlive(slot))
         return outcome;
+    app::BusyGuard guard = workspace.tryMarkBusy(slot);
+    if (!guard) {
+        outcome.busy = true;
+        return outcome;
+    }
     progress.start();
     progress.setPercent(0);
-    bool tableChanging = false;
     try {
-        app::Grid& grid = workspace.sheet(slot).grid;
+        const app::Grid& grid = workspace.sheet(slot).grid();
         const int bound = set.axis == RuleSetAxis::Columns ? app::GETLastColumn(grid) : app::GETLastRow(grid);
         const QList<int> list = ExpandRuleSetList(set.listText, bound);
         if (!list.isEmpty()) {
-            app::MakeSGSnapShot(workspace, slot);
+            workspace.takeSnapshot(slot);
             outcome.visited = true;
             // Rule files are read once for the whole run, not once per cell.
             const rules::PreparedRules rules = rules::PreparedRules::prepare(set.rules, true);
             const RuleSetVisitPlan plan(grid, set.axis, list, std::max(set.startValue, 1));
-            workspace.beginTableChange(slot);
-            tableChanging = true;
-            RuleSetRunner(grid, rules, !set.matchCase, progress, outcome).run(plan);
+            RuleSetRunner(grid, guard, rules, !set.matchCase, progress, outcome).run(plan);
         }
     } catch (...) {
         outcome.failed = true;
     }
-    if (tableChanging)
-        workspace.endTableChange(slot);
-    if (outcome.changedCells > 0)
-        workspace.markModified(slot);
     progress.finish();
     return outcome;
 }

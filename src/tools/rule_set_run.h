@@ -14,12 +14,16 @@ struct RuleSetOutcome {
     bool visited = false; // the list named something: the undo snapshot was taken and cells visited
     bool stopped = false; // the user stopped the run; the cells done so far stay
     bool failed = false;  // the run broke off on an error; the cells done so far stay
+    bool busy = false;    // the tab was busy with another operation: nothing was run
 };
 
 // Runs a rule set over the table of `slot`: expands the list against the table's extent, takes the undo
 // snapshot, passes every planned cell through the rules (prepared once, rule files read once) and writes
-// back what changed, counting the changed cells; marks the tab modified when a cell changed. Reports to
-// `progress` (start, percent, stop) along the loop that drives the gauge, every 100 steps. Never throws.
+// back what changed in batches of rows through the table's edit frame, counting the changed cells; marks
+// the tab modified when a cell changed. Holds the tab's busy guard for the whole run (and runs nothing
+// when the tab is busy already). Reports to `progress` (start, percent, stop) along the loop that drives
+// the gauge, every 100 steps, and stops there when the user asks or the table changed under the run; the
+// cells written before a stop stay. Never throws.
 RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress);
 

@@ -1,14 +1,17 @@
 #include "app/csv_file_load.h"
+#include "app/csv_writer.h"
 #include "app/file_text_io.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "csv_test_support.h"
 #include "text/cp1251_codec.h"
+#include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace gridora::app;
@@ -104,8 +107,8 @@ TEST(CsvFileLoad, UnreadableFileFailsOnceAndLeavesTheTabAlone) {
     QTemporaryDir dir;
     Workspace ws;
     const int slot = ws.createBlankSheet();
-    ws.sheet(slot).grid.setCellAtColRow(1, 1, QStringLiteral("kept"));
-    ws.sheet(slot).path = QStringLiteral("/old/path.csv");
+    putCells(ws, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("kept")); });
+    ws.setPath(slot, QStringLiteral("/old/path.csv"));
     RecordingNotifier notifier;
     NullProgress progress;
     const QString missing = dir.filePath(QStringLiteral("missing.csv"));
@@ -113,8 +116,41 @@ TEST(CsvFileLoad, UnreadableFileFailsOnceAndLeavesTheTabAlone) {
     ASSERT_EQ(notifier.messages.size(), 1);
     EXPECT_TRUE(notifier.messages[0].startsWith(QStringLiteral("Ошибка открытия файла ") + missing + " ("));
     EXPECT_TRUE(notifier.messages[0].endsWith(QStringLiteral(")!")));
-    EXPECT_EQ(ws.sheet(slot).path, QStringLiteral("/old/path.csv"));
-    EXPECT_EQ(ws.sheet(slot).grid.cellAtColRow(1, 1), QStringLiteral("kept"));
+    EXPECT_EQ(ws.sheet(slot).path(), QStringLiteral("/old/path.csv"));
+    EXPECT_EQ(ws.sheet(slot).grid().cellAtColRow(1, 1), QStringLiteral("kept"));
+}
+
+TEST(CsvFileLoad, ABusyTabIsNeitherLoadedNorSavedAndALoadIsOneWholeTableEdit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.csv"));
+    writeBytes(path, "h\r\nv\r\n");
+    Workspace ws;
+    const int slot = ws.createBlankSheet();
+    putCells(ws, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("kept")); });
+    RecordingNotifier notifier;
+    NullProgress progress;
+    {
+        BusyGuard run = ws.tryMarkBusy(slot);
+        EXPECT_FALSE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
+        EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, dir.filePath(QStringLiteral("b.csv")),
+                                               CsvSaveParams(), progress, notifier));
+    }
+    EXPECT_EQ(notifier.messages, QStringList(2, kTableBusyMessage));
+    EXPECT_EQ(ws.sheet(slot).grid().cellAtColRow(1, 1), QStringLiteral("kept"));
+    EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b.csv"))));
+
+    QSignalSpy edits(&ws, &Workspace::tableChanged);
+    QList<bool> busyWhileLoading;
+    QObject::connect(&ws, &Workspace::tableAboutToChange, &ws,
+                     [&](int s) { busyWhileLoading.append(ws.isBusy(s)); });
+    ASSERT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.at(0).at(1).value<TableExtent>().kind, TableExtent::Kind::WholeTable);
+    EXPECT_EQ(busyWhileLoading, QList<bool>{true});
+    EXPECT_FALSE(ws.isBusy(slot));
+    EXPECT_EQ(ws.sheet(slot).grid().cellAtColRow(1, 2), QStringLiteral("v"));
+    EXPECT_EQ(ws.sheet(slot).path(), path);
 }
 
 TEST(CsvFileLoad, FolderIsUnreadable) {
@@ -139,11 +175,11 @@ TEST(CsvFileLoad, LoadedFileBindsTheTab) {
     NullProgress progress;
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
     const Sheet& s = ws.sheet(slot);
-    EXPECT_EQ(s.path, path);
-    EXPECT_FALSE(s.modified);
-    EXPECT_FALSE(s.blank);
-    EXPECT_EQ(s.grid.rowTexts(1), (QStringList{"a", "b"}));
-    EXPECT_EQ(s.grid.rowCount(), 33);
+    EXPECT_EQ(s.path(), path);
+    EXPECT_FALSE(s.modified());
+    EXPECT_FALSE(s.blank());
+    EXPECT_EQ(s.grid().rowTexts(1), (QStringList{"a", "b"}));
+    EXPECT_EQ(s.grid().rowCount(), 33);
     EXPECT_EQ(modifiedSignals, QList<bool>{false});
 }
 
@@ -156,23 +192,23 @@ TEST(CsvFileLoad, StoppedLoadKeepsRowsButNeverBindsTheTab) {
     writeBytes(path, bytes);
     Workspace ws;
     const int slot = ws.createBlankSheet();
-    ws.sheet(slot).path = QStringLiteral("/earlier/file.csv");
+    ws.setPath(slot, QStringLiteral("/earlier/file.csv"));
     RecordingNotifier notifier;
     StoppingProgress progress(2);
     EXPECT_FALSE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
     EXPECT_TRUE(notifier.messages.isEmpty());
     const Sheet& s = ws.sheet(slot);
-    EXPECT_TRUE(s.path.isEmpty());
-    EXPECT_EQ(s.grid.cellAtColRow(1, 1), QStringLiteral("0"));
-    const qsizetype rows = usedRows(s.grid).size();
+    EXPECT_TRUE(s.path().isEmpty());
+    EXPECT_EQ(s.grid().cellAtColRow(1, 1), QStringLiteral("0"));
+    const qsizetype rows = usedRows(s.grid()).size();
     EXPECT_GT(rows, 0);
     EXPECT_LT(rows, 50000);
 
     // The next load runs to its end.
     StoppingProgress fresh;
     EXPECT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", fresh, notifier));
-    EXPECT_EQ(usedRows(ws.sheet(slot).grid).size(), 50000);
-    EXPECT_EQ(ws.sheet(slot).path, path);
+    EXPECT_EQ(usedRows(ws.sheet(slot).grid()).size(), 50000);
+    EXPECT_EQ(ws.sheet(slot).path(), path);
 }
 
 TEST(CsvFileLoad, SeparatorWithALineBreakSeesCrLfLines) {

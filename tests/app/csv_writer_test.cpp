@@ -4,6 +4,7 @@
 #include "csv_test_support.h"
 #include "grid_fixture.h"
 #include "text/cp1251_codec.h"
+#include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +141,7 @@ class CsvSaveFile : public ::testing::Test {
 protected:
     void SetUp() override {
         slot = ws.createBlankSheet();
-        ws.sheet(slot).grid.setRowTexts(1, {"a", "b"});
-        ws.markModified(slot);
+        editCells(ws, slot, [](Grid& g) { g.setRowTexts(1, {"a", "b"}); });
     }
     QTemporaryDir dir;
     Workspace ws;
@@ -155,8 +155,8 @@ TEST_F(CsvSaveFile, SaveBindsTheTabAndCreatesFolders) {
     ASSERT_TRUE(SaveCSVFileFromStringGrid(ws, slot, QStringLiteral("  ") + path + QStringLiteral(" "),
                                           CsvSaveParams(), progress, notifier));
     EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF\"a\";\"b\"\r\n"));
-    EXPECT_EQ(ws.sheet(slot).path, QDir::toNativeSeparators(path));
-    EXPECT_FALSE(ws.sheet(slot).modified);
+    EXPECT_EQ(ws.sheet(slot).path(), QDir::toNativeSeparators(path));
+    EXPECT_FALSE(ws.sheet(slot).modified());
     EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
@@ -172,24 +172,25 @@ TEST_F(CsvSaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
         QStringLiteral("Не удалось сохранить файл ") + path +
             QStringLiteral("!\r\n(Файл слишком большой / кончилось место на диске / вы открыли файл с таким "
                            "именем в сторонней программе, что заблокировало запись в него)"));
-    EXPECT_TRUE(ws.sheet(slot).modified);
-    EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
+    EXPECT_TRUE(ws.sheet(slot).modified());
+    EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST_F(CsvSaveFile, StoppedSaveWritesNothing) {
-    Grid& grid = ws.sheet(slot).grid;
-    grid.setRowCount(5001);
-    for (int r = 1; r <= 5000; ++r)
-        grid.setRowTexts(r, {QString::number(r)});
+    editCells(ws, slot, [](Grid& grid) {
+        grid.setRowCount(5001);
+        for (int r = 1; r <= 5000; ++r)
+            grid.setRowTexts(r, {QString::number(r)});
+    });
     const QString path = dir.filePath(QStringLiteral("old.csv"));
     writeBytes(path, "old contents\r\n");
     StoppingProgress progress(2);
     EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, path, CsvSaveParams(), progress, notifier));
     EXPECT_TRUE(notifier.messages.isEmpty());
     EXPECT_EQ(readBytes(path), QByteArray("old contents\r\n"));
-    EXPECT_TRUE(ws.sheet(slot).modified);
-    EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
+    EXPECT_TRUE(ws.sheet(slot).modified());
+    EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.csv"});
 }
 

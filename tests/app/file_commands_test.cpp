@@ -3,6 +3,7 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "csv_test_support.h"
+#include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +43,16 @@ TEST_F(FileCommands, OpenIntoAFreshTab) {
         openTableFiles(ws, {file("a.csv", "a\r\n")}, CsvLoadParams(), progress, notifier);
     EXPECT_EQ(opened, QList<int>{fresh});
     EXPECT_EQ(ws.slotCount(), 1);
-    EXPECT_EQ(ws.sheet(fresh).grid.cellAtColRow(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(ws.sheet(fresh).grid().cellAtColRow(1, 1), QStringLiteral("a"));
 }
 
 TEST_F(FileCommands, OpenAfterTypingMakesANewTab) {
     const int typed = ws.createBlankSheet();
-    ws.editTable(typed, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("mine")); });
+    editCells(ws, typed, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("mine")); });
     const QList<int> opened =
         openTableFiles(ws, {file("a.csv", "a\r\n")}, CsvLoadParams(), progress, notifier);
     EXPECT_EQ(opened, QList<int>{1});
-    EXPECT_EQ(ws.sheet(typed).grid.cellAtColRow(1, 1), QStringLiteral("mine"));
+    EXPECT_EQ(ws.sheet(typed).grid().cellAtColRow(1, 1), QStringLiteral("mine"));
     EXPECT_EQ(ws.activeIndex(), 1);
 }
 
@@ -61,18 +62,16 @@ TEST_F(FileCommands, OpenThreeFiles) {
     const QList<int> opened = openTableFiles(ws, files, CsvLoadParams(), progress, notifier);
     EXPECT_EQ(opened, (QList<int>{0, 1, 2}));
     EXPECT_EQ(ws.activeIndex(), 2);
-    EXPECT_EQ(ws.sheet(2).grid.cellAtColRow(1, 1), QStringLiteral("c"));
-    EXPECT_EQ(ws.sheet(1).path, files[1]);
+    EXPECT_EQ(ws.sheet(2).grid().cellAtColRow(1, 1), QStringLiteral("c"));
+    EXPECT_EQ(ws.sheet(1).path(), files[1]);
 }
 
 TEST_F(FileCommands, OpenResetsUndo) {
     const int slot = ws.createBlankSheet();
-    ws.editTable(slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("x")); });
-    ws.sheet(slot).modified = false;
-    ws.sheet(slot).blank = true;
-    ASSERT_TRUE(ws.sheet(slot).undoAvailable);
+    ws.takeSnapshot(slot); // a snapshot in a tab that is still blank
+    ASSERT_TRUE(ws.sheet(slot).undoAvailable());
     openTableFiles(ws, {file("a.csv", "a\r\n")}, CsvLoadParams(), progress, notifier);
-    EXPECT_FALSE(ws.sheet(slot).undoAvailable);
+    EXPECT_FALSE(ws.sheet(slot).undoAvailable());
 }
 
 TEST_F(FileCommands, OpenWithAlternativeParameters) {
@@ -81,7 +80,7 @@ TEST_F(FileCommands, OpenWithAlternativeParameters) {
     alt.separator = QStringLiteral("|");
     alt.encoding = 2;
     openTableFiles(ws, {file("a.csv", "\xC0|\xC1\r\n")}, alt.loadParams(), progress, notifier);
-    EXPECT_EQ(ws.sheet(0).grid.rowTexts(1), (QStringList{"А", "Б"}));
+    EXPECT_EQ(ws.sheet(0).grid().rowTexts(1), (QStringList{"А", "Б"}));
 }
 
 TEST_F(FileCommands, AlternativeSaveTakesBomFromTheOptions) {
@@ -97,10 +96,10 @@ TEST_F(FileCommands, AlternativeSaveTakesBomFromTheOptions) {
 }
 
 TEST_F(FileCommands, ProposedName) {
-    Sheet s;
-    EXPECT_EQ(proposedSaveFileName(s), QString());
-    s.path = dir.filePath(QStringLiteral("d/a.csv"));
-    EXPECT_EQ(proposedSaveFileName(s), QStringLiteral("a.csv"));
+    const int slot = ws.createBlankSheet();
+    EXPECT_EQ(proposedSaveFileName(ws.sheet(slot)), QString());
+    ws.setPath(slot, dir.filePath(QStringLiteral("d/a.csv")));
+    EXPECT_EQ(proposedSaveFileName(ws.sheet(slot)), QStringLiteral("a.csv"));
 }
 
 TEST_F(FileCommands, SaveUnchangedTabWithAFileDoesNothing) {
@@ -118,10 +117,10 @@ TEST_F(FileCommands, SaveUnchangedTabWithAFileDoesNothing) {
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(notifier.messages.isEmpty());
 
-    ws.editTable(0, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("b")); });
+    editCells(ws, 0, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("b")); });
     EXPECT_EQ(SaveSG(ws, 0, CsvSaveParams(), ask, progress, notifier), SaveSheetResult::Saved);
     EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF\"b\"\r\n"));
-    EXPECT_FALSE(ws.sheet(0).modified);
+    EXPECT_FALSE(ws.sheet(0).modified());
 }
 
 TEST_F(FileCommands, SaveAsksWhenTheFileIsGone) {
@@ -139,7 +138,7 @@ TEST_F(FileCommands, SaveAsksWhenTheFileIsGone) {
     };
     EXPECT_EQ(SaveSG(ws, 0, CsvSaveParams(), ask, progress, notifier), SaveSheetResult::Saved);
     EXPECT_EQ(proposed, QStringList{"a.csv"});
-    EXPECT_EQ(ws.sheet(0).path, chosen);
+    EXPECT_EQ(ws.sheet(0).path(), chosen);
     EXPECT_EQ(QDir::currentPath(), before);
 }
 
@@ -149,7 +148,7 @@ TEST_F(FileCommands, SaveCancelled) {
     EXPECT_EQ(SaveSG(
                   ws, 0, CsvSaveParams(), [](const QString&) { return QString(); }, progress, notifier),
               SaveSheetResult::Cancelled);
-    EXPECT_TRUE(ws.sheet(0).modified);
+    EXPECT_TRUE(ws.sheet(0).modified());
     EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
@@ -159,13 +158,13 @@ TEST_F(FileCommands, ShowInFileBrowser) {
     EXPECT_FALSE(showActiveTableInFileBrowser(ws, browser, notifier));
     EXPECT_EQ(notifier.messages, QStringList{kSaveFirstMessage});
 
-    ws.sheet(0).path = dir.filePath(QStringLiteral("gone.csv"));
+    ws.setPath(0, dir.filePath(QStringLiteral("gone.csv")));
     EXPECT_FALSE(showActiveTableInFileBrowser(ws, browser, notifier));
     EXPECT_EQ(notifier.messages.size(), 2);
     EXPECT_TRUE(browser.shown.isEmpty());
 
     const QString path = file("a.csv", "a\r\n");
-    ws.sheet(0).path = path + QStringLiteral(" ");
+    ws.setPath(0, path + QStringLiteral(" "));
     EXPECT_TRUE(showActiveTableInFileBrowser(ws, browser, notifier));
     EXPECT_EQ(browser.shown, QStringList{path});
 

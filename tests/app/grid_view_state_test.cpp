@@ -2,6 +2,7 @@
 #include "app/grid_view_state.h"
 #include "app/highlights.h"
 #include "app/row_marks.h"
+#include "app/workspace.h"
 #include "grid_fixture.h"
 
 #include <QSignalSpy>
@@ -43,13 +44,17 @@ TEST(RowMarks, RangesCountsAndNavigation) {
 }
 
 TEST(CellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
-    Sheet sheet;
-    sheet.colours.setCode(2, 3, 4);
-    sheet.colours.setCode(0, 3, 1);
-    sheet.colours.setCode(2, 0, 1);
-    sheet.colours.setCode(4, 1, 8);
+    Workspace ws;
+    const int slot = ws.createBlankSheet();
+    const Sheet& sheet = ws.sheet(slot);
     EXPECT_EQ(CellMarkColour(sheet, 3, 2), std::nullopt); // the tab has no colours yet
-    sheet.hasColours = true;
+    ws.editColours(slot, [](ColourMarks& marks) {
+        marks.setCode(2, 3, 4);
+        marks.setCode(0, 3, 1);
+        marks.setCode(2, 0, 1);
+        marks.setCode(4, 1, 8);
+        return true;
+    });
     struct Case {
         int col, row;
         std::optional<Rgb> expected;

@@ -3,6 +3,7 @@
 #include "app/table_file.h"
 #include "app/workspace.h"
 #include "csv_test_support.h"
+#include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -90,10 +91,14 @@ class OwnFileSave : public ::testing::Test {
 protected:
     void SetUp() override {
         slot = ws.createBlankSheet();
-        Sheet& s = ws.sheet(slot);
-        s.grid.setRowTexts(1, {"h1", "h2"});
-        s.grid.setRowTexts(2, {"v1", "v2"});
-        s.colours.setCode(1, 2, 3);
+        putCells(ws, slot, [](Grid& g) {
+            g.setRowTexts(1, {"h1", "h2"});
+            g.setRowTexts(2, {"v1", "v2"});
+        });
+        ws.editColours(slot, [](ColourMarks& marks) {
+            marks.setCode(1, 2, 3);
+            return true;
+        });
     }
     QTemporaryDir dir;
     Workspace ws;
@@ -114,22 +119,22 @@ TEST_F(OwnFileSave, BlockStandsBeforeTheHeaderAndComesBack) {
     const int other = ws.createBlankSheet();
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, other, path, 3, ";", "\"", progress, notifier));
     const Sheet& s = ws.sheet(other);
-    EXPECT_EQ(s.grid.rowTexts(1), (QStringList{"h1", "h2"}));
-    EXPECT_EQ(s.colours.code(1, 2), 3);
-    EXPECT_TRUE(s.hasColours);
+    EXPECT_EQ(s.grid().rowTexts(1), (QStringList{"h1", "h2"}));
+    EXPECT_EQ(s.colours().code(1, 2), 3);
+    EXPECT_TRUE(s.hasColours());
     EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 TEST_F(OwnFileSave, AnsiOwnFileKeepsItsBlock) {
     const QString path = dir.filePath(QStringLiteral("x.grdp"));
-    ws.sheet(slot).grid.setRowTexts(1, {"Цвет"});
+    putCells(ws, slot, [](Grid& g) { g.setRowTexts(1, {"Цвет"}); });
     CsvSaveParams params;
     params.encoding = 2;
     ASSERT_TRUE(SaveCSVFileFromStringGrid(ws, slot, path, params, progress, notifier));
     const int other = ws.createBlankSheet();
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, other, path, 3, ";", "\"", progress, notifier));
-    EXPECT_EQ(ws.sheet(other).grid.cellAtColRow(1, 1), QStringLiteral("Цвет"));
-    EXPECT_EQ(ws.sheet(other).colours.code(1, 2), 3);
+    EXPECT_EQ(ws.sheet(other).grid().cellAtColRow(1, 1), QStringLiteral("Цвет"));
+    EXPECT_EQ(ws.sheet(other).colours().code(1, 2), 3);
 }
 
 TEST_F(OwnFileSave, CapitalExtensionIsPlainCsv) {
@@ -158,9 +163,9 @@ TEST_F(OwnFileSave, SameBytesAsCsvShowTheBlockInTheFirstCell) {
     writeBytes(csv, readBytes(own));
     const int other = ws.createBlankSheet();
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, other, csv, 3, ";", "\"", progress, notifier));
-    EXPECT_EQ(ws.sheet(other).grid.cellAtColRow(1, 1),
+    EXPECT_EQ(ws.sheet(other).grid().cellAtColRow(1, 1),
               QStringLiteral("[GRIDORAFILEDATA][COLORARRAY].0,0,3,.[/COLORARRAY][/GRIDORAFILEDATA]h1"));
-    EXPECT_EQ(ws.sheet(other).colours.code(1, 2), 0);
+    EXPECT_EQ(ws.sheet(other).colours().code(1, 2), 0);
 }
 
 TEST_F(OwnFileSave, OwnFileInAFolderNamedLikeOne) {
@@ -168,8 +173,8 @@ TEST_F(OwnFileSave, OwnFileInAFolderNamedLikeOne) {
     ASSERT_TRUE(SaveCSVFileFromStringGrid(ws, slot, path, CsvSaveParams(), progress, notifier));
     const int other = ws.createBlankSheet();
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, other, path, 3, ";", "\"", progress, notifier));
-    EXPECT_EQ(ws.sheet(other).colours.code(1, 2), 3);
-    EXPECT_EQ(ws.sheet(other).grid.cellAtColRow(1, 1), QStringLiteral("h1"));
+    EXPECT_EQ(ws.sheet(other).colours().code(1, 2), 3);
+    EXPECT_EQ(ws.sheet(other).grid().cellAtColRow(1, 1), QStringLiteral("h1"));
 }
 
 } // namespace
@@ -195,8 +200,8 @@ TEST_P(OwnFileLoad, CutsTheBlockWhereverItStands) {
     RecordingNotifier notifier;
     NullProgress progress;
     ASSERT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier)) << c.name;
-    EXPECT_EQ(ws.sheet(slot).grid.rowTexts(1), c.firstRow) << c.name;
-    EXPECT_EQ(ws.sheet(slot).colours.code(1, 1), c.markAt11) << c.name;
+    EXPECT_EQ(ws.sheet(slot).grid().rowTexts(1), c.firstRow) << c.name;
+    EXPECT_EQ(ws.sheet(slot).colours().code(1, 1), c.markAt11) << c.name;
 }
 
 QByteArray bigBlock() {

@@ -39,10 +39,11 @@ TEST(Tabs, PositionsCountOnlyTheAliveSlots) {
 }
 
 TEST(Tabs, CaptionIsThePathOrUnnamed) {
-    Sheet s;
-    EXPECT_EQ(TabCaption(s), QStringLiteral("Unnamed.csv"));
-    s.path = QStringLiteral("/data/товары.csv");
-    EXPECT_EQ(TabCaption(s), QStringLiteral("/data/товары.csv"));
+    Workspace ws;
+    const int slot = ws.createBlankSheet();
+    EXPECT_EQ(TabCaption(ws.sheet(slot)), QStringLiteral("Unnamed.csv"));
+    ws.setPath(slot, QStringLiteral("/data/товары.csv"));
+    EXPECT_EQ(TabCaption(ws.sheet(slot)), QStringLiteral("/data/товары.csv"));
 }
 
 TEST(Tabs, ClosingActivatesTheLeftTabExceptAtTheFirstTwoPositions) {
@@ -79,7 +80,7 @@ TEST(Tabs, ClosingTheOnlyTabLeavesANewBlankOne) {
     ASSERT_TRUE(CloseActiveTab(ws, notifier));
     EXPECT_EQ(aliveSlots(ws), QList<int>{1});
     EXPECT_EQ(ws.activeIndex(), 1);
-    EXPECT_TRUE(ws.sheet(1).blank);
+    EXPECT_TRUE(ws.sheet(1).blank());
 }
 
 TEST(Tabs, AModifiedTabAsksBeforeClosing) {
@@ -91,7 +92,7 @@ TEST(Tabs, AModifiedTabAsksBeforeClosing) {
         Workspace ws;
         ws.createBlankSheet();
         const int slot = ws.createBlankSheet();
-        ws.sheet(slot).path = QStringLiteral("/data/a.csv");
+        ws.setPath(slot, QStringLiteral("/data/a.csv"));
         WriteHasChangesToDataArray(ws);
         ScriptedNotifier notifier({c.answer});
         EXPECT_EQ(CloseActiveTab(ws, notifier), c.closes);
@@ -109,8 +110,8 @@ TEST(Tabs, FirstChangeMarksTheActiveTabModifiedAndNotBlank) {
     const int a = ws.createBlankSheet();
     const int b = ws.createBlankSheet();
     WriteHasChangesToDataArray(ws);
-    EXPECT_TRUE(ws.sheet(b).modified);
-    EXPECT_FALSE(ws.sheet(b).blank);
-    EXPECT_FALSE(ws.sheet(a).modified);
-    EXPECT_TRUE(ws.sheet(a).blank);
+    EXPECT_TRUE(ws.sheet(b).modified());
+    EXPECT_FALSE(ws.sheet(b).blank());
+    EXPECT_FALSE(ws.sheet(a).modified());
+    EXPECT_TRUE(ws.sheet(a).blank());
 }

@@ -2,6 +2,7 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "grid_fixture.h"
+#include "workspace_fixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -12,34 +13,39 @@ class UndoTest : public ::testing::Test {
 protected:
     Workspace ws;
     int slot = ws.createBlankSheet();
-    Sheet& sheet() { return ws.sheet(slot); }
+    const Sheet& sheet() { return ws.sheet(slot); }
 };
 
 TEST_F(UndoTest, RestoreBringsBackTheTableAndSpendsTheSnapshot) {
-    sheet().grid = gridWithRows({{"h"}, {"a"}});
-    ws.editTable(slot, [](Grid& g) {
+    putTable(ws, slot, gridWithRows({{"h"}, {"a"}}));
+    editCells(ws, slot, [](Grid& g) {
         g.setRowCount(g.rowCount() + 5);
         g.setCellAtColRow(1, 2, QStringLiteral("changed"));
     });
-    EXPECT_TRUE(sheet().undoAvailable);
-    EXPECT_EQ(sheet().grid.rowCount(), 38);
+    EXPECT_TRUE(sheet().undoAvailable());
+    EXPECT_EQ(sheet().grid().rowCount(), 38);
 
-    sheet().modified = false;
+    markUnmodified(ws, slot);
     ASSERT_TRUE(RestoreSGSnapShot(ws, slot));
-    EXPECT_EQ(sheet().grid.rowCount(), 33);
-    EXPECT_EQ(sheet().grid.cellAtColRow(1, 2), QStringLiteral("a"));
-    EXPECT_FALSE(sheet().undoAvailable);
-    EXPECT_TRUE(sheet().modified);             // even when the result equals the saved file
+    EXPECT_EQ(sheet().grid().rowCount(), 33);
+    EXPECT_EQ(sheet().grid().cellAtColRow(1, 2), QStringLiteral("a"));
+    EXPECT_FALSE(sheet().undoAvailable());
+    EXPECT_TRUE(sheet().modified());           // even when the result equals the saved file
     EXPECT_FALSE(RestoreSGSnapShot(ws, slot)); // one level only
 }
 
 TEST_F(UndoTest, ColourMarksAreNotPartOfTheSnapshot) {
     MakeSGSnapShot(ws, slot);
-    sheet().colours.setCode(2, 1, 5);
-    sheet().grid.setCellAtColRow(1, 2, QStringLiteral("x"));
+    ws.editColours(slot, [](ColourMarks& marks) {
+        marks.setCode(2, 1, 5);
+        return true;
+    });
+    ws.editTable(
+        slot, TableExtent::cell(1, 2), [](Grid& g) { return g.setCellAtColRow(1, 2, QStringLiteral("x")); },
+        SnapshotPolicy::Keep);
     RestoreSGSnapShot(ws, slot);
-    EXPECT_EQ(sheet().grid.cellAtColRow(1, 2), QString());
-    EXPECT_EQ(sheet().colours.code(2, 1), 5);
+    EXPECT_EQ(sheet().grid().cellAtColRow(1, 2), QString());
+    EXPECT_EQ(sheet().colours().code(2, 1), 5);
 }
 
 TEST_F(UndoTest, ResetForgetsTheSnapshotAndSignalsTheButton) {
@@ -53,15 +59,19 @@ TEST_F(UndoTest, ResetForgetsTheSnapshotAndSignalsTheButton) {
 }
 
 TEST_F(UndoTest, SnapshotOfAMillionRowsSharesTheRows) {
-    Grid& g = sheet().grid;
-    g.setRowCount(1'000'001);
-    for (int r = 1; r < g.rowCount(); r += 1000)
-        g.setCellAtColRow(1, r, QString::number(r));
+    Grid table;
+    table.setRowCount(1'000'001);
+    for (int r = 1; r < table.rowCount(); r += 1000)
+        table.setCellAtColRow(1, r, QString::number(r));
+    putTable(ws, slot, table);
+    const Grid& g = sheet().grid();
     MakeSGSnapShot(ws, slot);
-    EXPECT_TRUE(sheet().undoGrid.sharesRowsWith(g));
-    g.setCellAtColRow(1, 1, QStringLiteral("edited"));
-    EXPECT_EQ(sheet().undoGrid.cellAtColRow(1, 1), QStringLiteral("1"));
-    EXPECT_TRUE(sheet().undoGrid.row(1001).sharesBufferWith(g.row(1001)));
+    EXPECT_TRUE(sheet().undoGrid().sharesRowsWith(g));
+    ws.editTable(
+        slot, TableExtent::cell(1, 1),
+        [](Grid& t) { return t.setCellAtColRow(1, 1, QStringLiteral("edited")); }, SnapshotPolicy::Keep);
+    EXPECT_EQ(sheet().undoGrid().cellAtColRow(1, 1), QStringLiteral("1"));
+    EXPECT_TRUE(sheet().undoGrid().row(1001).sharesBufferWith(g.row(1001)));
 }
 
 TEST(LoadCacheGrid, GrowsNeverShrinksAndKeepsWhatLiesOutside) {

@@ -1,7 +1,9 @@
 #include "app/workspace.h"
+#include "workspace_fixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace gridora::app;
 
@@ -15,14 +17,14 @@ TEST(Workspace, NewSlotIsBlankUnmodifiedAliveAndActive) {
     EXPECT_EQ(created.count(), 2);
     EXPECT_EQ(ws.activeIndex(), b);
     const Sheet& s = ws.sheet(b);
-    EXPECT_TRUE(s.path.isEmpty());
-    EXPECT_FALSE(s.modified);
-    EXPECT_TRUE(s.blank);
-    EXPECT_FALSE(s.undoAvailable);
-    EXPECT_TRUE(s.alive);
-    EXPECT_FALSE(s.hasColours);
-    EXPECT_EQ(s.grid.colCount(), 33);
-    EXPECT_EQ(s.grid.rowCount(), 33);
+    EXPECT_TRUE(s.path().isEmpty());
+    EXPECT_FALSE(s.modified());
+    EXPECT_TRUE(s.blank());
+    EXPECT_FALSE(s.undoAvailable());
+    EXPECT_TRUE(s.alive());
+    EXPECT_FALSE(s.hasColours());
+    EXPECT_EQ(s.grid().colCount(), 33);
+    EXPECT_EQ(s.grid().rowCount(), 33);
 }
 
 TEST(Workspace, ClosedSlotsStayAndAreNeverReused) {
@@ -30,16 +32,16 @@ TEST(Workspace, ClosedSlotsStayAndAreNeverReused) {
     ws.createBlankSheet();
     const int b = ws.createBlankSheet();
     ws.createBlankSheet();
-    ws.sheet(b).path = QStringLiteral("/data/b.csv");
+    ws.setPath(b, QStringLiteral("/data/b.csv"));
     ws.closeSheet(b);
     EXPECT_EQ(ws.slotCount(), 3);
     EXPECT_FALSE(ws.isAlive(b));
-    EXPECT_EQ(ws.sheet(b).path, QStringLiteral("/data/b.csv")); // the record stays
+    EXPECT_EQ(ws.sheet(b).path(), QStringLiteral("/data/b.csv")); // the record stays
     EXPECT_EQ(ws.createBlankSheet(), 3);
 
     ws.setActiveIndex(b); // a dead slot cannot become active
     EXPECT_EQ(ws.activeIndex(), 3);
-    EXPECT_FALSE(ws.editTable(b, [](Grid&) { FAIL() << "edited a closed tab"; }));
+    EXPECT_FALSE(editCells(ws, b, [](Grid&) { FAIL() << "edited a closed tab"; }));
 }
 
 TEST(Workspace, FirstChangeMarksModifiedAndNotBlankOnce) {
@@ -48,8 +50,8 @@ TEST(Workspace, FirstChangeMarksModifiedAndNotBlankOnce) {
     QSignalSpy modified(&ws, &Workspace::modifiedChanged);
     ws.markModified();
     ws.markModified();
-    EXPECT_TRUE(ws.sheet(s).modified);
-    EXPECT_FALSE(ws.sheet(s).blank);
+    EXPECT_TRUE(ws.sheet(s).modified());
+    EXPECT_FALSE(ws.sheet(s).blank());
     EXPECT_EQ(modified.count(), 1);
 }
 
@@ -58,11 +60,147 @@ TEST(Workspace, EditTableSnapshotsEditsAndMarks) {
     const int s = ws.createBlankSheet();
     QSignalSpy before(&ws, &Workspace::tableAboutToChange);
     QSignalSpy after(&ws, &Workspace::tableChanged);
-    ASSERT_TRUE(ws.editTable(s, [](Grid& g) { g.setCellAtColRow(2, 2, QStringLiteral("v")); }));
-    EXPECT_EQ(ws.sheet(s).grid.cellAtColRow(2, 2), QStringLiteral("v"));
-    EXPECT_EQ(ws.sheet(s).undoGrid.cellAtColRow(2, 2), QString());
-    EXPECT_TRUE(ws.sheet(s).undoAvailable);
-    EXPECT_TRUE(ws.sheet(s).modified);
+    ASSERT_TRUE(editCells(ws, s, [](Grid& g) { g.setCellAtColRow(2, 2, QStringLiteral("v")); }));
+    EXPECT_EQ(ws.sheet(s).grid().cellAtColRow(2, 2), QStringLiteral("v"));
+    EXPECT_EQ(ws.sheet(s).undoGrid().cellAtColRow(2, 2), QString());
+    EXPECT_TRUE(ws.sheet(s).undoAvailable());
+    EXPECT_TRUE(ws.sheet(s).modified());
     EXPECT_EQ(before.count(), 1);
     EXPECT_EQ(after.count(), 1);
+}
+
+TEST(Workspace, EditTableSaysWhatChangesAndMarksOnlyRealChanges) {
+    Workspace ws;
+    const int s = ws.createBlankSheet();
+    QSignalSpy before(&ws, &Workspace::tableAboutToChange);
+    QSignalSpy after(&ws, &Workspace::tableChanged);
+    const quint64 start = ws.revision(s);
+    // An edit that changed nothing still counts as an edit for the views and the revision, but leaves the
+    // tab unmodified.
+    EXPECT_FALSE(ws.editTable(s, TableExtent::cell(2, 3), [](Grid&) { return false; }));
+    EXPECT_FALSE(ws.sheet(s).modified());
+    EXPECT_GT(ws.revision(s), start);
+    ASSERT_EQ(after.count(), 1);
+    const auto extent = after.last().at(1).value<TableExtent>();
+    EXPECT_EQ(extent.kind, TableExtent::Kind::Cell);
+    EXPECT_EQ(extent.firstCol, 2);
+    EXPECT_EQ(extent.firstRow, 3);
+    EXPECT_EQ(before.count(), 1);
+
+    // Keep leaves the snapshot the run took at its start.
+    ws.editTable(s, TableExtent::cell(1, 1),
+                 [](Grid& g) { return g.setCellAtColRow(1, 1, QStringLiteral("x")); });
+    ws.editTable(
+        s, TableExtent::cell(1, 1), [](Grid& g) { return g.setCellAtColRow(1, 1, QStringLiteral("y")); },
+        SnapshotPolicy::Keep);
+    EXPECT_EQ(ws.sheet(s).undoGrid().cellAtColRow(1, 1), QString()); // as before "x", not before "y"
+    EXPECT_TRUE(ws.sheet(s).modified());
+}
+
+TEST(Workspace, AnEditThatThrowsStillEndsItsAnnouncementAndCountsAsAChange) {
+    Workspace ws;
+    const int s = ws.createBlankSheet();
+    QSignalSpy after(&ws, &Workspace::tableChanged);
+    EXPECT_THROW(ws.editTable(s, TableExtent::block(1, 1, 2, 2),
+                              [](Grid& g) -> bool {
+                                  g.setCellAtColRow(1, 1, QStringLiteral("half"));
+                                  throw std::runtime_error("broken");
+                              }),
+                 std::runtime_error);
+    EXPECT_EQ(after.count(), 1);
+    EXPECT_TRUE(ws.sheet(s).modified());
+}
+
+TEST(BusyGuard, OneHolderPerSlotUntilItGoes) {
+    Workspace ws;
+    const int a = ws.createBlankSheet();
+    const int b = ws.createBlankSheet();
+    QSignalSpy busy(&ws, &Workspace::busyChanged);
+    {
+        BusyGuard guard = ws.tryMarkBusy(a);
+        ASSERT_TRUE(guard);
+        EXPECT_EQ(guard.slot(), a);
+        EXPECT_TRUE(ws.isBusy(a));
+        EXPECT_FALSE(ws.isBusy(b));
+        EXPECT_TRUE(ws.anyBusy());
+        EXPECT_FALSE(ws.tryMarkBusy(a));     // a second long operation on the same tab is refused
+        BusyGuard other = ws.tryMarkBusy(b); // other tabs go on
+        EXPECT_TRUE(other);
+        BusyGuard moved = std::move(guard);
+        EXPECT_FALSE(guard);
+        EXPECT_TRUE(ws.isBusy(a));
+        EXPECT_FALSE(ws.closeSheet(a)); // a busy tab is not closed
+        EXPECT_TRUE(ws.isAlive(a));
+    }
+    EXPECT_FALSE(ws.anyBusy());
+    ASSERT_EQ(busy.count(), 4);
+    EXPECT_EQ(busy.at(0), (QList<QVariant>{a, true}));
+    EXPECT_EQ(busy.at(1), (QList<QVariant>{b, true}));
+    EXPECT_FALSE(busy.at(2).at(1).toBool());
+    EXPECT_FALSE(busy.at(3).at(1).toBool());
+    EXPECT_TRUE(ws.tryMarkBusy(a));
+    ws.closeSheet(a);
+    EXPECT_FALSE(ws.tryMarkBusy(a)); // a dead slot cannot be held
+}
+
+TEST(BusyGuard, InterruptedByAStopRequestOrAnEditOfSomeoneElseButNotByItsOwn) {
+    Workspace ws;
+    const int s = ws.createBlankSheet();
+    BusyGuard guard = ws.tryMarkBusy(s);
+    const auto write = [](const QString& text) {
+        return [text](Grid& g) { return g.setCellAtColRow(1, 2, text); };
+    };
+    EXPECT_TRUE(guard.editTable(TableExtent::cell(1, 2), write(QStringLiteral("own")), SnapshotPolicy::Take));
+    EXPECT_FALSE(guard.interrupted());
+
+    ws.editTable(s, TableExtent::cell(1, 2), write(QStringLiteral("other")));
+    EXPECT_TRUE(guard.tableChangedElsewhere());
+    EXPECT_TRUE(guard.interrupted());
+    guard.acceptRevision();
+    EXPECT_FALSE(guard.interrupted());
+
+    ws.requestStopAll();
+    EXPECT_TRUE(ws.stopRequested(s));
+    EXPECT_TRUE(guard.interrupted());
+    EXPECT_FALSE(guard.tableChangedElsewhere());
+    guard.release();
+    EXPECT_FALSE(ws.stopRequested(s)); // the next run starts afresh
+    EXPECT_FALSE(ws.isBusy(s));
+
+    // The progress a long loop is given stops with the guard.
+    BusyGuard again = ws.tryMarkBusy(s);
+    NullProgress inner;
+    GuardedProgress progress(inner, again);
+    EXPECT_FALSE(progress.stopped());
+    ws.requestStop(s);
+    EXPECT_TRUE(progress.stopped());
+}
+
+TEST(Workspace, RecordChangesComeFromTheWorkspaceWithTheirSignals) {
+    Workspace ws;
+    const int s = ws.createBlankSheet();
+    QSignalSpy record(&ws, &Workspace::recordChanged);
+    QSignalSpy modified(&ws, &Workspace::modifiedChanged);
+
+    ColourMarks marks;
+    marks.setCode(2, 1, 3);
+    editCells(ws, s, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("x")); });
+    ws.markLoaded(s, QStringLiteral("/data/a.grdp"), &marks);
+    EXPECT_EQ(ws.sheet(s).path(), QStringLiteral("/data/a.grdp"));
+    EXPECT_FALSE(ws.sheet(s).modified());
+    EXPECT_FALSE(ws.sheet(s).blank());
+    EXPECT_TRUE(ws.sheet(s).hasColours());
+    EXPECT_EQ(ws.sheet(s).colours().code(2, 1), 3);
+    EXPECT_EQ(modified.count(), 2); // on with the edit, off with the load
+    EXPECT_EQ(record.count(), 1);
+
+    // A save of an older revision binds the file but keeps the later change unsaved.
+    const quint64 written = ws.revision(s);
+    editCells(ws, s, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("later")); });
+    ws.markSaved(s, QStringLiteral("/data/b.csv"), written);
+    EXPECT_EQ(ws.sheet(s).path(), QStringLiteral("/data/b.csv"));
+    EXPECT_TRUE(ws.sheet(s).modified());
+    ws.markSaved(s, QStringLiteral("/data/b.csv"), ws.revision(s));
+    EXPECT_FALSE(ws.sheet(s).modified());
+    EXPECT_EQ(record.count(), 3);
 }

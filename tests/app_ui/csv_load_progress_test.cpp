@@ -42,14 +42,14 @@ TEST(CsvLoadProgress, ClosingTheWindowStopsTheLoadAndTheNextLoadRunsToItsEnd) {
     QTimer::singleShot(0, &window, [&] { window.close(); });
     EXPECT_FALSE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", window, notifier));
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(ws.sheet(slot).path.isEmpty());
-    const int partial = ws.sheet(slot).grid.rowCount();
+    EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
+    const int partial = ws.sheet(slot).grid().rowCount();
     EXPECT_LT(partial, 60000);
 
     EXPECT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", window, notifier));
-    EXPECT_EQ(ws.sheet(slot).path, path);
-    EXPECT_EQ(ws.sheet(slot).grid.rowCount(), 60003);
-    EXPECT_EQ(ws.sheet(slot).grid.cellAtColRow(3, 60000),
+    EXPECT_EQ(ws.sheet(slot).path(), path);
+    EXPECT_EQ(ws.sheet(slot).grid().rowCount(), 60003);
+    EXPECT_EQ(ws.sheet(slot).grid().cellAtColRow(3, 60000),
               QStringLiteral("<p class=\"x\">описание</p>\r\nвторая строка"));
     EXPECT_EQ(window.percent(), 100);
     EXPECT_TRUE(notifier.messages.isEmpty());
@@ -71,7 +71,7 @@ TEST(CsvLoadProgress, ClosingTheWindowStopsTheSaveAndKeepsTheOldFile) {
     old.close();
     QTimer::singleShot(0, &window, [&] { window.close(); });
     EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, target, CsvSaveParams(), window, notifier));
-    EXPECT_TRUE(ws.sheet(slot).modified);
+    EXPECT_TRUE(ws.sheet(slot).modified());
     QFile check(target);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("old\r\n"));

@@ -1,4 +1,5 @@
 #include "app/ui/file_commands_ui.h"
+#include "workspace_fixture.h"
 
 #include "app/grid_primitives.h"
 #include "app/ui/main_window.h"
@@ -24,7 +25,7 @@ struct Window {
     ScriptedNotifier notifier;
     MainWindow window{dir.path(), &notifier};
     Workspace& ws() { return window.workspace(); }
-    Sheet& active() { return *ws().activeSheet(); }
+    const Sheet& active() { return *ws().activeSheet(); }
     QString copyOfExample() {
         const QString path = dir.filePath(QStringLiteral("products.csv"));
         QFile::remove(path);
@@ -42,27 +43,28 @@ TEST(FileCommands, OpenShowsTheTableUnderItsPathAndSaveWritesItBack) {
     w.window.fileCommands().chooseFilesToOpen = [&] { return QStringList{path}; };
     w.window.fileCommands().openAction()->trigger();
 
-    EXPECT_EQ(w.active().path, path);
-    EXPECT_FALSE(w.active().modified);
+    EXPECT_EQ(w.active().path(), path);
+    EXPECT_FALSE(w.active().modified());
     EXPECT_EQ(w.window.tabs()->tabText(w.window.tabs()->currentIndex()), path);
-    EXPECT_EQ(GETLastRow(w.active().grid), 26); // header + 25 products
-    EXPECT_EQ(w.active().grid.cellAtColRow(3, 1), QStringLiteral("Название"));
+    EXPECT_EQ(GETLastRow(w.active().grid()), 26); // header + 25 products
+    EXPECT_EQ(w.active().grid().cellAtColRow(3, 1), QStringLiteral("Название"));
 
-    w.ws().editTable(w.ws().activeIndex(), [](Grid& g) { g.setCellAtColRow(3, 2, QStringLiteral("Новое")); });
-    ASSERT_TRUE(w.active().modified);
+    editCells(w.ws(), w.ws().activeIndex(),
+              [](Grid& g) { g.setCellAtColRow(3, 2, QStringLiteral("Новое")); });
+    ASSERT_TRUE(w.active().modified());
     w.window.fileCommands().saveAction()->trigger();
-    EXPECT_FALSE(w.active().modified);
+    EXPECT_FALSE(w.active().modified());
 
     const int again = w.ws().createBlankSheet();
     w.window.fileCommands().openFiles(w.window.fileCommands().options().load);
-    EXPECT_EQ(w.ws().sheet(again).grid.cellAtColRow(3, 2), QStringLiteral("Новое"));
+    EXPECT_EQ(w.ws().sheet(again).grid().cellAtColRow(3, 2), QStringLiteral("Новое"));
     EXPECT_TRUE(w.notifier.messages.isEmpty());
 }
 
 TEST(FileCommands, SavingANewTabAsksForANameAndACancelKeepsItModified) {
     Window w;
     w.ws().createBlankSheet();
-    w.ws().editTable(w.ws().activeIndex(), [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("x")); });
+    editCells(w.ws(), w.ws().activeIndex(), [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("x")); });
     QString proposed = QStringLiteral("unset");
     w.window.fileCommands().chooseFileToSave = [&](const QString& name) {
         proposed = name;
@@ -70,12 +72,12 @@ TEST(FileCommands, SavingANewTabAsksForANameAndACancelKeepsItModified) {
     };
     EXPECT_FALSE(w.window.fileCommands().saveActive());
     EXPECT_TRUE(proposed.isEmpty());
-    EXPECT_TRUE(w.active().modified);
+    EXPECT_TRUE(w.active().modified());
 
     const QString target = w.dir.filePath(QStringLiteral("new.csv"));
     w.window.fileCommands().chooseFileToSave = [&](const QString&) { return target; };
     EXPECT_TRUE(w.window.fileCommands().saveActive());
-    EXPECT_EQ(w.active().path, target);
+    EXPECT_EQ(w.active().path(), target);
     EXPECT_TRUE(QFile::exists(target));
 }
 
@@ -101,7 +103,7 @@ TEST(FileCommands, StartUpOpensTheFileGivenOnTheCommandLine) {
     const QString path = w.copyOfExample();
     w.window.setStartupArguments({path});
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ws().activeSheet() && !w.active().path.isEmpty(); }, 5000));
-    EXPECT_EQ(w.active().path, path);
-    EXPECT_EQ(GETLastRow(w.active().grid), 26);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ws().activeSheet() && !w.active().path().isEmpty(); }, 5000));
+    EXPECT_EQ(w.active().path(), path);
+    EXPECT_EQ(GETLastRow(w.active().grid()), 26);
 }

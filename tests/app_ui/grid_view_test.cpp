@@ -8,6 +8,7 @@
 #include "app/ui/sheet_table_model.h"
 #include "app/workspace.h"
 #include "scripted_notifier.h"
+#include "workspace_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,20 +40,24 @@ struct GridWindow {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     Workspace& ws() { return window.workspace(); }
-    Sheet& sheet() { return ws().sheet(ws().activeIndex()); }
+    const Sheet& sheet() { return ws().sheet(ws().activeIndex()); }
     SheetPage* page() { return window.activePage(); }
     GridView* view() { return page()->view(); }
-    QString cell(int col, int row) { return sheet().grid.cellAtColRow(col, row); }
+    QString cell(int col, int row) { return sheet().grid().cellAtColRow(col, row); }
 
-    // Fills rows 1.. with the given cells through the workspace, then forgets the edit.
+    // Fills rows 1.. with the given cells through the workspace, without undo and without a change to save.
     void fill(std::initializer_list<QStringList> rows) {
-        ws().editTable(ws().activeIndex(), [&](Grid& g) {
+        putCells(ws(), ws().activeIndex(), [&](Grid& g) {
             int r = 1;
             for (const QStringList& cells : rows)
                 g.setRowTexts(r++, cells);
         });
-        sheet().modified = false;
-        sheet().undoAvailable = false;
+    }
+    void colour(int row, int col, int code) {
+        ws().editColours(ws().activeIndex(), [&](ColourMarks& marks) {
+            marks.setCode(row, col, code);
+            return true;
+        });
     }
     QPoint cellCentre(int col, int row) {
         return view()->visualRect(page()->model()->index(row - 1, col - 1)).center();
@@ -85,7 +90,7 @@ TEST(GridView, ClickingACellShowsItInTheEditorWithoutMarkingTheTab) {
     w.click(2, 2);
     EXPECT_EQ(w.page()->editor()->text(), QStringLiteral("1 200,50"));
     EXPECT_TRUE(w.page()->editor()->isEnabled());
-    EXPECT_FALSE(w.sheet().modified);
+    EXPECT_FALSE(w.sheet().modified());
     EXPECT_EQ(w.window.gridViewState().activeColumn(), 2);
     EXPECT_EQ(w.window.gridViewState().activeRow(), 2);
     ASSERT_EQ(followed.count(), 1);
@@ -106,7 +111,7 @@ TEST(GridView, TypingInTheEditorWritesTheCellOnceAKeyAndIsUndoable) {
     EXPECT_EQ(w.cell(1, 2), QStringLiteral("Чайник X"));
     QCoreApplication::processEvents();
     EXPECT_EQ(dataChanged.count(), 2);
-    EXPECT_TRUE(w.sheet().modified);
+    EXPECT_TRUE(w.sheet().modified());
     EXPECT_FALSE(w.window.tabs()->tabIcon(0).isNull());
     ASSERT_TRUE(w.window.undoAction()->isEnabled());
 
@@ -131,18 +136,18 @@ TEST(GridView, SelectingTheLastRowOrColumnGrowsTheGrid) {
     for (const auto& c : cases) {
         w.view()->scrollTo(w.page()->model()->index(c.row - 1, c.col - 1));
         w.click(c.col, c.row);
-        EXPECT_EQ(w.sheet().grid.colCount(), c.cols) << c.col << "," << c.row;
-        EXPECT_EQ(w.sheet().grid.rowCount(), c.rows) << c.col << "," << c.row;
+        EXPECT_EQ(w.sheet().grid().colCount(), c.cols) << c.col << "," << c.row;
+        EXPECT_EQ(w.sheet().grid().rowCount(), c.rows) << c.col << "," << c.row;
         EXPECT_EQ(w.page()->model()->rowCount(), c.rows - 1);
         EXPECT_EQ(w.page()->model()->headerData(c.rows - 2, Qt::Vertical, Qt::DisplayRole).toString(),
                   QString::number(c.rows - 1));
     }
-    EXPECT_FALSE(w.sheet().modified);
+    EXPECT_FALSE(w.sheet().modified());
     // The keyboard reaches the last row the same way.
     w.click(3, 33);
     QTest::keyClick(w.view(), Qt::Key_Down);
     EXPECT_EQ(w.view()->currentGridRow(), 34);
-    EXPECT_EQ(w.sheet().grid.rowCount(), 36);
+    EXPECT_EQ(w.sheet().grid().rowCount(), 36);
 }
 
 TEST(GridView, CtrlClicksOnTheNumbersSelectTheFilledRowOrColumn) {
@@ -180,7 +185,7 @@ TEST(GridView, CtrlClickOnADataCellMarksAndUnmarksItsRow) {
     w.click(3, 6, Qt::ControlModifier);
     EXPECT_TRUE(w.window.gridViewState().rowIsMarked(0, 6));
     EXPECT_EQ(panel.count(), 1); // only the first Ctrl-click asks for the panel
-    EXPECT_FALSE(w.sheet().modified);
+    EXPECT_FALSE(w.sheet().modified());
 }
 
 TEST(GridView, CtrlShiftClickAsksForTheSortPanelAtTheCurrentCell) {
@@ -220,8 +225,7 @@ TEST(GridView, RightClickMovesASingleSelectionButKeepsABlock) {
 TEST(GridView, DraggingARowOrColumnNumberMovesTheDataUndoably) {
     GridWindow w;
     w.fill({{"h1", "h2", "h3", "h4"}, {"r2"}, {"r3"}, {"r4"}, {"r5"}});
-    w.sheet().hasColours = true;
-    w.sheet().colours.setCode(4, 1, 5);
+    w.colour(4, 1, 5);
     w.click(1, 5);
     auto* rows = w.view()->rowNumbers();
     const QPoint from(rows->width() / 2, rows->sectionViewportPosition(4) + rows->sectionSize(4) / 2);
@@ -236,10 +240,10 @@ TEST(GridView, DraggingARowOrColumnNumberMovesTheDataUndoably) {
     EXPECT_EQ(w.cell(1, 5), QStringLiteral("r4"));
     EXPECT_EQ(rows->logicalIndex(1), 1); // the numbering stays in order
     EXPECT_EQ(w.page()->model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "2");
-    EXPECT_EQ(w.sheet().colours.code(4, 1), 5); // colour marks stay at their positions
-    EXPECT_EQ(w.view()->currentGridRow(), 2);   // the current cell went with its row
+    EXPECT_EQ(w.sheet().colours().code(4, 1), 5); // colour marks stay at their positions
+    EXPECT_EQ(w.view()->currentGridRow(), 2);     // the current cell went with its row
     EXPECT_EQ(w.page()->editor()->text(), QStringLiteral("r5"));
-    EXPECT_TRUE(w.sheet().modified);
+    EXPECT_TRUE(w.sheet().modified());
     ASSERT_TRUE(w.window.undoAction()->isEnabled());
 
     w.window.undoAction()->trigger();
@@ -254,7 +258,7 @@ TEST(GridView, DraggingARowOrColumnNumberMovesTheDataUndoably) {
     QTest::mouseMove(cols->viewport(), cFrom + QPoint(-4, 0));
     QTest::mouseMove(cols->viewport(), cTo);
     QTest::mouseRelease(cols->viewport(), Qt::LeftButton, {}, cTo);
-    EXPECT_EQ(w.sheet().grid.rowTexts(1), QStringList({"h1", "h4", "h2", "h3"}));
+    EXPECT_EQ(w.sheet().grid().rowTexts(1), QStringList({"h1", "h4", "h2", "h3"}));
     EXPECT_EQ(cols->logicalIndex(1), 1);
     EXPECT_EQ(w.page()->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "2");
     EXPECT_TRUE(w.window.undoAction()->isEnabled());
@@ -262,7 +266,7 @@ TEST(GridView, DraggingARowOrColumnNumberMovesTheDataUndoably) {
 
 TEST(GridView, TheWheelScrollsOrZoomsAndNeverMovesTheCurrentCell) {
     GridWindow w;
-    w.ws().editTable(0, [](Grid& g) { g.resize(61, 500); });
+    editCells(w.ws(), 0, [](Grid& g) { g.resize(61, 500); });
     w.click(2, 2);
     QScrollBar* vertical = w.view()->verticalScrollBar();
     QScrollBar* horizontal = w.view()->horizontalScrollBar();
@@ -297,14 +301,14 @@ TEST(GridView, F6KeepsTheCaretLineOfColumnsTwoAndOne) {
     editor->setCursorPosition(1, 0);
     QTest::keyClick(editor, Qt::Key_F6);
     EXPECT_EQ(w.cell(3, 2), QStringLiteral("c1\r\nc2")); // column 3: nothing
-    EXPECT_FALSE(w.sheet().modified);
+    EXPECT_FALSE(w.sheet().modified());
 
     w.click(2, 2);
     editor->setCursorPosition(1, 0);
     QTest::keyClick(editor, Qt::Key_F6);
-    EXPECT_EQ(w.sheet().grid.rowTexts(2), QStringList({"a2", "b2", "c1\r\nc2"}));
+    EXPECT_EQ(w.sheet().grid().rowTexts(2), QStringList({"a2", "b2", "c1\r\nc2"}));
     EXPECT_EQ(editor->text(), QStringLiteral("b2"));
-    EXPECT_TRUE(w.sheet().modified);
+    EXPECT_TRUE(w.sheet().modified());
     ASSERT_TRUE(w.window.undoAction()->isEnabled());
     w.window.undoAction()->trigger();
     EXPECT_EQ(w.cell(1, 2), QStringLiteral("a1\r\na2\r\na3"));
@@ -364,10 +368,6 @@ bool anyPixelIs(const QImage& image, const QRect& area, const QColor& colour) {
 TEST(GridPainter, ColourMarksWithTheSelectedBorderAndNothingForUnknownCodes) {
     GridWindow w;
     w.fill({{"h1", "h2", "h3"}, {"a", "коротко", "b"}});
-    Sheet& sheet = w.sheet();
-    sheet.colours.setCode(2, 2, 4); // yellow
-    sheet.colours.setCode(2, 3, 8); // no colour of its own
-    sheet.colours.setCode(3, 1, 6);
     w.click(1, 5);
 
     auto inside = [&](int col, int row) { // a point of the fill, right of any text
@@ -378,7 +378,9 @@ TEST(GridPainter, ColourMarksWithTheSelectedBorderAndNothingForUnknownCodes) {
     const QColor purple(128, 0, 128);
     QImage image = w.picture();
     EXPECT_NE(w.pixel(image, inside(2, 2)), yellow); // the tab has no colours yet
-    sheet.hasColours = true;
+    w.colour(2, 2, 4);                               // yellow
+    w.colour(2, 3, 8);                               // no colour of its own
+    w.colour(3, 1, 6);
     image = w.picture();
     EXPECT_EQ(w.pixel(image, inside(2, 2)), yellow);
     EXPECT_EQ(w.pixel(image, inside(1, 3)), purple);
@@ -476,7 +478,7 @@ TEST(GridPainter, TheCurrentCellFollowsTheTabSwitch) {
 
 TEST(GridView, AMillionRowsGrowAndSelectWholeColumnsLikeASmallTable) {
     GridWindow w;
-    w.ws().editTable(0, [](Grid& g) {
+    editCells(w.ws(), 0, [](Grid& g) {
         g.setRowCount(1'000'001);
         g.setCellAtColRow(1, 1, QStringLiteral("Артикул"));
         g.setCellAtColRow(1, 999'999, QStringLiteral("предпоследний"));
@@ -484,7 +486,7 @@ TEST(GridView, AMillionRowsGrowAndSelectWholeColumnsLikeASmallTable) {
     w.view()->scrollToBottom();
     QCoreApplication::processEvents();
     w.click(1, 1'000'000);
-    EXPECT_EQ(w.sheet().grid.rowCount(), 1'000'002);
+    EXPECT_EQ(w.sheet().grid().rowCount(), 1'000'002);
     EXPECT_EQ(w.page()->model()->rowCount(), 1'000'001);
 
     auto* cols = w.view()->columnNumbers();
@@ -498,7 +500,7 @@ TEST(GridView, AMillionRowsGrowAndSelectWholeColumnsLikeASmallTable) {
 
 TEST(GridView, SelectingARowForTheMarkedRowsScrollsItIntoView) {
     GridWindow w;
-    w.ws().editTable(0, [](Grid& g) {
+    editCells(w.ws(), 0, [](Grid& g) {
         g.setRowCount(400);
         g.setRowTexts(1, {"h1", "h2", "h3"});
         g.setRowTexts(200, {"a", "b"});

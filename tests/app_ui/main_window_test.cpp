@@ -1,4 +1,5 @@
 #include "app/ui/main_window.h"
+#include "workspace_fixture.h"
 
 #include "app/tabs.h"
 #include "app/ui/grid_view.h"
@@ -71,15 +72,13 @@ TEST(MainWindow, TabsFollowTheSlotsWithCaptionsAndTheModifiedMark) {
     EXPECT_EQ(w.window.tabs()->currentIndex(), 1);
     EXPECT_EQ(w.ws().activeIndex(), 1);
 
-    w.ws().sheet(1).path = QStringLiteral("/data/товары.csv");
-    w.ws().notifyRecordChanged(1);
+    w.ws().setPath(1, QStringLiteral("/data/товары.csv"));
     EXPECT_EQ(w.tabText(1), QStringLiteral("/data/товары.csv"));
 
     WriteHasChangesToDataArray(w.ws());
     EXPECT_FALSE(w.window.tabs()->tabIcon(1).isNull());
     EXPECT_TRUE(w.window.tabs()->tabIcon(0).isNull());
-    w.ws().sheet(1).modified = false; // as a save does
-    w.ws().notifyRecordChanged(1);
+    markUnmodified(w.ws(), 1); // as a save does
     EXPECT_TRUE(w.window.tabs()->tabIcon(1).isNull());
 }
 
@@ -98,7 +97,7 @@ TEST(MainWindow, SwitchingIsRefusedWhileTheProgressWindowShows) {
 
 TEST(MainWindow, UndoFollowsTheActiveTabsSnapshot) {
     ShownWindow w;
-    w.ws().editTable(0, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("changed")); });
+    editCells(w.ws(), 0, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("changed")); });
     EXPECT_TRUE(w.window.undoAction()->isEnabled());
     w.window.newTabAction()->trigger();
     EXPECT_FALSE(w.window.undoAction()->isEnabled());
@@ -106,7 +105,7 @@ TEST(MainWindow, UndoFollowsTheActiveTabsSnapshot) {
     EXPECT_TRUE(w.window.undoAction()->isEnabled());
     w.window.undoAction()->trigger();
     EXPECT_FALSE(w.window.undoAction()->isEnabled());
-    EXPECT_EQ(w.ws().sheet(0).grid.cellAtColRow(1, 1), QString());
+    EXPECT_EQ(w.ws().sheet(0).grid().cellAtColRow(1, 1), QString());
 }
 
 TEST(MainWindow, ClosingTabsAsksAboutChangesAndActivatesByTheRules) {
@@ -141,21 +140,21 @@ TEST(MainWindow, ClosingTabsAsksAboutChangesAndActivatesByTheRules) {
 
 TEST(MainWindow, TheEditorShowsTheCurrentCellAndWritesItBack) {
     ShownWindow w;
-    w.ws().sheet(0).grid.setCellAtColRow(3, 2, QStringLiteral("первая\r\nвторая"));
+    putCells(w.ws(), 0, [](Grid& g) { g.setCellAtColRow(3, 2, QStringLiteral("первая\r\nвторая")); });
     SheetPage* page = w.window.activePage();
     page->view()->setCurrentIndex(page->model()->index(1, 2));
     EXPECT_EQ(page->editor()->text(), QStringLiteral("первая\r\nвторая"));
     EXPECT_TRUE(page->editor()->isEnabled());
-    EXPECT_FALSE(w.ws().sheet(0).modified);
+    EXPECT_FALSE(w.ws().sheet(0).modified());
 
     page->editor()->setText(QStringLiteral("новая"));
-    EXPECT_EQ(w.ws().sheet(0).grid.cellAtColRow(3, 2), QStringLiteral("новая"));
-    EXPECT_TRUE(w.ws().sheet(0).modified);
+    EXPECT_EQ(w.ws().sheet(0).grid().cellAtColRow(3, 2), QStringLiteral("новая"));
+    EXPECT_TRUE(w.ws().sheet(0).modified());
     EXPECT_FALSE(w.window.tabs()->tabIcon(0).isNull());
 
     page->disableeditcelltext();
     EXPECT_FALSE(page->editor()->isEnabled());
-    EXPECT_EQ(w.ws().sheet(0).grid.cellAtColRow(3, 2),
+    EXPECT_EQ(w.ws().sheet(0).grid().cellAtColRow(3, 2),
               QStringLiteral("новая")); // emptying the editor is no edit
     page->enableeditcelltext();
     EXPECT_EQ(page->editor()->text(), QStringLiteral("новая"));
@@ -163,7 +162,7 @@ TEST(MainWindow, TheEditorShowsTheCurrentCellAndWritesItBack) {
 
 TEST(MainWindow, AMillionRowsScrollToTheEndAtOnce) {
     ShownWindow w;
-    w.ws().editTable(0, [](Grid& g) {
+    editCells(w.ws(), 0, [](Grid& g) {
         g.setRowCount(1'000'001);
         g.setCellAtColRow(1, 1'000'000, QStringLiteral("last"));
     });
@@ -199,9 +198,9 @@ TEST(MainWindow, TheCurrentCellStaysWhereItWasWhenTheTableIsReplaced) {
     EXPECT_EQ(page->view()->currentIndex(), page->model()->index(0, 0)); // a fresh tab starts on cell 1, 1
     EXPECT_TRUE(page->editor()->isEnabled());
     page->view()->setCurrentIndex(page->model()->index(4, 2));
-    w.ws().editTable(0, [](Grid& g) { g.setCellAtColRow(3, 5, QStringLiteral("from a tool")); });
+    editCells(w.ws(), 0, [](Grid& g) { g.setCellAtColRow(3, 5, QStringLiteral("from a tool")); });
     EXPECT_EQ(page->view()->currentIndex(), page->model()->index(4, 2));
     EXPECT_EQ(page->editor()->text(), QStringLiteral("from a tool"));
-    w.ws().editTable(0, [](Grid& g) { g.resize(3, 3); });
+    editCells(w.ws(), 0, [](Grid& g) { g.resize(3, 3); });
     EXPECT_EQ(page->view()->currentIndex(), page->model()->index(1, 1));
 }

@@ -36,28 +36,30 @@ inline bool loadLines(gridora::app::Workspace& ws, gridora::app::Notifier& notif
         return false;
     }
     const QStringList lines = readLines(path);
-    gridora::app::Sheet& s = ws.sheet(slot);
-    ws.beginTableChange(slot);
-    s.grid = gridora::app::Grid(33, std::max(33, int(lines.size()) + 1));
-    for (int i = 0; i < lines.size(); ++i)
-        s.grid.setCellAtColRow(1, i + 1, lines.at(i));
-    ws.endTableChange(slot);
-    s.path = path;
-    s.modified = false;
-    s.blank = false;
+    ws.editTable(
+        slot, gridora::app::TableExtent::wholeTable(),
+        [&lines](gridora::app::Grid& grid) {
+            grid = gridora::app::Grid(33, std::max(33, int(lines.size()) + 1));
+            for (int i = 0; i < lines.size(); ++i)
+                grid.setCellAtColRow(1, i + 1, lines.at(i));
+            return false;
+        },
+        gridora::app::SnapshotPolicy::Keep);
+    ws.markLoaded(slot, path);
     return true;
 }
 
 // Saves column 1 over the slot's file, or to `dialogAnswer` when it has none ("" = the dialog was
 // cancelled); false when nothing was saved.
 inline bool saveLines(gridora::app::Workspace& ws, int slot, const QString& dialogAnswer = {}) {
-    gridora::app::Sheet& s = ws.sheet(slot);
-    const QString path = s.path.isEmpty() ? dialogAnswer : s.path;
+    const gridora::app::Sheet& s = ws.sheet(slot);
+    const quint64 revision = s.revision();
+    const QString path = s.path().isEmpty() ? dialogAnswer : s.path();
     if (path.isEmpty())
         return false;
     QStringList lines;
-    for (int r = 1; r < s.grid.rowCount(); ++r)
-        lines.append(s.grid.cellAtColRow(1, r));
+    for (int r = 1; r < s.grid().rowCount(); ++r)
+        lines.append(s.grid().cellAtColRow(1, r));
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     QSaveFile file(path);
@@ -66,8 +68,7 @@ inline bool saveLines(gridora::app::Workspace& ws, int slot, const QString& dial
     file.write(lines.join(QStringLiteral("\n")).toUtf8());
     if (!file.commit())
         return false;
-    s.path = path;
-    s.modified = false;
+    ws.markSaved(slot, path, revision);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "line_table_files.h"
 #include "scripted_notifier.h"
+#include "workspace_fixture.h"
 
 #include "app/tabs.h"
 #include "app/workspace.h"
@@ -51,12 +52,13 @@ struct ProgramRun {
         QStringList out;
         for (int s = 0; s < ws.slotCount(); ++s) {
             if (ws.isAlive(s))
-                out.append(s == ws.activeIndex() ? QStringLiteral("*") + ws.sheet(s).path : ws.sheet(s).path);
+                out.append(s == ws.activeIndex() ? QStringLiteral("*") + ws.sheet(s).path()
+                                                 : ws.sheet(s).path());
         }
         return out;
     }
     void edit(int slot, const QString& text) {
-        ws.editTable(slot, [&](app::Grid& g) { g.setCellAtColRow(1, 1, text); });
+        editCells(ws, slot, [&](app::Grid& g) { g.setCellAtColRow(1, 1, text); });
     }
 };
 
@@ -73,7 +75,7 @@ TEST(ProgramSession, FirstStartWithoutArgumentsGivesOneBlankTabAndNoMessage) {
     run.session.F1OnStart({});
     EXPECT_EQ(run.tabPaths(), QStringList{QStringLiteral("*")});
     EXPECT_EQ(app::TabCaption(run.ws.sheet(0)), QStringLiteral("Unnamed.csv"));
-    EXPECT_TRUE(run.ws.sheet(0).blank);
+    EXPECT_TRUE(run.ws.sheet(0).blank());
     EXPECT_TRUE(run.notifier.messages.isEmpty());
     EXPECT_FALSE(run.session.fileOpenedFromParamStrMode());
 }
@@ -119,7 +121,7 @@ TEST(ProgramSession, AnAbsolutePathArgumentOpensOnlyThatFileWithTheRestoredSetti
     EXPECT_TRUE(run.session.fileOpenedFromParamStrMode());
     EXPECT_EQ(run.delimiter, QStringLiteral("|"));
     EXPECT_EQ(run.tabPaths(), QStringList{QStringLiteral("*") + arg});
-    EXPECT_EQ(run.ws.sheet(0).grid.cellAtColRow(1, 2), QStringLiteral("Y"));
+    EXPECT_EQ(run.ws.sheet(0).grid().cellAtColRow(1, 2), QStringLiteral("Y"));
     // For the whole run, projects load no tables.
     EXPECT_TRUE(
         run.session.projectFiles().LoadPROjectFromAFile(dir.filePath(QStringLiteral("projcache.gproj"))));
@@ -233,7 +235,7 @@ TEST(ProgramSession, ATableThatWasNotSavedKeepsTheProgramOpen) {
         run.saveDialogAnswers = {QString::fromUtf8(c.dialog)};
         run.notifier.answerNext(MessageAnswer::Yes);
         EXPECT_FALSE(run.session.FormClose());
-        EXPECT_TRUE(run.ws.sheet(0).modified); // the changes are still there to save
+        EXPECT_TRUE(run.ws.sheet(0).modified()); // the changes are still there to save
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("projcache.gproj"))));
         if (c.unnamed) {
             EXPECT_EQ(run.notifier.texts().value(0),
@@ -282,7 +284,7 @@ TEST(ProgramSession, DeclinedChangesAreNotKeptButTheFileIsReopenedFromDisk) {
     ProgramRun second(dir);
     second.session.F1OnStart({});
     EXPECT_EQ(second.tabPaths(), QStringList{QStringLiteral("*") + b});
-    EXPECT_EQ(second.ws.sheet(0).grid.cellAtColRow(1, 1), QStringLiteral("B"));
+    EXPECT_EQ(second.ws.sheet(0).grid().cellAtColRow(1, 1), QStringLiteral("B"));
 }
 
 TEST(ProgramSession, AReadOnlyOrUnwritableOptionsFileIsSilent) {

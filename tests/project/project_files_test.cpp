@@ -46,7 +46,7 @@ struct ProjectFixture {
         QStringList out;
         for (int s = 0; s < ws.slotCount(); ++s) {
             if (ws.isAlive(s))
-                out.append(ws.sheet(s).path);
+                out.append(ws.sheet(s).path());
         }
         return out;
     }
@@ -135,9 +135,9 @@ TEST(ProjectFiles, ReopensTheListedTablesAndActivatesTheTabThatWasActive) {
     ASSERT_TRUE(g.files.LoadPROjectFromAFile(project));
     EXPECT_EQ(g.tabPaths(), (QStringList{a, b}));
     EXPECT_EQ(g.ws.activeIndex(), 1); // b, as at the end of the last run
-    EXPECT_EQ(g.ws.sheet(0).grid.cellAtColRow(1, 2), QStringLiteral("A2"));
-    EXPECT_FALSE(g.ws.sheet(1).modified);
-    EXPECT_FALSE(g.ws.sheet(1).undoAvailable);
+    EXPECT_EQ(g.ws.sheet(0).grid().cellAtColRow(1, 2), QStringLiteral("A2"));
+    EXPECT_FALSE(g.ws.sheet(1).modified());
+    EXPECT_FALSE(g.ws.sheet(1).undoAvailable());
     EXPECT_TRUE(g.notifier.messages.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "grid_fixture.h"
+#include "workspace_fixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -46,9 +47,10 @@ class RuleSetRun : public testing::Test {
 protected:
     void load(std::initializer_list<QStringList> rows) {
         slot = workspace.createBlankSheet();
-        workspace.sheet(slot).grid = gridWithRows(rows);
+        putTable(workspace, slot, gridWithRows(rows));
     }
-    app::Grid& grid() { return workspace.sheet(slot).grid; }
+    const app::Grid& grid() { return workspace.sheet(slot).grid(); }
+    template <class Edit> void setUp(Edit edit) { putCells(workspace, slot, edit); }
     tools::RuleSetOutcome run(const RuleSet& set) { return RunRuleSet(workspace, slot, set, sink); }
 
     app::Workspace workspace;
@@ -135,9 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RuleSetRun, RowModeReachesARowBelowTheLastUsedColumnNumber) {
     load({{"h"}});
-    grid().setRowCount(60);
-    for (int c = 1; c <= 10; ++c)
-        grid().setCellAtColRow(c, 50, QStringLiteral("a"));
+    setUp([](app::Grid& g) {
+        g.setRowCount(60);
+        for (int c = 1; c <= 10; ++c)
+            g.setCellAtColRow(c, 50, QStringLiteral("a"));
+    });
     const auto outcome = run(doubling("50", 1, RuleSetAxis::Rows));
     EXPECT_EQ(outcome.changedCells, 10);
     EXPECT_EQ(grid().cellAtColRow(10, 50), QStringLiteral("aa"));
@@ -162,9 +166,9 @@ TEST_F(RuleSetRun, CountsChangedCellsTakesTheSnapshotAndMarksTheTabModified) {
     EXPECT_TRUE(outcome.visited);
     EXPECT_EQ(outcome.changedCells, 1);
     EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("red"));
-    EXPECT_TRUE(workspace.sheet(slot).modified);
+    EXPECT_TRUE(workspace.sheet(slot).modified());
     EXPECT_EQ(modified.count(), 1);
-    ASSERT_TRUE(workspace.sheet(slot).undoAvailable);
+    ASSERT_TRUE(workspace.sheet(slot).undoAvailable());
     ASSERT_TRUE(app::RestoreSGSnapShot(workspace, slot));
     EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("Красный"));
     EXPECT_EQ(sink.starts, 1);
@@ -188,8 +192,8 @@ TEST_F(RuleSetRun, ARunThatChangesNothingKeepsTheModifiedMarkButTakesTheSnapshot
     set.rules = QStringLiteral("zzz|y");
     const auto outcome = run(set);
     EXPECT_EQ(outcome.changedCells, 0);
-    EXPECT_TRUE(workspace.sheet(slot).undoAvailable);
-    EXPECT_FALSE(workspace.sheet(slot).modified);
+    EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
+    EXPECT_FALSE(workspace.sheet(slot).modified());
     EXPECT_EQ(tools::RuleSetStatusText(outcome.changedCells), QStringLiteral(" Затронуто ячеек: 0"));
 }
 
@@ -198,29 +202,33 @@ TEST_F(RuleSetRun, AnEmptyListTakesNoSnapshot) {
     RuleSet set = doubling("", 1);
     const auto outcome = run(set);
     EXPECT_FALSE(outcome.visited);
-    EXPECT_FALSE(workspace.sheet(slot).undoAvailable);
+    EXPECT_FALSE(workspace.sheet(slot).undoAvailable());
 }
 
 TEST_F(RuleSetRun, StopKeepsTheCellsDoneSoFar) {
     load({{"h"}});
-    grid().setRowCount(1001);
-    for (int r = 2; r <= 1000; ++r)
-        grid().setCellAtColRow(1, r, QStringLiteral("a"));
+    setUp([](app::Grid& g) {
+        g.setRowCount(1001);
+        for (int r = 2; r <= 1000; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
     sink = StoppingSink(2); // the first check (row 100) goes on, the second (row 200) stops
     const auto outcome = run(doubling("1", 2));
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.changedCells, 198); // rows 2..199
     EXPECT_EQ(grid().cellAtColRow(1, 199), QStringLiteral("aa"));
     EXPECT_EQ(grid().cellAtColRow(1, 200), QStringLiteral("a"));
-    EXPECT_TRUE(workspace.sheet(slot).modified);
+    EXPECT_TRUE(workspace.sheet(slot).modified());
     EXPECT_EQ(sink.percents, (QList<int>{0, 10, 20}));
 }
 
 TEST_F(RuleSetRun, StopInsideAListedRowWritesTheCellsDoneInThatRow) {
     load({{"h"}});
-    grid().setColCount(301);
-    for (int c = 1; c <= 300; ++c)
-        grid().setCellAtColRow(c, 2, QStringLiteral("a"));
+    setUp([](app::Grid& g) {
+        g.setColCount(301);
+        for (int c = 1; c <= 300; ++c)
+            g.setCellAtColRow(c, 2, QStringLiteral("a"));
+    });
     sink = StoppingSink(2); // stops at column 200
     const auto outcome = run(doubling("2", 1, RuleSetAxis::Rows));
     EXPECT_TRUE(outcome.stopped);
@@ -232,9 +240,11 @@ TEST_F(RuleSetRun, StopInsideAListedRowWritesTheCellsDoneInThatRow) {
 
 TEST_F(RuleSetRun, StopInAWholeTableRunFollowsTheRows) {
     load({{"h"}});
-    grid().setRowCount(301);
-    for (int r = 1; r <= 300; ++r)
-        grid().setRowTexts(r, {"a", "a"});
+    setUp([](app::Grid& g) {
+        g.setRowCount(301);
+        for (int r = 1; r <= 300; ++r)
+            g.setRowTexts(r, {"a", "a"});
+    });
     sink = StoppingSink(1); // stops before row 100
     const auto outcome = run(doubling("0", 1));
     EXPECT_TRUE(outcome.stopped);
@@ -254,9 +264,11 @@ TEST_F(RuleSetRun, RuleFilesAreReadOnceForTheWholeRun) {
     };
     writeRules("a|b");
     load({{"h"}});
-    grid().setRowCount(301);
-    for (int r = 2; r <= 300; ++r)
-        grid().setCellAtColRow(1, r, QStringLiteral("a"));
+    setUp([](app::Grid& g) {
+        g.setRowCount(301);
+        for (int r = 2; r <= 300; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
     // The file changes in the middle of the run; the run keeps the rules it started with.
     sink.onPercent = [&] {
         if (sink.percents.size() == 2)
@@ -267,16 +279,18 @@ TEST_F(RuleSetRun, RuleFilesAreReadOnceForTheWholeRun) {
     EXPECT_EQ(run(set).changedCells, 299);
     EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("b"));
     sink.onPercent = nullptr;
-    grid().setCellAtColRow(1, 2, QStringLiteral("a"));
+    setUp([](app::Grid& g) { g.setCellAtColRow(1, 2, QStringLiteral("a")); });
     run(set); // the next run reads the file again
     EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("c"));
 }
 
 TEST_F(RuleSetRun, AnErrorInsideTheRunEndsItWithTheCellsDoneSoFarCountedAndMarked) {
     load({{"h"}});
-    grid().setRowCount(301);
-    for (int r = 2; r <= 300; ++r)
-        grid().setCellAtColRow(1, r, QStringLiteral("a"));
+    setUp([](app::Grid& g) {
+        g.setRowCount(301);
+        for (int r = 2; r <= 300; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
     QSignalSpy changed(&workspace, &app::Workspace::tableChanged);
     sink.onPercent = [&] {
         if (sink.percents.size() == 3)
@@ -285,7 +299,7 @@ TEST_F(RuleSetRun, AnErrorInsideTheRunEndsItWithTheCellsDoneSoFarCountedAndMarke
     const auto outcome = run(doubling("1", 2));
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.changedCells, 198); // rows 2..199; row 200's check failed
-    EXPECT_TRUE(workspace.sheet(slot).modified);
+    EXPECT_TRUE(workspace.sheet(slot).modified());
     EXPECT_EQ(changed.count(), 1); // the views hear that the table changed
     EXPECT_EQ(sink.finishes, 1);
 }
@@ -296,6 +310,70 @@ TEST_F(RuleSetRun, ADeadSlotIsLeftAlone) {
     const auto outcome = run(doubling("1", 1));
     EXPECT_FALSE(outcome.visited);
     EXPECT_EQ(outcome.changedCells, 0);
+}
+
+TEST_F(RuleSetRun, ABusyTabIsNotRunAndTheRunHoldsTheTabWhileItRuns) {
+    load({{"h"}, {"a"}});
+    {
+        app::BusyGuard other = workspace.tryMarkBusy(slot);
+        const auto outcome = run(doubling("1", 2));
+        EXPECT_TRUE(outcome.busy);
+        EXPECT_FALSE(outcome.visited);
+        EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("a"));
+        EXPECT_FALSE(workspace.sheet(slot).undoAvailable());
+    }
+    setUp([](app::Grid& g) {
+        g.setRowCount(301);
+        for (int r = 2; r <= 300; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
+    QList<bool> busyAtCheckpoints;
+    sink.onPercent = [&] { busyAtCheckpoints.append(workspace.isBusy(slot)); };
+    EXPECT_EQ(run(doubling("1", 2)).changedCells, 299);
+    EXPECT_EQ(busyAtCheckpoints, QList<bool>(busyAtCheckpoints.size(), true));
+    EXPECT_FALSE(workspace.isBusy(slot));
+}
+
+TEST_F(RuleSetRun, ATableChangedUnderTheRunStopsItWithoutWritingWhatCameFromTheOldTexts) {
+    load({{"h"}});
+    setUp([](app::Grid& g) {
+        g.setRowCount(1001);
+        for (int r = 2; r <= 1000; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
+    // Something that ignores the busy tab writes into the table at the third checkpoint (row 200).
+    sink.onPercent = [&] {
+        if (sink.percents.size() == 3)
+            workspace.editTable(
+                slot, app::TableExtent::cell(1, 150),
+                [](app::Grid& g) { return g.setCellAtColRow(1, 150, QStringLiteral("elsewhere")); },
+                app::SnapshotPolicy::Keep);
+    };
+    const auto outcome = run(doubling("1", 2));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 0); // rows 2..199 were still waiting for their batch
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("a"));
+    EXPECT_EQ(grid().cellAtColRow(1, 150), QStringLiteral("elsewhere"));
+    EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("a"));
+}
+
+TEST_F(RuleSetRun, ACloseThatAsksToStopEndsTheRunKeepingTheWrittenBatches) {
+    load({{"h"}});
+    setUp([](app::Grid& g) {
+        g.setRowCount(1001);
+        for (int r = 2; r <= 1000; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
+    sink.onPercent = [&] {
+        if (sink.percents.size() == 4) // row 300: the batch of rows 2..257 is written
+            workspace.requestStopAll();
+    };
+    const auto outcome = run(doubling("1", 2));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 298); // rows 2..299: nothing changed under the run, so all of it stays
+    EXPECT_EQ(grid().cellAtColRow(1, 299), QStringLiteral("aa"));
+    EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("a"));
+    EXPECT_TRUE(workspace.sheet(slot).modified());
 }
 
 } // namespace

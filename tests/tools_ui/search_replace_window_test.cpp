@@ -1,4 +1,5 @@
 #include "tools/ui/search_replace_window.h"
+#include "workspace_fixture.h"
 
 #include "app/ui/sheet_page.h"
 #include "project/program_session.h"
@@ -51,7 +52,7 @@ TEST(SearchReplaceWindow, RulesOfSetTwoRunOnTheLoadedTableAndUndo) {
     EXPECT_EQ(w.grid().cellAtColRow(2, 3), QStringLiteral("синий"));
     EXPECT_EQ(w.grid().cellAtColRow(2, 4), QStringLiteral("red"));
     EXPECT_EQ(w.grid().cellAtColRow(1, 1), QStringLiteral("Название"));
-    EXPECT_TRUE(w.ws().activeSheet()->modified);
+    EXPECT_TRUE(w.ws().activeSheet()->modified());
     // Idle again: the run button, the stop button, the cell editor.
     EXPECT_TRUE(window->runButton()->isEnabled());
     EXPECT_FALSE(window->stopButton()->isEnabled());
@@ -91,8 +92,8 @@ TEST(SearchReplaceWindow, AnEmptyListChangesNothingAndSaysZero) {
     window->page(0)->listField()->setText(QStringLiteral("x"));
     window->runCurrentSet();
     EXPECT_EQ(window->statusText(), QStringLiteral(" Затронуто ячеек: 0"));
-    EXPECT_FALSE(w.ws().activeSheet()->undoAvailable);
-    EXPECT_FALSE(w.ws().activeSheet()->modified);
+    EXPECT_FALSE(w.ws().activeSheet()->undoAvailable());
+    EXPECT_FALSE(w.ws().activeSheet()->modified());
 }
 
 TEST(SearchReplaceWindow, PlusAndMinusStepASingleNumberWithinItsBounds) {

@@ -7,6 +7,7 @@
 #include "grid_fixture.h"
 #include "scripted_notifier.h"
 #include "tools/ui/search_replace_tool.h"
+#include "workspace_fixture.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,12 +25,9 @@ struct ShownMainWindow {
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
     }
     gridora::app::Workspace& ws() { return window.workspace(); }
-    gridora::app::Grid& grid() { return ws().activeSheet()->grid; }
+    const gridora::app::Grid& grid() { return ws().activeSheet()->grid(); }
 
     void load(std::initializer_list<QStringList> rows) {
-        const int slot = ws().activeIndex();
-        ws().beginTableChange(slot);
-        grid() = gridWithRows(rows);
-        ws().endTableChange(slot);
+        putTable(ws(), ws().activeIndex(), gridWithRows(rows));
     }
 };

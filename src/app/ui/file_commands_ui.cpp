@@ -79,11 +79,8 @@ FileCommandsUi::FileCommandsUi(MainWindow& window) : QObject(&window), window_(w
     project::ProgramSession& session = window.session();
     session.setTableLoader([this](int slot, const QString& path) {
         const CsvLoadParams& p = options_.load;
-        const bool loaded =
-            LoadCSVFileToStringGrid(window_.workspace(), slot, path, p.encoding, p.separator, p.container,
-                                    window_.progressWindow(), window_.notifier());
-        afterFileChange(slot);
-        return loaded;
+        return LoadCSVFileToStringGrid(window_.workspace(), slot, path, p.encoding, p.separator, p.container,
+                                       window_.progressWindow(), window_.notifier());
     });
     session.saveTable = [this](int slot) { return saveSlot(slot); };
     registerProjectItems();
@@ -107,14 +104,21 @@ void FileCommandsUi::addHelpActions(QMenu& helpMenu) {
     });
 }
 
+bool FileCommandsUi::refusedWhileProgressShown() {
+    // The progress window shows one operation at a time.
+    if (!window_.progressWindowShown())
+        return false;
+    window_.notifier().show(kTableBusyMessage, MessageKind::Warning);
+    return true;
+}
+
 void FileCommandsUi::openFiles(const CsvLoadParams& params) {
+    if (refusedWhileProgressShown())
+        return;
     const QStringList files = chooseFilesToOpen();
     if (files.isEmpty())
         return;
-    const QList<int> opened =
-        openTableFiles(window_.workspace(), files, params, window_.progressWindow(), window_.notifier());
-    for (int slot : opened)
-        afterFileChange(slot);
+    openTableFiles(window_.workspace(), files, params, window_.progressWindow(), window_.notifier());
 }
 
 bool FileCommandsUi::saveActive() {
@@ -122,9 +126,14 @@ bool FileCommandsUi::saveActive() {
 }
 
 bool FileCommandsUi::saveSlot(int slot) {
+    if (window_.workspace().isBusy(slot)) {
+        window_.notifier().show(kTableBusyMessage, MessageKind::Warning);
+        return false;
+    }
+    if (refusedWhileProgressShown())
+        return false;
     const SaveSheetResult result = SaveSG(window_.workspace(), slot, options_.save, chooseFileToSave,
                                           window_.progressWindow(), window_.notifier());
-    afterFileChange(slot);
     return result == SaveSheetResult::Saved || result == SaveSheetResult::Unchanged;
 }
 
@@ -133,11 +142,16 @@ void FileCommandsUi::saveActiveAs(const CsvSaveParams& params) {
     const int slot = ws.activeIndex();
     if (!ws.isAlive(slot))
         return;
+    if (ws.isBusy(slot)) {
+        window_.notifier().show(kTableBusyMessage, MessageKind::Warning);
+        return;
+    }
+    if (refusedWhileProgressShown())
+        return;
     const QString fileName = chooseFileToSave(proposedSaveFileName(ws.sheet(slot)));
     if (fileName.isEmpty())
         return;
     saveTableAs(ws, slot, fileName, params, window_.progressWindow(), window_.notifier());
-    afterFileChange(slot);
 }
 
 void FileCommandsUi::showOptionsWindow() {
@@ -151,11 +165,6 @@ AltCsvParamsWindow& FileCommandsUi::altParamsWindow() {
     if (!altParamsWindow_)
         altParamsWindow_ = new AltCsvParamsWindow(&window_);
     return *altParamsWindow_;
-}
-
-void FileCommandsUi::afterFileChange(int slot) {
-    if (window_.workspace().isAlive(slot))
-        window_.workspace().notifyRecordChanged(slot);
 }
 
 void FileCommandsUi::registerProjectItems() {

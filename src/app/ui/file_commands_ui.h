@@ -45,7 +45,7 @@ public:
 private:
     bool saveSlot(int slot);
     void registerProjectItems();
-    void afterFileChange(int slot);
+    bool refusedWhileProgressShown();
     AltCsvParamsWindow& altParamsWindow();
 
     MainWindow& window_;

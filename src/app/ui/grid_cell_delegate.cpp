@@ -88,7 +88,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     painter->setPen(option.palette.color(QPalette::WindowText));
     painter->restore();
-    const QString text = CellDisplayLine(sheet.grid.cellAtColRow(col, row), kMarkedCellTextLimit);
+    const QString text = CellDisplayLine(sheet.grid().cellAtColRow(col, row), kMarkedCellTextLimit);
     drawCellText(painter, r.adjusted(5, 0, -1, 0), text, option.palette.color(QPalette::WindowText),
                  option.font, index);
 }

@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include "app/grid_view_state.h"
+#include "app/notifier.h"
 #include "app/tabs.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
@@ -61,10 +62,19 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     connect(workspace_, &Workspace::activeChanged, this, &MainWindow::followActiveSlot);
     connect(workspace_, &Workspace::modifiedChanged, this, [this](int slot, bool) { refreshTab(slot); });
     connect(workspace_, &Workspace::recordChanged, this, &MainWindow::refreshTab);
-    connect(workspace_, &Workspace::tableChanged, this, &MainWindow::refreshTab);
     connect(workspace_, &Workspace::undoAvailabilityChanged, this, [this](int slot, bool) {
         if (slot == workspace_->activeIndex())
             CheckUndoButtonEnability();
+    });
+    connect(workspace_, &Workspace::busyChanged, this, [this](int slot, bool) {
+        if (slot == workspace_->activeIndex())
+            CheckUndoButtonEnability();
+        // Closing was put off until the runs had stopped.
+        if (closeWhenIdle_ && !workspace_->anyBusy())
+            QTimer::singleShot(0, this, [this] {
+                closeWhenIdle_ = false;
+                close();
+            });
     });
     connect(gridViewState_, &GridViewState::changed, this, [this] {
         if (SheetPage* page = activePage())
@@ -98,8 +108,13 @@ void MainWindow::buildActions() {
     connect(newTabAction_, &QAction::triggered, this, [this] { workspace_->createBlankSheet(); });
     connect(closeTabAction_, &QAction::triggered, this, [this] { CloseActiveTab(*workspace_, *notifier_); });
     connect(undoAction_, &QAction::triggered, this, [this] {
+        const int slot = workspace_->activeIndex();
+        if (workspace_->isBusy(slot)) {
+            notifier_->show(kTableBusyMessage, MessageKind::Warning);
+            return;
+        }
         undoAction_->setEnabled(false);
-        RestoreSGSnapShot(*workspace_, workspace_->activeIndex());
+        RestoreSGSnapShot(*workspace_, slot);
         CheckUndoButtonEnability();
     });
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
@@ -153,6 +168,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (workspace_->anyBusy()) {
+        // The run is further up this very call stack: it must stop and return before the window goes.
+        event->ignore();
+        if (notifier_->show(kStopBeforeCloseQuestion, MessageKind::Confirmation, MessageButtons::YesNo) ==
+            MessageAnswer::Yes) {
+            closeWhenIdle_ = true;
+            workspace_->requestStopAll();
+        }
+        return;
+    }
     if (session_->FormClose())
         event->accept();
     else
@@ -183,6 +208,8 @@ void MainWindow::addSheetTab(int slot) {
     connect(page, &SheetPage::rowMarksPanelRequested, this, &MainWindow::rowMarksPanelRequested);
     connect(page, &SheetPage::sortPanelRequested, this, &MainWindow::sortPanelRequested);
     connect(page, &SheetPage::quickPasteRequested, this, &MainWindow::quickPasteRequested);
+    connect(page, &SheetPage::refusedWhileBusy, this,
+            [this] { notifier_->show(kTableBusyMessage, MessageKind::Warning); });
     page->setColumnTaker([this](int col) {
         bool taken = false;
         for (const auto& taker : std::as_const(columnTakers_))
@@ -252,14 +279,15 @@ void MainWindow::refreshTab(int slot) {
     tabs_->setTabText(position, TabCaption(sheet));
     tabs_->setTabToolTip(position, TabCaption(sheet));
     static const QIcon modifiedIcon = modifiedMarkIcon();
-    tabs_->setTabIcon(position, sheet.modified ? modifiedIcon : QIcon());
+    tabs_->setTabIcon(position, sheet.modified() ? modifiedIcon : QIcon());
     if (slot == workspace_->activeIndex())
         CheckUndoButtonEnability();
 }
 
 void MainWindow::CheckUndoButtonEnability() {
     const Sheet* active = workspace_->activeSheet();
-    undoAction_->setEnabled(active && active->undoAvailable);
+    undoAction_->setEnabled(active && active->undoAvailable() &&
+                            !workspace_->isBusy(workspace_->activeIndex()));
 }
 
 } // namespace gridora::app::ui

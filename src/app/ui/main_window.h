@@ -26,7 +26,12 @@ class ProgressWindow;
 class SheetPage;
 
 // The main window: one tab per open table, following the workspace's slots. The start-up hand-off runs
-// once, right after the window is first shown; closing the window runs the shut-down questions.
+// once, right after the window is first shown; closing the window runs the shut-down questions, after
+// asking to stop whatever long operation runs (the window closes once it has stopped). Undo and closing
+// a tab are refused for a tab busy with a long operation.
+inline const QString kStopBeforeCloseQuestion =
+    QStringLiteral("Выполняется операция с таблицей. Остановить её и закрыть программу?");
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -101,6 +106,7 @@ private:
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     QStringList startupArguments_;
     bool startupDone_ = false;
+    bool closeWhenIdle_ = false; // the user chose to stop the runs and close
 };
 
 } // namespace gridora::app::ui

@@ -5,9 +5,9 @@
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/sheet_table_model.h"
-#include "app/undo.h"
 #include "app/workspace.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -51,6 +51,20 @@ SheetPage::SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidg
             view_->setCurrentIndex(model_->index(row, col));
         loadeditcelltext();
     });
+    // An edit of the table reaches the editor when it changed the current cell's text.
+    const auto followEdit = [this] { refreshEditorText(); };
+    connect(model_, &QAbstractItemModel::dataChanged, this, followEdit);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, followEdit);
+    connect(model_, &QAbstractItemModel::rowsMoved, this, followEdit);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, followEdit);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, followEdit);
+    connect(model_, &QAbstractItemModel::columnsMoved, this, followEdit);
+    connect(model_, &QAbstractItemModel::columnsInserted, this, followEdit);
+    // While a long operation holds the tab, the editor shows the cell but takes no typing.
+    connect(&workspace_, &Workspace::busyChanged, this, [this](int s, bool busy) {
+        if (s == slot_)
+            editor_->setReadOnly(busy);
+    });
     connect(editor_, &QsciScintilla::textChanged, this, [this] { writeEditorTextToCell(); });
     editor_->installEventFilter(this);
 
@@ -84,10 +98,20 @@ void SheetPage::loadeditcelltext() {
     const QModelIndex current = view_->currentIndex();
     QString text;
     if (current.isValid() && workspace_.isAlive(slot_))
-        text = workspace_.sheet(slot_).grid.cellAtColRow(current.column() + 1, current.row() + 1);
+        text = workspace_.sheet(slot_).grid().cellAtColRow(current.column() + 1, current.row() + 1);
     setEditorText(text);
     if (current.isValid() && !editor_->isEnabled())
         editor_->setEnabled(true);
+}
+
+void SheetPage::refreshEditorText() {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || !workspace_.isAlive(slot_) || loadingEditor_)
+        return;
+    const QString text = workspace_.sheet(slot_).grid().cellAtColRow(current.column() + 1, current.row() + 1);
+    // The editor's own typing is already the cell's text: leave its caret alone.
+    if (editor_->isEnabled() && editor_->text() != text)
+        setEditorText(text);
 }
 
 void SheetPage::disableeditcelltext() {
@@ -121,35 +145,29 @@ void SheetPage::onCurrentCellChanged() {
 void SheetPage::writeEditorTextToCell() {
     if (loadingEditor_ || !editor_->isEnabled() || !workspace_.isAlive(slot_))
         return;
+    if (inKeystroke_) {
+        keystrokeChangedText_ = true; // written once the keystroke is done
+        return;
+    }
     const int col = view_->currentGridColumn();
     const int row = view_->currentGridRow();
     if (col < 1 || row < 1)
         return;
     const QString text = editor_->text();
-    if (workspace_.sheet(slot_).grid.cellAtColRow(col, row) == text)
+    if (workspace_.sheet(slot_).grid().cellAtColRow(col, row) == text)
         return;
+    if (workspace_.isBusy(slot_)) {
+        // Typing cannot reach a busy tab (the editor is read-only then); whatever did is taken back.
+        setEditorText(workspace_.sheet(slot_).grid().cellAtColRow(col, row));
+        return;
+    }
     // The first keystroke in a freshly loaded cell takes the undo snapshot: Undo brings back the
     // table as it was before the cell was typed in.
-    if (!editSnapshotTaken_) {
-        MakeSGSnapShot(workspace_, slot_);
-        editSnapshotTaken_ = true;
-    }
-    workspace_.sheet(slot_).grid.setCellAtColRow(col, row, text);
-    // One keystroke can reach here twice (typing over a selection deletes, then inserts): the cell is
-    // written at once, and the view hears of it once, when the keystroke is done.
-    if (changedCell_ != QPoint(col, row)) {
-        announceChangedCell();
-        changedCell_ = QPoint(col, row);
-        QMetaObject::invokeMethod(this, &SheetPage::announceChangedCell, Qt::QueuedConnection);
-    }
-    workspace_.markModified(slot_);
-}
-
-void SheetPage::announceChangedCell() {
-    if (changedCell_.x() < 1)
-        return;
-    model_->cellChanged(changedCell_.x(), changedCell_.y());
-    changedCell_ = QPoint(-1, -1);
+    const SnapshotPolicy snapshot = editSnapshotTaken_ ? SnapshotPolicy::Keep : SnapshotPolicy::Take;
+    editSnapshotTaken_ = true;
+    workspace_.editTable(
+        slot_, TableExtent::cell(col, row), [&](Grid& grid) { return grid.setCellAtColRow(col, row, text); },
+        snapshot);
 }
 
 void SheetPage::MakeSelectSEString() {
@@ -157,24 +175,27 @@ void SheetPage::MakeSelectSEString() {
     const int row = view_->currentGridRow();
     if (col != 2 || row < 1 || !workspace_.isAlive(slot_))
         return;
+    if (workspace_.isBusy(slot_)) {
+        emit refusedWhileBusy();
+        return;
+    }
     int line = 0;
     int index = 0;
     editor_->getCursorPosition(&line, &index);
-    MakeSGSnapShot(workspace_, slot_);
-    Grid& grid = workspace_.sheet(slot_).grid;
-    const std::optional<QString> chosen = app::MakeSelectSEString(grid, col, row, editor_->text(), line);
-    if (!chosen)
-        return;
-    model_->cellChanged(1, row);
-    model_->cellChanged(2, row);
-    setEditorText(*chosen);
-    workspace_.markModified(slot_);
+    const QString editorText = editor_->text();
+    std::optional<QString> chosen;
+    workspace_.editTable(slot_, TableExtent::block(1, row, 2, row), [&](Grid& grid) {
+        chosen = app::MakeSelectSEString(grid, col, row, editorText, line);
+        return chosen.has_value();
+    });
+    if (chosen)
+        setEditorText(*chosen);
 }
 
 void SheetPage::SelectSGRow(int row) {
     if (!workspace_.isAlive(slot_))
         return;
-    view_->selectGridRange(RowSelectionOfSGRow(workspace_.sheet(slot_).grid, row));
+    view_->selectGridRange(RowSelectionOfSGRow(workspace_.sheet(slot_).grid(), row));
     loadeditcelltext();
 }
 
@@ -194,7 +215,7 @@ void SheetPage::SelectSGRow2(int row) {
 void SheetPage::SelectSGColumn(int col, bool selectHeaderCell) {
     if (!workspace_.isAlive(slot_))
         return;
-    view_->selectGridRange(ColumnSelectionOfSGColumn(workspace_.sheet(slot_).grid, col, selectHeaderCell));
+    view_->selectGridRange(ColumnSelectionOfSGColumn(workspace_.sheet(slot_).grid(), col, selectHeaderCell));
     loadeditcelltext();
 }
 
@@ -204,7 +225,7 @@ void SheetPage::onDataCellCtrlClicked(int, int row) {
         state_.setDrawSelectedRows(true);
     }
     if (workspace_.isAlive(slot_))
-        state_.rowMarks(slot_).extendTo(workspace_.sheet(slot_).grid.rowCount());
+        state_.rowMarks(slot_).extendTo(workspace_.sheet(slot_).grid().rowCount());
     state_.toggleRowMark(slot_, row);
 }
 
@@ -218,12 +239,16 @@ void SheetPage::onDataCellDoubleClicked(int col, int) {
 void SheetPage::moveRowData(int from, int to) {
     if (from == to || !workspace_.isAlive(slot_))
         return;
+    if (workspace_.isBusy(slot_)) {
+        emit refusedWhileBusy();
+        return;
+    }
     const int currentCol = view_->currentGridColumn();
     const int currentRow = view_->currentGridRow();
-    MakeSGSnapShot(workspace_, slot_);
-    workspace_.sheet(slot_).grid.moveRow(from, to);
-    model_->rowsChanged(from, to);
-    workspace_.markModified(slot_);
+    workspace_.editTable(slot_, TableExtent::rowMoved(from, to), [&](Grid& grid) {
+        grid.moveRow(from, to);
+        return true;
+    });
     const int followed = PositionAfterMove(currentRow, from, to);
     if (followed != currentRow && currentCol >= 1)
         view_->selectGridCell(currentCol, followed);
@@ -235,12 +260,16 @@ void SheetPage::moveRowData(int from, int to) {
 void SheetPage::moveColumnData(int from, int to) {
     if (from == to || !workspace_.isAlive(slot_))
         return;
+    if (workspace_.isBusy(slot_)) {
+        emit refusedWhileBusy();
+        return;
+    }
     const int currentCol = view_->currentGridColumn();
     const int currentRow = view_->currentGridRow();
-    MakeSGSnapShot(workspace_, slot_);
-    workspace_.sheet(slot_).grid.moveColumn(from, to);
-    model_->columnsChanged(from, to);
-    workspace_.markModified(slot_);
+    workspace_.editTable(slot_, TableExtent::columnMoved(from, to), [&](Grid& grid) {
+        grid.moveColumn(from, to);
+        return true;
+    });
     const int followed = PositionAfterMove(currentCol, from, to);
     if (followed != currentCol && currentRow >= 1)
         view_->selectGridCell(followed, currentRow);
@@ -263,6 +292,17 @@ bool SheetPage::eventFilter(QObject* watched, QEvent* event) {
         }
         if (ctrl && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
             emit quickPasteRequested(key->key() - Qt::Key_1);
+            return true;
+        }
+        if (!inKeystroke_) {
+            // One keystroke can change the text twice (typing over a selection deletes, then inserts):
+            // the editor handles the key here and the cell is written once, as one edit.
+            inKeystroke_ = true;
+            keystrokeChangedText_ = false;
+            QCoreApplication::sendEvent(editor_, event);
+            inKeystroke_ = false;
+            if (std::exchange(keystrokeChangedText_, false))
+                writeEditorTextToCell();
             return true;
         }
     }

@@ -19,8 +19,9 @@ class SheetTableModel;
 
 // The page of one tab: the cell editor above the grid view, with a splitter between them so the editor
 // can be dragged taller. Selecting a cell loads it into the editor (and grows the grid at its last row
-// or column); typing in the editor writes the cell and marks the tab modified. The tools that follow
-// the current cell or take part in the grid's clicks are reached through the signals.
+// or column); typing in the editor writes the cell through the workspace's edit frame. While the tab is
+// busy with a long operation, the editor takes no typing and the page's edits are refused. The tools that
+// follow the current cell or take part in the grid's clicks are reached through the signals.
 class SheetPage final : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +61,8 @@ signals:
     void sortPanelRequested(int col, int row);
     // Ctrl+1 .. Ctrl+9 in the editor: the quick paste of that number, 0-based.
     void quickPasteRequested(int index);
+    // A command of this page was refused because the tab is busy with a long operation.
+    void refusedWhileBusy();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,7 +70,7 @@ protected:
 private:
     void onCurrentCellChanged();
     void writeEditorTextToCell();
-    void announceChangedCell();
+    void refreshEditorText();
     void setEditorText(const QString& text);
     void onDataCellCtrlClicked(int col, int row);
     void onDataCellDoubleClicked(int col, int row);
@@ -83,9 +86,10 @@ private:
     QSplitter* splitter_;
     std::function<bool(int)> columnTaker_;
     bool loadingEditor_ = false;
-    bool editSnapshotTaken_ = false; // the undo snapshot of the cell being typed in
-    QPoint keptCurrent_;             // column, row of the current cell across a reset
-    QPoint changedCell_{-1, -1};     // the cell typed into, until the view is told
+    bool editSnapshotTaken_ = false;    // the undo snapshot of the cell being typed in
+    bool inKeystroke_ = false;          // the editor is handling a key passed on by the page
+    bool keystrokeChangedText_ = false; // ... and the key changed the editor's text
+    QPoint keptCurrent_;                // column, row of the current cell across a reset
 };
 
 } // namespace gridora::app::ui

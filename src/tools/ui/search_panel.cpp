@@ -79,7 +79,7 @@ void SearchPanel::previous() {
 }
 
 void SearchPanel::run(Kind kind) {
-    app::Sheet* sheet = mainWindow_.workspace().activeSheet();
+    const app::Sheet* sheet = mainWindow_.workspace().activeSheet();
     app::ui::SheetPage* page = mainWindow_.activePage();
     if (!sheet || !page)
         return;
@@ -89,13 +89,13 @@ void SearchPanel::run(Kind kind) {
     TableSearchResult result;
     switch (kind) {
     case Kind::First:
-        result = finder_.search(sheet->grid, query);
+        result = finder_.search(sheet->grid(), query);
         break;
     case Kind::Next:
-        result = finder_.next(sheet->grid, query);
+        result = finder_.next(sheet->grid(), query);
         break;
     case Kind::Previous:
-        result = finder_.previous(sheet->grid, query);
+        result = finder_.previous(sheet->grid(), query);
         break;
     }
     switch (result.status) {
@@ -141,11 +141,11 @@ void SearchPanel::takeCurrentColumn() {
 }
 
 void SearchPanel::stepColumn(bool right) {
-    app::Sheet* sheet = mainWindow_.workspace().activeSheet();
+    const app::Sheet* sheet = mainWindow_.workspace().activeSheet();
     app::ui::SheetPage* page = mainWindow_.activePage();
     if (!sheet || !page)
         return;
-    const int column = StepSearchColumn(column_->value(), sheet->grid.colCount(), right);
+    const int column = StepSearchColumn(column_->value(), sheet->grid().colCount(), right);
     column_->setValue(column);
     QTableView* view = page->view();
     if (column <= 0) {

@@ -1,5 +1,6 @@
 #include "tools/ui/search_replace_window.h"
 
+#include "app/notifier.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
@@ -125,6 +126,11 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
     app::Workspace& workspace = mainWindow_.workspace();
     const int slot = workspace.activeIndex();
     RuleSetOutcome outcome;
+    if (workspace.isBusy(slot)) {
+        outcome.busy = true;
+        mainWindow_.notifier().show(app::kTableBusyMessage, app::MessageKind::Warning);
+        return outcome;
+    }
     {
         RunFrame frame(run_, stop_, mainWindow_.pageOfSlot(slot));
         outcome = RunRuleSet(workspace, slot, set, *this);
