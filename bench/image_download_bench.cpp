@@ -35,10 +35,12 @@ void BM_ImageDownloadRun(benchmark::State& state) {
         QTemporaryDir dir;
         app::Workspace workspace;
         const int slot = workspace.createBlankSheet();
-        app::Grid& grid = workspace.sheet(slot).grid;
-        grid.setRowCount(kRows + 2);
-        for (int row = 2; row < kRows + 2; ++row)
-            grid.setCellAtColRow(3, row, server.url(QStringLiteral("/img/%1.jpg").arg(row)));
+        workspace.editTable(slot, app::TableExtent::wholeTable(), [&](app::Grid& grid) {
+            grid.setRowCount(kRows + 2);
+            for (int row = 2; row < kRows + 2; ++row)
+                grid.setCellAtColRow(3, row, server.url(QStringLiteral("/img/%1.jpg").arg(row)));
+            return true;
+        });
         web::ImageDownloadSettings settings;
         settings.saveFolder = dir.path() + "/img/";
         settings.threadCount = int(state.range(0));

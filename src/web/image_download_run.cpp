@@ -3,7 +3,6 @@
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/notifier.h"
-#include "app/undo.h"
 #include "app/workspace.h"
 #include "text/string_core.h"
 #include "web/file_extensions.h"
@@ -41,7 +40,7 @@ QString ImageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading)
 }
 
 ImageDownloadRun::ImageDownloadRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent)
-    : QObject(parent), workspace_(workspace), notifier_(notifier) {
+    : QObject(parent), workspace_(workspace), notifier_(notifier), workspaceAlive_(&workspace) {
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(kFlushIntervalMs);
     connect(&flushTimer_, &QTimer::timeout, this, &ImageDownloadRun::flushRows);
@@ -59,6 +58,11 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     if (running() || !workspace_.isAlive(slot))
         return false;
     joinWorkers();
+    app::BusyGuard guard = workspace_.tryMarkBusy(slot);
+    if (!guard) {
+        notifier_.show(app::kTableBusyMessage, app::MessageKind::Warning);
+        return false;
+    }
     const ImageDownloadRunSettings runSettings = MakeImageDownloadRunSettings(settings, ftp, processing);
     if (!runSettings.saveFolder.isEmpty())
         app::CreatePath(runSettings.saveFolder);
@@ -70,8 +74,9 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     }
     slot_ = slot;
     settings_ = runSettings;
-    app::MakeSGSnapShot(workspace_, slot);
-    source_ = workspace_.sheet(slot).grid;
+    workspace_.takeSnapshot(slot);
+    source_ = workspace_.sheet(slot).grid();
+    guard_ = std::make_unique<app::BusyGuard>(std::move(guard));
     {
         std::lock_guard failuresGuard(failuresLock_);
         failures_.clear();
@@ -115,6 +120,18 @@ void ImageDownloadRun::abort() {
     pendingRows_.clear();
     flushTimer_.stop();
     statusTimer_.stop();
+    releaseTab();
+}
+
+void ImageDownloadRun::releaseTab() {
+    if (!guard_)
+        return;
+    // Letting the tab go needs the workspace. When it is gone already (the main window is being taken
+    // down with the run still going), the guard has nothing left to release and is dropped unreleased.
+    if (workspaceAlive_)
+        guard_.reset();
+    else
+        (void)guard_.release();
 }
 
 void ImageDownloadRun::joinWorkers() {
@@ -223,6 +240,8 @@ void ImageDownloadRun::workerLoop() {
 }
 
 void ImageDownloadRun::noteStatus() {
+    if (guard_ && *guard_ && guard_->interrupted())
+        stop();
     if (!statusTimer_.isActive())
         statusTimer_.start();
 }
@@ -237,22 +256,38 @@ void ImageDownloadRun::acceptRow(int row, const QString& text) {
 
 void ImageDownloadRun::flushRows() {
     flushTimer_.stop();
+    if (!guard_ || !*guard_) {
+        pendingRows_.clear();
+        return;
+    }
+    // Asked to stop (the program is closing), or the table changed under the run: no new rows are
+    // handed out, and references worked out from a table that is no longer there are not written.
+    if (guard_->interrupted())
+        stop();
+    if (guard_->tableChangedElsewhere()) {
+        pendingRows_.clear();
+        return;
+    }
     if (pendingRows_.isEmpty())
         return;
     const QList<RowResult> rows = std::exchange(pendingRows_, {});
-    if (!workspace_.isAlive(slot_))
-        return;
-    app::Grid& grid = workspace_.sheet(slot_).grid;
-    bool changed = false;
-    workspace_.beginTableChange(slot_);
+    int firstRow = rows.front().row;
+    int lastRow = firstRow;
     for (const RowResult& r : rows) {
-        if (grid.cellAtColRow(settings_.urlColumn, r.row) == r.text)
-            continue;
-        changed = grid.setCellAtColRow(settings_.urlColumn, r.row, r.text) || changed;
+        firstRow = std::min(firstRow, r.row);
+        lastRow = std::max(lastRow, r.row);
     }
-    workspace_.endTableChange(slot_);
-    if (changed)
-        workspace_.markModified(slot_);
+    const int column = settings_.urlColumn;
+    guard_->editTable(
+        app::TableExtent::block(column, firstRow, column, lastRow),
+        [&rows, column](app::Grid& grid) {
+            bool changed = false;
+            for (const RowResult& r : rows)
+                if (grid.cellAtColRow(column, r.row) != r.text)
+                    changed = grid.setCellAtColRow(column, r.row, r.text) || changed;
+            return changed;
+        },
+        app::SnapshotPolicy::Keep);
 }
 
 void ImageDownloadRun::workerEnded() {
@@ -261,6 +296,7 @@ void ImageDownloadRun::workerEnded() {
     joinWorkers();
     flushRows();
     accepting_ = false;
+    releaseTab();
     if (saveCache_ && !SaveF78LLDataArray(cache_, cacheFile_, true))
         qCWarning(lcWeb) << "image cache file not written:" << cacheFile_;
     cache_.clear();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/grid.h"
+#include "app/workspace.h"
 #include "web/download_file.h"
 #include "web/image_download_plan.h"
 
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 #include <mutex>
@@ -15,8 +17,7 @@
 
 namespace gridora::app {
 class Notifier;
-class Workspace;
-} // namespace gridora::app
+}
 
 namespace gridora::web {
 
@@ -38,8 +39,9 @@ QString ImageDownloadFtpStatusLine(const ImageDownloadCounts& counts, bool uploa
 // One run of the image download tool over the table of one tab. The run lives on the main thread; its
 // workers take rows one at a time under the run's lock, plan their files there (cache, folder counts,
 // reserved names), download, re-encode and upload outside it, and hand every row's references back to
-// the main thread, which writes them into the URL cells in batches. The rows are read from the table as
-// it was at the start (the run's tab is busy meanwhile, so only the run itself changes it).
+// the main thread, which writes them into the URL cells in batches through the table's edit frame (one
+// undo snapshot for the whole run). The run holds its tab's busy guard, so only the run changes the table
+// meanwhile, and the rows are read from the table as it was at the start.
 class ImageDownloadRun final : public QObject {
     Q_OBJECT
 public:
@@ -47,8 +49,8 @@ public:
     // Breaks off a run still going and waits for its workers.
     ~ImageDownloadRun() override;
 
-    // Starts a run over the table of `slot`; false (and a message when the save folder cannot be made)
-    // when it did not start. The settings are copied: later changes do not reach this run.
+    // Starts a run over the table of `slot`; false (and a message when the tab is busy or the save folder
+    // cannot be made) when it did not start. The settings are copied: later changes do not reach this run.
     bool start(int slot, const ImageDownloadSettings& settings, const FtpSettings& ftp,
                const ImageProcessingSettings& processing);
     // Every worker finishes the row in hand and takes no new one.
@@ -86,9 +88,12 @@ private:
     void workerEnded();
     void noteStatus();
     void joinWorkers();
+    void releaseTab();
 
     app::Workspace& workspace_;
     app::Notifier& notifier_;
+    QPointer<app::Workspace> workspaceAlive_;
+    std::unique_ptr<app::BusyGuard> guard_; // the run's hold on its tab, from the start to the end
     int slot_ = -1;
     app::Grid source_; // the table as it was at the start
     ImageDownloadRunSettings settings_;
@@ -116,7 +121,7 @@ private:
     std::atomic_int notUploaded_{0};
 
     std::vector<std::thread> workers_;
-    int activeWorkers_ = 0; // main thread only
+    int activeWorkers_ = 0;  // main thread only
     bool accepting_ = false; // rows handed back are written (false once the run ended or was broken off)
     QList<RowResult> pendingRows_;
     QTimer flushTimer_;

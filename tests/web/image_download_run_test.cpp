@@ -1,4 +1,3 @@
-#include "app/undo.h"
 #include "app/workspace.h"
 #include "file_bytes.h"
 #include "loopback_ftp_server.h"
@@ -50,11 +49,18 @@ protected:
         run.ftpOptions.retryPauseMs = 10;
         run.ftpOptions.makeDirPauseMs = 10;
     }
-    app::Grid& grid() { return workspace.sheet(slot).grid; }
+    const app::Grid& grid() const { return workspace.sheet(slot).grid(); }
+    void setCell(int col, int row, const QString& text) {
+        workspace.editTable(slot, app::TableExtent::cell(col, row),
+                            [&](app::Grid& g) { return g.setCellAtColRow(col, row, text); });
+    }
     void setUrlCells(const QStringList& cells, int column = 3) {
-        grid().setRowCount(std::max(grid().rowCount(), int(cells.size()) + 3));
-        for (int i = 0; i < cells.size(); ++i)
-            grid().setCellAtColRow(column, i + 2, cells[i]);
+        workspace.editTable(slot, app::TableExtent::wholeTable(), [&](app::Grid& g) {
+            g.setRowCount(std::max(g.rowCount(), int(cells.size()) + 3));
+            for (int i = 0; i < cells.size(); ++i)
+                g.setCellAtColRow(column, i + 2, cells[i]);
+            return true;
+        });
     }
     bool runToEnd() {
         QSignalSpy finished(&run, &ImageDownloadRun::finished);
@@ -97,9 +103,10 @@ TEST_F(DownloadRun, AThousandRowsWithTenWorkers) {
         ASSERT_EQ(fileBytes(settings.saveFolder + QStringLiteral("a%1.jpg").arg(i)), "image:");
     }
     EXPECT_EQ(QDir(settings.saveFolder).entryList(QDir::Files | QDir::Hidden).size(), 2001);
-    EXPECT_TRUE(workspace.sheet(slot).modified);
+    EXPECT_TRUE(workspace.sheet(slot).modified());
+    EXPECT_FALSE(workspace.isBusy(slot));
     // One undo brings every address back.
-    ASSERT_TRUE(app::RestoreSGSnapShot(workspace, slot));
+    ASSERT_TRUE(workspace.restoreSnapshot(slot));
     EXPECT_EQ(grid().cellAtColRow(3, 500), cells[498]);
 }
 
@@ -113,7 +120,7 @@ TEST_F(DownloadRun, FailedAddressesAreLeftOutAndListed) {
     settings.numberedRenaming = false;
     settings.namesColumn = 4;
     setUrlCells({url("/img/1.jpg") + u',' + url("/missing/2.jpg"), url("/missing/3.jpg"), "no address here"});
-    grid().setCellAtColRow(4, 3, "kept");
+    setCell(4, 3, "kept");
     settings.threadCount = 1;
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
@@ -134,8 +141,8 @@ TEST_F(DownloadRun, SeparatorsPrefixesFoldersAndNames) {
     settings.foldersColumn = 5;
     settings.namesColumn = 4;
     setUrlCells({"a.jpg,/b.jpg", "c.jpg"});
-    grid().setCellAtColRow(4, 2, "Синий чайник");
-    grid().setCellAtColRow(5, 2, "Посуда/Чайники");
+    setCell(4, 2, "Синий чайник");
+    setCell(5, 2, "Посуда/Чайники");
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(grid().cellAtColRow(3, 2),
               "/pics/Posuda/CHajniki/Sinij-chajnik.jpg; /pics/Posuda/CHajniki/Sinij-chajnik_1.jpg");
@@ -221,8 +228,9 @@ TEST_F(DownloadRun, StartsThatEndAtOnceOrNotAtAll) {
     EXPECT_TRUE(notifier.texts()[0].startsWith("Программа не может создать папку "));
 }
 
-TEST_F(DownloadRun, AClosedTabOrAnAbortEndsTheRunCleanly) {
+TEST_F(DownloadRun, TheTabIsBusyUntilTheRunEndsOrIsBrokenOff) {
     LoopbackHttpServer::Reply stalled;
+    stalled.body = "never sent";
     stalled.stall = true;
     server.routePrefix("/stall/", stalled);
     QStringList cells;
@@ -231,11 +239,39 @@ TEST_F(DownloadRun, AClosedTabOrAnAbortEndsTheRunCleanly) {
     setUrlCells(cells);
     run.downloadOptions.limits.stallTimeoutSec = 60;
     ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+    EXPECT_TRUE(workspace.isBusy(slot));
+    EXPECT_FALSE(workspace.closeSheet(slot));
+    // A second run over the same tab is refused with the busy message.
+    ImageDownloadRun second(workspace, notifier);
+    EXPECT_FALSE(second.start(slot, settings, ftp, processing));
+    EXPECT_EQ(notifier.texts().value(0), app::kTableBusyMessage);
     QTest::qWait(100);
-    workspace.closeSheet(slot);
     run.abort(); // breaks the stalled transfers off and joins the workers
     EXPECT_FALSE(run.running());
-    QTest::qWait(50); // queued results of the workers find the tab closed
+    EXPECT_FALSE(workspace.isBusy(slot));
+    QTest::qWait(50);
+    EXPECT_EQ(grid().cellAtColRow(3, 2), cells[0]);
+}
+
+TEST_F(DownloadRun, AStopAskedForTheTabEndsTheRun) {
+    LoopbackHttpServer::Reply slow;
+    slow.body = "slow";
+    slow.pieces = 2;
+    slow.pauseMs = 100;
+    server.routePrefix("/slow/", slow);
+    QStringList cells;
+    for (int i = 0; i < 30; ++i)
+        cells.append(url(QStringLiteral("/slow/%1.jpg").arg(i)));
+    setUrlCells(cells);
+    settings.threadCount = 1;
+    QSignalSpy finished(&run, &ImageDownloadRun::finished);
+    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.counts().lastRowHandedOut > 0; }, 5000));
+    workspace.requestStop(slot); // what closing the program asks of every busy tab
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_LT(run.counts().lastRowHandedOut, 10);
+    EXPECT_EQ(grid().cellAtColRow(3, 31), cells[29]);
+    EXPECT_FALSE(workspace.isBusy(slot));
 }
 
 TEST_F(DownloadRun, UploadsEveryDownloadedFile) {
@@ -248,7 +284,7 @@ TEST_F(DownloadRun, UploadsEveryDownloadedFile) {
     settings.uploadToFtp = true;
     settings.foldersColumn = 4;
     setUrlCells({url("/img/1.jpg"), url("/img/2.jpg")});
-    grid().setCellAtColRow(4, 2, "cat");
+    setCell(4, 2, "cat");
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(run.counts().uploaded, 2);
     EXPECT_EQ(fileBytes(ftpServer.root() + "/www/img/cat/1.jpg"), "image:");

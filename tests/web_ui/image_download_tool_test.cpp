@@ -42,7 +42,11 @@ struct ShownWindow {
         window.show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
     }
-    app::Grid& grid() { return window.workspace().activeSheet()->grid; }
+    const app::Grid& grid() { return window.workspace().activeSheet()->grid(); }
+    void setCell(int col, int row, const QString& text) {
+        window.workspace().editTable(window.workspace().activeIndex(), app::TableExtent::cell(col, row),
+                                     [&](app::Grid& g) { return g.setCellAtColRow(col, row, text); });
+    }
 };
 
 } // namespace
@@ -106,8 +110,8 @@ TEST(ImageDownloadTool, ARunFromTheWindow) {
     server.routePrefix("/img/", image);
     ShownWindow w;
     const int slot = w.window.workspace().activeIndex();
-    w.grid().setCellAtColRow(3, 2, server.url("/img/a.jpg") + "," + server.url("/gone.jpg"));
-    w.grid().setCellAtColRow(3, 3, server.url("/img/b.jpg"));
+    w.setCell(3, 2, server.url("/img/a.jpg") + "," + server.url("/gone.jpg"));
+    w.setCell(3, 3, server.url("/img/b.jpg"));
     w.tool->showWindow();
     ImageDownloadWindow& window = *w.tool->window();
     ImageDownloadSettings s = window.settings();
@@ -120,13 +124,15 @@ TEST(ImageDownloadTool, ARunFromTheWindow) {
     EXPECT_FALSE(window.startButton()->isEnabled());
     EXPECT_TRUE(window.stopButton()->isEnabled());
     EXPECT_FALSE(w.window.pageOfSlot(slot)->editor()->isEnabled());
+    EXPECT_TRUE(w.window.workspace().isBusy(slot));
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_TRUE(window.startButton()->isEnabled());
     EXPECT_FALSE(window.stopButton()->isEnabled());
     EXPECT_TRUE(w.window.pageOfSlot(slot)->editor()->isEnabled());
     EXPECT_EQ(w.grid().cellAtColRow(3, 2), "images/a.jpg");
     EXPECT_EQ(w.grid().cellAtColRow(3, 3), "images/b.jpg");
-    EXPECT_TRUE(w.window.workspace().sheet(slot).modified);
+    EXPECT_TRUE(w.window.workspace().sheet(slot).modified());
+    EXPECT_FALSE(w.window.workspace().isBusy(slot));
     EXPECT_EQ(window.statusLabel()->text(), "строка: 3/3   скачано: 2   ошибка: 1   взято из cache: 0");
     EXPECT_EQ(window.ftpStatusLabel()->text(), "ftp   (upload не включен)");
     ASSERT_TRUE(window.failuresLink()->isVisible());
