@@ -21,6 +21,7 @@ namespace {
 // Cells reach the table in batches; the status lines are refreshed at most this often.
 constexpr int kFlushIntervalMs = 100;
 constexpr int kStatusIntervalMs = 100;
+constexpr int kWatchIntervalMs = 100;
 
 } // namespace
 
@@ -47,6 +48,17 @@ ImageDownloadRun::ImageDownloadRun(app::Workspace& workspace, app::Notifier& not
     statusTimer_.setSingleShot(true);
     statusTimer_.setInterval(kStatusIntervalMs);
     connect(&statusTimer_, &QTimer::timeout, this, &ImageDownloadRun::statusChanged);
+    watchTimer_.setInterval(kWatchIntervalMs);
+    connect(&watchTimer_, &QTimer::timeout, this, &ImageDownloadRun::watchTab);
+}
+
+void ImageDownloadRun::watchTab() {
+    // A stop asked for the tab (the program is closing) breaks the transfers off at once, so that the
+    // tab is let go without waiting for slow servers; the rows done so far are written.
+    if (guard_ && *guard_ && guard_->interrupted()) {
+        stop_ = true;
+        abort_ = true;
+    }
 }
 
 ImageDownloadRun::~ImageDownloadRun() {
@@ -102,6 +114,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     workers_.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         workers_.emplace_back([this] { workerLoop(); });
+    watchTimer_.start();
     emit statusChanged();
     return true;
 }
@@ -120,6 +133,7 @@ void ImageDownloadRun::abort() {
     pendingRows_.clear();
     flushTimer_.stop();
     statusTimer_.stop();
+    watchTimer_.stop();
     releaseTab();
 }
 
@@ -196,6 +210,9 @@ void ImageDownloadRun::workerLoop() {
                         if (item.reserved && QFileInfo(item.localPath).size() == 0)
                             QFile::remove(item.localPath);
                         cache_.forget(item.cacheIndex);
+                        if (abort_)
+                            break; // broken off, not failed
+
                         {
                             std::lock_guard failuresGuard(failuresLock_);
                             failures_ += item.url + QStringLiteral("\r\n");
@@ -240,8 +257,6 @@ void ImageDownloadRun::workerLoop() {
 }
 
 void ImageDownloadRun::noteStatus() {
-    if (guard_ && *guard_ && guard_->interrupted())
-        stop();
     if (!statusTimer_.isActive())
         statusTimer_.start();
 }
@@ -303,6 +318,7 @@ void ImageDownloadRun::workerEnded() {
     folders_.clear();
     names_.clear();
     statusTimer_.stop();
+    watchTimer_.stop();
     emit statusChanged();
     emit finished();
 }

@@ -89,6 +89,7 @@ private:
     void noteStatus();
     void joinWorkers();
     void releaseTab();
+    void watchTab();
 
     app::Workspace& workspace_;
     app::Notifier& notifier_;
@@ -126,6 +127,7 @@ private:
     QList<RowResult> pendingRows_;
     QTimer flushTimer_;
     QTimer statusTimer_;
+    QTimer watchTimer_; // looks for a stop asked for the run's tab
 };
 
 } // namespace gridora::web

@@ -205,3 +205,28 @@ TEST(ImageDownloadTool, FtpWindowTestsItsFields) {
     QTest::keyClick(&ftp, Qt::Key_Escape);
     EXPECT_FALSE(ftp.isVisible());
 }
+
+TEST(ImageDownloadTool, ClosingTheProgramStopsARunAndThenCloses) {
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Reply stalled;
+    stalled.body = "never sent";
+    stalled.stall = true;
+    server.routePrefix("/stall/", stalled);
+    ShownWindow w;
+    for (int row = 2; row < 12; ++row)
+        w.setCell(3, row, server.url(QStringLiteral("/stall/%1.jpg").arg(row)));
+    w.tool->showWindow();
+    ImageDownloadWindow& window = *w.tool->window();
+    ImageDownloadSettings s = window.settings();
+    s.saveFolder = w.dir.path() + "/pics/";
+    window.setSettings(s);
+    window.run().downloadOptions.limits.stallTimeoutSec = 60;
+    ASSERT_TRUE(window.startRun());
+    // Saving the modified tab is declined when the window closes.
+    w.notifier.answerNext(MessageAnswer::Yes);
+    w.notifier.answerNext(MessageAnswer::No);
+    EXPECT_FALSE(w.window.close()); // asks to stop the run first
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.isVisible(); }, 10000));
+    EXPECT_FALSE(window.run().running());
+    EXPECT_FALSE(w.window.workspace().anyBusy());
+}
