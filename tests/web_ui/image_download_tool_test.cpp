@@ -3,6 +3,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
+#include "loopback_ftp_server.h"
 #include "loopback_http_server.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
@@ -202,6 +203,17 @@ TEST(ImageDownloadTool, FtpWindowTestsItsFields) {
     ftp.testButton()->click();
     EXPECT_NE(w.notifier.texts().last(), kFtpConnectedMessage);
     EXPECT_TRUE(ftp.testButton()->isEnabled());
+
+    LoopbackFtpServer server("shop", "pw");
+    s.server = server.serverText();
+    s.userName = "shop";
+    s.password = " pw ";
+    s.passiveMode = true;
+    ftp.setSettings(s);
+    ftp.testButton()->click();
+    EXPECT_EQ(w.notifier.texts().last(), kFtpConnectedMessage);
+    EXPECT_EQ(ftp.settings().password, "pw"); // the cleaned fields are shown
+
     QTest::keyClick(&ftp, Qt::Key_Escape);
     EXPECT_FALSE(ftp.isVisible());
 }
