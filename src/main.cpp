@@ -1,4 +1,5 @@
 #include "app/ui/main_window.h"
+#include "app/ui/qt_translations.h"
 #include "product/ui/asc_settings_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     restartWithHugePageHeap(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GRIDORA"));
+    gridora::app::ui::installQtTranslations(app); // standard buttons and dialogs in Russian
     // Every relative path of the program resolves against its own folder.
     const QString programFolder = gridora::project::ProgramFolder();
     QDir::setCurrent(programFolder);

@@ -207,8 +207,11 @@ bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& file
                             IsGRIDORAFile(fileName) ? &colourText : nullptr);
     const bool readSomething = loaded.rowCount() != Grid::kFreshCount ||
                                loaded.colCount() != Grid::kFreshCount || loaded.widestRowLength() > 0;
-    if (result != CsvLoadResult::Loaded && !readSomething)
+    if (result != CsvLoadResult::Loaded && !readSomething) {
+        if (result == CsvLoadResult::Stopped)
+            notifier.show(stoppedLoadMessage(fileName, 0), MessageKind::Warning);
         return false;
+    }
     guard.editTable(
         TableExtent::wholeTable(),
         [&loaded](Grid& grid) {
@@ -218,7 +221,10 @@ bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& file
         SnapshotPolicy::Keep);
     if (result != CsvLoadResult::Loaded) {
         // Part of a file: not the tab's old file any more, and not that file either.
-        workspace.markLoaded(slot, QString());
+        workspace.markPartlyLoaded(slot, fileName);
+        if (result == CsvLoadResult::Stopped)
+            notifier.show(stoppedLoadMessage(fileName, GETLastRow(workspace.sheet(slot).grid())),
+                          MessageKind::Warning);
         return false;
     }
     if (colourText.isEmpty()) {
@@ -229,6 +235,16 @@ bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& file
         workspace.markLoaded(slot, fileName, &colours);
     }
     return true;
+}
+
+QString stoppedLoadMessage(const QString& fileName, int rowsRead) {
+    const QString stopped =
+        QStringLiteral("Загрузка файла ") + fileName + QStringLiteral(" остановлена.\r\n");
+    if (rowsRead == 0)
+        return stopped + QStringLiteral("Не прочитано ни одной строки, вкладка осталась прежней.");
+    return stopped + QStringLiteral("Прочитано строк: ") + QString::number(rowsRead) +
+           QStringLiteral(". Во вкладке только часть таблицы, и вкладка не связана с файлом: сохранение "
+                          "не перезапишет его.");
 }
 
 } // namespace gridora::app

@@ -30,8 +30,12 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
 // path and counts as saved, and an own table file's colour block becomes the tab's colour marks. A load
 // that fails or is stopped never binds the tab to the file: the tab keeps no path, so a later save
 // cannot overwrite the file with a partial table.
+// A stop also says so: how many rows were read and that the tab is bound to no file.
 bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& fileName, int encoding,
                              const QString& separator, const QString& container, ProgressSink& progress,
                              Notifier& notifier);
+
+// The message of a load the user stopped after `rowsRead` rows of the table.
+QString stoppedLoadMessage(const QString& fileName, int rowsRead);
 
 } // namespace gridora::app

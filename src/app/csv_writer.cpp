@@ -232,6 +232,12 @@ QString cleanSavePath(const QString& fileName) {
     return QDir::toNativeSeparators(text::ClearStringTails(fileName));
 }
 
+QString stoppedSaveMessage(const QString& path) {
+    return QStringLiteral("Сохранение в файл ") + path +
+           QStringLiteral(" остановлено.\r\nФайл не записан (прежний файл не изменен), изменения остались "
+                          "во вкладке.");
+}
+
 QString saveErrorMessage(const QString& path) {
     return QStringLiteral("Не удалось сохранить файл ") + path +
            QStringLiteral("!\r\n(Файл слишком большой / кончилось место на диске / вы открыли файл с таким "
@@ -261,8 +267,10 @@ bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fi
                                       ? CsvWriteResult::Failed
                                       : writeCsvFile(path, table, params, prefix, guarded, errorText);
     progress.finish();
-    if (result == CsvWriteResult::Stopped)
+    if (result == CsvWriteResult::Stopped) {
+        notifier.show(stoppedSaveMessage(path), MessageKind::Warning);
         return false;
+    }
     if (result == CsvWriteResult::Failed) {
         notifier.show(saveErrorMessage(path), MessageKind::Error);
         return false;

@@ -37,10 +37,12 @@ CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSave
 // The target path as the writer uses it: trimmed, with the platform's separators.
 QString cleanSavePath(const QString& fileName);
 QString saveErrorMessage(const QString& path);
+// The message of a save the user stopped: nothing was written.
+QString stoppedSaveMessage(const QString& path);
 
 // Saves the table of a tab. An own table file (".grdp") gets the tab's colour block. On success the tab
 // takes the path and is no longer modified. A failed save shows the save-error message and changes
-// nothing; a save stopped by the user writes nothing, says nothing and keeps the tab modified.
+// nothing; a save stopped by the user writes nothing, says so and keeps the tab modified.
 bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fileName,
                                const CsvSaveParams& params, ProgressSink& progress, Notifier& notifier);
 

@@ -25,6 +25,9 @@ public:
     bool undoAvailable() const { return undoAvailable_; }
     bool alive() const { return alive_; }           // false once the tab is closed; the slot is never reused
     bool hasColours() const { return hasColours_; } // set once any cell got a colour mark; never reset
+    // The file whose first rows a stopped or broken load left in the tab; empty once the tab is bound to
+    // a file again.
+    const QString& partOfFile() const { return partOfFile_; }
 
     // The table's revision: raised by every edit of its cells or shape, so that a long run can tell
     // that the table changed under it.
@@ -42,6 +45,7 @@ private:
     bool undoAvailable_ = false;
     bool alive_ = true;
     bool hasColours_ = false;
+    QString partOfFile_;
     quint64 revision_ = 0;
 };
 

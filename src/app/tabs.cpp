@@ -3,10 +3,17 @@
 #include "app/notifier.h"
 #include "app/workspace.h"
 
+#include <QFileInfo>
+
 namespace gridora::app {
 
 QString TabCaption(const Sheet& sheet) {
-    return sheet.path().isEmpty() ? kUnnamedCaption : sheet.path();
+    if (!sheet.path().isEmpty())
+        return sheet.path();
+    if (sheet.partOfFile().isEmpty())
+        return kUnnamedCaption;
+    return kUnnamedCaption + QStringLiteral(" (часть файла ") + QFileInfo(sheet.partOfFile()).fileName() +
+           QStringLiteral(")");
 }
 
 int AliveTabCount(const Workspace& workspace) {

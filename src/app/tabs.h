@@ -12,7 +12,9 @@ inline const QString kUnnamedCaption = QStringLiteral("Unnamed.csv");
 
 // The tabs of the main window are the alive slots in slot order: a tab's position is the number of
 // alive slots before its slot.
-QString TabCaption(const Sheet& sheet); // the path, or "Unnamed.csv" for a tab without a file
+// The path, or "Unnamed.csv" for a tab without a file, followed by "(часть файла <name>)" when the tab
+// holds the first rows of a file whose load was stopped.
+QString TabCaption(const Sheet& sheet);
 int AliveTabCount(const Workspace& workspace);
 int TabPositionOfSlot(const Workspace& workspace, int slot);     // -1 for a closed or unknown slot
 int SlotAtTabPosition(const Workspace& workspace, int position); // -1 when there is no such tab

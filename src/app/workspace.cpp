@@ -189,10 +189,19 @@ void Workspace::markLoaded(int slot, const QString& path, const ColourMarks* col
     }
     const bool wasModified = s.modified_;
     s.path_ = path;
+    s.partOfFile_.clear();
     s.modified_ = false;
     s.blank_ = false;
     if (wasModified)
         emit modifiedChanged(slot, false);
+    emit recordChanged(slot);
+}
+
+void Workspace::markPartlyLoaded(int slot, const QString& fileName) {
+    markLoaded(slot, QString());
+    if (!isAlive(slot))
+        return;
+    mutableSheet(slot).partOfFile_ = fileName;
     emit recordChanged(slot);
 }
 
@@ -201,6 +210,7 @@ void Workspace::markSaved(int slot, const QString& path, quint64 writtenRevision
         return;
     Sheet& s = mutableSheet(slot);
     s.path_ = path;
+    s.partOfFile_.clear();
     if (s.modified_ && s.revision_ == writtenRevision) {
         s.modified_ = false;
         emit modifiedChanged(slot, false);
@@ -211,7 +221,10 @@ void Workspace::markSaved(int slot, const QString& path, quint64 writtenRevision
 void Workspace::setPath(int slot, const QString& path) {
     if (!isAlive(slot))
         return;
-    mutableSheet(slot).path_ = path;
+    Sheet& s = mutableSheet(slot);
+    s.path_ = path;
+    if (!path.isEmpty())
+        s.partOfFile_.clear();
     emit recordChanged(slot);
 }
 

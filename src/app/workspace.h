@@ -130,6 +130,9 @@ public:
     // The table was written to `path` at revision `writtenRevision`: bound to the file, and not modified
     // unless it changed after that revision.
     void markSaved(int slot, const QString& path, quint64 writtenRevision);
+    // A stopped or broken load left the first rows of `fileName` in the tab: bound to no file, not
+    // modified, not blank, and the caption says whose part the table is (Sheet::partOfFile).
+    void markPartlyLoaded(int slot, const QString& fileName);
     // Binds the slot to another file name without touching anything else.
     void setPath(int slot, const QString& path);
 

@@ -1,6 +1,7 @@
 #include "app/csv_file_load.h"
 #include "app/csv_writer.h"
 #include "app/file_text_io.h"
+#include "app/tabs.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "csv_test_support.h"
@@ -183,7 +184,7 @@ TEST(CsvFileLoad, LoadedFileBindsTheTab) {
     EXPECT_EQ(modifiedSignals, QList<bool>{false});
 }
 
-TEST(CsvFileLoad, StoppedLoadKeepsRowsButNeverBindsTheTab) {
+TEST(CsvFileLoad, StoppedLoadKeepsRowsButNeverBindsTheTabAndSaysSo) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.csv"));
     QByteArray bytes;
@@ -196,19 +197,31 @@ TEST(CsvFileLoad, StoppedLoadKeepsRowsButNeverBindsTheTab) {
     RecordingNotifier notifier;
     StoppingProgress progress(2);
     EXPECT_FALSE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", progress, notifier));
-    EXPECT_TRUE(notifier.messages.isEmpty());
     const Sheet& s = ws.sheet(slot);
     EXPECT_TRUE(s.path().isEmpty());
     EXPECT_EQ(s.grid().cellAtColRow(1, 1), QStringLiteral("0"));
     const qsizetype rows = usedRows(s.grid()).size();
     EXPECT_GT(rows, 0);
     EXPECT_LT(rows, 50000);
+    // One message with the rows read; the caption tells the tab holds part of the file.
+    EXPECT_EQ(notifier.messages,
+              QStringList{QStringLiteral("Загрузка файла ") + path +
+                          QStringLiteral(" остановлена.\r\nПрочитано строк: ") + QString::number(rows) +
+                          QStringLiteral(". Во вкладке только часть таблицы, и вкладка не связана с файлом: "
+                                         "сохранение не перезапишет его.")});
+    EXPECT_EQ(s.partOfFile(), path);
+    EXPECT_EQ(TabCaption(s), QStringLiteral("Unnamed.csv (часть файла big.csv)"));
+    EXPECT_FALSE(s.modified());
+    notifier.messages.clear();
 
     // The next load runs to its end.
     StoppingProgress fresh;
     EXPECT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", fresh, notifier));
     EXPECT_EQ(usedRows(ws.sheet(slot).grid()).size(), 50000);
     EXPECT_EQ(ws.sheet(slot).path(), path);
+    EXPECT_TRUE(ws.sheet(slot).partOfFile().isEmpty());
+    EXPECT_EQ(TabCaption(ws.sheet(slot)), path);
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 TEST(CsvFileLoad, SeparatorWithALineBreakSeesCrLfLines) {

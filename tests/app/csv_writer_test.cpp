@@ -177,7 +177,7 @@ TEST_F(CsvSaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
-TEST_F(CsvSaveFile, StoppedSaveWritesNothing) {
+TEST_F(CsvSaveFile, StoppedSaveWritesNothingAndSaysSo) {
     editCells(ws, slot, [](Grid& grid) {
         grid.setRowCount(5001);
         for (int r = 1; r <= 5000; ++r)
@@ -187,7 +187,11 @@ TEST_F(CsvSaveFile, StoppedSaveWritesNothing) {
     writeBytes(path, "old contents\r\n");
     StoppingProgress progress(2);
     EXPECT_FALSE(SaveCSVFileFromStringGrid(ws, slot, path, CsvSaveParams(), progress, notifier));
-    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(
+        notifier.messages,
+        QStringList{QStringLiteral("Сохранение в файл ") + path +
+                    QStringLiteral(" остановлено.\r\nФайл не записан (прежний файл не изменен), изменения "
+                                   "остались во вкладке.")});
     EXPECT_EQ(readBytes(path), QByteArray("old contents\r\n"));
     EXPECT_TRUE(ws.sheet(slot).modified());
     EXPECT_TRUE(ws.sheet(slot).path().isEmpty());

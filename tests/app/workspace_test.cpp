@@ -204,3 +204,30 @@ TEST(Workspace, RecordChangesComeFromTheWorkspaceWithTheirSignals) {
     EXPECT_FALSE(ws.sheet(s).modified());
     EXPECT_EQ(record.count(), 3);
 }
+
+TEST(Workspace, APartlyLoadedTableIsMarkedUntilTheTabIsBoundToAFile) {
+    using Bind = std::function<void(Workspace&, int)>;
+    const std::pair<const char*, Bind> bindings[] = {
+        {"load", [](Workspace& ws, int s) { ws.markLoaded(s, QStringLiteral("/data/full.csv")); }},
+        {"save",
+         [](Workspace& ws, int s) { ws.markSaved(s, QStringLiteral("/data/full.csv"), ws.revision(s)); }},
+        {"rename", [](Workspace& ws, int s) { ws.setPath(s, QStringLiteral("/data/full.csv")); }},
+    };
+    for (const auto& [name, bind] : bindings) {
+        Workspace ws;
+        const int s = ws.createBlankSheet();
+        editCells(ws, s, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("x")); });
+        QSignalSpy record(&ws, &Workspace::recordChanged);
+        ws.markPartlyLoaded(s, QStringLiteral("/data/big.csv"));
+        EXPECT_EQ(ws.sheet(s).partOfFile(), QStringLiteral("/data/big.csv")) << name;
+        EXPECT_TRUE(ws.sheet(s).path().isEmpty()) << name;
+        EXPECT_FALSE(ws.sheet(s).modified()) << name;
+        EXPECT_FALSE(ws.sheet(s).blank()) << name;
+        EXPECT_GE(record.count(), 1) << name;
+        // Renaming to nothing keeps the mark; being bound to a file ends it.
+        ws.setPath(s, QString());
+        EXPECT_EQ(ws.sheet(s).partOfFile(), QStringLiteral("/data/big.csv")) << name;
+        bind(ws, s);
+        EXPECT_TRUE(ws.sheet(s).partOfFile().isEmpty()) << name;
+    }
+}

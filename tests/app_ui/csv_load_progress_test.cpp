@@ -1,6 +1,7 @@
 // Loading and saving with the real progress window: closing it stops the loop.
 #include "app/csv_file_load.h"
 #include "app/csv_writer.h"
+#include "app/grid_primitives.h"
 #include "app/ui/progress_window.h"
 #include "app/workspace.h"
 
@@ -45,6 +46,8 @@ TEST(CsvLoadProgress, ClosingTheWindowStopsTheLoadAndTheNextLoadRunsToItsEnd) {
     EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
     const int partial = ws.sheet(slot).grid().rowCount();
     EXPECT_LT(partial, 60000);
+    EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(path, GETLastRow(ws.sheet(slot).grid()))});
+    notifier.messages.clear();
 
     EXPECT_TRUE(LoadCSVFileToStringGrid(ws, slot, path, 3, ";", "\"", window, notifier));
     EXPECT_EQ(ws.sheet(slot).path(), path);
@@ -75,7 +78,7 @@ TEST(CsvLoadProgress, ClosingTheWindowStopsTheSaveAndKeepsTheOldFile) {
     QFile check(target);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("old\r\n"));
-    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(notifier.messages, QStringList{stoppedSaveMessage(target)});
 }
 
 } // namespace

@@ -94,7 +94,10 @@ TEST(AltCsvParamsWindow, DefaultsAndDone) {
 
 TEST(AboutWindow, LinksOpenThroughTheOpener) {
     QList<QUrl> opened;
-    AboutWindow window(nullptr, [&](const QUrl& url) { opened.append(url); });
+    AboutWindow window(nullptr, [&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" О программе"));
     EXPECT_EQ(child<QLabel>(window, "programName")->text(), QStringLiteral("GRIDORA"));

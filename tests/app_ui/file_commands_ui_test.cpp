@@ -1,16 +1,27 @@
 #include "app/ui/file_commands_ui.h"
 #include "workspace_fixture.h"
 
+#include "app/csv_file_load.h"
 #include "app/grid_primitives.h"
 #include "app/ui/main_window.h"
+#include "app/ui/progress_window.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
+#include "settings_item_text.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace gridora::app;
@@ -106,4 +117,128 @@ TEST(FileCommands, StartUpOpensTheFileGivenOnTheCommandLine) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.ws().activeSheet() && !w.active().path().isEmpty(); }, 5000));
     EXPECT_EQ(w.active().path(), path);
     EXPECT_EQ(GETLastRow(w.active().grid()), 26);
+}
+
+TEST(FileCommands, DialogsStartInTheActiveTabsFolderElseTheLastOneUsed) {
+    QTemporaryDir tables;
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir(tables.path()).mkpath(QStringLiteral("sub")));
+    const QString tableInSub = tables.filePath(QStringLiteral("sub/t.csv"));
+    struct Case {
+        QString activePath;
+        QString lastFolder;
+        QString expected;
+    };
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    const Case cases[] = {
+        {tableInSub, other.path(), QFileInfo(tableInSub).absolutePath()},
+        {QString(), other.path(), other.path()},
+        {tables.filePath(QStringLiteral("gone/t.csv")), other.path(), other.path()}, // folder no longer there
+        {QString(), tables.filePath(QStringLiteral("gone")), home},
+        {QString(), QString(), home},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::fileDialogStartFolder(c.activePath, c.lastFolder), c.expected)
+            << c.activePath.toStdString();
+}
+
+TEST(FileCommands, TheRealOpenDialogOpensInTheLastFolderAndTheSaveDialogInTheTabsFolder) {
+    Window w;
+    const QString path = w.copyOfExample();
+    QTemporaryDir elsewhere;
+    // The last folder comes from the options file, as after an earlier run.
+    ASSERT_TRUE(w.window.session().optionItems().readText(
+        settingsItemText(ui::FileCommandsUi::kLastFolderTag, elsewhere.path())));
+    EXPECT_EQ(w.window.fileCommands().lastFolder(), elsewhere.path());
+
+    QString shownFolder;
+    auto answerDialog = [&](const QString& chooseFile) {
+        QTimer::singleShot(0, [&shownFolder, chooseFile] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownFolder = dialog->directory().absolutePath();
+            if (chooseFile.isEmpty())
+                dialog->reject();
+            else {
+                dialog->selectFile(chooseFile);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        });
+    };
+    answerDialog(path);
+    const QStringList chosen = w.window.fileCommands().chooseFilesToOpen();
+    EXPECT_EQ(shownFolder, QDir(elsewhere.path()).absolutePath());
+    EXPECT_EQ(chosen, QStringList{path});
+    EXPECT_EQ(w.window.fileCommands().lastFolder(), QFileInfo(path).absolutePath());
+
+    // A tab bound to a file: its folder, even though another folder was used last.
+    w.window.fileCommands().chooseFilesToOpen = [&] { return QStringList{path}; };
+    w.window.fileCommands().openAction()->trigger();
+    ASSERT_EQ(w.active().path(), path);
+    const QString savedLast = elsewhere.path();
+    ASSERT_TRUE(w.window.session().optionItems().readText(
+        settingsItemText(ui::FileCommandsUi::kLastFolderTag, savedLast)));
+    answerDialog(QString());
+    EXPECT_TRUE(w.window.fileCommands().chooseFileToSave(QStringLiteral("products.csv")).isEmpty());
+    EXPECT_EQ(shownFolder, QFileInfo(path).absolutePath());
+    EXPECT_TRUE(w.window.session().optionItems().writeText().contains(ui::FileCommandsUi::kLastFolderTag));
+}
+
+TEST(FileCommands, AStoppedOpenSaysSoOnceAndTheTabCaptionShowsAPartialTable) {
+    Window w;
+    const QString path = w.dir.filePath(QStringLiteral("big.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 200000; ++k)
+            f.write(QByteArray::number(k) + ";\"Товар с довольно длинным названием\";100\r\n");
+    }
+    const qint64 fileSize = QFileInfo(path).size();
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.tabs()->count() > 0; }, 2000));
+    w.window.fileCommands().chooseFilesToOpen = [&] { return QStringList{path}; };
+    // The user closes the progress window as soon as it shows.
+    QTimer::singleShot(0, &w.window, [&] { w.window.progressWindow().close(); });
+    w.window.fileCommands().openAction()->trigger();
+
+    ASSERT_EQ(w.notifier.messages.size(), 1);
+    const int rows = GETLastRow(w.active().grid());
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 200000);
+    EXPECT_EQ(w.notifier.messages[0].text, stoppedLoadMessage(path, rows));
+    EXPECT_EQ(w.notifier.messages[0].kind, MessageKind::Warning);
+    EXPECT_TRUE(w.active().path().isEmpty());
+    const int position = w.window.tabs()->currentIndex();
+    EXPECT_EQ(w.window.tabs()->tabText(position), QStringLiteral("Unnamed.csv (часть файла big.csv)"));
+    EXPECT_EQ(w.window.tabs()->tabToolTip(position), path);
+
+    // Saving asks for a name: the partial table never goes over the file it came from.
+    QString proposed = QStringLiteral("(not asked)");
+    w.window.fileCommands().chooseFileToSave = [&](const QString& name) {
+        proposed = name;
+        return QString();
+    };
+    w.window.fileCommands().saveAction()->trigger();
+    EXPECT_TRUE(proposed.isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(), fileSize);
+}
+
+TEST(FileCommands, TheHelpMenuOpensTheProgramsOwnIndexPage) {
+    Window w;
+    QList<QUrl> opened;
+    w.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    QAction* item = nullptr;
+    for (QAction* action : w.window.findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Сайт программы и справка"))
+            item = action;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].isLocalFile());
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("index.html"));
+    EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+    EXPECT_TRUE(w.notifier.messages.isEmpty());
 }

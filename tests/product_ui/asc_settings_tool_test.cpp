@@ -6,9 +6,13 @@
 #include "scripted_notifier.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using gridora::app::ui::MainWindow;
@@ -68,4 +72,30 @@ TEST(AscSettingsTool, OpensFromTheSettingsMenu) {
     tool.menuAction()->trigger();
     ASSERT_NE(tool.window(), nullptr);
     EXPECT_TRUE(tool.window()->isVisible());
+}
+
+TEST(AscSettingsTool, TheWindowIsAToolWindowOfTheMainWindowAndItsHelpOpensTheLocalPage) {
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow window{dir.path(), &notifier};
+    AscSettingsTool tool(window);
+    QList<QUrl> opened;
+    window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    window.show();
+    tool.showWindow();
+    EXPECT_EQ(tool.window()->parentWidget(), &window);
+    EXPECT_EQ(tool.window()->windowType(), Qt::Dialog);
+    EXPECT_EQ(tool.window()->windowHandle()->transientParent(), window.windowHandle());
+
+    auto* help = tool.window()->findChild<QPushButton*>(QStringLiteral("helpButton"));
+    ASSERT_NE(help, nullptr);
+    help->click();
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(opened[0].isLocalFile());
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("asc_settings.html"));
+    EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }

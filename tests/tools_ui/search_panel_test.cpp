@@ -5,6 +5,7 @@
 #include "shown_main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,3 +107,39 @@ TEST(SearchPanel, EscAndCloseHideThePanel) {
 }
 
 } // namespace
+
+TEST(SearchPanel, AtEightHundredPixelsTheWindowKeepsItsWidthAndEveryButtonShows) {
+    ShownMainWindow w;
+    w.window.resize(800, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.width() == 800; }, 2000));
+    w.tool->CtrlFExecute();
+    SearchPanel* panel = w.tool->searchPanel();
+    panel->notFoundLabel()->show(); // "Не найдено" takes its place too
+    QTest::qWait(50);
+    QApplication::processEvents();
+    EXPECT_EQ(w.window.width(), 800);
+    EXPECT_LE(w.window.minimumSizeHint().width(), 800);
+    const QRect visible = w.window.rect();
+    QList<QWidget*> parts = {panel->textField(),     panel->closeButton(), panel->multiSearchButton(),
+                             panel->notFoundLabel(), panel->columnField(), panel->startField(),
+                             panel->partialButton(), panel->fullButton()};
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        parts.append(button);
+    for (QWidget* part : parts) {
+        EXPECT_TRUE(part->isVisible()) << part->metaObject()->className();
+        const QRect at(part->mapTo(&w.window, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(visible.contains(at))
+            << part->metaObject()->className() << " "
+            << (part->inherits("QAbstractButton") ? static_cast<QAbstractButton*>(part)->text().toStdString()
+                                                  : std::string());
+    }
+    // The search text takes the room the buttons leave.
+    EXPECT_GE(panel->textField()->width(), 200);
+
+    // Wide enough for one line, the panel takes one line; narrow again, two.
+    w.window.resize(1900, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->onOneLine(); }, 2000));
+    w.window.resize(800, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->onOneLine(); }, 2000));
+    EXPECT_EQ(w.window.width(), 800);
+}

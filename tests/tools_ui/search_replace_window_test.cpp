@@ -1,15 +1,21 @@
 #include "tools/ui/search_replace_window.h"
 #include "workspace_fixture.h"
 
+#include "app/ui/file_commands_ui.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/text_pane_zoom.h"
 #include "project/program_session.h"
+#include "settings_item_text.h"
 #include "shown_main_window.h"
+#include "tools/rule_operator_catalog.h"
 #include "tools/ui/rule_editor_window.h"
 #include "tools/ui/rule_set_page.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -17,7 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
+#include <QWindow>
 #include <Qsci/qsciscintilla.h>
 
 using namespace gridora;
@@ -198,3 +207,180 @@ TEST(SearchReplaceWindow, TheEditorIconOpensTheSetInTheRuleEditorAndDoneWritesIt
 }
 
 } // namespace
+
+namespace {
+
+struct HelpRecorder {
+    QList<QUrl> opened;
+    explicit HelpRecorder(app::ui::MainWindow& window) {
+        window.setUrlOpener([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+    }
+    QString lastPage() const {
+        if (opened.isEmpty() || !opened.last().isLocalFile() ||
+            !QFileInfo(opened.last().toLocalFile()).isFile())
+            return QString();
+        return QFileInfo(opened.last().toLocalFile()).fileName();
+    }
+};
+
+} // namespace
+
+TEST(SearchReplaceWindow, TheWindowAndTheRuleEditorAreToolWindowsOfTheMainWindow) {
+    ShownMainWindow w;
+    w.tool->showWindow();
+    SearchReplaceWindow* window = w.tool->window();
+    EXPECT_EQ(window->parentWidget(), &w.window);
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    EXPECT_EQ(window->windowHandle()->transientParent(), w.window.windowHandle());
+    window->page(0)->editorButton()->click();
+    tools::ui::RuleEditorWindow* editor = window->ruleEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parentWidget(), &w.window);
+    EXPECT_EQ(editor->windowType(), Qt::Dialog);
+    EXPECT_EQ(editor->windowHandle()->transientParent(), w.window.windowHandle());
+}
+
+TEST(SearchReplaceWindow, HelpButtonsOpenTheProgramsOwnPages) {
+    ShownMainWindow w;
+    HelpRecorder help(w.window);
+    w.tool->showWindow();
+    SearchReplaceWindow* window = w.tool->window();
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("helpButton"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(help.lastPage(), QStringLiteral("search_replace.html"));
+
+    window->page(0)->editorButton()->click();
+    QAction* ruleHelp = nullptr;
+    for (QAction* a : window->ruleEditor()->operatorBar()->actions())
+        if (a->text() == QStringLiteral("справка"))
+            ruleHelp = a;
+    ASSERT_NE(ruleHelp, nullptr);
+    ruleHelp->trigger();
+    EXPECT_EQ(help.lastPage(), QStringLiteral("rule_language.html"));
+    EXPECT_EQ(help.opened.size(), 2);
+    EXPECT_TRUE(w.notifier.messages.isEmpty());
+}
+
+TEST(SearchReplaceWindow, TheRuleEditorAndTheBenchOpenReadableAndShareTheKeptZoom) {
+    ShownMainWindow w;
+    ASSERT_TRUE(w.window.session().optionItems().readText(
+        settingsItemText(app::ui::TextPaneZoom::kSettingTag, QStringLiteral("2"))));
+    w.tool->showWindow();
+    w.tool->window()->page(0)->editorButton()->click();
+    tools::ui::RuleEditorWindow* editor = w.tool->window()->ruleEditor();
+    const int normal = qRound(QApplication::font().pointSizeF());
+    for (QsciScintilla* pane : {editor->rulesEdit(), editor->inputPane(), editor->resultPane()}) {
+        EXPECT_EQ(pane->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, QsciScintillaBase::STYLE_DEFAULT),
+                  normal);
+        EXPECT_EQ(pane->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 2);
+    }
+    // The bench's HTML colouring keeps the size in every style.
+    editor->inputPane()->setText(QStringLiteral("<p class=\"x\">текст</p>"));
+    for (int style : {1, 3, 5, 0})
+        EXPECT_EQ(editor->inputPane()->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, style), normal)
+            << style;
+    editor->inputPane()->zoomIn(1);
+    EXPECT_EQ(editor->rulesEdit()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3);
+    EXPECT_EQ(w.window.activePage()->editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3);
+}
+
+TEST(SearchReplaceWindow, CtrlSAndCtrlOFromTheWindowRunTheMainWindowsCommands) {
+    ShownMainWindow w;
+    w.load({{"a", "b"}, {"1", "2"}});
+    w.ws().markModified(w.ws().activeIndex());
+    int saveAsks = 0;
+    int openAsks = 0;
+    w.window.fileCommands().chooseFileToSave = [&](const QString&) {
+        ++saveAsks;
+        return QString();
+    };
+    w.window.fileCommands().chooseFilesToOpen = [&] {
+        ++openAsks;
+        return QStringList();
+    };
+    w.tool->showWindow();
+    SearchReplaceWindow* window = w.tool->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
+    QPlainTextEdit* rules = window->page(0)->rulesField();
+    rules->setFocus();
+    QTest::keyClick(rules, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saveAsks, 1);
+    QTest::keyClick(rules, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(openAsks, 1);
+    EXPECT_TRUE(rules->toPlainText().isEmpty());
+}
+
+TEST(SearchReplaceWindow, KeysTheRuleEditorUsesItselfStayInIt) {
+    ShownMainWindow w;
+    w.tool->showWindow();
+    w.tool->window()->page(0)->editorButton()->click();
+    tools::ui::RuleEditorWindow* editor = w.tool->window()->ruleEditor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, 2000));
+    editor->rulesEdit()->setFocus();
+    // Ctrl+F searches the rule editor's panes; the main window's search strip stays hidden.
+    QTest::keyClick(editor->rulesEdit(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(w.tool->searchBar()->isVisible());
+    // Ctrl+D is the editor's own (a copy of the line), not the main window's column search.
+    editor->rulesEdit()->setText(QStringLiteral("a|b"));
+    QTest::keyClick(editor->rulesEdit(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(editor->rulesEdit()->text(), QStringLiteral("a|b\r\na|b"));
+    EXPECT_FALSE(w.tool->searchBar()->isVisible());
+    // Ctrl+S is not the editor's: the main window saves.
+    int saveAsks = 0;
+    w.window.fileCommands().chooseFileToSave = [&](const QString&) {
+        ++saveAsks;
+        return QString();
+    };
+    w.ws().markModified(w.ws().activeIndex());
+    QTest::keyClick(editor->rulesEdit(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saveAsks, 1);
+    EXPECT_EQ(editor->rulesEdit()->text(), QStringLiteral("a|b\r\na|b"));
+}
+
+TEST(SearchReplaceWindow, EveryHelpItemOfTheRuleEditorOpensTheRuleLanguagePageAtItsSection) {
+    ShownMainWindow w;
+    HelpRecorder help(w.window);
+    w.tool->showWindow();
+    w.tool->window()->page(0)->editorButton()->click();
+    tools::ui::RuleEditorWindow* editor = w.tool->window()->ruleEditor();
+    // The help items' captions, as the editor's menus hold them.
+    QSet<QString> helpCaptions;
+    std::function<void(const QList<tools::OperatorMenuEntry>&)> collect = [&](const auto& entries) {
+        for (const tools::OperatorMenuEntry& e : entries) {
+            if (e.type == tools::OperatorMenuEntry::Type::Help)
+                helpCaptions.insert(e.caption);
+            collect(e.entries);
+        }
+    };
+    collect(tools::ruleEditorMenuEntries());
+    collect(tools::furtherOperatorEntries(true));
+    collect(tools::secondFurtherOperatorEntries());
+    collect(tools::jsonOperatorEntries());
+    for (const tools::OperatorButton& b : tools::topBarOperatorButtons())
+        collect(b.menu);
+    ASSERT_FALSE(helpCaptions.isEmpty());
+
+    int triggered = 0;
+    for (QMenu* menu : editor->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu() || !helpCaptions.contains(action->text()))
+                continue;
+            action->trigger();
+            ++triggered;
+            ASSERT_EQ(help.opened.size(), triggered) << action->text().toStdString();
+            EXPECT_EQ(help.lastPage(), QStringLiteral("rule_language.html")) << action->text().toStdString();
+            const QString section = help.opened.last().fragment();
+            EXPECT_FALSE(section.isEmpty()) << action->text().toStdString();
+            QFile page(help.opened.last().toLocalFile());
+            ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(page.readAll().contains(QStringLiteral("id=\"%1\"").arg(section).toUtf8()))
+                << section.toStdString();
+        }
+    }
+    EXPECT_GE(triggered, helpCaptions.size());
+    EXPECT_TRUE(w.notifier.messages.isEmpty());
+}

@@ -1,6 +1,5 @@
 #include "app/ui/about_window.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,7 +23,7 @@ AboutWindow::AboutWindow(QWidget* parent, UrlOpener openUrl) : QDialog(parent, Q
     setWindowTitle(QStringLiteral(" О программе"));
     setModal(true);
     if (!openUrl)
-        openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        openUrl = desktopUrlOpener();
 
     auto* name = new QLabel(QStringLiteral("GRIDORA"), this);
     name->setObjectName(QStringLiteral("programName"));

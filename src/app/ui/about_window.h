@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/ui/help_pages.h"
+
 #include <QDialog>
 #include <QUrl>
-#include <functional>
 
 namespace gridora::app::ui {
 
@@ -13,7 +14,6 @@ inline const QUrl kSupportProjectUrl{QStringLiteral("https://gridora.example/sup
 class AboutWindow final : public QDialog {
     Q_OBJECT
 public:
-    using UrlOpener = std::function<void(const QUrl&)>;
     explicit AboutWindow(QWidget* parent = nullptr, UrlOpener openUrl = {});
 };
 

@@ -5,15 +5,18 @@
 #include "app/ui/about_window.h"
 #include "app/ui/alt_csv_params_window.h"
 #include "app/ui/csv_options_window.h"
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/progress_window.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 
@@ -27,16 +30,34 @@ const QString kSaveFilter = QStringLiteral("CSV Files (*.csv);;GRIDORA Files (*.
 
 } // namespace
 
+QString fileDialogStartFolder(const QString& activeTablePath, const QString& lastFolder) {
+    if (!activeTablePath.isEmpty()) {
+        const QFileInfo file(activeTablePath);
+        if (file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return QFileInfo(lastFolder).absoluteFilePath();
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
+
 FileCommandsUi::FileCommandsUi(MainWindow& window) : QObject(&window), window_(window) {
     chooseFilesToOpen = [this] {
         KeepCurrentFolder keep;
-        return QFileDialog::getOpenFileNames(&window_, QString(), QString(), kOpenFilter);
+        const QStringList files =
+            QFileDialog::getOpenFileNames(&window_, QString(), dialogStartFolder(), kOpenFilter);
+        if (!files.isEmpty())
+            rememberFolderOf(files.first());
+        return files;
     };
     chooseFileToSave = [this](const QString& proposedName) {
         KeepCurrentFolder keep;
         QString selectedFilter;
-        QString name =
-            QFileDialog::getSaveFileName(&window_, QString(), proposedName, kSaveFilter, &selectedFilter);
+        QString name = QFileDialog::getSaveFileName(&window_, QString(),
+                                                    QDir(dialogStartFolder()).filePath(proposedName),
+                                                    kSaveFilter, &selectedFilter);
+        if (!name.isEmpty())
+            rememberFolderOf(name);
         if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
             name += selectedFilter.contains(QStringLiteral("grdp")) ? QStringLiteral(".grdp")
                                                                     : QStringLiteral(".csv");
@@ -98,8 +119,10 @@ void FileCommandsUi::addFileActions(QMenu& fileMenu, QToolBar& toolbar) {
 }
 
 void FileCommandsUi::addHelpActions(QMenu& helpMenu) {
+    helpMenu.addAction(QStringLiteral("Сайт программы и справка"), this,
+                       [this] { window_.openHelpPage(help::kIndex); });
     helpMenu.addAction(QStringLiteral("&О программе"), this, [this] {
-        AboutWindow about(&window_);
+        AboutWindow about(&window_, window_.urlOpener());
         about.exec();
     });
 }
@@ -167,7 +190,19 @@ AltCsvParamsWindow& FileCommandsUi::altParamsWindow() {
     return *altParamsWindow_;
 }
 
+QString FileCommandsUi::dialogStartFolder() const {
+    const Sheet* active = window_.workspace().activeSheet();
+    return fileDialogStartFolder(active ? active->path() : QString(), lastFolder_);
+}
+
+void FileCommandsUi::rememberFolderOf(const QString& fileName) {
+    lastFolder_ = QFileInfo(fileName).absolutePath();
+}
+
 void FileCommandsUi::registerProjectItems() {
+    window_.session().optionItems().add(project::SettingItem::text(
+        kLastFolderTag, [this] { return lastFolder_; },
+        [this](const QString& folder) { lastFolder_ = folder; }));
     auto& items = window_.session().projectItems();
     for (const auto& item : csvOptionsSettingsItems(options_)) {
         const QString tag = item.first;

@@ -17,6 +17,10 @@ namespace gridora::app::ui {
 
 class MainWindow;
 
+// The folder a file dialog starts in: the folder of the active tab's file, else the last folder a file
+// dialog was used in, else the user's home folder; only folders that exist.
+QString fileDialogStartFolder(const QString& activeTablePath, const QString& lastFolder);
+
 // The commands that open and save tables, with the CSV options they read: the "Файл" menu entries, the
 // toolbar buttons, Ctrl+O and Ctrl+S, the options window and the About window. Also gives the program
 // session its table loader and saver, so start-up reopens tables and shut-down saves them the same way.
@@ -24,6 +28,8 @@ class FileCommandsUi final : public QObject {
     Q_OBJECT
 public:
     explicit FileCommandsUi(MainWindow& window);
+
+    static inline const QString kLastFolderTag = QStringLiteral("LAST_TABLE_FOLDER");
 
     // The file dialogs; tests put their own choices here.
     std::function<QStringList()> chooseFilesToOpen;
@@ -39,17 +45,23 @@ public:
     void showOptionsWindow();
     CsvOptionsWindow* optionsWindow() const { return optionsWindow_; }
 
+    // Where the next file dialog starts (see fileDialogStartFolder).
+    QString dialogStartFolder() const;
+    QString lastFolder() const { return lastFolder_; }
+
     QAction* openAction() const { return openAction_; }
     QAction* saveAction() const { return saveAction_; }
 
 private:
     bool saveSlot(int slot);
     void registerProjectItems();
+    void rememberFolderOf(const QString& fileName);
     bool refusedWhileProgressShown();
     AltCsvParamsWindow& altParamsWindow();
 
     MainWindow& window_;
     CsvOptions options_;
+    QString lastFolder_; // kept in the options file
     QPointer<CsvOptionsWindow> optionsWindow_;
     QPointer<AltCsvParamsWindow> altParamsWindow_;
     QAction* openAction_ = nullptr;

@@ -9,6 +9,8 @@
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_windows.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
@@ -55,7 +57,10 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     tabs_->setMovable(false);
     tabs_->setDocumentMode(true);
     setCentralWidget(tabs_);
+    textPaneZoom_ = new TextPaneZoom(this);
+    textPaneZoom_->registerSetting(session_->optionItems());
     buildActions();
+    keys_ = new MainWindowKeys(*this, [this] { return progressWindowShown(); });
 
     connect(workspace_, &Workspace::sheetCreated, this, &MainWindow::addSheetTab);
     connect(workspace_, &Workspace::sheetClosed, this, &MainWindow::removeSheetTab);
@@ -148,6 +153,28 @@ bool MainWindow::progressWindowShown() const {
     return progressWindow_ && progressWindow_->isVisible();
 }
 
+void MainWindow::adoptToolWindow(QWidget& window) {
+    ui::adoptToolWindow(*this, window);
+}
+
+bool MainWindow::openHelpPage(const QString& helpId, const QString& section) {
+    const QUrl page = helpPageUrl(helpId, section);
+    if (page.isEmpty()) {
+        notifier_->show(QStringLiteral("Страница справки не найдена: ") + helpId +
+                            QStringLiteral(".html\r\nОна ищется в папках:\r\n") +
+                            helpFolderCandidates().join(QStringLiteral("\r\n")),
+                        MessageKind::Error);
+        return false;
+    }
+    if (!urlOpener_ || !urlOpener_(page)) {
+        notifier_->show(QStringLiteral("Не удалось открыть страницу справки ") + page.toLocalFile() +
+                            QStringLiteral(" в браузере системы!"),
+                        MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
 void MainWindow::runStartup() {
     if (startupDone_)
         return;
@@ -201,6 +228,7 @@ void MainWindow::addColumnTaker(std::function<bool(int col)> taker) {
 void MainWindow::addSheetTab(int slot) {
     auto* page = new SheetPage(*workspace_, slot, *gridViewState_);
     pages_.insert(slot, page);
+    textPaneZoom_->attach(page->editor());
     connect(page, &SheetPage::currentCellChanged, this, [this](int s, int col, int row) {
         if (s == workspace_->activeIndex())
             emit currentCellChanged(s, col, row);
@@ -277,7 +305,7 @@ void MainWindow::refreshTab(int slot) {
     const int position = tabs_->indexOf(page);
     const Sheet& sheet = workspace_->sheet(slot);
     tabs_->setTabText(position, TabCaption(sheet));
-    tabs_->setTabToolTip(position, TabCaption(sheet));
+    tabs_->setTabToolTip(position, sheet.partOfFile().isEmpty() ? TabCaption(sheet) : sheet.partOfFile());
     static const QIcon modifiedIcon = modifiedMarkIcon();
     tabs_->setTabIcon(position, sheet.modified() ? modifiedIcon : QIcon());
     if (slot == workspace_->activeIndex())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/help_pages.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -22,8 +24,10 @@ class ProgramSession;
 namespace gridora::app::ui {
 
 class FileCommandsUi;
+class MainWindowKeys;
 class ProgressWindow;
 class SheetPage;
+class TextPaneZoom;
 
 // The main window: one tab per open table, following the workspace's slots. The start-up hand-off runs
 // once, right after the window is first shown; closing the window runs the shut-down questions, after
@@ -48,6 +52,18 @@ public:
     ProgressWindow& progressWindow();
     FileCommandsUi& fileCommands() { return *fileCommands_; }
     bool progressWindowShown() const;
+    // The zoom shared by every text pane of the program; tool windows attach their panes to it.
+    TextPaneZoom& textPaneZoom() { return *textPaneZoom_; }
+
+    // Makes a window of a tool this window's tool window (see adoptToolWindow); before it is first shown.
+    void adoptToolWindow(QWidget& window);
+
+    // Opens a help page (see help_pages.h), at a section when given, through the URL opener; says so when
+    // it cannot.
+    bool openHelpPage(const QString& helpId, const QString& section = {});
+    // The desktop's browser unless a test puts its own opener here.
+    void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+    const UrlOpener& urlOpener() const { return urlOpener_; }
 
     // The command-line arguments after the program's name, for the start-up hand-off.
     void setStartupArguments(const QStringList& arguments) { startupArguments_ = arguments; }
@@ -104,6 +120,9 @@ private:
     QAction* undoAction_ = nullptr;
     FileCommandsUi* fileCommands_ = nullptr;
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
+    TextPaneZoom* textPaneZoom_ = nullptr;
+    MainWindowKeys* keys_ = nullptr;
+    UrlOpener urlOpener_ = desktopUrlOpener();
     QStringList startupArguments_;
     bool startupDone_ = false;
     bool closeWhenIdle_ = false; // the user chose to stop the runs and close

@@ -63,7 +63,7 @@ SheetPage::SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidg
     // While a long operation holds the tab, the editor shows the cell but takes no typing.
     connect(&workspace_, &Workspace::busyChanged, this, [this](int s, bool busy) {
         if (s == slot_)
-            editor_->setReadOnly(busy);
+            setCellEditorReadOnly(editor_, busy);
     });
     connect(editor_, &QsciScintilla::textChanged, this, [this] { writeEditorTextToCell(); });
     editor_->installEventFilter(this);
@@ -89,7 +89,7 @@ SheetPage::SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidg
 
 void SheetPage::setEditorText(const QString& text) {
     loadingEditor_ = true;
-    editor_->setText(text);
+    setCellEditorText(editor_, text);
     loadingEditor_ = false;
     editSnapshotTaken_ = false;
 }
@@ -110,7 +110,7 @@ void SheetPage::refreshEditorText() {
         return;
     const QString text = workspace_.sheet(slot_).grid().cellAtColRow(current.column() + 1, current.row() + 1);
     // The editor's own typing is already the cell's text: leave its caret alone.
-    if (editor_->isEnabled() && editor_->text() != text)
+    if (editor_->isEnabled() && !cellEditorHolds(editor_, text))
         setEditorText(text);
 }
 
@@ -143,7 +143,8 @@ void SheetPage::onCurrentCellChanged() {
 }
 
 void SheetPage::writeEditorTextToCell() {
-    if (loadingEditor_ || !editor_->isEnabled() || !workspace_.isAlive(slot_))
+    if (loadingEditor_ || !editor_->isEnabled() || cellEditorShowsPreview(editor_) ||
+        !workspace_.isAlive(slot_))
         return;
     if (inKeystroke_) {
         keystrokeChangedText_ = true; // written once the keystroke is done
@@ -173,7 +174,7 @@ void SheetPage::writeEditorTextToCell() {
 void SheetPage::MakeSelectSEString() {
     const int col = view_->currentGridColumn();
     const int row = view_->currentGridRow();
-    if (col != 2 || row < 1 || !workspace_.isAlive(slot_))
+    if (col != 2 || row < 1 || cellEditorShowsPreview(editor_) || !workspace_.isAlive(slot_))
         return;
     if (workspace_.isBusy(slot_)) {
         emit refusedWhileBusy();

@@ -1,7 +1,9 @@
 #include "product/ui/asc_settings_tool.h"
 
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
 #include "product/ui/asc_settings_window.h"
 #include "project/program_session.h"
 
@@ -32,11 +34,12 @@ void AscSettingsTool::setSettings(const AscSettings& settings) {
 void AscSettingsTool::showWindow() {
     if (!window_) {
         window_ = new AscSettingsWindow(&mainWindow_);
+        mainWindow_.adoptToolWindow(*window_);
         window_->setSettings(settings_);
+        connect(window_, &AscSettingsWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kAscSettings); });
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    app::ui::showToolWindow(*window_);
 }
 
 void AscSettingsTool::registerProjectItems() {

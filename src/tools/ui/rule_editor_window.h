@@ -87,7 +87,7 @@ public:
 
 signals:
     void rulesSaved(int setNumber, const QString& text);
-    // "справка": the rule language's help page, whose address the program's owner knows.
+    // "справка": the rule language's help page, which the window's owner opens.
     void helpRequested();
 
 protected:

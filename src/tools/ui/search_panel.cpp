@@ -25,7 +25,8 @@ SearchPanel::SearchPanel(app::ui::MainWindow& mainWindow, QWidget* parent)
       full_(new QRadioButton(QStringLiteral("Поиск полного соответствия"))), text_(new QLineEdit),
       close_(new QPushButton(QStringLiteral("Закрыть"))),
       multi_(new QPushButton(QStringLiteral("мульти поиск"))),
-      notFound_(new QLabel(QStringLiteral("Не найдено"))) {
+      notFound_(new QLabel(QStringLiteral("Не найдено"))), options_(new QWidget), searchRow_(new QWidget),
+      layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
     column_->setRange(INT_MIN, INT_MAX);
     column_->setValue(0);
     column_->setToolTip(
@@ -42,21 +43,39 @@ SearchPanel::SearchPanel(app::ui::MainWindow& mainWindow, QWidget* parent)
     auto* prev = new QPushButton(QStringLiteral("<"));
     auto* nextButton = new QPushButton(QStringLiteral(">"));
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Столбец")));
-    layout->addWidget(column_);
-    layout->addWidget(new QLabel(QStringLiteral("Строка")));
-    layout->addWidget(start_);
-    layout->addWidget(partial_);
-    layout->addWidget(full_);
-    layout->addWidget(text_, 1);
-    layout->addWidget(find);
-    layout->addWidget(prev);
-    layout->addWidget(nextButton);
-    layout->addWidget(notFound_);
-    layout->addWidget(multi_);
-    layout->addWidget(close_);
+    // The number fields are as wide as their largest likely numbers, not their whole ranges; the search
+    // text takes the room that is left; "Не найдено" keeps its place while hidden, so nothing moves.
+    const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("-00000000")) + 32;
+    column_->setMaximumWidth(numberWidth);
+    start_->setMaximumWidth(numberWidth);
+    text_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16);
+    for (QPushButton* arrow : {prev, nextButton}) // not a word's width: the room is the search text's
+        arrow->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("<<<")) + 24);
+    QSizePolicy keepPlace = notFound_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    notFound_->setSizePolicy(keepPlace);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto* options = new QHBoxLayout(options_);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addWidget(new QLabel(QStringLiteral("Столбец")));
+    options->addWidget(column_);
+    options->addWidget(new QLabel(QStringLiteral("Строка")));
+    options->addWidget(start_);
+    options->addWidget(partial_);
+    options->addWidget(full_);
+    auto* searchRow = new QHBoxLayout(searchRow_);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->addWidget(text_, 1);
+    searchRow->addWidget(find);
+    searchRow->addWidget(prev);
+    searchRow->addWidget(nextButton);
+    searchRow->addWidget(notFound_);
+    searchRow->addWidget(multi_);
+    searchRow->addWidget(close_);
+    layout_->setContentsMargins(4, 2, 4, 2);
+    layout_->addWidget(options_);
+    layout_->addWidget(searchRow_, 1);
 
     connect(find, &QPushButton::clicked, this, &SearchPanel::search);
     connect(nextButton, &QPushButton::clicked, this, &SearchPanel::next);
@@ -66,6 +85,36 @@ SearchPanel::SearchPanel(app::ui::MainWindow& mainWindow, QWidget* parent)
         emit multiSearchRequested();
         emit closeRequested();
     });
+}
+
+int SearchPanel::oneLineWidth() const {
+    const QMargins m = layout_->contentsMargins();
+    return m.left() + options_->sizeHint().width() + layout_->spacing() +
+           searchRow_->minimumSizeHint().width() + m.right();
+}
+
+QSize SearchPanel::minimumSizeHint() const {
+    const QMargins m = layout_->contentsMargins();
+    const int width = std::max(options_->minimumSizeHint().width(), searchRow_->minimumSizeHint().width());
+    return QSize(m.left() + width + m.right(), layout_->minimumSize().height());
+}
+
+QSize SearchPanel::sizeHint() const {
+    // Never asks for more width than it needs on two lines: the main window must not grow for it.
+    return QSize(minimumSizeHint().width(), layout_->sizeHint().height());
+}
+
+void SearchPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const auto direction = width() >= oneLineWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (layout_->direction() != direction) {
+        layout_->setDirection(direction);
+        updateGeometry();
+    }
+}
+
+bool SearchPanel::onOneLine() const {
+    return layout_->direction() == QBoxLayout::LeftToRight;
 }
 
 void SearchPanel::search() {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +19,8 @@ namespace gridora::tools::ui {
 
 // The search strip of the main window: finds a text in the active table, in one column or the whole
 // table, as part of a cell or the whole cell, forwards and backwards; a hit becomes the selected cell.
+// It lays out at the width it is given: on one line when everything fits, else the options above the
+// search line; the search text takes the room left, and the panel never asks for more width.
 class SearchPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +49,10 @@ public:
     QLabel* notFoundLabel() const { return notFound_; }
     QPushButton* closeButton() const { return close_; }
     QPushButton* multiSearchButton() const { return multi_; }
+    bool onOneLine() const;
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 signals:
     void closeRequested();
@@ -53,11 +60,13 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class Kind { First, Next, Previous };
     void run(Kind kind);
     void showHit(const TableSearchResult& hit);
+    int oneLineWidth() const;
 
     app::ui::MainWindow& mainWindow_;
     TableSearch finder_;
@@ -69,6 +78,9 @@ private:
     QPushButton* close_;
     QPushButton* multi_;
     QLabel* notFound_;
+    QWidget* options_;   // column, row and the match kind
+    QWidget* searchRow_; // the text and the buttons
+    QBoxLayout* layout_;
 };
 
 } // namespace gridora::tools::ui

@@ -1,7 +1,9 @@
 #include "tools/ui/search_replace_tool.h"
 
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
 #include "project/program_session.h"
 #include "tools/ui/search_panel.h"
 #include "tools/ui/search_replace_window.h"
@@ -67,11 +69,12 @@ void SearchReplaceTool::setSettings(const SearchReplaceSettings& settings) {
 void SearchReplaceTool::showWindow() {
     if (!window_) {
         window_ = new SearchReplaceWindow(mainWindow_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*window_);
         window_->setSettings(settings_);
+        connect(window_, &SearchReplaceWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kSearchReplace); });
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    app::ui::showToolWindow(*window_);
 }
 
 RuleSetOutcome SearchReplaceTool::runSet(int index) {
@@ -145,6 +148,7 @@ void SearchReplaceTool::installSearchPanel() {
 }
 
 void SearchReplaceTool::CtrlFExecute() {
+    mainWindow_.activateWindow(); // also when the key came from a tool window
     if (!searchBar_->isVisible())
         searchBar_->show();
     searchPanel_->focusSearchText();

@@ -1,9 +1,13 @@
 #include "tools/ui/search_replace_window.h"
 
 #include "app/notifier.h"
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_windows.h"
 #include "app/workspace.h"
+#include "tools/ui/rule_editor_operators.h"
 #include "tools/ui/rule_editor_window.h"
 #include "tools/ui/rule_set_page.h"
 
@@ -18,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
 
 namespace gridora::tools::ui {
 
@@ -156,9 +161,20 @@ void SearchReplaceWindow::setPercent(int percent) {
 void SearchReplaceWindow::openRuleEditor(int setNumber) {
     if (!ruleEditor_) {
         ruleEditor_ = new RuleEditorWindow(mainWindow_.notifier(), this);
+        mainWindow_.adoptToolWindow(*ruleEditor_);
+        for (QsciScintilla* pane :
+             {ruleEditor_->rulesEdit(), ruleEditor_->inputPane(), ruleEditor_->resultPane()})
+            mainWindow_.textPaneZoom().attach(pane);
         connect(ruleEditor_, &RuleEditorWindow::rulesSaved, this, &SearchReplaceWindow::writeBackRules);
+        connect(ruleEditor_, &RuleEditorWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kRuleLanguage); });
+        // The "справка" items of the operator menus: the rule language's page at their topic.
+        connect(
+            ruleEditor_->operators(), &RuleEditorOperators::helpRequested, this,
+            [this](const QString& topic) { mainWindow_.openHelpPage(app::ui::help::kRuleLanguage, topic); });
     }
     ruleEditor_->openSet(setNumber, pages_[setNumber - 1]->rules());
+    app::ui::showToolWindow(*ruleEditor_);
 }
 
 void SearchReplaceWindow::writeBackRules(int setNumber, const QString& text) {

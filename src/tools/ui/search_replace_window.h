@@ -55,7 +55,7 @@ public:
     bool stopped() const override { return stopRequested_; }
 
 signals:
-    // "Справка": the tool's help page, whose address the program's owner knows.
+    // "Справка": the tool's help page, which the tool opens.
     void helpRequested();
 
 protected:

@@ -1,5 +1,6 @@
 #include "tools/ui/text_panes.h"
 
+#include "app/ui/text_pane_zoom.h"
 #include "tools/ui/scintilla_positions.h"
 
 #include <QMenu>
@@ -8,21 +9,10 @@
 
 namespace gridora::tools::ui {
 
-namespace {
-
-QFont editorFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
-    return font;
-}
-
-} // namespace
-
 QsciScintilla* CreateRuleTextEditor(QWidget* parent) {
     auto* editor = new QsciScintilla(parent);
     editor->setUtf8(true);
-    editor->setFont(editorFont());
+    app::ui::applyReadableFont(editor);
     editor->setEolMode(QsciScintilla::EolWindows);
     editor->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
     editor->setWrapMode(QsciScintilla::WrapWord);
@@ -39,10 +29,8 @@ QsciScintilla* CreateRuleTextEditor(QWidget* parent) {
 
 QsciScintilla* CreateTestPane(QWidget* parent) {
     QsciScintilla* pane = CreateRuleTextEditor(parent);
-    auto* lexer = new QsciLexerHTML(pane);
-    lexer->setDefaultFont(editorFont());
-    lexer->setFont(editorFont());
-    pane->setLexer(lexer);
+    pane->setLexer(new QsciLexerHTML(pane));
+    app::ui::applyReadableFont(pane);
     pane->setMarginType(0, QsciScintilla::NumberMargin);
     pane->setMarginLineNumbers(0, true);
     InstallTestPaneMenu(pane);

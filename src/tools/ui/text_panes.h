@@ -14,7 +14,7 @@ class Notifier;
 
 namespace gridora::tools::ui {
 
-// The text editors of the rule editor: Courier New 13 pixels, line numbers, word wrap, CR LF line ends
+// The text editors of the rule editor: the readable text-pane font, line numbers, word wrap, CR LF line ends
 // (pasted text converted), spaces for tabs, at most 1888 pixels wide. The test panes also colour HTML.
 QsciScintilla* CreateRuleTextEditor(QWidget* parent);
 QsciScintilla* CreateTestPane(QWidget* parent);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+namespace gridora::app::ui {
+
+// The program's own help: HTML pages in a "help" folder shipped with it, one page per window, named by a
+// help id ("search_replace" is help/search_replace.html). A window with a help button asks its owner to
+// open its id (MainWindow::openHelpPage); a new window adds its page to docs/help and its id here.
+namespace help {
+inline const QString kIndex = QStringLiteral("index");
+inline const QString kSearchReplace = QStringLiteral("search_replace");
+inline const QString kRuleLanguage = QStringLiteral("rule_language");
+inline const QString kAscSettings = QStringLiteral("asc_settings");
+} // namespace help
+
+// Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
+// Windows installation), "../share/gridora/help" from it (an installation on Linux), and the source
+// tree's docs/help (running from a build that was not installed).
+QStringList helpFolderCandidates();
+// The first candidate that holds the index page; empty when none does.
+QString helpFolder();
+// The local file address of a help page, at one of its sections (the element with that id) when given;
+// empty when the page is not there.
+QUrl helpPageUrl(const QString& helpId, const QString& section = {});
+
+// Opens an address in the desktop's browser (or records it in a test); false when that failed.
+using UrlOpener = std::function<bool(const QUrl&)>;
+UrlOpener desktopUrlOpener();
+
+} // namespace gridora::app::ui

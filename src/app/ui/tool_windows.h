@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace gridora::app::ui {
+
+// Makes a window a tool window of `owner` (the main window): its child, so it goes with it, and a window
+// the window manager keeps above its owner (a transient one), so it never falls behind the main window
+// after a message box or another window closes. Not Qt's tool-window type: with that, Qt itself sends the
+// owner's keys to the owner even when the window binds the same key, and the key then does nothing at all
+// (see MainWindowKeys for how keys reach the owner instead). Call before the window is first shown.
+void adoptToolWindow(QWidget& owner, QWidget& window);
+
+// Shows a tool window in front and gives it the keyboard. (QWidget::activateWindow() asks for nothing while
+// the owner is active, as a window kept above its owner counts as active with it.)
+void showToolWindow(QWidget& window);
+
+// True when the window binds the key itself, to an action or a shortcut of its own.
+bool windowUsesKey(const QWidget& window, const QKeySequence& key);
+
+// The main window's commands that have keys (open, save, search, ...) work while any other window of the
+// program (a tool window or dialog it owns) has the focus: a key press that no widget of that window took
+// (a text editor is asked whether it has a command of its own for the key), and that the window does not
+// bind itself, triggers the main window's enabled command with that key. Nothing is passed on while a
+// modal dialog or a menu is open.
+class MainWindowKeys final : public QObject {
+    Q_OBJECT
+public:
+    // Watches the whole application; goes with `mainWindow`. Nothing is passed on while `holdKeys` says
+    // the main window takes no commands (a long operation shows its progress).
+    MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys);
+    ~MainWindowKeys() override;
+
+    // The main window's enabled command bound to the key, or null.
+    QAction* commandForKey(const QKeySequence& key) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& mainWindow_;
+    std::function<bool()> holdKeys_;
+};
+
+} // namespace gridora::app::ui

@@ -1,0 +1,350 @@
+// How every window of the program behaves for a new user: Qt's own texts in Russian, readable text panes
+// with one kept zoom, tool windows owned by the main window, the main window's keys from any window, the
+// program's own help pages, and cell texts too large for the editor.
+#include "app/ui/cell_editor.h"
+#include "app/ui/file_commands_ui.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/help_pages.h"
+#include "app/ui/main_window.h"
+#include "app/ui/progress_window.h"
+#include "app/ui/qt_translations.h"
+#include "app/ui/sheet_page.h"
+#include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_windows.h"
+#include "app/workspace.h"
+#include "project/program_session.h"
+#include "scripted_notifier.h"
+#include "settings_item_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+using namespace gridora::app;
+using namespace gridora::app::ui;
+
+namespace {
+
+struct ShownWindow {
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow window{dir.path(), &notifier};
+
+    ShownWindow() {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+    }
+    Workspace& ws() { return window.workspace(); }
+    SheetPage* page() { return window.activePage(); }
+};
+
+// A window with a transient parent counts as active while its parent is, so QWidget::activateWindow()
+// would not ask for it: ask its native window, as a click on it does.
+void activate(QWidget* window) {
+    window->windowHandle()->requestActivate();
+    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000));
+}
+
+// A tool window as a tool builds one: a text field and a button, adopted by the main window.
+struct ToolWindow {
+    QWidget* window = new QWidget(nullptr, Qt::Window);
+    QLineEdit* field = new QLineEdit(window);
+
+    explicit ToolWindow(MainWindow& owner) {
+        auto* layout = new QVBoxLayout(window);
+        layout->addWidget(field);
+        layout->addWidget(new QPushButton(QStringLiteral("Выполнить")));
+        owner.adoptToolWindow(*window);
+        window->show();
+        activate(window);
+        field->setFocus();
+    }
+};
+
+int styleFontSize(QsciScintilla* editor) {
+    return int(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, QsciScintillaBase::STYLE_DEFAULT));
+}
+
+} // namespace
+
+TEST(ProgramWindows, QtsOwnButtonsAndDialogsSpeakRussian) {
+    ASSERT_TRUE(installQtTranslations(*qApp));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Да"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Нет"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(u'&'), QStringLiteral("Отмена"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().remove(u'&'), QStringLiteral("Открыть"));
+}
+
+TEST(ProgramWindows, TheCellEditorOpensWithTheNormalTextSize) {
+    ShownWindow w;
+    QsciScintilla* editor = w.page()->editor();
+    const QFont normal = QApplication::font();
+    ASSERT_GT(normal.pointSizeF(), 0);
+    EXPECT_EQ(styleFontSize(editor), qRound(normal.pointSizeF()));
+    EXPECT_TRUE(QFontInfo(readableTextPaneFont()).fixedPitch());
+    // Lines as tall as the normal text, not a few pixels.
+    editor->setText(QStringLiteral("Артикул\r\nЦена"));
+    const int lineHeight = int(editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+    EXPECT_GE(lineHeight, QFontMetrics(normal).height() - 2);
+    EXPECT_GE(lineHeight, 10);
+}
+
+TEST(ProgramWindows, OneZoomForEveryTextPaneKeptInTheOptionsFile) {
+    ShownWindow w;
+    const int second = w.ws().createBlankSheet();
+    QsciScintilla* first = w.window.pageOfSlot(0)->editor();
+    QsciScintilla* other = w.window.pageOfSlot(second)->editor();
+    first->zoomIn(3); // Ctrl+wheel in one pane
+    EXPECT_EQ(w.window.textPaneZoom().zoom(), 3);
+    EXPECT_EQ(other->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3);
+
+    auto& options = w.window.session().optionItems();
+    EXPECT_TRUE(
+        options.writeText().contains(settingsItemText(TextPaneZoom::kSettingTag, QStringLiteral("3"))));
+
+    // The next run reads it back into every pane, new ones included; a value out of range is bounded.
+    ShownWindow next;
+    ASSERT_TRUE(next.window.session().optionItems().readText(
+        settingsItemText(TextPaneZoom::kSettingTag, QStringLiteral("5"))));
+    EXPECT_EQ(next.page()->editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 5);
+    const int later = next.ws().createBlankSheet();
+    EXPECT_EQ(next.window.pageOfSlot(later)->editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 5);
+    ASSERT_TRUE(next.window.session().optionItems().readText(
+        settingsItemText(TextPaneZoom::kSettingTag, QStringLiteral("99"))));
+    EXPECT_EQ(next.window.textPaneZoom().zoom(), TextPaneZoom::kMaxZoom);
+}
+
+TEST(ProgramWindows, ToolWindowsAreOwnedByTheMainWindowAndKeptAboveIt) {
+    ShownWindow w;
+    ToolWindow tool(w.window);
+    EXPECT_EQ(tool.window->parentWidget(), &w.window);
+    EXPECT_EQ(tool.window->windowType(), Qt::Dialog);
+    ASSERT_NE(tool.window->windowHandle(), nullptr);
+    EXPECT_EQ(tool.window->windowHandle()->transientParent(), w.window.windowHandle());
+}
+
+TEST(ProgramWindows, TheMainWindowsKeysWorkFromAToolWindowUnlessItUsesThem) {
+    ShownWindow w;
+    ToolWindow tool(w.window);
+    int opens = 0;
+    w.window.fileCommands().chooseFilesToOpen = [&] {
+        ++opens;
+        return QStringList();
+    };
+    QTest::keyClick(tool.field, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(tool.field->text().isEmpty()); // nothing typed into the tool window
+
+    // Typing stays typing.
+    QTest::keyClicks(tool.field, QStringLiteral("o"));
+    EXPECT_EQ(tool.field->text(), QStringLiteral("o"));
+    EXPECT_EQ(opens, 1);
+
+    // A key the tool window binds itself stays its own.
+    int ownUses = 0;
+    auto* own =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), tool.field, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(own, &QShortcut::activated, [&] { ++ownUses; });
+    QTest::keyClick(tool.field, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(ownUses, 1);
+    EXPECT_EQ(opens, 1);
+    // Also where that shortcut does not reach: the window uses the key.
+    auto* button = tool.window->findChild<QPushButton*>();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 1);
+
+    // The main window's own keys go on working in it.
+    activate(&w.window);
+    QTest::keyClick(w.page()->view(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 2);
+}
+
+TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileAModalDialogIsOpen) {
+    ShownWindow w;
+    ToolWindow tool(w.window);
+    int opens = 0;
+    w.window.fileCommands().chooseFilesToOpen = [&] {
+        ++opens;
+        return QStringList();
+    };
+    QDialog modal(tool.window);
+    modal.setModal(true);
+    auto* field = new QLineEdit(&modal);
+    modal.show();
+    activate(&modal);
+    QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 0);
+}
+
+TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
+    const QString folder = helpFolder();
+    ASSERT_FALSE(folder.isEmpty()) << helpFolderCandidates().join(", ").toStdString();
+    for (const QString& id : {help::kIndex, help::kSearchReplace, help::kRuleLanguage, help::kAscSettings}) {
+        const QUrl page = helpPageUrl(id);
+        ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
+        EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();
+        EXPECT_EQ(QFileInfo(page.toLocalFile()).fileName(), id + QStringLiteral(".html"));
+    }
+    EXPECT_TRUE(helpPageUrl(QStringLiteral("no_such_window")).isEmpty());
+}
+
+TEST(ProgramWindows, AHelpPageThatCannotBeShownIsSaid) {
+    ShownWindow w;
+    QList<QUrl> opened;
+    w.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return false; // no browser
+    });
+    EXPECT_FALSE(w.window.openHelpPage(help::kIndex));
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(w.notifier.messages.size(), 1);
+    EXPECT_EQ(w.notifier.messages[0].text, QStringLiteral("Не удалось открыть страницу справки ") +
+                                               opened[0].toLocalFile() +
+                                               QStringLiteral(" в браузере системы!"));
+    EXPECT_FALSE(w.window.openHelpPage(QStringLiteral("no_such_window")));
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(w.notifier.messages.size(), 2);
+    EXPECT_TRUE(w.notifier.messages[1].text.startsWith(
+        QStringLiteral("Страница справки не найдена: no_such_window.html")));
+}
+
+TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellAlone) {
+    ShownWindow w;
+    const int slot = w.ws().activeIndex();
+    QString huge;
+    huge.reserve(3'000'000);
+    while (huge.size() < 3'000'000)
+        huge += QStringLiteral("<p>Описание товара с разметкой и переносами.</p>\r\n");
+    w.ws().editTable(slot, TableExtent::wholeTable(), [&](Grid& g) {
+        g.setCellAtColRow(1, 2, huge);
+        g.setCellAtColRow(2, 2, QStringLiteral("обычный текст"));
+        return true;
+    });
+    QsciScintilla* editor = w.page()->editor();
+    auto* view = w.page()->view();
+
+    view->setCurrentIndex(view->model()->index(1, 0));
+    EXPECT_TRUE(cellEditorShowsPreview(editor));
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_EQ(editor->text().size(), kCellEditorPreviewLength);
+    EXPECT_TRUE(huge.startsWith(editor->text()));
+    auto* notice = editor->findChild<QLabel*>(QStringLiteral("cellPreviewNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    // The whole notice is its tip; the line shows as much of it as the editor's width allows.
+    EXPECT_EQ(notice->toolTip(), cellPreviewNotice(huge.size()));
+    EXPECT_TRUE(notice->toolTip().contains(QStringLiteral("только для чтения")));
+    EXPECT_FALSE(notice->text().isEmpty());
+    EXPECT_LE(notice->geometry().right(), editor->width());
+    w.window.resize(1600, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->text() == cellPreviewNotice(huge.size()); }, 2000))
+        << notice->text().toStdString() << " " << editor->width();
+
+    // Typing in the preview changes nothing: the cell keeps its whole text, the tab stays as it was.
+    const bool modifiedBefore = w.ws().sheet(slot).modified();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    EXPECT_EQ(w.ws().sheet(slot).grid().cellAtColRow(1, 2), huge);
+    EXPECT_EQ(w.ws().sheet(slot).modified(), modifiedBefore);
+
+    // The next cell is whole and editable again, and the notice is gone.
+    view->setCurrentIndex(view->model()->index(1, 1));
+    EXPECT_FALSE(cellEditorShowsPreview(editor));
+    EXPECT_FALSE(editor->isReadOnly());
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("обычный текст"));
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    EXPECT_EQ(w.ws().sheet(slot).grid().cellAtColRow(2, 2), QStringLiteral("обычный текст!"));
+}
+
+TEST(ProgramWindows, ACellJustWithinTheLimitOpensWholeAndEditable) {
+    ShownWindow w;
+    QsciScintilla* editor = w.page()->editor();
+    const QString atLimit(kCellEditorTextLimit, u'я');
+    EXPECT_FALSE(setCellEditorText(editor, atLimit));
+    EXPECT_FALSE(editor->isReadOnly());
+    EXPECT_EQ(editor->text().size(), kCellEditorTextLimit);
+    // A preview never cuts a character made of two UTF-16 units in half.
+    QString emoji;
+    while (emoji.size() <= kCellEditorTextLimit)
+        emoji += QStringLiteral("a😀");
+    EXPECT_TRUE(setCellEditorText(editor, emoji));
+    EXPECT_FALSE(editor->text().back().isHighSurrogate());
+}
+
+TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileALongOperationShowsItsProgress) {
+    ShownWindow w;
+    ToolWindow tool(w.window);
+    int opens = 0;
+    w.window.fileCommands().chooseFilesToOpen = [&] {
+        ++opens;
+        return QStringList();
+    };
+    w.window.progressWindow().start();
+    activate(tool.window);
+    tool.field->setFocus();
+    QTest::keyClick(tool.field, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 0);
+    w.window.progressWindow().finish();
+    QTest::keyClick(tool.field, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 1);
+}
+
+TEST(ProgramWindows, APreviewStaysReadOnlyAcrossALongOperationAndIsNotReloadedByOtherEdits) {
+    ShownWindow w;
+    const int slot = w.ws().activeIndex();
+    const QString huge(kCellEditorTextLimit + 10, u'ж');
+    w.ws().editTable(slot, TableExtent::wholeTable(), [&](Grid& g) {
+        g.setCellAtColRow(1, 2, huge);
+        g.setCellAtColRow(2, 2, QStringLiteral("обычный текст"));
+        return true;
+    });
+    QsciScintilla* editor = w.page()->editor();
+    auto* view = w.page()->view();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    ASSERT_TRUE(cellEditorShowsPreview(editor));
+    EXPECT_TRUE(cellEditorHolds(editor, huge));
+    {
+        BusyGuard guard = w.ws().tryMarkBusy(slot);
+        ASSERT_TRUE(guard);
+        EXPECT_TRUE(editor->isReadOnly());
+        // An edit elsewhere in the table leaves the preview as it is.
+        guard.editTable(
+            TableExtent::cell(3, 5),
+            [](Grid& g) {
+                g.setCellAtColRow(3, 5, QStringLiteral("x"));
+                return true;
+            },
+            SnapshotPolicy::Take);
+        EXPECT_TRUE(cellEditorShowsPreview(editor));
+    }
+    EXPECT_TRUE(editor->isReadOnly()); // the end of the operation does not open the preview for typing
+    view->setCurrentIndex(view->model()->index(1, 1));
+    EXPECT_FALSE(editor->isReadOnly());
+    {
+        BusyGuard guard = w.ws().tryMarkBusy(slot);
+        view->setCurrentIndex(view->model()->index(1, 0));
+        view->setCurrentIndex(view->model()->index(1, 1));
+        EXPECT_TRUE(editor->isReadOnly()); // a whole text while the tab is busy takes no typing either
+    }
+    EXPECT_FALSE(editor->isReadOnly());
+}
