@@ -140,6 +140,15 @@ TEST(ImageDownloadTool, ARunFromTheWindow) {
     window.copyFailures();
     EXPECT_EQ(QApplication::clipboard()->text(), server.url("/gone.jpg") + "\r\n");
     EXPECT_EQ(w.notifier.texts().last(), "Информация скопирована в буфер обмена");
+
+    QList<QUrl> opened;
+    w.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    emit window.helpRequested(); // the link "справка по функции скачивания картинок"
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/image_download.html"));
 }
 
 TEST(ImageDownloadTool, FolderPanelAndCacheFileCommands) {

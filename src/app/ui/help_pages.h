@@ -15,6 +15,9 @@ inline const QString kIndex = QStringLiteral("index");
 inline const QString kSearchReplace = QStringLiteral("search_replace");
 inline const QString kRuleLanguage = QStringLiteral("rule_language");
 inline const QString kAscSettings = QStringLiteral("asc_settings");
+inline const QString kImageDownload = QStringLiteral("image_download");
+inline const QString kFtpSettings = QStringLiteral("ftp_settings");
+inline const QString kImageProcessing = QStringLiteral("image_processing");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

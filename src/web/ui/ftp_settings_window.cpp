@@ -14,7 +14,7 @@
 namespace gridora::web::ui {
 
 FtpSettingsWindow::FtpSettingsWindow(app::Notifier& notifier, QWidget* parent)
-    : QWidget(parent, Qt::Tool), notifier_(notifier), user_(new QLineEdit), password_(new QLineEdit),
+    : QWidget(parent, Qt::Window), notifier_(notifier), user_(new QLineEdit), password_(new QLineEdit),
       server_(new QLineEdit), folder_(new QLineEdit), passive_(new QCheckBox(QStringLiteral("passive mode"))),
       test_(new QPushButton(QStringLiteral("проверить подключение"))) {
     setWindowTitle(QStringLiteral(" Настройка FTP соединения"));

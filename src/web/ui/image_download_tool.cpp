@@ -1,7 +1,9 @@
 #include "web/ui/image_download_tool.h"
 
+#include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
 #include "project/program_session.h"
 #include "web/image_download_run.h"
 #include "web/ui/ftp_settings_window.h"
@@ -17,16 +19,6 @@
 namespace gridora::web::ui {
 
 using project::SettingItem;
-
-namespace {
-
-void raise(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-} // namespace
 
 ImageDownloadTool::ImageDownloadTool(app::ui::MainWindow& window) : QObject(&window), mainWindow_(window) {
     windowAction_ =
@@ -81,25 +73,27 @@ void ImageDownloadTool::showWindow() {
         connect(window_, &ImageDownloadWindow::processingSettingsRequested, this,
                 &ImageDownloadTool::showProcessingWindow);
         connect(window_, &ImageDownloadWindow::helpRequested, this,
-                [this] { emit helpRequested(QStringLiteral("image_download.html")); });
+                [this] { mainWindow_.openHelpPage(app::ui::help::kImageDownload); });
     }
-    raise(window_);
+    app::ui::showToolWindow(*window_);
 }
 
 void ImageDownloadTool::showFtpWindow() {
     if (!ftpWindow_) {
         ftpWindow_ = new FtpSettingsWindow(mainWindow_.notifier(), &mainWindow_);
+        mainWindow_.adoptToolWindow(*ftpWindow_);
         ftpWindow_->setSettings(ftp_);
     }
-    raise(ftpWindow_);
+    app::ui::showToolWindow(*ftpWindow_);
 }
 
 void ImageDownloadTool::showProcessingWindow() {
     if (!processingWindow_) {
         processingWindow_ = new ImageProcessingWindow(&mainWindow_);
+        mainWindow_.adoptToolWindow(*processingWindow_);
         processingWindow_->setSettings(processing_);
     }
-    raise(processingWindow_);
+    app::ui::showToolWindow(*processingWindow_);
 }
 
 void ImageDownloadTool::registerProjectItems() {

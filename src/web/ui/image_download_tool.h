@@ -42,10 +42,6 @@ public:
     ImageProcessingWindow* processingWindow() const { return processingWindow_; }
     QAction* windowAction() const { return windowAction_; }
 
-signals:
-    // A help link or button of one of the windows: the page's file name in the help folder.
-    void helpRequested(const QString& page);
-
 private:
     void registerProjectItems();
 

@@ -66,7 +66,7 @@ ImageDownloadWindow::ImageDownloadWindow(app::ui::MainWindow& mainWindow,
                                          std::function<FtpSettings()> ftpSettings,
                                          std::function<ImageProcessingSettings()> processingSettings,
                                          QWidget* parent)
-    : QWidget(parent, Qt::Tool), mainWindow_(mainWindow), ftpSettings_(std::move(ftpSettings)),
+    : QWidget(parent, Qt::Window), mainWindow_(mainWindow), ftpSettings_(std::move(ftpSettings)),
       processingSettings_(std::move(processingSettings)),
       run_(new ImageDownloadRun(mainWindow.workspace(), mainWindow.notifier(), this)) {
     setWindowTitle(QStringLiteral(" Скачивание картинок"));

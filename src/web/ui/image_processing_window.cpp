@@ -13,7 +13,7 @@
 namespace gridora::web::ui {
 
 ImageProcessingWindow::ImageProcessingWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool), resize_(new QCheckBox(QStringLiteral("изменять размеры"))),
+    : QWidget(parent, Qt::Window), resize_(new QCheckBox(QStringLiteral("изменять размеры"))),
       width_(new QSpinBox), height_(new QSpinBox),
       keepProportions_(new QCheckBox(QStringLiteral("сохраняя пропорции"))),
       widthLeads_(new QCheckBox(QStringLiteral("ширина главная"))), quality_(new QSlider(Qt::Horizontal)),
