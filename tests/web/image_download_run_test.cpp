@@ -69,6 +69,24 @@ protected:
         return finished.count() > 0 || finished.wait(60000);
     }
     QString url(const QString& path) const { return server.url(path); }
+    // `count` rows whose images arrive in two pieces `pauseMs` apart; returns the URL cells.
+    QStringList setSlowRows(int count, int pauseMs) {
+        LoopbackHttpServer::Reply slow;
+        slow.body = "slow";
+        slow.pieces = 2;
+        slow.pauseMs = pauseMs;
+        server.routePrefix("/slow/", slow);
+        QStringList cells;
+        for (int i = 0; i < count; ++i)
+            cells.append(url(QStringLiteral("/slow/%1.jpg").arg(i)));
+        setUrlCells(cells);
+        return cells;
+    }
+    // Starts the run and waits until a worker has taken its first row.
+    void startAndWaitForTheFirstRow() {
+        ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.counts().lastRowHandedOut > 0; }, 5000));
+    }
 
     LoopbackHttpServer server;
     QTemporaryDir dir;
@@ -189,19 +207,10 @@ TEST_F(DownloadRun, TheCacheFileCarriesReferencesToTheNextRun) {
 }
 
 TEST_F(DownloadRun, StopLeavesTheRowsNotHandedOut) {
-    LoopbackHttpServer::Reply slow;
-    slow.body = "slow";
-    slow.pieces = 2;
-    slow.pauseMs = 200;
-    server.routePrefix("/slow/", slow);
-    QStringList cells;
-    for (int i = 0; i < 20; ++i)
-        cells.append(url(QStringLiteral("/slow/%1.jpg").arg(i)));
-    setUrlCells(cells);
+    const QStringList cells = setSlowRows(20, 200);
     settings.threadCount = 2;
     QSignalSpy finished(&run, &ImageDownloadRun::finished);
-    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.counts().lastRowHandedOut > 0; }, 5000));
+    startAndWaitForTheFirstRow();
     run.stop();
     ASSERT_TRUE(finished.wait(20000));
     int written = 0;
@@ -254,19 +263,10 @@ TEST_F(DownloadRun, TheTabIsBusyUntilTheRunEndsOrIsBrokenOff) {
 }
 
 TEST_F(DownloadRun, AStopAskedForTheTabEndsTheRun) {
-    LoopbackHttpServer::Reply slow;
-    slow.body = "slow";
-    slow.pieces = 2;
-    slow.pauseMs = 100;
-    server.routePrefix("/slow/", slow);
-    QStringList cells;
-    for (int i = 0; i < 30; ++i)
-        cells.append(url(QStringLiteral("/slow/%1.jpg").arg(i)));
-    setUrlCells(cells);
+    const QStringList cells = setSlowRows(30, 100);
     settings.threadCount = 1;
     QSignalSpy finished(&run, &ImageDownloadRun::finished);
-    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.counts().lastRowHandedOut > 0; }, 5000));
+    startAndWaitForTheFirstRow();
     workspace.requestStop(slot); // what closing the program asks of every busy tab
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_LT(run.counts().lastRowHandedOut, 10);
