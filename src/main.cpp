@@ -4,6 +4,7 @@
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/search_replace_tool.h"
+#include "tools/ui/table_tools_tool.h"
 #include "web/ui/image_download_tool.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
     new gridora::web::ui::ImageDownloadTool(window);   // owned by the window
+    new gridora::tools::ui::TableToolsTool(window);    // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();

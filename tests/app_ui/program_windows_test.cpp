@@ -197,8 +197,9 @@ TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileAModalDialogIsOpen) {
 TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
     const QString folder = helpFolder();
     ASSERT_FALSE(folder.isEmpty()) << helpFolderCandidates().join(", ").toStdString();
-    for (const QString& id : {help::kIndex, help::kSearchReplace, help::kRuleLanguage, help::kAscSettings,
-                              help::kImageDownload, help::kFtpSettings, help::kImageProcessing}) {
+    for (const QString& id :
+         {help::kIndex, help::kSearchReplace, help::kRuleLanguage, help::kAscSettings, help::kTableTools,
+          help::kImageDownload, help::kFtpSettings, help::kImageProcessing}) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
         EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();

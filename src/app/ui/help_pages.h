@@ -18,6 +18,7 @@ inline const QString kAscSettings = QStringLiteral("asc_settings");
 inline const QString kImageDownload = QStringLiteral("image_download");
 inline const QString kFtpSettings = QStringLiteral("ftp_settings");
 inline const QString kImageProcessing = QStringLiteral("image_processing");
+inline const QString kTableTools = QStringLiteral("table_tools");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

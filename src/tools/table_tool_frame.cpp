@@ -1,0 +1,133 @@
+#include "tools/table_tool_frame.h"
+
+#include "app/grid_primitives.h"
+#include "app/notifier.h"
+#include "app/progress.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace gridora::tools {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTableTools, "gridora.tools.table")
+
+int gaugePercent(qint64 done, qint64 total) {
+    if (total <= 0)
+        return 0;
+    return std::clamp(int(std::lround(double(done) * 100.0 / double(total))), 0, 100);
+}
+} // namespace
+
+TableToolRun::TableToolRun(app::Workspace& workspace, app::BusyGuard& guard, const TableToolFrame& frame,
+                           app::ProgressSink& progress, app::Notifier& notifier)
+    : workspace_(workspace), guard_(guard), progress_(progress), notifier_(notifier) {
+    const app::Grid& table = grid();
+    column_ = frame.column;
+    startRow_ = std::max(frame.startRow, 1);
+    lastRow_ = app::GETLastRow(table);
+    if (frame.endRow > 0 && frame.endRow < lastRow_)
+        lastRow_ = frame.endRow;
+}
+
+const app::Grid& TableToolRun::grid() const {
+    return workspace_.sheet(guard_.slot()).grid();
+}
+
+bool TableToolRun::rowDone(int row) {
+    return stepDone(row, lastRow_);
+}
+
+bool TableToolRun::stepDone(qint64 step, qint64 total) {
+    const int percent = gaugePercent(step, total);
+    // The gauge moves at most a hundred times; the window pumps its events there.
+    if (percent != lastPercent_) {
+        lastPercent_ = percent;
+        progress_.setPercent(percent);
+    }
+    return !stopRequested();
+}
+
+void TableToolRun::pumpProgress() {
+    progress_.setPercent(std::max(lastPercent_, 0));
+}
+
+bool TableToolRun::stopRequested() const {
+    return progress_.stopped() || guard_.interrupted();
+}
+
+bool TableToolRun::editCells(const app::TableExtent& extent, const app::TableEdit& edit) {
+    return guard_.editTable(extent, edit, app::SnapshotPolicy::Keep);
+}
+
+void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows) {
+    const app::Grid& table = grid();
+    const int oldLast = std::max(app::GETLastRow(table), lastRow_);
+    const int tailFirst = lastRow_ + 1;
+    const int newBlockEnd = startRow_ + int(rows.size()) - 1;
+    const int tailCount = std::max(0, oldLast - tailFirst + 1);
+    const int newLast = newBlockEnd + tailCount;
+    int widest = 1;
+    for (const app::GridRow& row : rows)
+        widest = std::max(widest, row.length());
+    const int lastCol = std::max(table.colCount() - 1, widest);
+    editCells(app::TableExtent::block(1, startRow_, lastCol, std::max(oldLast, newLast)), [&](app::Grid& g) {
+        // The tail is read before the block is written over it.
+        std::vector<app::GridRow> tail;
+        tail.reserve(size_t(tailCount));
+        for (int r = tailFirst; r <= oldLast; ++r)
+            tail.push_back(g.row(r));
+        if (g.rowCount() <= newLast)
+            g.setRowCount(newLast + 1);
+        int at = startRow_;
+        for (app::GridRow& row : rows)
+            g.setRow(at++, std::move(row));
+        for (app::GridRow& row : tail)
+            g.setRow(at++, std::move(row));
+        for (; at <= oldLast; ++at)
+            g.clearRow(at);
+        return true;
+    });
+}
+
+TableToolOutcome RunTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
+                              bool takesSnapshot, const TableToolBody& tool, app::ProgressSink& progress,
+                              app::Notifier& notifier) {
+    TableToolOutcome outcome;
+    app::BusyGuard guard = workspace.tryMarkBusy(slot);
+    if (!guard) {
+        outcome.busy = true;
+        return outcome;
+    }
+    if (takesSnapshot)
+        workspace.takeSnapshot(slot);
+    outcome.ran = true;
+    progress.start();
+    progress.setPercent(0);
+    TableToolRun run(workspace, guard, frame, progress, notifier);
+    try {
+        tool(run);
+    } catch (const std::exception& e) {
+        qCWarning(lcTableTools) << "table tool failed:" << e.what();
+        outcome.failed = true;
+    } catch (...) {
+        qCWarning(lcTableTools) << "table tool failed";
+        outcome.failed = true;
+    }
+    outcome.stopped = run.stopped();
+    progress.finish();
+    if (takesSnapshot && workspace.isAlive(slot)) {
+        workspace.markModified(slot);
+        outcome.modified = true;
+    }
+    return outcome;
+}
+
+QList<int> ExpandColumnList(const QString& text, const app::Grid& grid) {
+    return app::MakeDiapasonValues(text, QStringLiteral(","), QStringLiteral("-"), 1,
+                                   app::GETLastColumn(grid), true);
+}
+
+} // namespace gridora::tools

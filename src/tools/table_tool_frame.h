@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/grid.h"
+#include "app/table_extent.h"
+#include "app/workspace.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace gridora::app {
+class Notifier;
+class ProgressSink;
+} // namespace gridora::app
+
+// The common frame of the table tools window. Every tool of the window is a function that runs inside
+// this frame on one tab:
+//
+//   - the frame holds the tab's busy guard for the whole run (nothing else may change or replace the
+//     table meanwhile, the tab cannot be closed), takes the undo snapshot once when the tool changes cells,
+//     works out the range (column, start row, last row) from the shared fields, starts and finishes the
+//     progress, and marks the tab modified after every run that took a snapshot, also when nothing
+//     changed or the run was stopped;
+//   - the tool reads the table through TableToolRun::grid(), reports progress and asks for a stop through
+//     rowDone(), and writes only through the frame's writers (editCells, replaceRowBlock), which go through
+//     the workspace's edit frame with the run's guard and tell the views the precise extent.
+//
+// A tool is therefore a plain function `void tool(TableToolRun&, const ItsSettings&)` over the table, with
+// its settings in a plain struct: it is tested headless with a Workspace, a NullProgress or a stopping sink
+// and a recording notifier, and its page in tools/ui only gathers the settings and calls it (see
+// tools/ui/table_tool_page.h).
+namespace gridora::tools {
+
+// The fields shared by every tool: the column to process, the first row and the last row (0: up to the
+// last filled row).
+struct TableToolFrame {
+    int column = 1;
+    int startRow = 2;
+    int endRow = 0;
+};
+
+inline constexpr int kFrameColumnMax = 10000;
+// The start and end fields reach the largest table the grid holds.
+inline constexpr int kFrameRowMax = 888888888;
+
+struct TableToolOutcome {
+    bool ran = false;      // the tool ran (a snapshot was taken when the tool takes one)
+    bool busy = false;     // the tab was busy with another operation (or closed): nothing ran
+    bool stopped = false;  // the tool saw a stop request and ended early
+    bool failed = false;   // the tool broke off on an error; what it wrote stays
+    bool modified = false; // the tab was marked modified by the frame
+};
+
+// What a running tool sees of its frame.
+class TableToolRun {
+public:
+    TableToolRun(app::Workspace& workspace, app::BusyGuard& guard, const TableToolFrame& frame,
+                 app::ProgressSink& progress, app::Notifier& notifier);
+
+    // The table as it is now (it changes under the tool only through the tool's own writes).
+    const app::Grid& grid() const;
+    int slot() const { return guard_.slot(); }
+    app::Notifier& notifier() { return notifier_; }
+    app::ProgressSink& progress() { return progress_; }
+
+    // The resolved frame: the column field, the start row, and the last row (the last filled row of the
+    // table, capped by a positive end row below it).
+    int column() const { return column_; }
+    int startRow() const { return startRow_; }
+    int lastRow() const { return lastRow_; }
+
+    // Progress of a loop over rows: the gauge shows 100 x row / lastRow(). Returns false once a stop was
+    // asked for (the Stop button, or the program closing); tools that do not watch the stop flag ignore it,
+    // and a tool that leaves early on it calls markStopped().
+    bool rowDone(int row);
+    // A progress point of a loop of `total` steps that does not walk the frame's rows.
+    bool stepDone(qint64 step, qint64 total);
+    bool stopRequested() const;
+    // Lets the window answer (the Stop button) inside a long step that does not move the gauge.
+    void pumpProgress();
+    void markStopped() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+
+    // Writes through the workspace's edit frame with the run's guard (the snapshot was taken by the frame).
+    bool editCells(const app::TableExtent& extent, const app::TableEdit& edit);
+    // Replaces the rows from startRow() to lastRow() by `rows` (cells from column 1): the rows after the
+    // last row follow the rebuilt block unchanged, and the rows they leave below become empty. The grid
+    // grows when the new rows need it. One edit, one view update.
+    void replaceRowBlock(std::vector<app::GridRow> rows);
+
+private:
+    app::Workspace& workspace_;
+    app::BusyGuard& guard_;
+    app::ProgressSink& progress_;
+    app::Notifier& notifier_;
+    int column_ = 1;
+    int startRow_ = 2;
+    int lastRow_ = 0;
+    int lastPercent_ = -1;
+    bool stopped_ = false;
+};
+
+using TableToolBody = std::function<void(TableToolRun&)>;
+
+// Runs `tool` on the table of `slot` in the frame described above. With `takesSnapshot` false (tools
+// that only look at the table, or write only to the clipboard) no snapshot is taken and the tab is not
+// marked modified. Never throws: an exception of the tool ends the run as failed.
+TableToolOutcome RunTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
+                              bool takesSnapshot, const TableToolBody& tool, app::ProgressSink& progress,
+                              app::Notifier& notifier);
+
+// A list of column numbers such as "1, 3-5" expanded against the table's last filled column: items that
+// are not numbers are skipped, each column once, in the order given.
+QList<int> ExpandColumnList(const QString& text, const app::Grid& grid);
+
+} // namespace gridora::tools

@@ -1,0 +1,220 @@
+#include "tools/ui/table_tools_tool.h"
+
+#include "app/notifier.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/main_window.h"
+#include "app/ui/menus.h"
+#include "app/ui/sheet_page.h"
+#include "app/ui/tool_windows.h"
+#include "app/workspace.h"
+#include "project/program_session.h"
+#include "tools/ui/data_request_window.h"
+#include "tools/ui/row_tool_pages.h"
+#include "tools/ui/table_tools_window.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <tuple>
+
+namespace gridora::tools::ui {
+
+using project::SettingItem;
+
+namespace {
+Q_LOGGING_CATEGORY(lcTableToolsUi, "gridora.tools.ui.table")
+
+// The left and right grid columns of a view's selection (-1 when nothing is selected).
+std::pair<int, int> selectedColumns(const app::ui::GridView& view) {
+    int left = -1;
+    int right = -1;
+    if (!view.selectionModel())
+        return {left, right};
+    for (const QItemSelectionRange& range : view.selectionModel()->selection()) {
+        left = left < 0 ? range.left() + 1 : std::min(left, range.left() + 1);
+        right = std::max(right, range.right() + 1);
+    }
+    return {left, right};
+}
+} // namespace
+
+TableToolsTool::TableToolsTool(app::ui::MainWindow& window) : QObject(&window), mainWindow_(window) {
+    toolMenu_ = new QMenu(&window);
+    windowAction_ = new QAction(window.style()->standardIcon(QStyle::SP_FileDialogListView),
+                                QStringLiteral("Дополнительные функции обработки CSV"), this);
+    windowAction_->setMenu(toolMenu_);
+    connect(windowAction_, &QAction::triggered, this, [this] { showPage(lastPage_); });
+    if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("mainToolBar"))) {
+        toolbar->addAction(windowAction_);
+        if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(windowAction_)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    app::ui::EnsureMenu(window, QStringLiteral("&Инструменты"))->addAction(windowAction_);
+
+    auto* secondBar = window.findChild<QToolBar*>(QStringLiteral("secondToolBar"));
+    if (!secondBar) {
+        secondBar = window.addToolBar(QStringLiteral("Second"));
+        secondBar->setObjectName(QStringLiteral("secondToolBar"));
+        secondBar->setMovable(false);
+    }
+    splitAction_ = new QAction(QStringLiteral("Разбить выбранный столбец"), this);
+    joinAction_ = new QAction(QStringLiteral("Объединить выбранные столбцы"), this);
+    splitAction_->setToolTip(splitAction_->text());
+    joinAction_->setToolTip(joinAction_->text());
+    connect(splitAction_, &QAction::triggered, this, &TableToolsTool::requestSplit);
+    connect(joinAction_, &QAction::triggered, this, &TableToolsTool::requestJoin);
+    secondBar->addAction(splitAction_);
+    secondBar->addAction(joinAction_);
+
+    // While the window is shown, a double click on a data cell gives it the column.
+    window.addColumnTaker([this](int col) {
+        if (!window_ || !window_->isVisible())
+            return false;
+        TableToolFrame f = window_->frame();
+        f.column = col;
+        window_->setFrame(f);
+        return true;
+    });
+    registerProjectItems();
+    InstallRowToolUnits(*this);
+}
+
+TableToolsTool::~TableToolsTool() = default;
+
+TableToolUnit& TableToolsTool::addUnit(std::unique_ptr<TableToolUnit> unit) {
+    unit->registerItems(mainWindow_.session().projectItems());
+    const int order = unit->kind().order;
+    auto at = units_.begin();
+    while (at != units_.end() && (*at)->kind().order < order)
+        ++at;
+    TableToolUnit& added = **units_.insert(at, std::move(unit));
+    if (window_) {
+        TableToolPage* page = added.createPage(*window_);
+        window_->addPage(page, order, added.kind().caption);
+    }
+    rebuildMenu();
+    return added;
+}
+
+TableToolUnit* TableToolsTool::unit(int order) const {
+    for (const auto& u : units_)
+        if (u->kind().order == order)
+            return u.get();
+    return nullptr;
+}
+
+TableToolFrame TableToolsTool::frame() const {
+    return window_ ? window_->frame() : frame_;
+}
+
+void TableToolsTool::setFrame(const TableToolFrame& frame) {
+    frame_ = frame;
+    if (window_)
+        window_->setFrame(frame);
+}
+
+void TableToolsTool::showWindow() {
+    if (!window_) {
+        window_ = new TableToolsWindow(*this, mainWindow_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*window_);
+        for (const auto& u : units_)
+            window_->addPage(u->createPage(*window_), u->kind().order, u->kind().caption);
+        window_->setFrame(frame_);
+        if (lastPage_ > 0)
+            window_->showPageOfOrder(lastPage_);
+    }
+    app::ui::showToolWindow(*window_);
+}
+
+void TableToolsTool::showPage(int order) {
+    showWindow();
+    if (order > 0)
+        window_->showPageOfOrder(order);
+    lastPage_ = window_->currentOrder();
+}
+
+void TableToolsTool::rebuildMenu() {
+    toolMenu_->clear();
+    for (const auto& u : units_) {
+        const int order = u->kind().order;
+        toolMenu_->addAction(u->kind().menuCaption, this, [this, order] { showPage(order); });
+    }
+}
+
+void TableToolsTool::registerProjectItems() {
+    auto& items = mainWindow_.session().projectItems();
+    items.add(SettingItem::integer(
+        QStringLiteral("F11_SPIN1"), [this] { return frame().column; },
+        [this](int v) {
+            TableToolFrame f = frame();
+            f.column = v;
+            setFrame(f);
+        },
+        1, kFrameColumnMax));
+    items.add(SettingItem::integer(
+        QStringLiteral("F11_SPIN2"), [this] { return frame().startRow; },
+        [this](int v) {
+            TableToolFrame f = frame();
+            f.startRow = v;
+            setFrame(f);
+        },
+        1, kFrameRowMax));
+    items.add(SettingItem::text(
+        QStringLiteral("ITEXTVARIABLES_1"), [this] { return rememberedSeparator_; },
+        [this](const QString& v) { rememberedSeparator_ = v; }));
+}
+
+bool TableToolsTool::runRequest(const ColumnToolRequest& request) {
+    showWindow();
+    for (const auto& u : units_) {
+        TableToolPage* page = u->page();
+        if (!page || !page->acceptRequest(request))
+            continue;
+        window_->showPageOfOrder(u->kind().order);
+        lastPage_ = u->kind().order;
+        TableToolFrame f = window_->frame();
+        if (request.action == DataRequestAction::SplitColumn && !request.columns.isEmpty())
+            f.column = request.columns.first();
+        f.startRow = 2;
+        f.endRow = 0;
+        window_->setFrame(f);
+        window_->setCloseAfterRun(true);
+        window_->runCurrentPage();
+        return true;
+    }
+    qCWarning(lcTableToolsUi) << "no table tool takes the column request";
+    return false;
+}
+
+void TableToolsTool::openDataRequest(DataRequestAction action) {
+    int currentColumn = 0;
+    int left = -1;
+    int right = -1;
+    if (app::ui::SheetPage* page = mainWindow_.activePage()) {
+        currentColumn = page->view()->currentGridColumn();
+        std::tie(left, right) = selectedColumns(*page->view());
+    }
+    if (action == DataRequestAction::MergeColumns && left == right) {
+        mainWindow_.notifier().show(kSelectColumnsFirstMessage, app::MessageKind::Information);
+        return;
+    }
+    if (!dataRequest_) {
+        dataRequest_ = new DataRequestWindow(*this, &mainWindow_);
+        mainWindow_.adoptToolWindow(*dataRequest_);
+    }
+    dataRequest_->ask(PrepareDataRequest(action, currentColumn, left, right), rememberedSeparator_);
+}
+
+void TableToolsTool::requestSplit() {
+    openDataRequest(DataRequestAction::SplitColumn);
+}
+
+void TableToolsTool::requestJoin() {
+    openDataRequest(DataRequestAction::MergeColumns);
+}
+
+} // namespace gridora::tools::ui

@@ -1,0 +1,341 @@
+// The table tools window on the real main window: the frame's buttons and fields, the row tool pages, the
+// duplicate groups, the data request, and a page plugged in from outside as the other tools will be.
+#include "app/grid_view_state.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/sheet_page.h"
+#include "project/program_session.h"
+#include "project/settings_registry.h"
+#include "shown_main_window.h"
+#include "tools/ui/data_request_window.h"
+#include "tools/ui/row_tool_pages.h"
+#include "tools/ui/table_tool_catalog.h"
+#include "tools/ui/table_tools_tool.h"
+#include "tools/ui/table_tools_window.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QWindow>
+
+using namespace gridora;
+using namespace gridora::tools::ui;
+
+namespace {
+
+// A page plugged in the way the column tools plug in: it takes split requests and splits its column at
+// the separator into the next column, watching the stop flag.
+struct SplitSettings {
+    QString separator = QStringLiteral(",");
+};
+
+class SplitTestPage final : public TableToolPage {
+public:
+    explicit SplitTestPage(TableToolsWindow& window) : TableToolPage(window.pages()) {}
+    SplitSettings settings() const { return settings_; }
+    void setSettings(const SplitSettings& s) { settings_ = s; }
+    bool acceptRequest(const tools::ColumnToolRequest& request) override {
+        if (request.action != tools::DataRequestAction::SplitColumn)
+            return false;
+        settings_.separator = request.separator;
+        return true;
+    }
+    void run(tools::TableToolRun& run) override {
+        ++runs;
+        const int col = run.column();
+        for (int row = run.startRow(); row <= run.lastRow(); ++row) {
+            if (!run.rowDone(row)) {
+                run.markStopped();
+                return;
+            }
+            if (onRow)
+                onRow();
+            const QStringList parts = run.grid().cellAtColRow(col, row).split(settings_.separator);
+            if (parts.size() < 2)
+                continue;
+            run.editCells(app::TableExtent::block(col, row, col + 1, row), [&](app::Grid& g) {
+                g.setCellAtColRow(col, row, parts[0]);
+                g.setCellAtColRow(col + 1, row, parts[1]);
+                return true;
+            });
+        }
+    }
+    SplitSettings settings_;
+    int runs = 0;
+    std::function<void()> onRow;
+};
+
+class SplitTestUnit final : public TableToolUnitOf<SplitSettings, SplitTestPage> {
+public:
+    SplitTestUnit() : TableToolUnitOf(TableToolKindOf(TableToolId::SplitColumn)) {}
+    void registerItems(project::SettingsRegistry&) override {}
+};
+
+struct ToolsWindowTest : testing::Test {
+    ShownMainWindow w;
+    TableToolsTool* tools = new TableToolsTool(w.window);
+
+    TableToolsWindow* open(TableToolId id) {
+        tools->showPage(int(id));
+        return tools->window();
+    }
+    template <class Page> Page* page(TableToolId id) {
+        return static_cast<Page*>(tools->unit(int(id))->page());
+    }
+    QStringList column(int col, int last) { return columnTexts(w.grid(), col, last); }
+    int slot() { return w.ws().activeIndex(); }
+};
+
+TEST_F(ToolsWindowTest, PagesAndMenuFollowTheCatalogAndAPluggedPageTakesItsPlace) {
+    tools->addUnit(std::make_unique<SplitTestUnit>());
+    const QStringList menu = [&] {
+        QStringList out;
+        for (QAction* a : tools->toolMenu()->actions())
+            out << a->text();
+        return out;
+    }();
+    EXPECT_EQ(menu, (QStringList{"Объединение строк", "Размножение строк",
+                                 "Удаление дублей строк/Подсветка дублей", "Разбить столбец"}));
+    TableToolsWindow* window = open(TableToolId::DuplicateRows);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), kTableToolsCaption);
+    EXPECT_EQ(window->pages()->count(), 4);
+    EXPECT_EQ(window->pages()->tabText(window->pages()->currentIndex()),
+              QStringLiteral("Удаление дублей строк/Подсветка дублей"));
+    EXPECT_EQ(window->startSpin()->maximum(), tools::kFrameRowMax);
+    // The toolbar button opens the page shown last.
+    window->close();
+    tools->windowAction()->trigger();
+    EXPECT_EQ(window->currentOrder(), int(TableToolId::DuplicateRows));
+}
+
+TEST_F(ToolsWindowTest, TheWindowBelongsToTheMainWindowAndItsHelpButtonOpensItsPage) {
+    QList<QUrl> opened;
+    w.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    TableToolsWindow* window = open(TableToolId::MergeRows);
+    EXPECT_EQ(window->parentWidget(), &w.window);
+    EXPECT_EQ(window->windowHandle()->transientParent(), w.window.windowHandle());
+    window->helpButton()->click();
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(opened[0].isLocalFile());
+    EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("table_tools.html"));
+}
+
+TEST_F(ToolsWindowTest, RunMergesRowsMarksTheTabAndRestoresTheButtons) {
+    w.load({{"key", "val"}, {"A", "1"}, {"a", "2"}, {"B", "3"}});
+    markUnmodified(w.ws(), slot());
+    TableToolsWindow* window = open(TableToolId::MergeRows);
+    window->runButton()->click();
+    EXPECT_EQ(column(2, 4), (QStringList{"val", "1,2", "3", ""}));
+    EXPECT_EQ(w.notifier.texts(), QStringList{QStringLiteral("Объединено строк: 1")});
+    EXPECT_TRUE(w.ws().activeSheet()->modified());
+    EXPECT_TRUE(w.window.undoAction()->isEnabled());
+    EXPECT_TRUE(window->runButton()->isEnabled());
+    EXPECT_FALSE(window->stopButton()->isEnabled());
+    EXPECT_TRUE(window->gauge()->isHidden());
+    EXPECT_FALSE(w.ws().isBusy(slot()));
+}
+
+TEST_F(ToolsWindowTest, DuringARunTheTabCannotBeClosedAndStopEndsAWatchingTool) {
+    w.load({{"c"}, {"a,b"}, {"c,d"}, {"e,f"}, {"g,h"}});
+    tools->addUnit(std::make_unique<SplitTestUnit>());
+    TableToolsWindow* window = open(TableToolId::SplitColumn);
+    auto* page = this->page<SplitTestPage>(TableToolId::SplitColumn);
+    int rows = 0;
+    page->onRow = [&] {
+        if (++rows == 1) {
+            EXPECT_FALSE(window->runButton()->isEnabled());
+            EXPECT_TRUE(window->stopButton()->isEnabled());
+            w.window.closeTabAction()->trigger();
+            EXPECT_EQ(w.notifier.texts().value(0), app::kTableBusyMessage);
+        }
+        if (rows == 2)
+            window->stopButton()->click();
+    };
+    const tools::TableToolOutcome outcome = window->runCurrentPage();
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(w.ws().isAlive(slot()));
+    EXPECT_EQ(column(1, 5), (QStringList{"c", "a", "c", "e,f", "g,h"}));
+    EXPECT_TRUE(w.ws().activeSheet()->modified());
+}
+
+TEST_F(ToolsWindowTest, ARunKeepsWorkingOnItsTabWhenTheUserSwitchesTabs) {
+    w.load({{"c"}, {"a,b"}, {"c,d"}});
+    const int first = slot();
+    tools->addUnit(std::make_unique<SplitTestUnit>());
+    TableToolsWindow* window = open(TableToolId::SplitColumn);
+    int other = -1;
+    page<SplitTestPage>(TableToolId::SplitColumn)->onRow = [&] {
+        if (other < 0) {
+            other = w.ws().createBlankSheet();
+            putTable(w.ws(), other, gridWithRows({{"x"}, {"1,2"}}));
+        }
+    };
+    window->runCurrentPage();
+    ASSERT_NE(other, first);
+    EXPECT_EQ(w.ws().activeIndex(), other);
+    EXPECT_EQ(columnTexts(w.ws().sheet(first).grid(), 2, 3), (QStringList{"", "b", "d"}));
+    EXPECT_EQ(columnTexts(w.ws().sheet(other).grid(), 1, 2), (QStringList{"x", "1,2"}));
+    EXPECT_TRUE(w.ws().sheet(first).modified());
+    EXPECT_FALSE(w.ws().sheet(other).modified());
+}
+
+TEST_F(ToolsWindowTest, HighlightListsGroupsWithoutSnapshotAndSpaceMarksTheGroup) {
+    w.load({{"id", "note"}, {"x"}, {"dup"}, {"y"}, {"z"}, {"DUP"}, {"w"}, {"dup "}});
+    markUnmodified(w.ws(), slot());
+    TableToolsWindow* window = open(TableToolId::DuplicateRows);
+    auto* page = this->page<DuplicateRowsPage>(TableToolId::DuplicateRows);
+    page->modeButton(tools::DuplicateMode::Highlight)->click();
+    page->markWindow()->infoSpin->setValue(1);
+    window->runButton()->click();
+    EXPECT_FALSE(w.ws().activeSheet()->modified());
+    EXPECT_FALSE(w.ws().activeSheet()->undoAvailable());
+    EXPECT_TRUE(page->groupPanel()->isVisibleTo(window));
+    EXPECT_EQ(page->summaryLabel()->text(), QStringLiteral("Разных дублей/всего дублей: 1/3 >>>"));
+    ASSERT_EQ(page->groupList()->count(), 1);
+    EXPECT_EQ(page->groupList()->item(0)->text(), QStringLiteral("dup"));
+    ASSERT_EQ(page->rowList()->count(), 3);
+    EXPECT_EQ(page->rowList()->item(1)->text(), QStringLiteral("6"));
+    EXPECT_EQ(page->rowList()->item(1)->data(Qt::UserRole + 1).toString(), QStringLiteral("DUP"));
+    const app::RowHighlight& highlight = w.window.gridViewState().highlightedRows();
+    EXPECT_TRUE(highlight.contains(3) && highlight.contains(6) && highlight.contains(8));
+    EXPECT_EQ(w.window.activePage()->view()->currentGridRow(), 3);
+
+    page->rowList()->setCurrentRow(1);
+    QTest::keyClick(page->rowList(), Qt::Key_Space);
+    EXPECT_EQ(column(2, 8), (QStringList{"note", "", "Дубль с: DUP", "", "", "", "", "Дубль с: DUP"}));
+    EXPECT_TRUE(w.ws().activeSheet()->modified());
+    EXPECT_TRUE(w.ws().activeSheet()->undoAvailable());
+
+    // Another page ends the highlight at once.
+    window->showPageOfOrder(int(TableToolId::MergeRows));
+    EXPECT_FALSE(w.window.gridViewState().highlightedRows().isOn());
+}
+
+TEST_F(ToolsWindowTest, ModesShowAndHideTheirControlsAndTheLogSpeaksFirst) {
+    TableToolsWindow* window = open(TableToolId::DuplicateRows);
+    auto* page = this->page<DuplicateRowsPage>(TableToolId::DuplicateRows);
+    page->modeButton(tools::DuplicateMode::DeleteByTitle)->click();
+    EXPECT_FALSE(page->extraKeyColumnsEdit()->isEnabled());
+    EXPECT_FALSE(page->groupPanel()->isVisibleTo(window));
+    page->modeButton(tools::DuplicateMode::Delete)->click();
+    EXPECT_TRUE(page->extraKeyColumnsEdit()->isEnabled());
+    page->copyTitleLog();
+    EXPECT_EQ(w.notifier.texts(), QStringList{tools::kNoTitleLogMessage});
+
+    w.load(
+        {{"t"}, {"Смартфон Samsung Galaxy A52 128GB черный"}, {"Смартфон Samsung Galaxy A52 128GB черный"}});
+    page->modeButton(tools::DuplicateMode::DeleteByTitle)->click();
+    window->runButton()->click();
+    page->copyTitleLog();
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text(),
+        QStringLiteral("Оригинал[CSVCS]Дубль (удален)[CSVLB]Смартфон Samsung Galaxy A52 128GB черный[CSVCS]"
+                       "Смартфон Samsung Galaxy A52 128GB черный"));
+}
+
+TEST_F(ToolsWindowTest, SettingsTravelThroughTheProjectItems) {
+    auto& items = w.window.session().projectItems();
+    // The tagged format of the project file: read what the registry itself writes.
+    const QString before = items.writeText();
+    EXPECT_TRUE(before.contains(QStringLiteral("F11_RB2")));
+    EXPECT_TRUE(before.contains(QStringLiteral("F51_SE1")));
+    EXPECT_TRUE(before.contains(QStringLiteral("ITEXTVARIABLES_1")));
+    EXPECT_FALSE(before.contains(QStringLiteral("F11_SPIN9")));
+    tools->rememberSeparator(QStringLiteral("|"));
+    TableToolsWindow* window = open(TableToolId::DuplicateRows);
+    auto* page = this->page<DuplicateRowsPage>(TableToolId::DuplicateRows);
+    page->modeButton(tools::DuplicateMode::Highlight)->click();
+    page->preReplaceWindow()->rulesEdit->setPlainText(QStringLiteral("a|b"));
+    window->startSpin()->setValue(5);
+    const QString written = items.writeText();
+    ASSERT_TRUE(items.readText(before));
+    EXPECT_EQ(page->settings().rows.mode, tools::DuplicateMode::Delete);
+    EXPECT_EQ(window->startSpin()->value(), 2);
+    ASSERT_TRUE(items.readText(written));
+    EXPECT_EQ(page->settings().rows.mode, tools::DuplicateMode::Highlight);
+    EXPECT_EQ(page->settings().preReplaceRules, QStringLiteral("a|b"));
+    EXPECT_EQ(window->startSpin()->value(), 5);
+    EXPECT_EQ(tools->rememberedSeparator(), QStringLiteral("|"));
+}
+
+TEST_F(ToolsWindowTest, DoubleClickGivesTheShownWindowTheColumn) {
+    w.load({{"a", "b", "c"}, {"1", "2", "3"}});
+    TableToolsWindow* window = open(TableToolId::MergeRows);
+    app::ui::GridView* view = w.window.activePage()->view();
+    const QRect cell = view->visualRect(view->model()->index(1, 2));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(window->columnSpin()->value(), 3);
+}
+
+TEST_F(ToolsWindowTest, SplitRequestRunsThePageFromRowTwoAndClosesTheWindow) {
+    w.load({{"a", ""}, {"x;y", ""}, {"p;q", ""}});
+    tools->addUnit(std::make_unique<SplitTestUnit>());
+    tools->showWindow();
+    tools->window()->endSpin()->setValue(2);
+    w.window.activePage()->view()->selectGridCell(1, 3);
+    tools->splitAction()->trigger();
+    DataRequestWindow* request = tools->dataRequestWindow();
+    ASSERT_TRUE(request && request->isVisible());
+    EXPECT_EQ(request->windowTitle(), tools::kDataRequestCaption);
+    EXPECT_EQ(request->promptLabel()->text(),
+              QStringLiteral("Разбить столбец 1 на несколько (по указанному ниже символу)"));
+    EXPECT_EQ(request->separatorEdit()->text(), QStringLiteral(","));
+
+    request->separatorEdit()->setText(QString());
+    request->runButton()->click();
+    EXPECT_EQ(w.notifier.texts(), QStringList{tools::kSplitNeedsSeparatorMessage});
+    EXPECT_TRUE(request->isVisible());
+
+    request->separatorEdit()->setText(QStringLiteral(";"));
+    request->runButton()->click();
+    EXPECT_FALSE(request->isVisible());
+    EXPECT_EQ(column(1, 3), (QStringList{"a", "x", "p"}));
+    EXPECT_EQ(column(2, 3), (QStringList{"", "y", "q"}));
+    TableToolsWindow* window = tools->window();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->startSpin()->value(), 2);
+    EXPECT_EQ(window->endSpin()->value(), 0);
+    EXPECT_EQ(tools->rememberedSeparator(), QStringLiteral(";"));
+
+    // A run the user starts later leaves the window open.
+    tools->showWindow();
+    window->runButton()->click();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ToolsWindowTest, JoinNeedsSeveralSelectedColumnsAndOffersTheLastSeparator) {
+    w.load({{"a", "b", "c", "d"}, {"1", "2", "3", "4"}});
+    app::ui::GridView* view = w.window.activePage()->view();
+    view->selectGridCell(2, 2);
+    tools->joinAction()->trigger();
+    EXPECT_EQ(w.notifier.texts(), QStringList{tools::kSelectColumnsFirstMessage});
+    tools->rememberSeparator(QStringLiteral("#"));
+    view->selectGridRange({2, 1, 4, 2});
+    tools->joinAction()->trigger();
+    DataRequestWindow* request = tools->dataRequestWindow();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->request().columns, (QList<int>{2, 3, 4}));
+    EXPECT_EQ(request->promptLabel()->text(),
+              QStringLiteral("Объединить столбцы 2->4 в один (с указанным ниже разделителем)"));
+    EXPECT_EQ(request->separatorEdit()->text(), QStringLiteral("#"));
+    request->separatorEdit()->setText(QString());
+    request->runButton()->click(); // an empty separator is allowed for a join
+    EXPECT_EQ(tools->rememberedSeparator(), QString());
+}
+
+} // namespace
