@@ -1,6 +1,10 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
 #include "product/ui/asc_settings_tool.h"
+#include "product/ui/characteristics_columns_tool.h"
+#include "product/ui/duplicate_finder_tool.h"
+#include "product/ui/title_comparison_tool.h"
+#include "product/ui/word_frequency_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/search_replace_tool.h"
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
     new gridora::web::ui::ImageDownloadTool(window);   // owned by the window
     new gridora::tools::ui::TableToolsTool(window);    // owned by the window
+    new gridora::product::ui::DuplicateFinderTool(window);
+    new gridora::product::ui::TitleComparisonTool(window);
+    new gridora::product::ui::WordFrequencyTool(window);
+    new gridora::product::ui::CharacteristicsColumnsTool(window);
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();

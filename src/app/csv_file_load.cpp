@@ -58,7 +58,7 @@ bool skipLeadingOwnFileBlock(QFile& file, bool strictUtf8, QByteArray& colourTex
 // whole-file reading and its fallbacks.
 StreamOutcome streamFile(const QString& fileName, int encoding, const QByteArray& sep,
                          const QByteArray& quote, Grid& grid, ProgressSink& progress, QString& errorText,
-                         QByteArray* ownFileColourText) {
+                         QByteArray* ownFileColourText, CsvParseReport& report) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return StreamOutcome::NotTried;
@@ -86,7 +86,8 @@ StreamOutcome streamFile(const QString& fileName, int encoding, const QByteArray
     ClearGrid(grid, Grid::kFreshCount, Grid::kFreshCount);
     progress.start();
     progress.setPercent(0);
-    const CsvParseEnd end = parseCsvStream(file, size, mode, sep, quote, grid, progress, errorText);
+    const CsvParseEnd end =
+        parseCsvStream(file, size, mode, sep, quote, grid, progress, errorText, qsizetype(4) << 20, &report);
     progress.finish();
     switch (end) {
     case CsvParseEnd::Done:
@@ -104,6 +105,16 @@ StreamOutcome streamFile(const QString& fileName, int encoding, const QByteArray
 
 } // namespace
 
+QString droppedTextMessage(const QString& fileName, const CsvParseReport& report) {
+    return QStringLiteral("При загрузке файла ") + fileName +
+           QStringLiteral(" отброшен текст, стоявший в ячейке вне ограничителей (ячеек: ") +
+           QString::number(report.droppedCells) + QStringLiteral(", первая в строке ") +
+           QString::number(report.firstDroppedRow) +
+           QStringLiteral(").\r\nТак бывает, когда «Ограничитель ячеек» встречается внутри текста ячейки, "
+                          "например знак дюйма в названии. Таблица загружена так, как велят настройки CSV; "
+                          "чтобы сохранить этот текст, загрузите файл с другим ограничителем ячеек.");
+}
+
 CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const QString& separator,
                                   const QString& container, Grid& grid, ProgressSink& progress,
                                   Notifier& notifier, QByteArray* ownFileColourText) {
@@ -112,20 +123,27 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
     // Such a separator or quote must meet the text with its line breaks already made CR LF.
     const bool lineBreakInDialect = hasLineBreak(sep) || hasLineBreak(quote);
     QString errorText;
+    CsvParseReport report;
+    // Said once, after the table is in place.
+    const auto loaded = [&] {
+        if (report.droppedCells > 0)
+            notifier.show(droppedTextMessage(fileName, report), MessageKind::Warning);
+        return CsvLoadResult::Loaded;
+    };
     try {
         int wholeFileEncoding = encoding;
         if (!lineBreakInDialect) {
-            StreamOutcome outcome =
-                streamFile(fileName, encoding, sep, quote, grid, progress, errorText, ownFileColourText);
+            StreamOutcome outcome = streamFile(fileName, encoding, sep, quote, grid, progress, errorText,
+                                               ownFileColourText, report);
             if (outcome == StreamOutcome::NotUtf8 && encoding == kEncodingUtf8) {
                 // Strict UTF-8 failed: the second attempt reads the file as ANSI (or by its mark).
                 wholeFileEncoding = kEncodingAnsi;
                 outcome = streamFile(fileName, kEncodingAnsi, sep, quote, grid, progress, errorText,
-                                     ownFileColourText);
+                                     ownFileColourText, report);
             }
             switch (outcome) {
             case StreamOutcome::Loaded:
-                return CsvLoadResult::Loaded;
+                return loaded();
             case StreamOutcome::Stopped:
                 return CsvLoadResult::Stopped;
             case StreamOutcome::Failed:
@@ -163,12 +181,12 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
         if (lineBreakInDialect) {
             const QByteArray normalized = normalizeLineBreaksUtf8(text.text());
             text.setOwnedText(QByteArray());
-            done = parseCsvUtf8(normalized, sep, quote, CsvLineEnds::CrLfOnly, grid, progress);
+            done = parseCsvUtf8(normalized, sep, quote, CsvLineEnds::CrLfOnly, grid, progress, &report);
         } else {
-            done = parseCsvUtf8(text.text(), sep, quote, CsvLineEnds::Any, grid, progress);
+            done = parseCsvUtf8(text.text(), sep, quote, CsvLineEnds::Any, grid, progress, &report);
         }
         progress.finish();
-        return done ? CsvLoadResult::Loaded : CsvLoadResult::Stopped;
+        return done ? loaded() : CsvLoadResult::Stopped;
     } catch (const std::bad_alloc&) {
         progress.finish();
         notifier.show(openErrorMessage(fileName, QStringLiteral("Недостаточно памяти")), MessageKind::Error);

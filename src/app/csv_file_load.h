@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/csv_reader.h"
 #include "app/grid.h"
 #include "app/notifier.h"
 #include "app/progress.h"
@@ -16,10 +17,14 @@ enum class CsvLoadResult { Loaded, Stopped, Failed };
 // grid of its own, which is cleared to 33 x 33 once the file could be opened. UTF-8 and Windows-1251
 // files are parsed while they are read, a piece at a time. An unreadable file shows
 // "Ошибка открытия файла <path> (<error>)!" and leaves the grid as it was. True only when the whole
-// file was loaded; a stop leaves the rows read so far.
+// file was loaded; a stop leaves the rows read so far. A load that dropped text outside the quoted parts
+// of cells (as the dialect does) says so once when it is done, naming the first row.
 bool LoadCSVFileToaStringGrid(const QString& fileName, int encoding, const QString& separator,
                               const QString& container, Grid& grid, ProgressSink& progress,
                               Notifier& notifier);
+// The warning shown once after a load that dropped text outside the quoted parts of cells.
+QString droppedTextMessage(const QString& fileName, const CsvParseReport& report);
+
 // The same with its outcome. With `ownFileColourText`, the file's colour block is cut out of the text
 // and its colour text handed back (empty when there is none).
 CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const QString& separator,

@@ -62,6 +62,7 @@ public:
 
     CsvParseEnd run(ProgressSink& progress);
     QString readError() const { return readError_; }
+    const CsvParseReport& report() const { return report_; }
 
 private:
     uchar at(qsizetype x) const { return w_[x - base_]; }
@@ -88,6 +89,8 @@ private:
     qsizetype findClosingQuote(qsizetype k);
     void skipPlainText();
     void storeValue(qsizetype x); // the pending quoted value, else the raw text from Y to x
+    // Notes text in [from, to) that the cell will not keep, unless it is only spaces and tabs.
+    void noteDropped(qsizetype from, qsizetype to);
     void storeCell(qsizetype begin, qsizetype end);
     void append(const char* data, qsizetype size) {
         // A row's cells are addressed by 32-bit offsets.
@@ -132,6 +135,8 @@ private:
     GridRowBuilder row_;
     qsizetype rowBytes_ = 0;
     QByteArray scratch_;
+    bool cellDropped_ = false;
+    CsvParseReport report_;
 };
 
 void CsvParser::refill() {
@@ -233,12 +238,29 @@ void CsvParser::skipPlainText() {
     }
 }
 
+void CsvParser::noteDropped(qsizetype from, qsizetype to) {
+    to = std::min(to, end_);
+    for (qsizetype k = std::max(from, base_); k < to; ++k) {
+        if (at(k) != ' ' && at(k) != '\t') {
+            cellDropped_ = true;
+            return;
+        }
+    }
+}
+
 void CsvParser::storeValue(qsizetype x) {
-    if (vEnd_ > vBegin_)
+    if (vEnd_ > vBegin_) {
+        noteDropped(y_, x); // text after the closing quote
         storeCell(vBegin_, vEnd_);
-    else
+    } else {
         storeCell(y_, std::max(y_, x));
+    }
     vBegin_ = vEnd_ = 0;
+    if (cellDropped_) {
+        cellDropped_ = false;
+        if (report_.droppedCells++ == 0)
+            report_.firstDroppedRow = j_;
+    }
 }
 
 void CsvParser::storeCell(qsizetype begin, qsizetype end) {
@@ -324,6 +346,11 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
     if (n_ == 0 || !fill(1))
         return failed_ ? failure() : (progress.stopped() ? CsvParseEnd::Stopped : CsvParseEnd::Done);
     const qsizetype sepLen = sep_.size();
+    // After a separator the dialect stands on its last character, not its last byte: a quote that is
+    // that character opens there.
+    qsizetype sepLastChar = sepLen - 1;
+    while (sepLastChar > 0 && (uchar(sep_[sepLastChar]) & 0xC0) == 0x80)
+        --sepLastChar;
     const qsizetype quoteLen = quote_.size();
     ProgressTicker ticker(progress, device_ ? streamSize_ : n_, kProgressInterval);
     qsizetype nextTick = kProgressInterval;
@@ -347,7 +374,7 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
                 ++cols_;
             storeValue(x_);
             y_ = x_ + sepLen;
-            x_ += sepLen - 1;
+            x_ += sepLastChar;
             ++i_;
         }
         if (const qsizetype le = lineEndAt(x_)) {
@@ -363,6 +390,11 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
         if (quoteLen > 0 && matches(x_, quote_)) {
             const qsizetype k = findClosingQuote(x_ + quoteLen);
             if (k >= 0) {
+                // Text before the opening quote, and an earlier quoted part of the same cell, are dropped.
+                if (vEnd_ > vBegin_)
+                    cellDropped_ = true;
+                else
+                    noteDropped(y_, x_);
                 vBegin_ = x_ + quoteLen;
                 vEnd_ = k;
                 y_ = k + quoteLen;
@@ -400,19 +432,24 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
 } // namespace
 
 bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView quote, CsvLineEnds lineEnds,
-                  Grid& grid, ProgressSink& progress) {
+                  Grid& grid, ProgressSink& progress, CsvParseReport* report) {
     CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, lineEnds, grid);
     parser.setText(text);
-    return parser.run(progress) == CsvParseEnd::Done;
+    const bool done = parser.run(progress) == CsvParseEnd::Done;
+    if (report)
+        *report = parser.report();
+    return done;
 }
 
 CsvParseEnd parseCsvStream(QIODevice& device, qint64 size, CsvStreamEncoding encoding,
                            QByteArrayView separator, QByteArrayView quote, Grid& grid, ProgressSink& progress,
-                           QString& errorText, qsizetype chunkSize) {
+                           QString& errorText, qsizetype chunkSize, CsvParseReport* report) {
     CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, CsvLineEnds::Any, grid);
     parser.setStream(device, size, chunkSize, encoding);
     const CsvParseEnd end = parser.run(progress);
     errorText = parser.readError();
+    if (report)
+        *report = parser.report();
     return end;
 }
 

@@ -16,13 +16,21 @@ namespace gridora::app {
 // clipboard) knows only CR LF, and a lone CR or LF is ordinary text.
 enum class CsvLineEnds { CrLfOnly, Any };
 
+// What a parse noticed beyond the cells: the cells where text stood outside the quoted part (before its
+// opening quote or between its closing quote and the cell's end) and was dropped, as the dialect drops it,
+// and the grid row of the first. Dropped spaces and tabs alone do not count.
+struct CsvParseReport {
+    qsizetype droppedCells = 0;
+    int firstDroppedRow = 0;
+};
+
 // The program's CSV dialect, parsed from UTF-8 (or lossless UTF-8) bytes into `grid`, which the caller
 // has prepared (normally cleared to 33 x 33). The separator and quote are compared byte by byte.
 // Cells are cut out by position and packed straight into the grid's rows; the grid grows row by row
 // and column by column as the text reaches them (a text of N lines leaves max(rows, N + 3) rows).
 // Returns false when the progress sink asked to stop; the rows parsed so far stay.
 bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView quote, CsvLineEnds lineEnds,
-                  Grid& grid, ProgressSink& progress);
+                  Grid& grid, ProgressSink& progress, CsvParseReport* report = nullptr);
 
 enum class CsvParseEnd { Done, Stopped, NotUtf8, ReadError };
 enum class CsvStreamEncoding { StrictUtf8, Ansi };
@@ -33,7 +41,8 @@ enum class CsvStreamEncoding { StrictUtf8, Ansi };
 // Windows-1251. `size` is the number of bytes progress is counted against.
 CsvParseEnd parseCsvStream(QIODevice& device, qint64 size, CsvStreamEncoding encoding,
                            QByteArrayView separator, QByteArrayView quote, Grid& grid, ProgressSink& progress,
-                           QString& errorText, qsizetype chunkSize = qsizetype(4) << 20);
+                           QString& errorText, qsizetype chunkSize = qsizetype(4) << 20,
+                           CsvParseReport* report = nullptr);
 
 // Parses CSV text into a grid the caller prepared. An empty separator is ";"; an empty quote means
 // values are never quoted. Returns false when stopped.

@@ -2,6 +2,7 @@
 
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
+#include "app/safe_save.h"
 #include "app/table_file.h"
 #include "app/workspace.h"
 #include "text/cp1251_codec.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 
 namespace gridora::app {
@@ -173,7 +173,156 @@ private:
     QByteArray line_;
 };
 
+// The reader's search for the quote that closes a value starting at `from`: a doubled quote is skipped,
+// a single one closes it. -1 when none does.
+qsizetype closingQuoteAt(QByteArrayView field, qsizetype from, QByteArrayView quote) {
+    const qsizetype q = quote.size();
+    for (;;) {
+        const qsizetype p = field.indexOf(quote, from);
+        if (p < 0)
+            return -1;
+        if (!field.sliced(p + q).startsWith(quote))
+            return p;
+        from = p + 2 * q;
+    }
+}
+
+// A quoted value as the reader stores it: each doubled quote becomes one.
+QByteArray undoubled(QByteArrayView value, QByteArrayView quote) {
+    QByteArray out;
+    out.reserve(value.size());
+    const qsizetype q = quote.size();
+    qsizetype pos = 0;
+    while (pos < value.size()) {
+        if (value.sliced(pos).startsWith(quote) && value.sliced(pos + q).startsWith(quote)) {
+            out.append(quote);
+            pos += 2 * q;
+        } else {
+            out.append(value[pos++]);
+        }
+    }
+    return out;
+}
+
+bool hasLineBreak(QByteArrayView text) {
+    return text.contains('\r') || text.contains('\n');
+}
+
+const QString kSeparatorSetting = QStringLiteral("«Разделитель ячеек»");
+const QString kQuoteSetting = QStringLiteral("«Ограничитель ячеек»");
+
+// Why a cell written with this dialect does not read back as it was, or an empty text when it does.
+// `after` is what follows the cell in the file: the separator, or the line end after a row's last cell.
+// The checks follow the reader step by step on the written bytes of that one cell.
+QString readBackFault(QByteArrayView cell, QByteArrayView after, QByteArrayView sep, QByteArrayView quote,
+                      bool bare) {
+    // The reader stands on the separator's last character and may take a quote there, or take the closing
+    // quote and the separator for a doubled quote.
+    if (!quote.isEmpty() && after == sep && sep.contains(quote))
+        return kSeparatorSetting + QStringLiteral(" содержит ") + kQuoteSetting;
+    if (bare || quote.isEmpty()) {
+        QByteArray text = cell.toByteArray();
+        text.append(after);
+        const qsizetype sepAt = text.indexOf(sep);
+        if (sepAt >= 0 && sepAt < cell.size())
+            return cell.contains(sep) ? QStringLiteral("в ячейке есть ") + kSeparatorSetting +
+                                            QStringLiteral(", а ") + kQuoteSetting + QStringLiteral(" пуст")
+                                      : QStringLiteral("конец ячейки сливается с ") + kSeparatorSetting;
+        if (quote.isEmpty() && hasLineBreak(cell))
+            return QStringLiteral("в ячейке есть перенос строки, а ") + kQuoteSetting +
+                   QStringLiteral(" пуст");
+        const qsizetype quoteAt = quote.isEmpty() ? -1 : text.indexOf(quote);
+        if (quoteAt >= 0 && quoteAt < cell.size())
+            return QStringLiteral("число без ограничителей сливается с ") + kQuoteSetting;
+        return {};
+    }
+    QByteArray field = quote.toByteArray();
+    field.resize(quote.size() + 2 * cell.size());
+    field.resize(putDoubled(field.data() + quote.size(), cell, quote) - field.data());
+    const qsizetype valueEnd = field.size();
+    field.append(quote);
+    field.append(after);
+    if (field.startsWith(sep) || hasLineBreak(quote))
+        return kQuoteSetting + QStringLiteral(" начинается с ") + kSeparatorSetting +
+               QStringLiteral(" или переноса строки");
+    if (closingQuoteAt(field, quote.size(), quote) != valueEnd) {
+        if (after.startsWith(quote))
+            return kSeparatorSetting + QStringLiteral(" содержит ") + kQuoteSetting;
+        return QStringLiteral("текст ячейки сливается с ") + kQuoteSetting +
+               QStringLiteral(" из нескольких символов");
+    }
+    if (undoubled(field.sliced(quote.size(), valueEnd - quote.size()), quote) != cell)
+        return QStringLiteral("текст ячейки сливается с ") + kQuoteSetting +
+               QStringLiteral(" из нескольких символов");
+    return {};
+}
+
+// True when no cell can fail to read back: a one-byte quote that is no line break and not part of the
+// separator, and bare numbers that cannot run into the separator.
+bool dialectKeepsEveryCell(QByteArrayView sep, QByteArrayView quote, bool bare) {
+    if (quote.size() != 1 || uchar(quote[0]) >= 0x80 || hasLineBreak(quote) || sep.contains(quote[0]))
+        return false;
+    if (bare)
+        for (char c : sep)
+            if ((c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ')
+                return false;
+    return true;
+}
+
 } // namespace
+
+std::optional<CsvReadBackProblem> findCsvReadBackProblem(const Grid& grid, const CsvSaveParams& params) {
+    const QByteArray sep =
+        text::toUtf8Lossless(params.separator.isEmpty() ? QStringLiteral(";") : params.separator);
+    const QByteArray quote = text::toUtf8Lossless(params.container);
+    const bool bare = params.selectiveNoContainers;
+    if (dialectKeepsEveryCell(sep, quote, bare))
+        return std::nullopt;
+    const QByteArray lineEnd("\r\n");
+    // After a separator the reader stands on its last character, where a quote may open.
+    qsizetype sepLastChar = sep.size() - 1;
+    while (sepLastChar > 0 && (uchar(sep[sepLastChar]) & 0xC0) == 0x80)
+        --sepLastChar;
+    const QByteArrayView sepTail = QByteArrayView(sep).sliced(sepLastChar);
+    QByteArray joint;
+    const int lastRow = GETLastRow(grid);
+    for (int r = 1; r <= lastRow; ++r) {
+        const GridRow& row = grid.row(r);
+        int last = row.length();
+        while (last > 0 && trimmedUtf8(row.utf8(last - 1)).isEmpty())
+            --last;
+        for (int c = 0; c < last; ++c) {
+            const QByteArrayView cell = trimmedUtf8(row.utf8(c));
+            const bool bareCell = bare && isIntegerIdUtf8(cell) && !cell.contains(sep) &&
+                                  (quote.isEmpty() || !cell.contains(quote));
+            const QByteArrayView after = c + 1 < last ? QByteArrayView(sep) : QByteArrayView(lineEnd);
+            if (c > 0 && !quote.isEmpty()) {
+                joint = sepTail.toByteArray();
+                if (!bareCell)
+                    joint.append(quote);
+                joint.append(cell);
+                joint.append(after);
+                if (joint.startsWith(quote))
+                    return CsvReadBackProblem{r, c + 1,
+                                              QStringLiteral("конец ") + kSeparatorSetting +
+                                                  QStringLiteral(" вместе с началом ячейки читается как ") +
+                                                  kQuoteSetting};
+            }
+            const QString why = readBackFault(cell, after, sep, quote, bareCell);
+            if (!why.isEmpty())
+                return CsvReadBackProblem{r, c + 1, why};
+        }
+    }
+    return std::nullopt;
+}
+
+QString readBackWarning(const CsvReadBackProblem& problem) {
+    return QStringLiteral("С выбранными настройками CSV ячейка (строка ") + QString::number(problem.row) +
+           QStringLiteral(", столбец ") + QString::number(problem.col) +
+           QStringLiteral(") не прочитается из файла такой, как она есть: ") + problem.reason +
+           QStringLiteral(".\r\nИзмените настройки сохранения CSV или сохраните как есть.\r\n\r\nСохранить "
+                          "файл всё равно?");
+}
 
 bool IsINTEGERIDValue(QStringView text) {
     for (QChar c : text)
@@ -209,20 +358,20 @@ CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByte
 
 CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSaveParams& params,
                             QByteArrayView prefix, ProgressSink& progress, QString& errorText) {
-    const QString folder = QFileInfo(path).absolutePath();
-    CreatePath(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        errorText = file.errorString();
+    CreatePath(QFileInfo(path).absolutePath());
+    SafeSaveFile file(path);
+    if (!file.begin()) {
+        errorText = file.errorText();
         return CsvWriteResult::Failed;
     }
     const CsvWriteResult result = writeCsvGrid(grid, params, prefix, file, progress, errorText);
-    if (result != CsvWriteResult::Written) {
-        file.cancelWriting();
+    if (result == CsvWriteResult::Stopped) {
+        file.cancel();
         return result;
     }
-    if (!file.commit()) {
-        errorText = file.errorString();
+    if (result != CsvWriteResult::Written || !file.commit()) {
+        errorText = file.failed() ? file.errorText() : errorText;
+        file.cancel();
         return CsvWriteResult::Failed;
     }
     return CsvWriteResult::Written;
@@ -244,6 +393,13 @@ QString saveErrorMessage(const QString& path) {
                           "именем в сторонней программе, что заблокировало запись в него)");
 }
 
+QString saveErrorMessage(const QString& path, const QString& reason) {
+    QString text = saveErrorMessage(path);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\nПричина: ") + reason + u'.';
+    return text;
+}
+
 bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fileName,
                                const CsvSaveParams& params, ProgressSink& progress, Notifier& notifier) {
     if (!workspace.isAlive(slot))
@@ -258,6 +414,11 @@ bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fi
     const Grid table = sheet.grid();
     const quint64 revision = sheet.revision();
     const QString path = cleanSavePath(fileName);
+    if (const std::optional<CsvReadBackProblem> problem = findCsvReadBackProblem(table, params)) {
+        if (notifier.show(readBackWarning(*problem), MessageKind::Warning, MessageButtons::YesNo) !=
+            MessageAnswer::Yes)
+            return false;
+    }
     const QByteArray prefix = IsGRIDORAFile(path) ? colourBlock(sheet.colours()) : QByteArray();
     progress.start();
     progress.setPercent(0);
@@ -272,7 +433,7 @@ bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fi
         return false;
     }
     if (result == CsvWriteResult::Failed) {
-        notifier.show(saveErrorMessage(path), MessageKind::Error);
+        notifier.show(saveErrorMessage(path, errorText), MessageKind::Error);
         return false;
     }
     workspace.markSaved(slot, path, revision);

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 class QIODevice;
 
@@ -29,20 +30,38 @@ enum class CsvWriteResult { Written, Stopped, Failed };
 CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
                             QIODevice& out, ProgressSink& progress, QString& errorText);
 
-// The same into a file, through a temporary file renamed over the target only when everything was
-// written: a stopped or failed write leaves an existing file as it was. Creates missing folders.
+// The same into a file, through SafeSaveFile: a stopped or failed write leaves an existing file as it was
+// and `errorText` says why it failed. Creates missing folders.
 CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSaveParams& params,
                             QByteArrayView prefix, ProgressSink& progress, QString& errorText);
+
+// A cell that a file written with the save options would not give back when read with the same
+// separator and quote: its row and column in the grid and why, naming the option that causes it.
+struct CsvReadBackProblem {
+    int row = 0;
+    int col = 0;
+    QString reason;
+};
+
+// The first such cell in row order, or none. Dialects where no cell can be lost (a one-character quote
+// that is not part of the separator) are answered at once; the others are checked cell by cell on the
+// bytes the writer would write, without a second parse of the table.
+std::optional<CsvReadBackProblem> findCsvReadBackProblem(const Grid& grid, const CsvSaveParams& params);
+// The question asked before such a save: save anyway (Yes) or not.
+QString readBackWarning(const CsvReadBackProblem& problem);
 
 // The target path as the writer uses it: trimmed, with the platform's separators.
 QString cleanSavePath(const QString& fileName);
 QString saveErrorMessage(const QString& path);
+// The same followed by a line with the reason the save failed, when one is known.
+QString saveErrorMessage(const QString& path, const QString& reason);
 // The message of a save the user stopped: nothing was written.
 QString stoppedSaveMessage(const QString& path);
 
-// Saves the table of a tab. An own table file (".grdp") gets the tab's colour block. On success the tab
-// takes the path and is no longer modified. A failed save shows the save-error message and changes
-// nothing; a save stopped by the user writes nothing, says so and keeps the tab modified.
+// Saves the table of a tab. An own table file (".grdp") gets the tab's colour block. When a cell would not
+// read back under the save options, asks first and writes nothing unless the user says to save anyway.
+// On success the tab takes the path and is no longer modified. A failed save shows the save-error message
+// and changes nothing; a save stopped by the user writes nothing, says so and keeps the tab modified.
 bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fileName,
                                const CsvSaveParams& params, ProgressSink& progress, Notifier& notifier);
 

@@ -14,7 +14,7 @@
 namespace gridora::app {
 
 class Workspace;
-struct Sheet;
+class Sheet;
 
 inline const QString kSaveFirstMessage =
     QStringLiteral("Для начала сохраните открытую вкладку с таблицей на диск.");

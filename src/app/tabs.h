@@ -6,7 +6,7 @@ namespace gridora::app {
 
 class Notifier;
 class Workspace;
-struct Sheet;
+class Sheet;
 
 inline const QString kUnnamedCaption = QStringLiteral("Unnamed.csv");
 

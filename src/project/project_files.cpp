@@ -53,8 +53,9 @@ bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
         return false;
     };
     QString text;
+    QStringList unstorable;
     try {
-        text = items_.writeText();
+        text = items_.writeText(&unstorable);
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }
@@ -69,7 +70,17 @@ bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
     QString error;
     if (!WriteSettingsFile(path, text, &error))
         return fail(error);
+    if (!unstorable.isEmpty())
+        notifier_.show(UnstorableSettingsMessage(path, unstorable), app::MessageKind::Warning);
     return true;
+}
+
+QString UnstorableSettingsMessage(const QString& path, const QStringList& tags) {
+    return QStringLiteral("Файл проекта ") + path + QStringLiteral(" сохранён без значений настроек ") +
+           tags.join(QStringLiteral(", ")) +
+           QStringLiteral(": в них есть метки, которыми файл проекта отделяет одну настройку от другой "
+                          "(вида «<ИМЯ>» или «</ИМЯ>»), и после загрузки они были бы испорчены. Остальные "
+                          "настройки сохранены полностью; уберите такие метки из этих значений.");
 }
 
 bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {

@@ -69,7 +69,20 @@ std::vector<const SettingItem*> SettingsRegistry::ordered(const QHash<QString, i
     return out;
 }
 
-QString SettingsRegistry::writeText() const {
+QSet<QString> SettingsRegistry::fileTags() const {
+    QSet<QString> tags;
+    for (auto it = writeRank_.cbegin(); it != writeRank_.cend(); ++it)
+        tags.insert(it.key());
+    for (auto it = readRank_.cbegin(); it != readRank_.cend(); ++it)
+        tags.insert(it.key());
+    for (const QString& tag : externalTags_)
+        tags.insert(tag);
+    for (const SettingItem& item : items_)
+        tags.insert(item.tag);
+    return tags;
+}
+
+QString SettingsRegistry::writeText(QStringList* unstorable) const {
     struct Entry {
         int rank;
         QString tag;
@@ -83,10 +96,17 @@ QString SettingsRegistry::writeText() const {
         entries.push_back({writeRank_.value(it.key(), unranked), it.key(), it.value()});
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
+    const QSet<QString> tags = fileTags();
     TaggedTextWriter writer;
     for (const Entry& e : entries) {
-        if (e.value)
-            writer.add(e.tag, *e.value);
+        if (!e.value)
+            continue;
+        if (e.value->contains(u'<') && !FindTagMarker(*e.value, tags).isEmpty()) {
+            if (unstorable)
+                unstorable->append(e.tag);
+            continue;
+        }
+        writer.add(e.tag, *e.value);
     }
     return writer.text();
 }

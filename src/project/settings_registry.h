@@ -3,6 +3,7 @@
 #include "project/setting_item.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -32,9 +33,12 @@ public:
     std::vector<const SettingItem*> inWriteOrder() const { return ordered(writeRank_); }
     std::vector<const SettingItem*> inReadOrder() const { return ordered(readRank_); }
 
-    // The items in write order as a file's text, the carried ones at their places. Throws what a getter
-    // throws.
-    QString writeText() const;
+    // The items in write order as a file's text, the carried ones at their places. A value holding a
+    // marker of a tag of the file ("<TAG>" or "</TAG>") is left out, since it would break the file's
+    // reading; its tag goes to `unstorable`. Throws what a getter throws.
+    QString writeText(QStringList* unstorable = nullptr) const;
+    // Every tag the file's reader or writer knows: the orders', the external ones and the registered ones.
+    QSet<QString> fileTags() const;
     // Applies every item found in `text` (already in CR LF form), in read order, and carries the items of
     // the orders that no one registered. Returns false at the first failure of an item that is not guarded,
     // with its tag in `failedTag`; the items before it stay applied.

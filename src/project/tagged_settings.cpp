@@ -1,9 +1,9 @@
 #include "project/tagged_settings.h"
 
+#include "app/safe_save.h"
 #include "text/utf8_lossless.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace gridora::project {
 
@@ -46,6 +46,19 @@ std::optional<QString> FindTaggedValue(const QString& text, const QString& tag) 
     return text.mid(valueAt, closeAt - valueAt);
 }
 
+QString FindTagMarker(QStringView value, const QSet<QString>& tags) {
+    for (qsizetype open = value.indexOf(u'<'); open >= 0; open = value.indexOf(u'<', open + 1)) {
+        const qsizetype nameAt = open + 1 < value.size() && value[open + 1] == u'/' ? open + 2 : open + 1;
+        const qsizetype close = value.indexOf(u'>', nameAt);
+        if (close < 0)
+            return {};
+        const QStringView name = value.sliced(nameAt, close - nameAt);
+        if (!name.isEmpty() && tags.contains(name.toString()))
+            return value.sliced(open, close + 1 - open).toString();
+    }
+    return {};
+}
+
 void TaggedTextWriter::add(const QString& tag, const QString& value) {
     text_ += u'<' + tag + u'>' + value + QStringLiteral("</") + tag + QStringLiteral(">\r\n");
 }
@@ -64,14 +77,7 @@ QString DecodeSettingsFile(const QByteArray& bytes) {
 }
 
 bool WriteSettingsFile(const QString& path, const QString& text, QString* error) {
-    QSaveFile file(path);
-    const QByteArray bytes = EncodeSettingsFile(text);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    file.cancelWriting();
-    return false;
+    return app::saveFileSafely(path, EncodeSettingsFile(text), error);
 }
 
 std::optional<QString> ReadSettingsFile(const QString& path, QString* error) {

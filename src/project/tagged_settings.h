@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -18,6 +19,10 @@ QString NormalizeLineBreaks(const QString& text);
 // follow it.
 std::optional<QString> FindTaggedValue(const QString& text, const QString& tag);
 
+// The first marker "<TAG>" or "</TAG>" in `value` whose TAG is one of `tags`, or an empty text. A value
+// holding one cannot be stored in a file with that tag: the reader would end or find the item there.
+QString FindTagMarker(QStringView value, const QSet<QString>& tags);
+
 // Collects items in the order they are added.
 class TaggedTextWriter {
 public:
@@ -33,8 +38,8 @@ QByteArray EncodeSettingsFile(const QString& text);
 // Skips a byte-order mark when there is one; a file without one is UTF-8 as well.
 QString DecodeSettingsFile(const QByteArray& bytes);
 
-// Writes through a temporary file renamed over the target, so a failed write leaves the old file whole.
-// On failure returns false and puts the system's description into `error`.
+// Writes through the program's safe save, so a failed write leaves the old file whole. On failure returns
+// false and puts the reason into `error`.
 bool WriteSettingsFile(const QString& path, const QString& text, QString* error = nullptr);
 // None when the file cannot be read; `error` then holds the system's description.
 std::optional<QString> ReadSettingsFile(const QString& path, QString* error = nullptr);

@@ -1,5 +1,7 @@
 #include "rules/plain_replacer.h"
 
+#include "rules/growth_limit.h"
+
 #include "text/string_core.h"
 
 #include <unordered_map>
@@ -140,6 +142,7 @@ void PlainReplacer::replaceIn(QString& text, QStringView with, bool all, bool ig
     while (pos >= 0) {
         out += QStringView(text).mid(copied, pos - copied);
         out += with;
+        checkRuleGrowth(out.size(), text.size());
         copied = pos + w;
         if (!all)
             break;

@@ -34,6 +34,7 @@ public:
     qsizetype find(QStringView text, qsizetype from, bool ignoreCase) const;
 
     // The text with the first (or every) occurrence replaced; the text itself (shared) when none.
+    // Throws RuleGrowthLimitHit (rules/growth_limit.h) as soon as the result passes the rule result cap.
     QString replace(const QString& text, QStringView with, bool all, bool ignoreCase) const;
 
     // The same on `text` itself, which is left untouched when nothing is found.

@@ -1,6 +1,7 @@
 #include "rules/prepared_rules.h"
 
 #include "rules/call_state.h"
+#include "rules/growth_limit.h"
 #include "rules/line_form.h"
 #include "rules/operator_hooks.h"
 #include "rules/plain_replacer.h"
@@ -81,9 +82,14 @@ struct PreparedRules::Data {
 
 namespace {
 
+// How much text (in units, summed over the lines run) a run works on between two questions whether to
+// stop: a cell of ordinary size never asks, a huge one asks often enough for the stop button to answer.
+constexpr qsizetype kStopQuestionWork = qsizetype(1) << 20;
+
 class Runner {
 public:
-    Runner(const PreparedRules::Data& data, bool ignorecase) : data_(data), ignorecase_(ignorecase) {}
+    Runner(const PreparedRules::Data& data, bool ignorecase, RuleRunControl* control)
+        : data_(data), ignorecase_(ignorecase), control_(control) {}
 
     QString run(const QString& input, StepLog* log) {
         if (log) {
@@ -103,8 +109,17 @@ public:
         // The text before the current line, for an error inside it; taken again only when the text
         // changed, since most lines leave it alone.
         QString before = state_.text;
+        qsizetype work = 0;
         for (int i = 0; i < count && !state_.stopped;) {
             const PreparedLine& line = data_.lines[size_t(i)];
+            work += state_.text.size() + 1;
+            if (work >= kStopQuestionWork && control_ && control_->stopRequested) {
+                work = 0;
+                if (control_->stopRequested()) {
+                    control_->stopped = true;
+                    return input;
+                }
+            }
             if (log)
                 log->append(QStringList{line.raw, state_.text, QString()});
             if (!before.isSharedWith(state_.text))
@@ -112,8 +127,16 @@ public:
             int next = i + 1;
             try {
                 next = runLine(i, line);
+            } catch (const RuleGrowthLimitHit&) {
+                state_.text = before;
+                noteLimitHit();
             } catch (...) {
                 state_.text = before;
+            }
+            // Operators that do not watch their own growth are held to the same limit afterwards.
+            if (state_.text.size() > ruleResultCap(before.size())) {
+                state_.text = before;
+                noteLimitHit();
             }
             if (log)
                 log->last()[2] = state_.text;
@@ -243,12 +266,20 @@ private:
             state_.text = remembered;
     }
 
-    // An error inside an operator abandons it; the text keeps what it had when the error struck.
+    // An error inside an operator abandons it; the text keeps what it had when the error struck. A result
+    // that grew past the limit abandons the whole line (run() puts back the text from before it).
     void guardedApply(const RulePlan& plan, const LineFlags& flags) {
         try {
             applyPlan(plan, flags, state_);
+        } catch (const RuleGrowthLimitHit&) {
+            throw;
         } catch (...) {
         }
+    }
+
+    void noteLimitHit() {
+        if (control_)
+            control_->limitHit = true;
     }
 
     void oneRuleCheck() {
@@ -258,6 +289,7 @@ private:
 
     const PreparedRules::Data& data_;
     const bool ignorecase_;
+    RuleRunControl* const control_;
     CallState state_;
 };
 
@@ -326,8 +358,9 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     return PreparedRules(std::move(data));
 }
 
-QString PreparedRules::run(const QString& text, bool ignorecase, StepLog* log) const {
-    Runner runner(*data_, ignorecase);
+QString PreparedRules::run(const QString& text, bool ignorecase, StepLog* log,
+                           RuleRunControl* control) const {
+    Runner runner(*data_, ignorecase, control);
     return runner.run(text, log);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/growth_limit.h"
 #include "rules/step_log.h"
 
 #include <QString>
@@ -20,8 +21,11 @@ public:
     static PreparedRules prepare(const QString& ruleText, bool resetFileCache = false);
 
     // The text rewritten by the rules; `ignorecase` is the default letter-case mode of the run. With a
-    // log, the log is replaced by the run's step records.
-    QString run(const QString& text, bool ignorecase, StepLog* log = nullptr) const;
+    // log, the log is replaced by the run's step records. A rule line whose result would pass the rule
+    // result limit (rules/growth_limit.h) leaves the text as it was before that line; `control` learns of
+    // it and may stop the run between lines (the text given is then returned unchanged).
+    QString run(const QString& text, bool ignorecase, StepLog* log = nullptr,
+                RuleRunControl* control = nullptr) const;
 
     int lineCount() const;
     bool clearsSpaces() const;

@@ -1,5 +1,7 @@
 #include "rules/regex.h"
 
+#include "rules/growth_limit.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -297,6 +299,7 @@ int Regex::replaceInto(const QString& subject, const RegexTemplate& templ, QStri
         }
         out += QStringView(subject).mid(qsizetype(copied), qsizetype(start - copied));
         templ.expand(out, subject, ov, rc == 0 ? int(code_->pairs) : rc);
+        checkRuleGrowth(out.size(), subject.size());
         copied = end;
         if (end > start) {
             offset = end;

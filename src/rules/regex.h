@@ -65,6 +65,7 @@ public:
     std::optional<RegexMatch> match(QStringView subject, qsizetype offset = 0) const;
 
     // Every match replaced by the template; the text itself when nothing matches; nullopt on error.
+    // Throws RuleGrowthLimitHit (rules/growth_limit.h) as soon as the result passes the rule result cap.
     std::optional<QString> replace(const QString& subject, const RegexTemplate& templ) const;
     std::optional<QString> replace(const QString& subject, QStringView templ) const;
 

@@ -2,6 +2,7 @@
 
 #include "rules/boundaried_part.h"
 #include "rules/boundary_rule.h"
+#include "rules/growth_limit.h"
 #include "rules/operator_hooks.h"
 #include "rules/rule_strings.h"
 #include "rules/segment_loop.h"
@@ -99,6 +100,7 @@ bool ReplaceRule::apply(QString& text, const LineFlags& flags, SkipGetMemory& me
         if (i > 0)
             out += u"\r\n";
         out += lines[i];
+        checkRuleGrowth(out.size(), text.size());
     }
     text = std::move(out);
     return true;

@@ -1,5 +1,7 @@
 #include "rules/segment_loop.h"
 
+#include "rules/growth_limit.h"
+
 namespace gridora::rules {
 
 // The segments are found in the text as it was before the rule: the finders only look forward from
@@ -24,6 +26,7 @@ bool replaceSegments(QString& text, const SegmentFinder& find, const SegmentMatc
         any = true;
         out += QStringView(text).mid(copied, pos - copied);
         out += segment;
+        checkRuleGrowth(out.size(), text.size());
         copied = pos + length;
         from = pos + length;
     }

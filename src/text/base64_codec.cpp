@@ -85,7 +85,7 @@ QString Base64EncodeText(QStringView text) {
 }
 
 QString Base64DecodeText(QStringView text) {
-    return QString::fromUtf8(Base64DecodeLenient(text));
+    return fromUtf8Lossless(Base64DecodeLenient(text)); // keeps a leading byte-order mark
 }
 
 } // namespace gridora::text

@@ -71,6 +71,21 @@ QString WriteNumber(double value) {
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     std::string s(buf, res.ptr);
+    // Near the largest double, rounding to fifteen digits can pass it, and such a text reads as no number:
+    // round toward zero there instead, to the last fifteen-digit value that is still a number.
+    double back = 0;
+    if (std::from_chars(s.data(), s.data() + s.size(), back).ec == std::errc::result_out_of_range) {
+        size_t k = s.find('e');
+        while (k-- > 0) {
+            if (s[k] == '.')
+                continue;
+            if (s[k] > '0') {
+                --s[k];
+                break;
+            }
+            s[k] = '9';
+        }
+    }
     const bool negative = s[0] == '-';
     if (negative)
         s.erase(0, 1);

@@ -286,6 +286,24 @@ QStringList SplitLines(QStringView str) {
     return lines;
 }
 
+QString LineBreaksToCrLf(QStringView str) {
+    QString out;
+    out.reserve(str.size());
+    for (qsizetype i = 0; i < str.size(); ++i) {
+        const QChar c = str[i];
+        if (c == u'\r') {
+            out.append(u"\r\n");
+            if (i + 1 < str.size() && str[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out.append(u"\r\n");
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
 QString JoinLinesCrLf(const QStringList& lines) {
     qsizetype total = 0;
     for (const QString& line : lines)

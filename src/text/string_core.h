@@ -105,5 +105,7 @@ QString UpperCaseUnits(QStringView str);
 QStringList SplitLines(QStringView str);
 // Every line followed by CR LF.
 QString JoinLinesCrLf(const QStringList& lines);
+// Every lone CR and lone LF as CR LF; CR LF stays.
+QString LineBreaksToCrLf(QStringView str);
 
 } // namespace gridora::text

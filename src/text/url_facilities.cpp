@@ -95,7 +95,7 @@ std::optional<QString> HttpUrlDecode(QStringView Str) {
             i += units - 1;
         }
     }
-    return QString::fromUtf8(bytes);
+    return fromUtf8Lossless(bytes); // a byte-order mark is text here, at the start as anywhere
 }
 
 namespace {
@@ -159,7 +159,7 @@ QString PercentDecodeUrl(QStringView Str) {
                 out.append(Str.mid(i + k * 3, 3));
                 ++k;
             } else {
-                out.append(QString::fromUtf8(run.constData() + k, len));
+                out.append(fromUtf8Lossless(run.constData() + k, len));
                 k += len;
             }
         }

@@ -29,7 +29,13 @@ public:
     RuleSetRunner(const app::Grid& grid, app::BusyGuard& guard, const rules::PreparedRules& rules,
                   bool ignorecase, app::ProgressSink& progress, RuleSetOutcome& outcome)
         : grid_(grid), guard_(guard), rules_(rules), ignorecase_(ignorecase), progress_(progress),
-          outcome_(outcome) {}
+          outcome_(outcome) {
+        // A cell whose rules work long gives the progress window its turn between rule lines.
+        control_.stopRequested = [this] {
+            progress_.setPercent(lastPercent_);
+            return guard_.interrupted() || progress_.stopped();
+        };
+    }
 
     void run(const RuleSetVisitPlan& plan) {
         const int lines = plan.lineCount();
@@ -57,7 +63,8 @@ private:
     bool checkpoint(int index, int total) {
         if (index % kStopCheckEvery != 0)
             return true;
-        progress_.setPercent(gaugePercent(index, total));
+        lastPercent_ = gaugePercent(index, total);
+        progress_.setPercent(lastPercent_);
         if (guard_.interrupted() || progress_.stopped()) {
             if (guard_.tableChangedElsewhere()) {
                 changes_.clear();
@@ -83,7 +90,11 @@ private:
                     break;
                 }
                 const QString text = grid_.cellAtColRow(line.fixed, row);
-                QString result = rules_.run(text, ignorecase_);
+                QString result = runCell(text);
+                if (control_.stopped) {
+                    goOn = false;
+                    break;
+                }
                 // An unchanged text written back is the same cell, so only changes are written.
                 if (result == text)
                     continue;
@@ -97,6 +108,24 @@ private:
         }
         writeColumn(line.fixed);
         return goOn;
+    }
+
+    // The rules over one cell; a stop inside it leaves the cell as it was.
+    QString runCell(const QString& text) {
+        QString result = rules_.run(text, ignorecase_, nullptr, &control_);
+        if (control_.stopped) {
+            outcome_.stopped = true;
+            if (guard_.tableChangedElsewhere()) {
+                changes_.clear();
+                columnChanges_.clear();
+                dropRows();
+            }
+        }
+        if (control_.limitHit) {
+            ++outcome_.limitedCells;
+            control_.limitHit = false;
+        }
+        return result;
     }
 
     void writeColumn(int col) {
@@ -118,7 +147,11 @@ private:
                 break;
             }
             const QString text = row.text(col - 1);
-            QString result = rules_.run(text, ignorecase_);
+            QString result = runCell(text);
+            if (control_.stopped) {
+                goOn = false;
+                break;
+            }
             if (result != text)
                 changes_.push_back({col, std::move(result)});
         }
@@ -184,6 +217,8 @@ private:
     const bool ignorecase_;
     app::ProgressSink& progress_;
     RuleSetOutcome& outcome_;
+    rules::RuleRunControl control_;
+    int lastPercent_ = 0;
     app::GridRowBuilder builder_;
     std::vector<std::pair<int, QString>> changes_;        // column, new text
     std::vector<std::pair<int, QString>> columnChanges_;  // row, new text

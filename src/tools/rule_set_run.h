@@ -11,6 +11,7 @@ namespace gridora::tools {
 
 struct RuleSetOutcome {
     int changedCells = 0;
+    int limitedCells = 0; // cells where a rule's result passed the rule result limit and was abandoned
     bool visited = false; // the list named something: the undo snapshot was taken and cells visited
     bool stopped = false; // the user stopped the run; the cells done so far stay
     bool failed = false;  // the run broke off on an error; the cells done so far stay
@@ -22,8 +23,9 @@ struct RuleSetOutcome {
 // back what changed in batches of rows through the table's edit frame, counting the changed cells; marks
 // the tab modified when a cell changed. Holds the tab's busy guard for the whole run (and runs nothing
 // when the tab is busy already). Reports to `progress` (start, percent, stop) along the loop that drives
-// the gauge, every 100 steps, and stops there when the user asks or the table changed under the run; the
-// cells written before a stop stay. Never throws.
+// the gauge, every 100 steps, and inside a cell whose rules work long (the cell then keeps its text), and
+// stops there when the user asks or the table changed under the run; the cells written before a stop
+// stay. Never throws.
 RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress);
 

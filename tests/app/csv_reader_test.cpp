@@ -437,3 +437,19 @@ TEST(CsvReaderStream, ReadErrorEndsTheParseWithTheDevicesError) {
 }
 
 } // namespace
+
+namespace {
+
+// After a separator the dialect stands on the separator's last character, whatever its length in bytes:
+// a quote that is that character opens there, for "¦" as for "|".
+TEST(CsvReaderDialect, AQuoteEqualToTheSeparatorOpensOnItsLastCharacterInAnyEncodingWidth) {
+    for (const QString& mark : {QStringLiteral("|"), QStringLiteral("¦"), QStringLiteral("→")}) {
+        const QString text = QStringLiteral("a%1b%1c\r\n").arg(mark);
+        const Grid grid = parseFileText(text, mark, mark);
+        EXPECT_EQ(grid.rowTexts(1), (QStringList{"a", "b"})) << mark.toStdString();
+        const Grid twoChars = parseFileText(QStringLiteral("a;%1b%1c\r\n").arg(mark), ";" + mark, mark);
+        EXPECT_EQ(twoChars.rowTexts(1), (QStringList{"a", "b"})) << mark.toStdString();
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "app/csv_writer.h"
 #include "app/workspace.h"
 #include "csv_test_support.h"
+#include "file_size_limit.h"
 #include "grid_fixture.h"
 #include "text/cp1251_codec.h"
 #include "workspace_fixture.h"
@@ -171,7 +172,8 @@ TEST_F(CsvSaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
         notifier.messages[0],
         QStringLiteral("Не удалось сохранить файл ") + path +
             QStringLiteral("!\r\n(Файл слишком большой / кончилось место на диске / вы открыли файл с таким "
-                           "именем в сторонней программе, что заблокировало запись в него)"));
+                           "именем в сторонней программе, что заблокировало запись в него)\r\nПричина: на "
+                           "месте файла находится папка."));
     EXPECT_TRUE(ws.sheet(slot).modified());
     EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
@@ -204,6 +206,42 @@ TEST_F(CsvSaveFile, ReplacesAnExistingFileWhole) {
     NullProgress progress;
     ASSERT_TRUE(SaveCSVFileFromStringGrid(ws, slot, path, apostrophe(), progress, notifier));
     EXPECT_EQ(readBytes(path), QByteArray("'a';'b'\r\n"));
+}
+
+// A disk that fills up while a table or an own table file is saved over an existing file: the file stays
+// whole, the tab stays modified and unbound, and the message says why.
+TEST_F(CsvSaveFile, SaveOnAFullDiskKeepsTheFileAndTheTabModified) {
+    editCells(ws, slot, [](Grid& grid) {
+        for (int r = 1; r <= 3; ++r)
+            grid.setRowTexts(r, {QStringLiteral("строка %1").arg(r), QStringLiteral("x")});
+    });
+    ws.editColours(slot, [](ColourMarks& marks) {
+        marks.setCode(2, 1, 3);
+        return true;
+    });
+    for (const char* name : {"table.csv", "table.grdp"}) {
+        SCOPED_TRACE(name);
+        notifier.messages.clear();
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        const QByteArray old(28 * 1024, 'o');
+        writeBytes(path, old);
+        NullProgress progress;
+        bool saved = true;
+        {
+            FileSizeLimit limit(20);
+            ASSERT_TRUE(limit.active());
+            saved = SaveCSVFileFromStringGrid(ws, slot, path, CsvSaveParams(), progress, notifier);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(readBytes(path), old);
+        EXPECT_TRUE(ws.sheet(slot).modified());
+        EXPECT_TRUE(ws.sheet(slot).path().isEmpty());
+        ASSERT_EQ(notifier.messages.size(), 1);
+        EXPECT_TRUE(notifier.messages[0].endsWith(QStringLiteral("\r\nПричина: файл слишком большой.")))
+            << notifier.messages[0].toStdString();
+        for (const QString& file : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_TRUE(file == u"table.csv" || file == u"table.grdp") << file.toStdString(); // no temporary
+    }
 }
 
 } // namespace

@@ -199,6 +199,7 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
     ASSERT_FALSE(folder.isEmpty()) << helpFolderCandidates().join(", ").toStdString();
     for (const QString& id :
          {help::kIndex, help::kSearchReplace, help::kRuleLanguage, help::kAscSettings, help::kTableTools,
+          help::kDuplicateFinder, help::kTitleComparison, help::kWordFrequency, help::kCharacteristicsColumns,
           help::kImageDownload, help::kFtpSettings, help::kImageProcessing}) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();

@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "line_table_files.h"
 #include "scripted_notifier.h"
 #include "workspace_fixture.h"
@@ -295,6 +296,37 @@ TEST(ProgramSession, AReadOnlyOrUnwritableOptionsFileIsSilent) {
     EXPECT_TRUE(run.session.FormClose());
     EXPECT_TRUE(run.notifier.messages.isEmpty());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("projcache.gproj"))));
+}
+
+// The files written at exit on a full disk: the project cache and the options file of the last good exit
+// stay whole (the cache's failure is reported, the options file's is silent).
+TEST(ProgramSession, AnExitOnAFullDiskKeepsTheLastCacheAndOptionsFiles) {
+    QTemporaryDir dir;
+    const QString cache = dir.filePath(QStringLiteral("projcache.gproj"));
+    const QString options = dir.filePath(QStringLiteral("main_options.gmain"));
+    {
+        ProgramRun run(dir);
+        run.session.F1OnStart({});
+        run.delimiter = QString(5500, u'|');
+        ASSERT_TRUE(run.session.FormClose());
+    }
+    const std::optional<QString> cacheBefore = ReadSettingsFile(cache);
+    const std::optional<QString> optionsBefore = ReadSettingsFile(options);
+    ASSERT_TRUE(cacheBefore && optionsBefore);
+    ProgramRun run(dir);
+    run.session.F1OnStart({});
+    run.delimiter = QStringLiteral(",");
+    run.previewWidth = 800;
+    {
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        run.session.FormClose();
+    }
+    EXPECT_EQ(ReadSettingsFile(cache), cacheBefore);
+    EXPECT_EQ(ReadSettingsFile(options), optionsBefore);
+    ASSERT_EQ(run.notifier.messages.size(), 1);
+    EXPECT_EQ(run.notifier.messages.first().text, QStringLiteral("Не удалось сохранить файл проекта ") +
+                                                      cache + QStringLiteral(" (файл слишком большой)!"));
 }
 
 TEST(ProgramSession, SettingsOfToolsNotBuiltInARunSurviveItsExit) {

@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "line_table_files.h"
 #include "scripted_notifier.h"
 
@@ -226,4 +227,37 @@ TEST(ProjectFiles, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
     EXPECT_FALSE(f.files.SavePROjectToAFile(project));
     EXPECT_EQ(f.fileText(project), before);
     EXPECT_TRUE(f.notifier.messages.last().text.endsWith(QStringLiteral(" (script unavailable)!")));
+}
+
+TEST(ProjectFiles, AFullDiskLeavesTheOldProjectFileWholeAndSaysWhy) {
+    ProjectFixture f;
+    const QString project = f.path(QStringLiteral("p.gproj"));
+    f.note = QString(5500, u'z');
+    ASSERT_TRUE(f.files.SavePROjectToAFile(project));
+    const QString before = f.fileText(project);
+    f.note = QStringLiteral("новое");
+    bool saved = true;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        saved = f.files.SavePROjectToAFile(project);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(f.fileText(project), before);
+    ASSERT_EQ(f.notifier.messages.size(), 1);
+    EXPECT_EQ(f.notifier.messages.first().text, QStringLiteral("Не удалось сохранить файл проекта ") +
+                                                    project + QStringLiteral(" (файл слишком большой)!"));
+}
+
+TEST(ProjectFiles, ASettingHoldingATagMarkerIsNotSavedAndTheSaveSaysWhich) {
+    ProjectFixture f;
+    const QString project = f.path(QStringLiteral("p.gproj"));
+    f.note = QStringLiteral("before</F46_SYNEDIT1>after");
+    ASSERT_TRUE(f.files.SavePROjectToAFile(project));
+    ASSERT_EQ(f.notifier.messages.size(), 1);
+    EXPECT_EQ(f.notifier.messages.first().kind, app::MessageKind::Warning);
+    EXPECT_EQ(f.notifier.messages.first().text, UnstorableSettingsMessage(project, {"F46_SYNEDIT1"}));
+    EXPECT_TRUE(f.notifier.messages.first().text.contains(QStringLiteral("F46_SYNEDIT1")));
+    EXPECT_FALSE(f.fileText(project).contains(QStringLiteral("F46_SYNEDIT1")));
+    EXPECT_TRUE(f.fileText(project).contains(QStringLiteral("<F1_FILELIST>")));
 }

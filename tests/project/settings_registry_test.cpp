@@ -130,17 +130,25 @@ TEST(SettingsRegistry, AFileWithoutKnownTagsChangesNothing) {
     }
 }
 
-TEST(SettingsRegistry, AnItemInsideAnEarlierValueWinsOverTheRealOne) {
+TEST(SettingsRegistry, AnItemInsideAnEarlierValueWinsWhenReadButIsNeverWritten) {
     SettingsRegistry r = MakeProjectRegistry();
     ToolSettings s;
     s.registerInto(r);
     s.memo = QStringLiteral("rule\r\n<F12_CHCK1>1</F12_CHCK1>\r\nmore");
     s.check = false;
-    const QString text = r.writeText();
-    // The memo is written before the check box, so its copy of the item is the first one.
-    ASSERT_LT(text.indexOf(QStringLiteral("<F12_MEMO2>")), text.indexOf(QStringLiteral("<F12_CHCK1>0")));
-    ASSERT_TRUE(r.readText(NormalizeLineBreaks(text)));
+    // A file that holds such a value (written by hand): the first copy of the item counts.
+    const QString handMade =
+        itemText("F12_MEMO2", "rule\r\n<F12_CHCK1>1</F12_CHCK1>\r\nmore") + itemText("F12_CHCK1", "0");
+    ASSERT_TRUE(r.readText(NormalizeLineBreaks(handMade)));
     EXPECT_TRUE(s.check);
+    // The writer leaves such a value out, so the check box keeps its own value.
+    s.check = false;
+    QStringList unstorable;
+    const QString text = r.writeText(&unstorable);
+    EXPECT_EQ(unstorable, QStringList{"F12_MEMO2"});
+    EXPECT_TRUE(text.contains(QStringLiteral("<F12_CHCK1>0</F12_CHCK1>")));
+    ASSERT_TRUE(r.readText(NormalizeLineBreaks(text)));
+    EXPECT_FALSE(s.check);
 }
 
 TEST(SettingsRegistry, ItemsFollowTheFilesOrdersThenRegistration) {
@@ -257,4 +265,60 @@ TEST(SettingsRegistry, ItemsNoOneRegisteredAreCarriedAndReachAToolRegisteredLate
     r.remove(QStringLiteral("F46_SYNEDIT1")); // a tool that goes keeps its last value in the file
     notes = QStringLiteral("after removal");
     EXPECT_TRUE(r.writeText().contains(itemText("F46_SYNEDIT1", "edited")));
+}
+
+// A value holding a marker of one of the file's tags would cut its own item or another one short when
+// read back: it is left out and named, and every other item is written whole and reads back.
+TEST(SettingsRegistry, AValueHoldingATagMarkerIsLeftOutAndNamed) {
+    const struct {
+        const char* name;
+        QString memo;
+        QString other;
+        QStringList unstorable;
+    } cases[] = {
+        {"own closing marker",
+         QStringLiteral("a|b\r\n</F12_MEMO2>|x"),
+         QStringLiteral("plain"),
+         {"F12_MEMO2"}},
+        {"another item's closing marker",
+         QStringLiteral("a|b"),
+         QStringLiteral("x</F12_MEMO2>y"),
+         {"F35_LB1"}},
+        {"an opening marker", QStringLiteral("a|b"), QStringLiteral("<F12_MEMO2>"), {"F35_LB1"}},
+        {"a marker of a tag no one registered",
+         QStringLiteral("<F1_FILELIST>"),
+         QStringLiteral("ok"),
+         {"F12_MEMO2"}},
+        {"harmless brackets", QStringLiteral("<p>a</p> <F12_MEMO2 x> </F12_MEMO2"), QStringLiteral("<>"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsRegistry r = MakeProjectRegistry();
+        ToolSettings a;
+        a.registerInto(r);
+        a.memo = c.memo;
+        a.files = {c.other};
+        a.spin = 42;
+        QStringList unstorable;
+        const QString text = r.writeText(&unstorable);
+        EXPECT_EQ(unstorable, c.unstorable);
+
+        SettingsRegistry r2 = MakeProjectRegistry();
+        ToolSettings b;
+        b.memo = QStringLiteral("kept");
+        b.files = {QStringLiteral("kept")};
+        b.registerInto(r2);
+        ASSERT_TRUE(r2.readText(text));
+        EXPECT_EQ(b.memo, unstorable.contains("F12_MEMO2") ? QStringLiteral("kept") : c.memo);
+        EXPECT_EQ(b.files, unstorable.contains("F35_LB1") ? QStringList{"kept"} : QStringList{c.other});
+        EXPECT_EQ(b.spin, 42);
+    }
+}
+
+TEST(SettingsRegistry, FindTagMarkerFindsOnlyWholeMarkersOfTheGivenTags) {
+    const QSet<QString> tags{QStringLiteral("A"), QStringLiteral("F12_MEMO2")};
+    EXPECT_EQ(FindTagMarker(u"x</A>y", tags), QStringLiteral("</A>"));
+    EXPECT_EQ(FindTagMarker(u"<b><A>", tags), QStringLiteral("<A>"));
+    EXPECT_EQ(FindTagMarker(u"<AB></a><A", tags), QString());
+    EXPECT_EQ(FindTagMarker(u"", tags), QString());
 }

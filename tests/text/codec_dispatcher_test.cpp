@@ -85,3 +85,25 @@ TEST(SystemCodePage, RereadRepairsMojibakeAndKeepsCorrectText) {
     EXPECT_EQ(RereadThroughSystemCodePage(S(u"中")), S(u"中"));
     EXPECT_EQ(RereadThroughSystemCodePage(S(u"\uFFFD")), S(u"\uFFFD"));
 }
+
+// A byte-order mark is text like any other: each decoder gives back what its encoder was given, with the
+// mark at the start, in the middle and at the end.
+TEST(CodecDispatcher, DecodersKeepAByteOrderMarkAnywhere) {
+    const QString bom(QChar(0xFEFF));
+    const struct {
+        const char* encode;
+        const char* decode;
+    } pairs[] = {{"urlencode_utf8", "urldecode_3"},
+                 {"urlencode_utf8", "urldecode_2"},
+                 {"urlencode_utf8+", "urldecode_2"},
+                 {"base64encode", "base64decode"},
+                 {"base64encode", "base64decode_utf8"}};
+    for (const QString& text : {bom + QStringLiteral("abc"), QStringLiteral("a") + bom + QStringLiteral("Ё"),
+                                QStringLiteral("ab") + bom, bom}) {
+        for (const auto& p : pairs) {
+            const QString encoded = PROCeedSREncodingFUNction(text, QString::fromUtf8(p.encode));
+            EXPECT_EQ(PROCeedSREncodingFUNction(encoded, QString::fromUtf8(p.decode)), text)
+                << p.encode << " / " << p.decode << " on " << text.toStdString();
+        }
+    }
+}

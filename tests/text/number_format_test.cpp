@@ -76,3 +76,19 @@ TEST(NumberFormat, RoundsHalfToEven) {
     EXPECT_DOUBLE_EQ(RoundToDigit(2.36, -1), 2.4);
     EXPECT_DOUBLE_EQ(RoundToDigit(1234.567, -2), 1234.57);
 }
+
+// Every finite double is written as a text that reads back as a number near it, the largest ones too
+// (rounding them to fifteen digits would pass the largest double).
+TEST(NumberFormat, TheLargestDoublesAreWrittenAsNumbersThatReadBack) {
+    const double max = std::numeric_limits<double>::max();
+    for (const double value : {max, -max, std::nextafter(max, 0.0), 1.7976931348623e308,
+                               9.999999999999999e307, std::numeric_limits<double>::denorm_min(), 123.456}) {
+        const QString text = WriteNumber(value);
+        const std::optional<double> back = ReadNumber(text);
+        ASSERT_TRUE(back.has_value()) << text.toStdString();
+        EXPECT_NEAR(*back / value, 1.0, 1e-14) << text.toStdString();
+    }
+    EXPECT_EQ(WriteNumber(max), QStringLiteral("1,79769313486231E308"));
+    EXPECT_EQ(WriteNumber(-max), QStringLiteral("-1,79769313486231E308"));
+    EXPECT_EQ(WriteNumber(1e308), QStringLiteral("1E308"));
+}

@@ -101,6 +101,11 @@ TEST(StringCore, LineBreakHelpers) {
     EXPECT_EQ(SplitLines(u"a\rb\nc\r\nd"), (QStringList{S(u"a"), S(u"b"), S(u"c"), S(u"d")}));
     EXPECT_EQ(SplitLines(u"\n\r"), (QStringList{S(u""), S(u"")}));
     EXPECT_EQ(JoinLinesCrLf({S(u"a"), S(u"")}), S(u"a\r\n\r\n"));
+
+    EXPECT_EQ(LineBreaksToCrLf(u"a\rb\nc\r\nd"), S(u"a\r\nb\r\nc\r\nd"));
+    EXPECT_EQ(LineBreaksToCrLf(u"\n\r\r\n\n"), S(u"\r\n\r\n\r\n\r\n"));
+    EXPECT_EQ(LineBreaksToCrLf(u"no breaks"), S(u"no breaks"));
+    EXPECT_EQ(LineBreaksToCrLf(u""), S(u""));
 }
 
 TEST(StringCore, RealNumbers) {

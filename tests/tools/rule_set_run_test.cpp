@@ -376,4 +376,42 @@ TEST_F(RuleSetRun, ACloseThatAsksToStopEndsTheRunKeepingTheWrittenBatches) {
     EXPECT_TRUE(workspace.sheet(slot).modified());
 }
 
+TEST_F(RuleSetRun, CellsWhereARuleGrewPastTheLimitKeepTheirTextAndAreCounted) {
+    load({{"h"}, {"a"}, {QString(1000, u'a')}, {"b"}, {QString(2000, u'a')}});
+    RuleSet set = doubling("1", 2);
+    set.rules = QStringLiteral("a|") + QString(40000, u'z') + QStringLiteral("\r\nb|c");
+    const auto outcome = run(set);
+    EXPECT_EQ(outcome.limitedCells, 2);
+    EXPECT_EQ(outcome.changedCells, 2);
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QString(40000, u'z'));
+    EXPECT_EQ(grid().cellAtColRow(1, 3), QString(1000, u'a'));
+    EXPECT_EQ(grid().cellAtColRow(1, 4), QStringLiteral("c"));
+    EXPECT_EQ(grid().cellAtColRow(1, 5), QString(2000, u'a'));
+    EXPECT_EQ(tools::RuleSetStatusText(outcome.changedCells, outcome.limitedCells),
+              QStringLiteral(" Затронуто ячеек: 2; правило дало слишком длинный текст и не применено в "
+                             "ячейках: 2"));
+    EXPECT_EQ(tools::RuleSetStatusText(3), QStringLiteral(" Затронуто ячеек: 3"));
+}
+
+// A cell whose rules work long answers the stop button between rule lines and keeps its text; the cells
+// done before it stay done.
+TEST_F(RuleSetRun, StopInsideALongCellKeepsThatCell) {
+    const QString huge(2 << 20, u'x');
+    load({{"h"}, {"a"}, {huge}, {"a"}});
+    RuleSet set = doubling("1", 2);
+    QStringList lines{QStringLiteral("a|aa")};
+    for (int i = 0; i < 50; ++i)
+        lines << QStringLiteral("x|y") << QStringLiteral("y|x");
+    lines << QStringLiteral("x|z");
+    set.rules = lines.join(QStringLiteral("\r\n"));
+    sink = StoppingSink(1); // the first question comes from inside the huge cell
+    const auto outcome = run(set);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, 1);
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("aa"));
+    EXPECT_EQ(grid().cellAtColRow(1, 3), huge);
+    EXPECT_EQ(grid().cellAtColRow(1, 4), QStringLiteral("a"));
+    EXPECT_FALSE(sink.percents.isEmpty()); // the progress window had its turn inside the cell
+}
+
 } // namespace

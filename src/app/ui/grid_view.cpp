@@ -95,6 +95,21 @@ void GridView::selectGridRange(const GridSelection& s) {
     selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
 }
 
+GridSelection GridView::selectedGridRange() const {
+    GridSelection s;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (s.isEmpty()) {
+            s = {range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
+            continue;
+        }
+        s.left = std::min(s.left, range.left() + 1);
+        s.top = std::min(s.top, range.top() + 1);
+        s.right = std::max(s.right, range.right() + 1);
+        s.bottom = std::max(s.bottom, range.bottom() + 1);
+    }
+    return s;
+}
+
 bool GridView::selectsSeveralCells() const {
     qint64 cells = 0;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {

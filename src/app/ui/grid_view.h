@@ -35,6 +35,8 @@ public:
     void selectGridCell(int col, int row);
     // Selects a rectangle of grid cells; its bottom-right cell becomes the current cell.
     void selectGridRange(const GridSelection& selection);
+    // The rectangle around the selected cells in grid numbers; empty without a selection.
+    GridSelection selectedGridRange() const;
     // Whether more than one cell is selected.
     bool selectsSeveralCells() const;
 

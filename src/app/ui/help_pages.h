@@ -19,6 +19,10 @@ inline const QString kImageDownload = QStringLiteral("image_download");
 inline const QString kFtpSettings = QStringLiteral("ftp_settings");
 inline const QString kImageProcessing = QStringLiteral("image_processing");
 inline const QString kTableTools = QStringLiteral("table_tools");
+inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
+inline const QString kTitleComparison = QStringLiteral("title_comparison");
+inline const QString kWordFrequency = QStringLiteral("word_frequency");
+inline const QString kCharacteristicsColumns = QStringLiteral("characteristics_columns");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

@@ -225,9 +225,17 @@ void MainWindow::addColumnTaker(std::function<bool(int col)> taker) {
     columnTakers_.append(std::move(taker));
 }
 
+void MainWindow::addGridMenuAction(QAction* action) {
+    gridMenuActions_.append(action);
+    for (SheetPage* page : std::as_const(pages_))
+        page->view()->addAction(action);
+}
+
 void MainWindow::addSheetTab(int slot) {
     auto* page = new SheetPage(*workspace_, slot, *gridViewState_);
     pages_.insert(slot, page);
+    page->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    page->view()->addActions(gridMenuActions_);
     textPaneZoom_->attach(page->editor());
     connect(page, &SheetPage::currentCellChanged, this, [this](int s, int col, int row) {
         if (s == workspace_->activeIndex())

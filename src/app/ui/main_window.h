@@ -84,6 +84,8 @@ public:
     // A tool window that takes the column of a double-clicked cell while it is shown: the taker
     // returns true when it took it. Without any taking it, a double click moves into the cell editor.
     void addColumnTaker(std::function<bool(int col)> taker);
+    // A command of the grids' pop-up menu (right click on any tab's grid), in the order added.
+    void addGridMenuAction(QAction* action);
 
 signals:
     // The active tab's current cell changed (grid numbers): the tool windows that follow it listen.
@@ -110,6 +112,7 @@ private:
     Workspace* workspace_;
     GridViewState* gridViewState_;
     QList<std::function<bool(int)>> columnTakers_;
+    QList<QAction*> gridMenuActions_;
     std::unique_ptr<Notifier> ownNotifier_;
     Notifier* notifier_;
     std::unique_ptr<project::ProgramSession> session_;

@@ -1,5 +1,7 @@
 #include "product/ui/asc_settings_window.h"
 
+#include "product/ui/memo_text.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,18 +19,6 @@
 namespace gridora::product::ui {
 
 namespace {
-
-QString MemoText(const QPlainTextEdit* edit) {
-    QString text = edit->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-
-void SetMemoText(QPlainTextEdit* edit, QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    edit->setPlainText(text);
-}
 
 QButtonGroup* AddModeButtons(QWidget* owner, QVBoxLayout* column, const QString& namePrefix,
                              std::initializer_list<QString> captions) {

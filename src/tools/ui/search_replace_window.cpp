@@ -140,7 +140,7 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
         RunFrame frame(run_, stop_, mainWindow_.pageOfSlot(slot));
         outcome = RunRuleSet(workspace, slot, set, *this);
     }
-    status_->setText(RuleSetStatusText(outcome.changedCells));
+    status_->setText(RuleSetStatusText(outcome.changedCells, outcome.limitedCells));
     return outcome;
 }
 

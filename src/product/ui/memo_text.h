@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace gridora::product::ui {
+
+// A memo's text with CR LF between lines, as settings keep it.
+QString MemoText(const QPlainTextEdit* edit);
+// Shows a settings text of any line breaks in a memo.
+void SetMemoText(QPlainTextEdit* edit, QString text);
+
+} // namespace gridora::product::ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/grid.h"
+#include "app/grid_selection.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace gridora::app {
+class ProgressSink;
+}
+
+namespace gridora::product {
+
+// How the selected cells are cut into entries; the values are the project file's members of "F43_RB1".
+enum class WordSplitMode {
+    Words = 1,       // "Разбивать ячейки на слова": runs of letters and digits
+    WholeValues = 2, // "Значения ячеек целиком"
+    Words2 = 3, // "Разбивать ячейки на слова (2)": "-", "_", "+" and "." belong to words
+    Separated = 4, // "Разделенные": the pieces between separators
+};
+
+struct WordFrequencySettings {
+    WordSplitMode mode = WordSplitMode::Words;
+    bool onlyRussian = false;                // "Только русские" rather than "Все слова"
+    QString separator = QStringLiteral(","); // "{br}" stands for a line break
+    friend bool operator==(const WordFrequencySettings&, const WordFrequencySettings&) = default;
+};
+
+struct WordCount {
+    QString entry;
+    int count = 0;
+    friend bool operator==(const WordCount&, const WordCount&) = default;
+};
+
+// Counts entries by a hash; lists them from the most frequent down, earlier-counted first among equals.
+class WordCounter {
+public:
+    void add(const QString& entry);
+    QList<WordCount> listing() const;
+    bool isEmpty() const { return entries_.isEmpty(); }
+
+private:
+    QHash<QString, int> index_;
+    QList<WordCount> entries_; // in order of first occurrence
+};
+
+// The entries of one text for each split mode, added to the counter. With onlyRussian an entry enters
+// only when it is made of Russian letters and blanks (ISOnlyRUSCharsInString).
+void ExtractF43WordsData(QStringView Title1, bool onlyRussian, WordCounter& counter);
+void ExtractF43WordsData2(QStringView Title1, bool onlyRussian, WordCounter& counter);
+void ExtractF43WordsData3(QStringView Title1, QStringView PhrasesSep, bool onlyRussian, WordCounter& counter);
+
+struct WordFrequencyResult {
+    QList<WordCount> entries;
+    bool stopped = false; // the listing holds what was counted before the stop
+};
+
+// The count over the selected cells of a table (row by row, each row left to right).
+WordFrequencyResult UPDateWordsData(const app::Grid& grid, const app::GridSelection& selection,
+                                    const WordFrequencySettings& settings, app::ProgressSink& progress);
+
+// The texts the result list copies: entries, entries followed by "|", or "entry - count", joined by CR LF.
+enum class WordCopyForm { Entries, EntriesWithBar, EntriesWithCounts };
+QString WordEntriesText(const QList<WordCount>& entries, const QList<int>& indexes, WordCopyForm form);
+// Indexes of the entries that are colour words (or, with colours false, that are not).
+QList<int> ColourWordIndexes(const QList<WordCount>& entries, bool colours);
+
+} // namespace gridora::product

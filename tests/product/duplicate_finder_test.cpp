@@ -1,0 +1,370 @@
+#include "product/duplicate_finder.h"
+
+#include "../app/grid_fixture.h"
+#include "app/progress.h"
+#include "app/undo.h"
+#include "app/workspace.h"
+#include "product/title_words.h"
+#include "scripted_notifier.h"
+#include "workspace_fixture.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace gridora;
+using namespace gridora::product;
+
+namespace {
+
+// A grid whose column 3 holds a header and then the titles, one per row from row 2.
+app::Grid titleGrid(const QStringList& titles) {
+    app::Grid grid(5, int(titles.size()) + 2);
+    grid.setCellAtColRow(3, 1, u"Наименование"_qs);
+    for (int i = 0; i < titles.size(); ++i)
+        grid.setCellAtColRow(3, i + 2, titles[i]);
+    return grid;
+}
+
+DuplicateFinder matched(const QStringList& titles, const DuplicateFinderSettings& settings = {}) {
+    DuplicateFinder finder;
+    app::NullProgress progress;
+    finder.readTitles(titleGrid(titles), 0, settings);
+    finder.BuildF52WordsDataArray(settings);
+    finder.ColorizeListBox1(progress);
+    return finder;
+}
+
+QList<int> codes(const DuplicateFinder& finder) {
+    QList<int> out;
+    for (const DuplicateTitle& t : finder.titles())
+        out.append(t.code);
+    return out;
+}
+
+// Stops when asked the first time for a percentage; start() clears the stop, as the tool windows do.
+class StopOnFirstPercent final : public app::ProgressSink {
+public:
+    void start() override { stop_ = false; }
+    void setPercent(int) override {
+        if (armed_)
+            stop_ = true;
+    }
+    bool stopped() const override { return stop_; }
+    bool armed_ = true;
+
+private:
+    bool stop_ = false;
+};
+
+} // namespace
+
+TEST(DuplicateFinder, PairCodesFollowTheCountsAndNeedASharedWord) {
+    const struct {
+        int c, na, nb, code;
+    } cases[] = {
+        {3, 3, 3, 1},
+        {2, 2, 3, 2},
+        {2, 3, 2, 2},
+        {2, 3, 4, 3},
+        {2, 4, 5, 4},
+        {1, 4, 9, 5},
+        {1, 5, 9, 6},
+        {1, 6, 9, 0},
+        {2, 2, 1, 2}, // a repeated word of the earlier title counts each time
+        // no shared word: a one-word title against any other, and titles without words, do not match
+        {0, 1, 5, 0},
+        {0, 3, 5, 0},
+        {0, 0, 0, 0},
+        {0, 0, 4, 0},
+        {0, 4, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PairMatchCode(c.c, c.na, c.nb), c.code) << c.c << " " << c.na << " " << c.nb;
+}
+
+TEST(DuplicateFinder, TitlesGetTheCodeOfTheirStrongestPair) {
+    const struct {
+        QStringList titles;
+        QList<int> codes;
+    } cases[] = {
+        {{u"Стол дуб 120"_qs, u"Стол 120 дуб"_qs}, {1, 1}},
+        {{u"Стол дуб"_qs, u"Стол дуб 120"_qs}, {2, 2}},
+        // the counts are taken from the earlier title of the pair
+        {{u"Стол дуб 140"_qs, u"Стол дуб светлый 120"_qs}, {3, 3}},
+        {{u"Стол дуб светлый 120"_qs, u"Стол дуб 140"_qs}, {4, 4}},
+        // look-alike letters: "USВ" with a Cyrillic В is "usb"
+        {{u"Кабель USB"_qs, u"Кабель USВ"_qs}, {1, 1}},
+        // nothing shared
+        {{u"Стол"_qs, u"Диван"_qs, u"Шкаф купе"_qs}, {0, 0, 0}},
+        // wordless titles match nothing
+        {{u"---"_qs, u"!!!"_qs, u"Стол дуб"_qs}, {0, 0, 0}},
+        // the lowest code wins
+        {{u"Стол дуб 140"_qs, u"Стол дуб светлый 120"_qs, u"Стол дуб 140"_qs}, {1, 3, 1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codes(matched(c.titles)), c.codes) << c.titles.join(u" / "_qs).toStdString();
+}
+
+TEST(DuplicateFinder, ReadsTrimmedTitlesBelowTheHeaderRows) {
+    app::Grid grid = titleGrid({u"  Стол  "_qs, u""_qs, u" \r\n"_qs, u"Диван"_qs});
+    DuplicateFinder finder;
+    DuplicateFinderSettings settings;
+    finder.readTitles(grid, 4, settings);
+    ASSERT_EQ(finder.titleCount(), 2);
+    EXPECT_EQ(finder.title(0).text, u"Стол"_qs);
+    EXPECT_EQ(finder.title(0).row, 2);
+    EXPECT_EQ(finder.title(1).row, 5);
+    EXPECT_EQ(finder.slot(), 4);
+
+    settings.headerRows = 0;
+    finder.readTitles(grid, 4, settings);
+    EXPECT_EQ(finder.title(0).text, u"Наименование"_qs);
+    settings.titleColumn = 40; // beyond the grid
+    finder.readTitles(grid, 4, settings);
+    EXPECT_EQ(finder.titleCount(), 0);
+}
+
+TEST(DuplicateFinder, LatinOnlyKeepsLatinWordsDigitsAndTheKeepList) {
+    DuplicateFinderSettings settings;
+    settings.latinOnly = true;
+    const QStringList titles = {u"Диван угловой Milan серый 200"_qs, u"Кресло Milan серый 200 в гостиную"_qs,
+                                u"Стол в гостиную"_qs};
+    DuplicateFinder finder = matched(titles, settings);
+    int na = 0;
+    int nb = 0;
+    EXPECT_EQ(finder.F52CountSimilarWords(0, 1, na, nb), 3);
+    EXPECT_EQ(na, 3); // milan, серый (kept colour), 200
+    EXPECT_EQ(nb, 3); // "в" and the other Russian words are dropped
+    EXPECT_EQ(codes(finder), (QList<int>{1, 1, 0}));
+
+    settings.keepListedColours = false;
+    finder = matched(titles, settings);
+    EXPECT_EQ(finder.F52CountSimilarWords(0, 1, na, nb), 2);
+    EXPECT_EQ(na, 2);
+
+    settings.keepListedWords = true;
+    settings.keepWordsText = u" Гостиную \r\nстол"_qs;
+    finder = matched(titles, settings);
+    EXPECT_EQ(finder.F52CountSimilarWords(2, 1, na, nb), 1); // "гостиную" kept, "стол" not in the other
+    EXPECT_EQ(na, 2);
+
+    settings.latinOnly = false;
+    finder = matched(titles, settings);
+    EXPECT_EQ(finder.F52CountSimilarWords(0, 1, na, nb), 3);
+    EXPECT_EQ(na, 5);
+    EXPECT_EQ(nb, 6);
+}
+
+TEST(DuplicateFinder, MatchingOnAllCoresAgreesWithComparingEveryPair) {
+    const QStringList vocabulary = {u"стол"_qs,    u"дуб"_qs,     u"120"_qs,   u"140"_qs,
+                                    u"светлый"_qs, u"венге"_qs,   u"Milan"_qs, u"кресло"_qs,
+                                    u"диван"_qs,   u"угловой"_qs, u"серый"_qs, u"шкаф"_qs};
+    QRandomGenerator random(38);
+    QStringList titles;
+    for (int i = 0; i < 1500; ++i) {
+        QStringList words;
+        const int count = int(random.bounded(0, 7));
+        for (int w = 0; w < count; ++w)
+            words.append(vocabulary[int(random.bounded(int(vocabulary.size())))]);
+        titles.append(words.isEmpty() ? u"—"_qs : words.join(QLatin1Char(' ')));
+    }
+    DuplicateFinder finder = matched(titles);
+    // some titles already marked as duplicates take no part
+    finder.F52AddDup(finder.title(7).row, finder.title(3).row);
+    finder.F52AddDup(finder.title(100).row, finder.title(3).row);
+    app::NullProgress progress;
+    EXPECT_TRUE(finder.ColorizeListBox1(progress));
+
+    const int n = finder.titleCount();
+    QList<int> expected(n, 0);
+    for (int i = 0; i < n; ++i) {
+        if (finder.title(i).code == kDuplicateMarkCode) {
+            expected[i] = kDuplicateMarkCode;
+            continue;
+        }
+        for (int j = i + 1; j < n; ++j) {
+            if (finder.title(j).code == kDuplicateMarkCode)
+                continue;
+            int na = 0;
+            int nb = 0;
+            const int c = finder.F52CountSimilarWords(i, j, na, nb);
+            const int code = PairMatchCode(c, na, nb);
+            if (code == 0)
+                continue;
+            if (expected[i] == 0 || expected[i] > code)
+                expected[i] = code;
+            if (expected[j] == 0 || expected[j] > code)
+                expected[j] = code;
+        }
+    }
+    EXPECT_EQ(codes(finder), expected);
+}
+
+TEST(DuplicateFinder, AStoppedRunKeepsItsCodesAndTheNextRunStartsAfresh) {
+    QStringList titles;
+    for (int i = 0; i < 3000; ++i)
+        titles.append(u"Стол дуб "_qs + QString::number(i % 50));
+    DuplicateFinder finder = matched(titles);
+    const QList<int> full = codes(finder);
+    EXPECT_EQ(full.count(1), 3000);
+
+    StopOnFirstPercent stopper;
+    finder.ColorizeListBox1(stopper); // may or may not finish before the first look at the flag
+    stopper.armed_ = false;
+    EXPECT_TRUE(finder.ColorizeListBox1(stopper));
+    EXPECT_EQ(codes(finder), full);
+}
+
+TEST(DuplicateFinder, CandidatesShareWordsMostFirstInTitleOrder) {
+    DuplicateFinder finder = matched({u"Стол дуб 120"_qs, u"Стол сосна"_qs, u"Стол дуб 140"_qs, u"Диван"_qs,
+                                      u"Стол 120 дуб"_qs, u"Стул дуб"_qs});
+    const QList<DuplicateCandidate> list = finder.candidates(0);
+    QStringList lines;
+    QList<int> candidateCodes;
+    for (const DuplicateCandidate& c : list) {
+        lines.append(c.line());
+        candidateCodes.append(c.code);
+    }
+    EXPECT_EQ(lines, (QStringList{u"3|3|6| Стол 120 дуб"_qs, u"2|3|4| Стол дуб 140"_qs,
+                                  u"1|3|3| Стол сосна"_qs, u"1|3|7| Стул дуб"_qs}));
+    EXPECT_EQ(candidateCodes, (QList<int>{1, 3, 4, 4}));
+
+    // a row marked as a duplicate leaves every candidate list
+    finder.F52AddDup(6, 2);
+    EXPECT_EQ(finder.candidates(0).size(), 3);
+    EXPECT_EQ(finder.candidates(0).first().row, 4);
+    EXPECT_EQ(finder.title(4).code, kDuplicateMarkCode);
+    EXPECT_TRUE(finder.candidates(-1).isEmpty());
+}
+
+TEST(DuplicateFinder, GroupsMergeAndNewDuplicatesJoinTheShownGroup) {
+    DuplicateFinder finder = matched({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f"_qs});
+    // rows 2..7
+    finder.F52AddDup(3, 2); // B duplicate of A
+    finder.F52AddDup(2, 4); // A duplicate of C: one group C: A, B
+    EXPECT_EQ(finder.ListDupsData(), QStringList{u"4: 2, 3"_qs});
+    finder.F52AddDup(5, 3); // parent B is a duplicate in the shown group
+    EXPECT_EQ(finder.ListDupsData(), QStringList{u"4: 2, 3, 5"_qs});
+    finder.F52AddDup(5, 6); // already a duplicate: nothing
+    finder.F52AddDup(6, 6); // a row is never its own duplicate
+    EXPECT_EQ(finder.ListDupsData(), QStringList{u"4: 2, 3, 5"_qs});
+    EXPECT_TRUE(finder.InExcludedElements(5));
+    EXPECT_FALSE(finder.InExcludedElements(4));
+    EXPECT_FALSE(finder.InExcludedElements(6));
+
+    DuplicateFinder second = matched({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs});
+    second.F52AddDup(3, 2);
+    second.F52AddDup(5, 4);
+    second.F52AddDup(4, 2); // parent leads a group and the duplicate led another: they join
+    EXPECT_EQ(second.ListDupsData(), QStringList{u"2: 3, 4, 5"_qs});
+    EXPECT_EQ(codes(second), (QList<int>{0, -1, -1, -1, 0}));
+}
+
+TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {
+    app::Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    const int other = workspace.createBlankSheet();
+    app::Grid grid = titleGrid({u"Стол дуб"_qs, u"Стол дуб 120"_qs, u"Стол дуб 140"_qs, u"Стол"_qs});
+    grid.setCellAtColRow(1, 3, u"Стол"_qs);
+    grid.setCellAtColRow(1, 4, u"  ДУБЛЬ стол"_qs);
+    putTable(workspace, slot, grid);
+    DuplicateFinder finder;
+    DuplicateFinderSettings settings;
+    finder.readTitles(workspace.sheet(slot).grid(), slot, settings, workspace.revision(slot));
+    finder.F52AddDup(3, 2);
+    finder.F52AddDup(4, 2);
+    finder.F52AddDup(5, 2);
+
+    ScriptedNotifier notifier;
+    ASSERT_EQ(workspace.activeIndex(), other); // another tab is active: the marks still go to the titles' tab
+    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 2);
+    const app::Grid& marked = workspace.sheet(slot).grid();
+    EXPECT_EQ(marked.cellAtColRow(1, 3), u"Дубль. Стол"_qs);
+    EXPECT_EQ(marked.cellAtColRow(1, 4), u"  ДУБЛЬ стол"_qs);
+    EXPECT_EQ(marked.cellAtColRow(1, 5), u"Дубль. "_qs);
+    EXPECT_EQ(marked.cellAtColRow(1, 2), u""_qs);
+    EXPECT_TRUE(workspace.sheet(slot).modified());
+    EXPECT_FALSE(workspace.sheet(other).modified());
+    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 0); // already marked
+    EXPECT_TRUE(notifier.messages.isEmpty()); // its own marks are no change under the finder
+
+    EXPECT_TRUE(app::RestoreSGSnapShot(workspace, slot));
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 3), u"Стол"_qs);
+
+    // a table changed since the titles were read: asked first
+    notifier.answerNext(app::MessageAnswer::No);
+    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), -1);
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 3), u"Стол"_qs);
+    notifier.answerNext(app::MessageAnswer::Yes);
+    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 2);
+    EXPECT_EQ(notifier.texts(), (QStringList{kDuplicateTableChanged, kDuplicateTableChanged}));
+    notifier.messages.clear();
+
+    // a busy tab is left alone
+    {
+        app::BusyGuard guard = workspace.tryMarkBusy(slot);
+        EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), -1);
+    }
+    EXPECT_EQ(notifier.texts(), QStringList{app::kTableBusyMessage});
+    notifier.messages.clear();
+
+    // a mark column or rows outside the grid are skipped
+    EXPECT_EQ(finder.markDuplicates(grid, 40), 0);
+    app::Grid small(3, 4);
+    EXPECT_EQ(finder.markDuplicates(small, 1), 1); // row 3 only
+
+    workspace.closeSheet(slot);
+    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), -1);
+    EXPECT_EQ(notifier.texts(), QStringList{kDuplicateTableClosed});
+}
+
+TEST(DuplicateFinder, GettingDataAsksBeforeDroppingProgressAndAdvisesOnLargeLists) {
+    app::NullProgress progress;
+    ScriptedNotifier notifier({app::MessageAnswer::No, app::MessageAnswer::Yes});
+    app::Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    const int other = workspace.createBlankSheet();
+    putTable(workspace, slot, titleGrid({u"Стол дуб"_qs, u"Стол дуб 120"_qs}));
+    putTable(workspace, other, titleGrid({u"x"_qs}));
+    DuplicateFinder finder;
+    DuplicateFinderSettings settings;
+    EXPECT_TRUE(finder.getData(workspace, slot, settings, notifier, progress));
+    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(finder.slot(), slot);
+    EXPECT_EQ(finder.revision(), workspace.revision(slot));
+    finder.F52AddDup(3, 2);
+
+    EXPECT_FALSE(finder.getData(workspace, other, settings, notifier, progress));
+    EXPECT_EQ(finder.titleCount(), 2);
+    EXPECT_EQ(finder.groups().size(), 1);
+    EXPECT_TRUE(finder.getData(workspace, slot, settings, notifier, progress));
+    EXPECT_TRUE(finder.groups().isEmpty());
+    EXPECT_EQ(codes(finder), (QList<int>{2, 2}));
+    EXPECT_EQ(notifier.texts(), (QStringList{kDuplicateResetQuestion, kDuplicateResetQuestion}));
+
+    QStringList many;
+    for (int i = 0; i < kDuplicateAdviceTitles + 1; ++i)
+        many.append(u"t"_qs + QString::number(i));
+    putTable(workspace, other, titleGrid(many));
+    DuplicateFinder large;
+    ScriptedNotifier quiet;
+    EXPECT_TRUE(large.getData(workspace, other, settings, quiet, progress));
+    EXPECT_EQ(quiet.texts(), QStringList{kDuplicateSizeAdvice});
+    EXPECT_EQ(large.titleCount(), kDuplicateAdviceTitles + 1);
+}
+
+TEST(DuplicateFinder, DoneMarksAndRowLookup) {
+    DuplicateFinder finder = matched({u"a"_qs, u"b"_qs});
+    finder.toggleDone(1);
+    EXPECT_TRUE(finder.title(1).done);
+    finder.toggleDone(1);
+    EXPECT_FALSE(finder.title(1).done);
+    finder.toggleDone(5);
+    EXPECT_EQ(finder.indexOfRow(3), 1);
+    EXPECT_EQ(finder.indexOfRow(9), -1);
+}
+
+TEST(DuplicateFinder, DefaultKeepListHasItsSeventyFourLines) {
+    EXPECT_EQ(DefaultKeepColoursText().split(u"\r\n"_qs).size(), 74);
+    EXPECT_EQ(DuplicateFinderSettings().keepColoursText, DefaultKeepColoursText());
+}
