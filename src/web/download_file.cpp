@@ -1,8 +1,8 @@
 #include "web/download_file.h"
 
+#include "app/safe_save.h"
 #include "web/url_functions.h"
 
-#include <QSaveFile>
 #include <chrono>
 #include <thread>
 
@@ -14,23 +14,23 @@ bool acceptedStatus(long status) {
     return status == 200 || status == 302;
 }
 
-// One attempt: the body streams into a temporary file beside Path, renamed over Path at the end when
-// the body was complete and not empty.
+// One attempt: the body streams into the program's safe save (a temporary file beside Path), which
+// replaces Path only at the end, when the body was complete and not empty.
 bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QString& path) {
-    QSaveFile file(path);
+    app::SafeSaveFile file(path);
     bool opened = false;
     bool writeFailed = false;
     const HttpGetResult result = HttpGet(url, http, [&](long status, const char* data, qsizetype size) {
         if (!acceptedStatus(status))
             return false;
         if (!opened) {
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            if (!file.begin()) {
                 writeFailed = true;
                 return false;
             }
             opened = true;
         }
-        if (file.write(data, size) != size) {
+        if (!file.writeAll(QByteArrayView(data, size))) {
             writeFailed = true;
             return false;
         }
@@ -40,7 +40,7 @@ bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QStri
     if (!opened)
         return false;
     if (!ok) {
-        file.cancelWriting();
+        file.cancel();
         return false;
     }
     return file.commit();

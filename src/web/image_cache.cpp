@@ -1,11 +1,11 @@
 #include "web/image_cache.h"
 
 #include "app/notifier.h"
+#include "app/safe_save.h"
 #include "text/string_core.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace gridora::web {
 
@@ -88,10 +88,7 @@ bool SaveF78LLDataArray(const ImageCache& cache, const QString& path, bool saveC
         if (!e.key.isEmpty())
             text += e.key + kImageCacheSeparator + referenceToFile(e.reference) + QStringLiteral("\r\n");
     }
-    const QByteArray bytes = kBom + text.toUtf8();
-    QSaveFile file(text::ClearStringTails(path));
-    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-           file.commit();
+    return app::saveFileSafely(text::ClearStringTails(path), kBom + text.toUtf8());
 }
 
 void ClearImageCacheFile(const QString& path, app::Notifier& notifier) {
@@ -101,8 +98,7 @@ void ClearImageCacheFile(const QString& path, app::Notifier& notifier) {
                       app::MessageKind::Warning);
         return;
     }
-    QSaveFile file(trimmed);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.commit())
+    if (app::saveFileSafely(trimmed, QByteArrayView()))
         notifier.show(QStringLiteral("Файл ") + path + QStringLiteral(" очищен от записей"),
                       app::MessageKind::Information);
     else

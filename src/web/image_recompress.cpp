@@ -1,5 +1,6 @@
 #include "web/image_recompress.h"
 
+#include "app/safe_save.h"
 #include "text/number_format.h"
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace gridora::web {
 
@@ -126,9 +126,7 @@ QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
     const QImage toWrite = format == "jpeg" ? target.convertToFormat(QImage::Format_RGB32) : target;
     if (!writer.write(toWrite))
         return used;
-    QSaveFile file(FilePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(encoded) != encoded.size() ||
-        !file.commit())
+    if (!app::saveFileSafely(FilePath, encoded))
         return used;
     if (ok)
         *ok = true;
