@@ -18,6 +18,7 @@
 #include "tools/ui/product_text_pages.h"
 #include "tools/ui/search_replace_tool.h"
 #include "tools/ui/table_tools_tool.h"
+#include "web/ui/image_download_tool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
+    new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window
     auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
     gridora::tools::ui::InstallCellTextToolUnits(*tableTools);
     gridora::tools::ui::InstallColumnToolUnits(*tableTools);
