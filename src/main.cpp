@@ -7,6 +7,9 @@
 #include "product/ui/word_frequency_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
+#include "tools/ui/automator_tool.h"
+#include "tools/ui/multi_search_tool.h"
+#include "tools/ui/row_filter_tool.h"
 #include "tools/ui/search_replace_tool.h"
 #include "tools/ui/table_tools_tool.h"
 
@@ -55,6 +58,10 @@ int main(int argc, char** argv) {
     new gridora::product::ui::TitleComparisonTool(window);
     new gridora::product::ui::WordFrequencyTool(window);
     new gridora::product::ui::CharacteristicsColumnsTool(window);
+    new gridora::tools::ui::RowFilterTool(window);
+    new gridora::tools::ui::MultiSearchTool(
+        window); // after SearchReplaceTool: takes its button's right click
+    new gridora::tools::ui::AutomatorTool(window);
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();

@@ -20,6 +20,9 @@ inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
 inline const QString kTitleComparison = QStringLiteral("title_comparison");
 inline const QString kWordFrequency = QStringLiteral("word_frequency");
 inline const QString kCharacteristicsColumns = QStringLiteral("characteristics_columns");
+inline const QString kRowFilter = QStringLiteral("row_filter");
+inline const QString kMultiSearch = QStringLiteral("multi_search");
+inline const QString kAutomator = QStringLiteral("automator");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
