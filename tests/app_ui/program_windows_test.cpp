@@ -200,7 +200,8 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
     for (const QString& id :
          {help::kIndex, help::kSearchReplace, help::kRuleLanguage, help::kAscSettings, help::kTableTools,
           help::kDuplicateFinder, help::kTitleComparison, help::kWordFrequency, help::kCharacteristicsColumns,
-          help::kRowFilter, help::kMultiSearch, help::kAutomator}) {
+          help::kCsvCompare, help::kCsvFileManager, help::kSorting, help::kRowFilter, help::kMultiSearch,
+          help::kAutomator}) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
         EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();

@@ -23,6 +23,9 @@ inline const QString kCharacteristicsColumns = QStringLiteral("characteristics_c
 inline const QString kRowFilter = QStringLiteral("row_filter");
 inline const QString kMultiSearch = QStringLiteral("multi_search");
 inline const QString kAutomator = QStringLiteral("automator");
+inline const QString kSorting = QStringLiteral("sorting");
+inline const QString kCsvCompare = QStringLiteral("csv_compare");
+inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
