@@ -1,4 +1,5 @@
 #include "app/list_search.h"
+#include "app/tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,11 @@ TEST(ListSearch, WordsAreLetterRunsLowerCased) {
 
 TEST(ListSearch, PicksEntriesByWordAndBySubstring) {
     const QStringList entries{"Red Apple", "green pear", "apple-pie", "Яблоко"};
-    EXPECT_EQ(entriesSharingWord(QStringLiteral("APPLE juice"), entries), (QList<int>{0, 2}));
-    EXPECT_TRUE(entriesSharingWord(QStringLiteral("123"), entries).isEmpty());
-    EXPECT_EQ(entriesContaining(QStringLiteral("  PLE "), entries), (QList<int>{0, 2}));
-    EXPECT_EQ(entriesContaining(QStringLiteral("ЯБЛ"), entries), (QList<int>{3}));
-    EXPECT_TRUE(entriesContaining(QStringLiteral("   "), entries).isEmpty());
+    EXPECT_EQ(itemsSharingAWord(QStringLiteral("APPLE juice"), entries), (QList<int>{0, 2}));
+    EXPECT_TRUE(itemsSharingAWord(QStringLiteral("123"), entries).isEmpty());
+    EXPECT_EQ(SearchToLB(entries, QStringLiteral("  PLE ")), (QList<int>{0, 2}));
+    EXPECT_EQ(SearchToLB(entries, QStringLiteral("ЯБЛ")), (QList<int>{3}));
+    EXPECT_TRUE(SearchToLB(entries, QStringLiteral("   ")).isEmpty());
     EXPECT_EQ(foundCaption(2), QStringLiteral("Найдено: 2"));
 }
 
