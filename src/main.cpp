@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
+#include "app/ui/row_marks_panel.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
 #include "app/version_check.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     gridora::rules::initRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
     window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
+    new gridora::app::ui::RowMarksPanel(window);                       // owned by the window
     new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
     new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window
