@@ -1,5 +1,9 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
+#include "app/ui/sort_panel.h"
+#include "app/ui/table_commands_ui.h"
+#include "files/ui/file_tools.h"
+#include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
 #include "product/ui/characteristics_columns_tool.h"
 #include "product/ui/duplicate_finder_tool.h"
@@ -23,6 +27,7 @@ int main(int argc, char** argv) {
 
     gridora::rules::InitRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
+    window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::product::ui::AscSettingsTool(window); // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
     new gridora::tools::ui::TableToolsTool(window);    // owned by the window
@@ -30,6 +35,7 @@ int main(int argc, char** argv) {
     new gridora::product::ui::TitleComparisonTool(window);
     new gridora::product::ui::WordFrequencyTool(window);
     new gridora::product::ui::CharacteristicsColumnsTool(window);
+    new gridora::files::ui::FileTools(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
     return app.exec();

@@ -349,8 +349,11 @@ CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByte
     for (int r = 1; r <= lastRow; ++r) {
         if (r % kRowsPerTick == 0) {
             progress.setPercent(int((qint64(r) * 100 + lastRow / 2) / lastRow));
-            if (progress.stopped())
+            if (progress.stopped()) {
+                // What was done goes out (a file is then thrown away; a text keeps the rows done).
+                writer.flush(errorText);
                 return CsvWriteResult::Stopped;
+            }
         }
         writer.appendRow(grid.row(r));
         if (!writer.flushIfFull(errorText))

@@ -120,6 +120,21 @@ bool GridView::selectsSeveralCells() const {
     return false;
 }
 
+GridSelection GridView::gridSelection() const {
+    GridSelection s;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (s.isEmpty()) {
+            s = {range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
+            continue;
+        }
+        s = {std::min(s.left, range.left() + 1), std::min(s.top, range.top() + 1),
+             std::max(s.right, range.right() + 1), std::max(s.bottom, range.bottom() + 1)};
+    }
+    if (s.isEmpty() && currentIndex().isValid())
+        s = {currentGridColumn(), currentGridRow(), currentGridColumn(), currentGridRow()};
+    return s;
+}
+
 GridViewport GridView::gridViewport() const {
     GridViewport v;
     v.colCount = model()->columnCount() + 1;

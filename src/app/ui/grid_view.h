@@ -39,6 +39,9 @@ public:
     GridSelection selectedGridRange() const;
     // Whether more than one cell is selected.
     bool selectsSeveralCells() const;
+    // The selected rectangle in grid numbers (the current cell when nothing is selected; empty without
+    // either).
+    GridSelection gridSelection() const;
 
     // The part of the grid in view, in grid numbers, for the wheel.
     GridViewport gridViewport() const;

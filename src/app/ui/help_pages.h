@@ -20,6 +20,9 @@ inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
 inline const QString kTitleComparison = QStringLiteral("title_comparison");
 inline const QString kWordFrequency = QStringLiteral("word_frequency");
 inline const QString kCharacteristicsColumns = QStringLiteral("characteristics_columns");
+inline const QString kSorting = QStringLiteral("sorting");
+inline const QString kCsvCompare = QStringLiteral("csv_compare");
+inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

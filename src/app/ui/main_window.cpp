@@ -9,6 +9,7 @@
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/table_commands_ui.h"
 #include "app/ui/text_pane_zoom.h"
 #include "app/ui/tool_windows.h"
 #include "app/undo.h"
@@ -87,6 +88,8 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     });
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChangedByUser);
     connect(tabs_, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTabAt);
+    // After the connections above, so that a new tab's page exists when the commands attach to it.
+    tableCommands_ = new TableCommandsUi(*this);
 }
 
 MainWindow::~MainWindow() {

@@ -27,6 +27,7 @@ class FileCommandsUi;
 class MainWindowKeys;
 class ProgressWindow;
 class SheetPage;
+class TableCommandsUi;
 class TextPaneZoom;
 
 // The main window: one tab per open table, following the workspace's slots. The start-up hand-off runs
@@ -51,6 +52,7 @@ public:
     Notifier& notifier() { return *notifier_; }
     ProgressWindow& progressWindow();
     FileCommandsUi& fileCommands() { return *fileCommands_; }
+    TableCommandsUi& tableCommands() { return *tableCommands_; }
     bool progressWindowShown() const;
     // The zoom shared by every text pane of the program; tool windows attach their panes to it.
     TextPaneZoom& textPaneZoom() { return *textPaneZoom_; }
@@ -122,6 +124,7 @@ private:
     QAction* closeTabAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     FileCommandsUi* fileCommands_ = nullptr;
+    TableCommandsUi* tableCommands_ = nullptr;
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     TextPaneZoom* textPaneZoom_ = nullptr;
     MainWindowKeys* keys_ = nullptr;

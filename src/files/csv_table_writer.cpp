@@ -1,0 +1,134 @@
+#include "files/csv_table_writer.h"
+
+#include "app/file_text_io.h"
+#include "text/utf8_lossless.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace gridora::files {
+
+namespace {
+constexpr qsizetype kFlushSize = qsizetype(1) << 20;
+}
+
+void appendCsvTableRow(QByteArray& out, const CsvRow& row, QByteArrayView separator, QByteArrayView quote) {
+    for (int c = 0; c < row.width; ++c) {
+        if (c > 0)
+            out.append(separator);
+        const QByteArrayView cell = row.utf8(c);
+        if (cell.isEmpty())
+            continue;
+        if (quote.isEmpty()) {
+            out.append(cell);
+            continue;
+        }
+        out.append(quote);
+        qsizetype pos = 0;
+        for (;;) {
+            const qsizetype hit = cell.indexOf(quote, pos);
+            if (hit < 0)
+                break;
+            out.append(cell.sliced(pos, hit - pos + quote.size()));
+            out.append(quote);
+            pos = hit + quote.size();
+        }
+        out.append(cell.sliced(pos));
+        out.append(quote);
+    }
+}
+
+bool hasFolderPart(const QString& path) {
+    return path.contains(u'/') || path.contains(u'\\');
+}
+
+CsvTableFileWriter::CsvTableFileWriter(const QString& path, const QString& separator,
+                                       const QString& container)
+    : path_(path), sep_(text::toUtf8Lossless(separator)), quote_(text::toUtf8Lossless(container)) {}
+
+CsvTableFileWriter::~CsvTableFileWriter() = default; // an uncommitted file is thrown away
+
+bool CsvTableFileWriter::open() {
+    app::CreatePath(QFileInfo(path_).absolutePath());
+    file_ = std::make_unique<app::SafeSaveFile>(path_);
+    if (!file_->begin()) {
+        errorText_ = file_->errorText();
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool CsvTableFileWriter::flush() {
+    if (failed_)
+        return false;
+    if (!buffer_.isEmpty() && !file_->writeAll(buffer_)) {
+        errorText_ = file_->errorText();
+        failed_ = true;
+        return false;
+    }
+    buffer_.resize(0);
+    return true;
+}
+
+bool CsvTableFileWriter::writeRow(const CsvRow& row) {
+    if (failed_ || !file_)
+        return false;
+    if (rows_ > 0)
+        buffer_.append("\r\n", 2);
+    appendCsvTableRow(buffer_, row, sep_, quote_);
+    ++rows_;
+    return buffer_.size() < kFlushSize || flush();
+}
+
+bool CsvTableFileWriter::writeText(QByteArrayView utf8) {
+    if (failed_ || !file_)
+        return false;
+    buffer_.append(utf8);
+    return buffer_.size() < kFlushSize || flush();
+}
+
+bool CsvTableFileWriter::commit() {
+    if (!file_ || !flush())
+        return false;
+    if (!file_->commit()) {
+        errorText_ = file_->errorText();
+        failed_ = true;
+        file_.reset();
+        return false;
+    }
+    file_.reset();
+    return true;
+}
+
+bool SaveStrToNewFile(const QString& Str, const QString& FN, app::Notifier& notifier) {
+    CsvTableFileWriter writer(FN, QString(), QString());
+    if (writer.open() && writer.writeText(text::toUtf8Lossless(Str)) && writer.commit())
+        return true;
+    notifier.show(writer.errorText(), app::MessageKind::Error);
+    return false;
+}
+
+bool saveCsvTable(const CsvTable& table, const QString& path, const QString& separator,
+                  const QString& container, bool skipWhenEmpty, app::Notifier& notifier) {
+    const QString target = QDir::fromNativeSeparators(path);
+    if (!hasFolderPart(target))
+        return false;
+    if (skipWhenEmpty) {
+        // The text is empty only for a table of one row holding one empty cell, or no rows at all.
+        const bool emptyText = table.rowCount() == 0 ||
+                               (table.rowCount() == 1 && table.row(0).width <= 1 && table.row(0).isBlank());
+        if (emptyText)
+            return false;
+    }
+    CsvTableFileWriter writer(target, separator, container);
+    bool ok = writer.open();
+    for (int r = 0; ok && r < table.rowCount(); ++r)
+        ok = writer.writeRow(table.row(r));
+    if (ok && writer.commit())
+        return true;
+    notifier.show(writer.errorText(), app::MessageKind::Error);
+    return false;
+}
+
+} // namespace gridora::files

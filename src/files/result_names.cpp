@@ -1,0 +1,67 @@
+#include "files/result_names.h"
+
+#include "app/file_text_io.h"
+#include "text/string_core.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace gridora::files {
+
+QString contentFolder(const QString& sub) {
+#ifdef Q_OS_WIN
+    QString folder = QStringLiteral("C:/Content/");
+#else
+    QString folder = QDir::homePath() + QStringLiteral("/Content/");
+#endif
+    if (!sub.isEmpty())
+        folder += sub + u'/';
+    return folder;
+}
+
+QString unoccupiedResultName(const QString& FN, const QString& suffix, const QString& programFolder) {
+    const QString path = QDir::fromNativeSeparators(FN);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    QString folder;
+    if (slash >= 0) {
+        folder = path.left(slash + 1);
+    } else {
+        folder = QDir::fromNativeSeparators(programFolder);
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        folder += QStringLiteral("Content/");
+    }
+    QString base = path.mid(slash + 1);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot >= 0)
+        base.truncate(dot);
+    if (base.isEmpty())
+        base = QStringLiteral("CSVFile");
+    app::CreatePath(folder);
+    if (!QFileInfo(folder).isDir())
+        return {};
+    for (qint64 n = 1; n < (qint64(1) << 31); ++n) {
+        const QString candidate = folder + base + suffix + QString::number(n) + QStringLiteral(".csv");
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QString GETUnocuppiedCSVFNFromXLSXFN(const QString& FN) {
+    QString name = QDir::fromNativeSeparators(text::ClearStringTails(FN));
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (slash >= 0 && dot > slash)
+        name.truncate(dot);
+    const QString plain = name + QStringLiteral(".csv");
+    if (!QFileInfo::exists(plain))
+        return plain;
+    for (qint64 n = 1;; ++n) {
+        const QString candidate = name + u'_' + QString::number(n) + QStringLiteral(".csv");
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace gridora::files

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace gridora::files {
+
+// The user's working folder of the file tools, with a trailing "/": "C:/Content/" on Windows, the folder
+// Content in the home folder elsewhere. `sub` names a folder inside it.
+QString contentFolder(const QString& sub = QString());
+
+// The first free result name beside the main file: its folder (the folder Content of the program's
+// folder when the path has none), its base name ("CSVFile" when empty), the suffix, a number from 1 and
+// ".csv". The folder is created when missing. Empty when no name could be found.
+QString unoccupiedResultName(const QString& FN, const QString& suffix, const QString& programFolder);
+inline QString GETUnoccupiedFNForCSVResult(const QString& FN, const QString& programFolder) {
+    return unoccupiedResultName(FN, QStringLiteral("_Result"), programFolder);
+}
+inline QString GETUnoccupiedFNForCSVMerging(const QString& FN, const QString& programFolder) {
+    return unoccupiedResultName(FN, QStringLiteral("_Merged"), programFolder);
+}
+
+// A free CSV name beside a workbook: its name without the extension (only when the path has a folder)
+// and ".csv", or "_1.csv", "_2.csv", ... when that exists.
+QString GETUnocuppiedCSVFNFromXLSXFN(const QString& FN);
+
+} // namespace gridora::files

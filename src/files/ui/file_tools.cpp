@@ -1,0 +1,157 @@
+#include "files/ui/file_tools.h"
+
+#include "app/ui/help_pages.h"
+#include "app/ui/main_window.h"
+#include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
+#include "app/workspace.h"
+#include "files/result_names.h"
+#include "project/program_session.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStyle>
+#include <QToolBar>
+#include <utility>
+
+namespace gridora::files::ui {
+
+using project::SettingItem;
+
+FileTools::FileTools(app::ui::MainWindow& window) : QObject(&window), mainWindow_(window) {
+    fileManagerSettings_.left.places = fileManagerSettings_.right.places = {contentFolder()};
+    fileManagerSettings_.left.selectedPlace = fileManagerSettings_.right.selectedPlace = 0;
+
+    fileManagerAction_ = new QAction(window.style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                     QStringLiteral("CSV File Manager"), this);
+    connect(fileManagerAction_, &QAction::triggered, this, &FileTools::showFileManager);
+    compareAction_ = new QAction(QStringLiteral("Сравнение CSV файлов"), this);
+    connect(compareAction_, &QAction::triggered, this, &FileTools::showCompareWindow);
+    if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("mainToolBar")))
+        toolbar->addAction(fileManagerAction_);
+    QMenu* menu = app::ui::EnsureMenu(window, QStringLiteral("&Инструменты"));
+    menu->addAction(fileManagerAction_);
+    menu->addAction(compareAction_);
+    registerProjectItems();
+
+    // The file manager's save names follow the active tab's file while the window is shown.
+    app::Workspace& ws = window.workspace();
+    connect(&ws, &app::Workspace::activeChanged, this, &FileTools::refreshFileManagerNames);
+    connect(&ws, &app::Workspace::recordChanged, this, &FileTools::refreshFileManagerNames);
+    connect(&ws, &app::Workspace::sheetCreated, this, &FileTools::refreshFileManagerNames);
+}
+
+void FileTools::refreshFileManagerNames() {
+    if (fileManager_ && fileManager_->isVisible())
+        fileManager_->MakePasteF50FN();
+}
+
+CsvCompareSettings FileTools::compareSettings() const {
+    return compareWindow_ ? compareWindow_->settings() : compareSettings_;
+}
+
+void FileTools::setCompareSettings(const CsvCompareSettings& settings) {
+    compareSettings_ = settings;
+    if (compareWindow_)
+        compareWindow_->setSettings(settings);
+}
+
+CsvFileManagerSettings FileTools::fileManagerSettings() const {
+    return fileManager_ ? fileManager_->settings() : fileManagerSettings_;
+}
+
+void FileTools::setFileManagerSettings(const CsvFileManagerSettings& settings) {
+    fileManagerSettings_ = settings;
+    if (fileManager_)
+        fileManager_->setSettings(settings);
+}
+
+void FileTools::showCompareWindow() {
+    if (!compareWindow_) {
+        compareWindow_ = new CsvCompareWindow(mainWindow_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*compareWindow_);
+        compareWindow_->setSettings(compareSettings_);
+        connect(compareWindow_, &CsvCompareWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kCsvCompare); });
+    }
+    app::ui::showToolWindow(*compareWindow_);
+}
+
+void FileTools::showFileManager() {
+    if (!fileManager_) {
+        fileManager_ = new CsvFileManagerWindow(mainWindow_, marks_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*fileManager_);
+        fileManager_->setSettings(fileManagerSettings_);
+        connect(fileManager_, &CsvFileManagerWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kCsvFileManager); });
+    }
+    app::ui::showToolWindow(*fileManager_);
+}
+
+void FileTools::registerProjectItems() {
+    auto& items = mainWindow_.session().projectItems();
+    items.add(SettingItem::list(
+        QStringLiteral("F2_LB1"), [this] { return compareSettings().files; },
+        [this](const QStringList& v) {
+            CsvCompareSettings s = compareSettings();
+            s.files = v;
+            setCompareSettings(s);
+        }));
+    items.add(SettingItem::text(
+        QStringLiteral("F2_EDIT1"), [this] { return compareSettings().KeyColumnsValues; },
+        [this](const QString& v) {
+            CsvCompareSettings s = compareSettings();
+            s.KeyColumnsValues = v;
+            setCompareSettings(s);
+        }));
+    items.add(SettingItem::list(
+        QStringLiteral("CHECKEDCSVFILESLIST"), [this] { return marks_.lines(); },
+        [this](const QStringList& v) { marks_.LoadCSVFilesListFromStr(v.join(QStringLiteral("\r\n"))); }));
+
+    struct PaneTags {
+        const char* places;
+        const char* selected;
+        const char* order;
+        CsvFileManagerPaneSettings CsvFileManagerSettings::*pane;
+    };
+    const PaneTags panes[] = {
+        {"F50_LB3", "F50_LB3_II", "F50_LB1SORTTYPE", &CsvFileManagerSettings::left},
+        {"F50_LB4", "F50_LB4_II", "F50_LB2SORTTYPE", &CsvFileManagerSettings::right},
+    };
+    for (int k = 0; k < 2; ++k) {
+        const PaneTags& tags = panes[k];
+        const auto member = tags.pane;
+        auto get = [this, member] { return fileManagerSettings().*member; };
+        auto update = [this, member](auto change) {
+            CsvFileManagerSettings s = fileManagerSettings();
+            change(s.*member);
+            setFileManagerSettings(s);
+        };
+        items.add(SettingItem::list(
+            QString::fromLatin1(tags.places), [get] { return get().places; },
+            [this, k, update](const QStringList& v) {
+                update([&](CsvFileManagerPaneSettings& p) {
+                    p.places = v;
+                    // A list that comes back empty gets the content folder, selected whatever the
+                    // selection item says.
+                    defaultPlaceFilled_[k] = v.isEmpty();
+                    ensureOnePlace(p, contentFolder());
+                });
+            }));
+        items.add(SettingItem::integer(
+            QString::fromLatin1(tags.selected), [get] { return get().selectedPlace; },
+            [this, k, update](int v) {
+                if (std::exchange(defaultPlaceFilled_[k], false))
+                    return;
+                update([&](CsvFileManagerPaneSettings& p) { p.selectedPlace = v; });
+            }));
+        items.add(SettingItem::integer(
+            QString::fromLatin1(tags.order), [get] { return int(get().order); },
+            [update](int v) {
+                update([&](CsvFileManagerPaneSettings& p) { p.order = csvListOrderFromInt(v); });
+            },
+            1, 6));
+    }
+}
+
+} // namespace gridora::files::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "files/csv_compare.h"
+#include "files/csv_file_manager.h"
+#include "files/ui/csv_compare_window.h"
+#include "files/ui/csv_file_manager_window.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+
+namespace gridora::app::ui {
+class MainWindow;
+}
+
+namespace gridora::files::ui {
+
+// The file tools of the main window: the comparison of CSV files and the CSV file manager. Adds their
+// menu items and toolbar button, keeps their settings in the project files (the marks of the file
+// manager included) and creates each window when it is first shown.
+class FileTools final : public QObject {
+    Q_OBJECT
+public:
+    explicit FileTools(app::ui::MainWindow& window);
+
+    CsvCompareSettings compareSettings() const;
+    void setCompareSettings(const CsvCompareSettings& settings);
+    CsvFileManagerSettings fileManagerSettings() const;
+    void setFileManagerSettings(const CsvFileManagerSettings& settings);
+    CheckedCsvFiles& marks() { return marks_; }
+
+    void showCompareWindow();
+    void showFileManager();
+    CsvCompareWindow* compareWindow() const { return compareWindow_; }
+    CsvFileManagerWindow* fileManager() const { return fileManager_; }
+    QAction* compareAction() const { return compareAction_; }
+    QAction* fileManagerAction() const { return fileManagerAction_; }
+
+private:
+    void registerProjectItems();
+    void refreshFileManagerNames();
+
+    app::ui::MainWindow& mainWindow_;
+    CsvCompareSettings compareSettings_;
+    CsvFileManagerSettings fileManagerSettings_;
+    CheckedCsvFiles marks_;
+    bool defaultPlaceFilled_[2] = {false, false}; // per pane, until its selection item is read
+    QPointer<CsvCompareWindow> compareWindow_;
+    QPointer<CsvFileManagerWindow> fileManager_;
+    QAction* compareAction_ = nullptr;
+    QAction* fileManagerAction_ = nullptr;
+};
+
+} // namespace gridora::files::ui
