@@ -19,7 +19,6 @@ struct CompiledPattern {
     // Text every match contains (empty when none is certain): a subject without it cannot match, and
     // is answered without running the pattern.
     QString requiredText;
-    Qt::CaseSensitivity requiredCase = Qt::CaseSensitive;
     ~CompiledPattern() { pcre2_code_free_16(code); }
 };
 
@@ -157,17 +156,6 @@ QString requiredLiteral(QStringView p) {
     return depth == 0 ? best : QString();
 }
 
-// Whether letters of `text` compare without letter case the same way here as in the pattern engine: plain
-// Latin and Cyrillic letters, digits and punctuation, whose case partners both know alike.
-bool foldsAlike(QStringView text) {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 && !(u >= 0x0400 && u <= 0x045F))
-            return false;
-    }
-    return true;
-}
-
 std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int options) {
     const QString translated = translateRussianRanges(pattern);
     uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
@@ -186,12 +174,10 @@ std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int optio
     uint32_t groups = 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     compiled->pairs = groups + 1;
-    QString literal = requiredLiteral(pattern);
-    const bool caseless = options & Regex::CaseInsensitive;
-    if (!literal.isEmpty() && (!caseless || foldsAlike(literal))) {
-        compiled->requiredText = std::move(literal);
-        compiled->requiredCase = caseless ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    }
+    // Only a search with letter case pays: one without folds every character of the text and costs
+    // more than the pattern engine's own search for a required character.
+    if (!(options & Regex::CaseInsensitive))
+        compiled->requiredText = requiredLiteral(pattern);
     return compiled;
 }
 
@@ -219,7 +205,7 @@ thread_local ThreadMatchData threadMatchData;
 // when the JIT stack is too small.
 int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
     // Only the first search in a subject asks, so that a replacement's later searches cost nothing more.
-    if (offset == 0 && !p.requiredText.isEmpty() && !subject.contains(p.requiredText, p.requiredCase))
+    if (offset == 0 && !p.requiredText.isEmpty() && !subject.contains(p.requiredText))
         return PCRE2_ERROR_NOMATCH;
     const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
     int rc = p.jit ? pcre2_jit_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr)
