@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace gridora::rules {
@@ -27,6 +28,8 @@ namespace {
 constexpr char16_t kLowerA = u'а', kLowerYa = u'я', kLowerYo = u'ё';
 constexpr char16_t kUpperA = u'А', kUpperYa = u'Я', kUpperYo = u'Ё';
 constexpr size_t kCacheLimit = 4096;
+// Subjects from this many units on are first searched for a pattern's required text.
+constexpr qsizetype kRequiredTextFrom = 256;
 
 struct CacheKey {
     QString pattern;
@@ -204,8 +207,12 @@ thread_local ThreadMatchData threadMatchData;
 // Runs one match, by the compiled machine code when there is some; falls back to the interpreter
 // when the JIT stack is too small.
 int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
-    // Only the first search in a subject asks, so that a replacement's later searches cost nothing more.
-    if (offset == 0 && !p.requiredText.isEmpty() && !subject.contains(p.requiredText))
+    // Only the first search in a long subject asks, so that a replacement's later searches cost nothing
+    // more; on a short text (a title) the engine's own start search is as quick.
+    if (offset == 0 && subject.size() >= kRequiredTextFrom && !p.requiredText.isEmpty() &&
+        std::u16string_view(reinterpret_cast<const char16_t*>(subject.utf16()), size_t(subject.size()))
+                .find(std::u16string_view(reinterpret_cast<const char16_t*>(p.requiredText.utf16()),
+                                          size_t(p.requiredText.size()))) == std::u16string_view::npos)
         return PCRE2_ERROR_NOMATCH;
     const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
     int rc = p.jit ? pcre2_jit_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr)

@@ -233,13 +233,16 @@ TEST(Regex, TextsWithoutTheRequiredTextGetTheEngineAnswer) {
             const Regex filtered(pattern, options);
             const Regex engine(pattern + QStringLiteral("(?:)"), options);
             ASSERT_EQ(filtered.isValid(), engine.isValid()) << pattern.toStdString();
-            for (const QString& subject : subjects) {
-                SCOPED_TRACE(pattern.toStdString() + " / " + subject.toStdString() + " / " +
-                             std::to_string(options));
-                EXPECT_EQ(filtered.search(subject), engine.search(subject));
-                EXPECT_EQ(filtered.replace(subject, QStringView(u"<$0>")),
-                          engine.replace(subject, QStringView(u"<$0>")));
-            }
+            for (const QString& shortSubject : subjects)
+                // Short and long texts: only long ones are searched for the required text first.
+                for (const QString& subject :
+                     {shortSubject, shortSubject + QString(300, u' '), QString(300, u'ж') + shortSubject}) {
+                    SCOPED_TRACE(pattern.toStdString() + " / " + subject.toStdString() + " / " +
+                                 std::to_string(options));
+                    EXPECT_EQ(filtered.search(subject), engine.search(subject));
+                    EXPECT_EQ(filtered.replace(subject, QStringView(u"<$0>")),
+                              engine.replace(subject, QStringView(u"<$0>")));
+                }
         }
     }
 }
