@@ -40,7 +40,7 @@ int runThreads(int requested) {
 
 // What the rules made of one cell on a worker.
 struct CellResult {
-    QString text; // the new text, when changed
+    app::GridRow row; // the cell's row with the new text, when changed
     bool changed = false;
     bool limitHit = false;
     bool stopped = false; // the run was stopped inside (or before) this cell: it keeps its text
@@ -166,7 +166,7 @@ private:
                     }
                     if (!cell.changed)
                         continue;
-                    addColumnChange(line.fixed, row, std::move(cell.text));
+                    addBuiltRow(line.fixed, row, std::move(cell.row));
                 }
             }
         } catch (...) {
@@ -226,8 +226,10 @@ private:
             control.limitHit = false;
             control.stopped = false;
             if (!out.stopped && result != text) {
+                // The row is rebuilt here, off the writing thread: no other cell of it changes in this
+                // visit, and the table is not written while the workers run.
                 out.changed = true;
-                out.text = std::move(result);
+                out.row = grid_.row(row).withText(col - 1, result);
             }
         } catch (...) {
             out.error = std::current_exception();
@@ -259,6 +261,16 @@ private:
         columnChanges_.push_back({row, std::move(text)});
         if (columnChanges_.size() == kColumnBatch)
             writeColumn(col);
+    }
+
+    // A row rebuilt by a worker joins the batch as buildRow() would have built it.
+    void addBuiltRow(int col, int row, app::GridRow cells) {
+        builtRows_.push_back({row, std::move(cells)});
+        ++builtCells_;
+        firstCol_ = std::min(firstCol_, col);
+        lastCol_ = std::max(lastCol_, col);
+        if (builtRows_.size() == kColumnBatch)
+            flushRows();
     }
 
     void writeColumn(int col) {
