@@ -82,7 +82,7 @@ void BM_LeaveHugeCell(benchmark::State& state) {
 // The whole text in an editor set up for cells, and then replaced by a short one.
 void BM_WholeTextInEditor(benchmark::State& state) {
     const QString huge = fiftyMegabyteText();
-    std::unique_ptr<QsciScintilla> editor(gridora::app::ui::CreateCellEditor(nullptr));
+    std::unique_ptr<QsciScintilla> editor(gridora::app::ui::createCellEditor(nullptr));
     editor->setEnabled(true);
     editor->resize(1600, 200);
     editor->show();

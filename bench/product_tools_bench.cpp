@@ -69,7 +69,7 @@ void BM_DuplicateMatchPairByPair(benchmark::State& state) {
             for (int j = i + 1; j < count; ++j) {
                 int na = 0;
                 int nb = 0;
-                const int code = PairMatchCode(finder.F52CountSimilarWords(i, j, na, nb), na, nb);
+                const int code = pairMatchCode(finder.F52CountSimilarWords(i, j, na, nb), na, nb);
                 if (code != 0) {
                     if (codes[size_t(i)] == 0 || codes[size_t(i)] > code)
                         codes[size_t(i)] = code;
@@ -149,7 +149,7 @@ void BM_CharacteristicsToColumns(benchmark::State& state) {
     for (auto _ : state) {
         app::Grid grid = source;
         benchmark::DoNotOptimize(
-            ExtractCharacteristicsToColumns(grid, {2, u":"_qs, u"{br}"_qs}).valuesWritten);
+            extractCharacteristicsToColumns(grid, {2, u":"_qs, u"{br}"_qs}).valuesWritten);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }

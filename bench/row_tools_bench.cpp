@@ -94,7 +94,7 @@ void runOnEachIteration(benchmark::State& state, const app::Grid& table, const t
             },
             app::SnapshotPolicy::Keep);
         state.ResumeTiming();
-        tools::RunTableTool(workspace, slot, {1, 2, 0}, true, tool, progress, notifier);
+        tools::runTableTool(workspace, slot, {1, 2, 0}, true, tool, progress, notifier);
     }
 }
 
@@ -107,7 +107,7 @@ void duplicatesByKey(benchmark::State& state, const QString& path) {
     const int rows = table.rowCount() - 2;
     int deleted = 0;
     runOnEachIteration(state, table,
-                       [&](tools::TableToolRun& run) { deleted = tools::DeleteDuplicateRows(run, {}, {}); });
+                       [&](tools::TableToolRun& run) { deleted = tools::deleteDuplicateRows(run, {}, {}); });
     state.counters["rows/s"] =
         benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["deleted"] = deleted;
@@ -135,7 +135,7 @@ void titleDuplicates(benchmark::State& state) {
     }
     int deleted = 0;
     runOnEachIteration(state, table, [&](tools::TableToolRun& run) {
-        deleted = tools::DeleteTitleDuplicates(run, {}).deleted;
+        deleted = tools::deleteTitleDuplicates(run, {}).deleted;
     });
     state.counters["titles"] = count;
     state.counters["pairs/s"] =

@@ -69,7 +69,7 @@ void BM_RuleSetOverAColumn(benchmark::State& state) {
             },
             app::SnapshotPolicy::Keep);
         state.ResumeTiming();
-        changed += tools::RunRuleSet(workspace, slot, set, progress, int(state.range(0))).changedCells;
+        changed += tools::runRuleSet(workspace, slot, set, progress, int(state.range(0))).changedCells;
     }
     state.counters["cells/s"] =
         benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate);

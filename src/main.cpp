@@ -2,6 +2,7 @@
 #include "app/ui/qt_translations.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
+#include "app/version_check.h"
 #include "files/ui/file_tools.h"
 #include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
@@ -11,26 +12,35 @@
 #include "product/ui/word_frequency_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
+#include "tools/ui/cell_text_pages.h"
+#include "tools/ui/column_tool_pages.h"
+#include "tools/ui/generator_pages.h"
+#include "tools/ui/product_text_pages.h"
 #include "tools/ui/search_replace_tool.h"
 #include "tools/ui/table_tools_tool.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GRIDORA"));
     gridora::app::ui::installQtTranslations(app); // standard buttons and dialogs in Russian
     // Every relative path of the program resolves against its own folder.
-    const QString programFolder = gridora::project::ProgramFolder();
+    const QString programFolder = gridora::project::programFolderPath();
     QDir::setCurrent(programFolder);
 
-    gridora::rules::InitRuleEngine();
+    gridora::rules::initRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
     window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
-    new gridora::product::ui::AscSettingsTool(window); // owned by the window
-    new gridora::tools::ui::SearchReplaceTool(window); // owned by the window
-    new gridora::tools::ui::TableToolsTool(window);    // owned by the window
+    new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
+    new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
+    auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
+    gridora::tools::ui::InstallCellTextToolUnits(*tableTools);
+    gridora::tools::ui::InstallColumnToolUnits(*tableTools);
+    gridora::tools::ui::InstallGeneratorUnits(*tableTools);
+    gridora::tools::ui::InstallProductTextToolUnits(*tableTools);
     new gridora::product::ui::DuplicateFinderTool(window);
     new gridora::product::ui::TitleComparisonTool(window);
     new gridora::product::ui::WordFrequencyTool(window);
@@ -38,5 +48,14 @@ int main(int argc, char** argv) {
     new gridora::files::ui::FileTools(window); // owned by the window
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
+
+    // The version check: shortly after start, then every 15 minutes; the server is the maker's unless
+    // GRIDORA_UPDATE_URL names another.
+    const QString updateBase = qEnvironmentVariableIsSet("GRIDORA_UPDATE_URL")
+                                   ? qEnvironmentVariable("GRIDORA_UPDATE_URL")
+                                   : gridora::app::kDefaultUpdateBase;
+    auto* versionCheck = new gridora::app::VersionChecker(updateBase, window.notifier(), window.urlOpener(),
+                                                          programFolder, &window);
+    QTimer::singleShot(3000, versionCheck, [versionCheck] { versionCheck->start(); });
     return app.exec();
 }

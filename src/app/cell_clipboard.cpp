@@ -203,7 +203,7 @@ void CopySGColumnText(const Grid& grid, int col, Clipboard& clipboard) {
 bool PasteLinesToSGColumn(Workspace& workspace, int slot, int col, int row, Clipboard& clipboard) {
     if (col < 1 || row < 1 || !workspace.isAlive(slot) || workspace.isBusy(slot))
         return false;
-    const QStringList lines = text::SplitLines(clipboard.text());
+    const QStringList lines = text::splitLines(clipboard.text());
     if (lines.isEmpty())
         return false;
     QStringList values;

@@ -1,10 +1,12 @@
 #include "app/csv_file_load.h"
 
+#include "app/app_log.h"
 #include "app/csv_reader.h"
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/table_file.h"
 #include "app/workspace.h"
+#include "text/exception_text.h"
 #include "text/utf8_lossless.h"
 
 #include <QFile>
@@ -156,7 +158,7 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
         }
 
         TableFileText text;
-        if (!ReadTableFileText(fileName, wholeFileEncoding, text, errorText)) {
+        if (!readTableFileText(fileName, wholeFileEncoding, text, errorText)) {
             notifier.show(openErrorMessage(fileName, errorText), MessageKind::Error);
             return CsvLoadResult::Failed;
         }
@@ -188,9 +190,11 @@ CsvLoadResult loadCsvFileIntoGrid(const QString& fileName, int encoding, const Q
         progress.finish();
         return done ? loaded() : CsvLoadResult::Stopped;
     } catch (const std::bad_alloc&) {
+        qCWarning(appLog) << "loading" << fileName << "ran out of memory";
         progress.finish();
         notifier.show(openErrorMessage(fileName, QStringLiteral("Недостаточно памяти")), MessageKind::Error);
     } catch (const std::exception& e) {
+        qCWarning(appLog) << "loading" << fileName << "failed:" << text::exceptionText(e);
         progress.finish();
         notifier.show(openErrorMessage(fileName, QString::fromLocal8Bit(e.what())), MessageKind::Error);
     }
@@ -224,7 +228,7 @@ bool LoadCSVFileToStringGrid(Workspace& workspace, int slot, const QString& file
         loadCsvFileIntoGrid(fileName, encoding, separator, container, loaded, guarded, notifier,
                             IsGRIDORAFile(fileName) ? &colourText : nullptr);
     const bool readSomething = loaded.rowCount() != Grid::kFreshCount ||
-                               loaded.colCount() != Grid::kFreshCount || loaded.widestRowLength() > 0;
+                               loaded.colCount() != Grid::kFreshCount || loaded.lastUsedColumn() > 0;
     if (result != CsvLoadResult::Loaded && !readSomething) {
         if (result == CsvLoadResult::Stopped)
             notifier.show(stoppedLoadMessage(fileName, 0), MessageKind::Warning);

@@ -13,7 +13,7 @@ class Workspace;
 
 enum class CsvLoadResult { Loaded, Stopped, Failed };
 
-// Reads a CSV file (encoding code, separator, quote: see ReadTableFileText and parseCsvUtf8) into a
+// Reads a CSV file (encoding code, separator, quote: see readTableFileText and parseCsvUtf8) into a
 // grid of its own, which is cleared to 33 x 33 once the file could be opened. UTF-8 and Windows-1251
 // files are parsed while they are read, a piece at a time. An unreadable file shows
 // "Ошибка открытия файла <path> (<error>)!" and leaves the grid as it was. True only when the whole

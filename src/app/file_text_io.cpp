@@ -181,7 +181,7 @@ void TableFileText::skipPrefix(qsizetype count) {
     text_ = text_.sliced(std::min(count, text_.size()));
 }
 
-bool ReadTableFileText(const QString& fileName, int encoding, TableFileText& out, QString& errorText) {
+bool readTableFileText(const QString& fileName, int encoding, TableFileText& out, QString& errorText) {
     out.reset();
     errorText.clear();
     out.file_ = std::make_unique<QFile>(fileName);
@@ -248,7 +248,7 @@ bool LoadFileToStrSL(const QString& fileName, int encoding, QString& resStr, QSt
                      Notifier& notifier) {
     resStr.clear();
     TableFileText text;
-    if (!ReadTableFileText(fileName, encoding, text, errorText)) {
+    if (!readTableFileText(fileName, encoding, text, errorText)) {
         notifier.show(readErrorMessage(errorText), MessageKind::Error);
         return false;
     }

@@ -42,7 +42,7 @@ public:
     void skipPrefix(qsizetype count);
 
 private:
-    friend bool ReadTableFileText(const QString&, int, TableFileText&, QString&);
+    friend bool readTableFileText(const QString&, int, TableFileText&, QString&);
     void reset();
     std::unique_ptr<QFile> file_;
     QByteArray rawRead_; // the file's bytes
@@ -55,7 +55,7 @@ private:
 // gives an empty text), any other code looks for a UTF-8, UTF-16 LE or UTF-16 BE byte-order mark and
 // otherwise reads Windows-1251. An empty first result is read again with the other code (3 becomes 2,
 // anything else 3). Returns false with the platform's error text when the file cannot be read.
-bool ReadTableFileText(const QString& fileName, int encoding, TableFileText& out, QString& errorText);
+bool readTableFileText(const QString& fileName, int encoding, TableFileText& out, QString& errorText);
 
 // The message shown when a file cannot be read.
 QString readErrorMessage(const QString& errorText);

@@ -163,7 +163,7 @@ void Grid::moveColumn(int from, int to) {
             mutableRow(r) = storedRow(r).withMovedCell(from - 1, to - 1);
 }
 
-int Grid::widestRowLength() const {
+int Grid::lastUsedColumn() const {
     int widest = 0;
     for (int r = 1; r < rowCount(); ++r)
         widest = std::max(widest, storedRow(r).length());

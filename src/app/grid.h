@@ -55,7 +55,7 @@ public:
     void appendRow(GridRow cells);
 
     // The highest column among all rows that has a non-empty cell (0 when none).
-    int widestRowLength() const;
+    int lastUsedColumn() const;
     bool sharesRowsWith(const Grid& other) const;
 
 private:

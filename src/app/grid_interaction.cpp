@@ -7,12 +7,12 @@
 
 namespace gridora::app {
 
-GridGrowth GridGrowthForSelectedCell(const Grid& grid, int col, int row) {
+GridGrowth gridGrowthForSelectedCell(const Grid& grid, int col, int row) {
     return {row >= 0 && row == grid.rowCount() - 1, col >= 0 && col == grid.colCount() - 1};
 }
 
-GridGrowth GrowGridForSelectedCell(Grid& grid, int col, int row) {
-    const GridGrowth growth = GridGrowthForSelectedCell(grid, col, row);
+GridGrowth growGridForSelectedCell(Grid& grid, int col, int row) {
+    const GridGrowth growth = gridGrowthForSelectedCell(grid, col, row);
     if (growth.addedRow)
         grid.setRowCount(grid.rowCount() + 1);
     if (growth.addedColumn)
@@ -20,14 +20,14 @@ GridGrowth GrowGridForSelectedCell(Grid& grid, int col, int row) {
     return growth;
 }
 
-GridSelection RowSelectionOfSGRow(const Grid& grid, int row) {
+GridSelection rowSelectionOfSGRow(const Grid& grid, int row) {
     if (row < 1 || row >= grid.rowCount())
         return {};
     const int lastColumn = GETLastColumn(grid);
     return {1, row, lastColumn > 0 ? lastColumn : grid.colCount() - 1, row};
 }
 
-GridSelection ColumnSelectionOfSGColumn(const Grid& grid, int col, bool selectHeaderCell) {
+GridSelection columnSelectionOfSGColumn(const Grid& grid, int col, bool selectHeaderCell) {
     if (col < 1 || col >= grid.colCount())
         return {};
     const int lastRow = GETLastRow(grid);
@@ -61,7 +61,7 @@ std::optional<QString> MakeSelectSEString(Grid& grid, int col, int row, const QS
     return chosen;
 }
 
-int PositionAfterMove(int index, int from, int to) {
+int positionAfterMove(int index, int from, int to) {
     if (index == from)
         return to;
     if (from < to && index > from && index <= to)
@@ -71,7 +71,7 @@ int PositionAfterMove(int index, int from, int to) {
     return index;
 }
 
-WheelAction DecideWheelAction(bool wheelDown, bool shift, bool ctrl, const GridViewport& v) {
+WheelAction decideWheelAction(bool wheelDown, bool shift, bool ctrl, const GridViewport& v) {
     if (shift) {
         if (wheelDown)
             return v.leftCol + v.visibleCols < v.colCount ? WheelAction::ScrollColumnRight
@@ -85,7 +85,7 @@ WheelAction DecideWheelAction(bool wheelDown, bool shift, bool ctrl, const GridV
     return v.topRow > 1 ? WheelAction::ScrollRowUp : WheelAction::None;
 }
 
-SortPanelFields SortPanelFieldsForCell(int x, int y) {
+SortPanelFields sortPanelFieldsForCell(int x, int y) {
     x = std::max(1, x);
     y = std::max(1, y);
     return {x, y == 1 ? 2 : y};

@@ -16,16 +16,16 @@ struct GridGrowth {
 };
 
 // Selecting the last row or column adds one more, so an empty row and column always follow the
-// selection. GridGrowthForSelectedCell only tells what GrowGridForSelectedCell would add.
-GridGrowth GridGrowthForSelectedCell(const Grid& grid, int col, int row);
-GridGrowth GrowGridForSelectedCell(Grid& grid, int col, int row);
+// selection. gridGrowthForSelectedCell only tells what growGridForSelectedCell would add.
+GridGrowth gridGrowthForSelectedCell(const Grid& grid, int col, int row);
+GridGrowth growGridForSelectedCell(Grid& grid, int col, int row);
 
 // The cells the whole-row and whole-column selections take: a row from column 1 to the last column
 // holding data, a column from row 1 (with its header cell) or row 2 down to the last row holding data;
 // the whole grid's width or height when it holds no data. Empty for a row or column below 1. The
 // selection's bottom-right cell becomes the current cell.
-GridSelection RowSelectionOfSGRow(const Grid& grid, int row);
-GridSelection ColumnSelectionOfSGColumn(const Grid& grid, int col, bool selectHeaderCell);
+GridSelection rowSelectionOfSGRow(const Grid& grid, int row);
+GridSelection columnSelectionOfSGColumn(const Grid& grid, int col, bool selectHeaderCell);
 
 // The F6 command of the cell editor: with the current cell in column 2, keeps only line `caretLine`
 // (0 is the first) of that cell and of the cell of column 1 in the same row, so two parallel multi-line
@@ -37,7 +37,7 @@ std::optional<QString> MakeSelectSEString(Grid& grid, int col, int row, const QS
 
 // Where a row or column at `index` ends up when the one at `from` is moved to `to` (the current cell
 // follows its row or column through a drag).
-int PositionAfterMove(int index, int from, int to);
+int positionAfterMove(int index, int from, int to);
 
 // What the visible part of the grid is, for the wheel.
 struct GridViewport {
@@ -61,7 +61,7 @@ enum class WheelAction {
 
 // Shift scrolls sideways (tested before Ctrl, so Ctrl+Shift scrolls too), Ctrl zooms column widths,
 // the plain wheel scrolls rows; scrolling stops at the ends. The current cell never moves.
-WheelAction DecideWheelAction(bool wheelDown, bool shift, bool ctrl, const GridViewport& view);
+WheelAction decideWheelAction(bool wheelDown, bool shift, bool ctrl, const GridViewport& view);
 constexpr int kWheelWidthStep = 5;
 
 // The column and start-row fields of the sort panel opened beside cell (x, y): below 1 counts as 1, and
@@ -70,6 +70,6 @@ struct SortPanelFields {
     int column;
     int startRow;
 };
-SortPanelFields SortPanelFieldsForCell(int x, int y);
+SortPanelFields sortPanelFieldsForCell(int x, int y);
 
 } // namespace gridora::app

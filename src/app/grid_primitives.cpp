@@ -18,7 +18,7 @@ int GETLastRow(const Grid& grid) {
 
 int GETLastColumn(const Grid& grid) {
     // Rows store no trailing empty cells, so the widest row ends at the last used column.
-    return grid.widestRowLength();
+    return grid.lastUsedColumn();
 }
 
 void GETLastCell(const Grid& grid, int& lastRow, int& lastColumn) {
@@ -106,7 +106,7 @@ void SortSGRightColumns(Grid& grid, int column) {
     for (int c = column; c <= lastColumn; ++c) {
         const QString header = cleanHeader(grid.cellAtColRow(c, 1));
         grid.setCellAtColRow(c, 1, header);
-        keys.append(text::LowerCaseUnits(header));
+        keys.append(text::lowerCaseUnits(header));
     }
 
     // Latin before Cyrillic, as the platform list sorted it, whatever the user's language.
@@ -202,7 +202,7 @@ QString MakeDiapasonEntries(const QString& str, const QString& elementsSep, cons
     return result;
 }
 
-QList<int> MakeDiapasonValues(const QString& str, const QString& elementsSep, const QString& diapasonSign,
+QList<int> makeDiapasonValues(const QString& str, const QString& elementsSep, const QString& diapasonSign,
                               int minValue, int maximalValue, bool considerMaximalValue) {
     QList<int> result;
     QSet<int> seen;
@@ -216,7 +216,7 @@ QList<int> MakeDiapasonValues(const QString& str, const QString& elementsSep, co
     return result;
 }
 
-std::optional<QString> IncDecIntText(const QString& text, int minValue, int maximalValue, bool isInc) {
+std::optional<QString> incDecIntText(const QString& text, int minValue, int maximalValue, bool isInc) {
     bool ok = false;
     const qint64 v = text::ClearStringTails(text).toInt(&ok);
     if (!ok)

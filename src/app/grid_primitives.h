@@ -24,7 +24,8 @@ inline int GETLastNotEmptyCellInRow(const Grid& grid, int row) {
     return GETLastCellInSGRow(grid, row);
 }
 int GETLastCellInSGColumn(const Grid& grid, int column);
-// Takes a column despite its name.
+// Takes a column despite its name; kept for the callers that use this name. New code calls
+// GETLastCellInSGColumn.
 inline int getlastcellinrow(const Grid& grid, int column) {
     return GETLastCellInSGColumn(grid, column);
 }
@@ -57,11 +58,11 @@ constexpr int kMaxDiapasonValues = 1 << 22;
 QString MakeDiapasonEntries(const QString& str, const QString& elementsSep, const QString& diapasonSign,
                             int minValue, int maximalValue, bool considerMaximalValue);
 // The same list as numbers, each value once even when typed twice in different forms ("3,03").
-QList<int> MakeDiapasonValues(const QString& str, const QString& elementsSep, const QString& diapasonSign,
+QList<int> makeDiapasonValues(const QString& str, const QString& elementsSep, const QString& diapasonSign,
                               int minValue, int maximalValue, bool considerMaximalValue);
 
 // The text of a spin field after one step up or down, clamped; nullopt when it is not an integer.
-std::optional<QString> IncDecIntText(const QString& text, int minValue, int maximalValue, bool isInc);
+std::optional<QString> incDecIntText(const QString& text, int minValue, int maximalValue, bool isInc);
 
 // New column widths after a wheel zoom: from `skipColsAmount` on, at most a window of 100 columns
 // (starting at the first visible column when the grid is wider), the step doubled past 50 columns;

@@ -226,7 +226,7 @@ bool SortSGByColumn(Workspace& workspace, int slot, const SortRequest& request, 
     QString value;
     KeyMatcher titleMatch;
     if (selecting) {
-        value = text::LowerCaseUnits(text::ClearStringTails(request.value));
+        value = text::lowerCaseUnits(text::ClearStringTails(request.value));
         if (value.isEmpty())
             return false;
         if (request.mode == SortMode::SimilarTitle) {
@@ -252,7 +252,7 @@ bool SortSGByColumn(Workspace& workspace, int slot, const SortRequest& request, 
         }
         if (selecting) {
             const QString key = text::fromUtf8Lossless(stored);
-            if (!keyMatches(request.mode, text::LowerCaseUnits(text::ClearStringTails(QStringView(key))),
+            if (!keyMatches(request.mode, text::lowerCaseUnits(text::ClearStringTails(QStringView(key))),
                             value, titleMatch)) {
                 others.push_back(i);
                 continue;

@@ -4,7 +4,7 @@
 
 namespace gridora::app {
 
-std::optional<Rgb> ColourMarkRgb(int code) {
+std::optional<Rgb> colourMarkRgb(int code) {
     static constexpr Rgb kColours[] = {
         {255, 106, 106}, // light red
         {192, 220, 192}, // money green
@@ -19,17 +19,17 @@ std::optional<Rgb> ColourMarkRgb(int code) {
     return kColours[code - 1];
 }
 
-std::optional<Rgb> CellMarkColour(const Sheet& sheet, int col, int row) {
+std::optional<Rgb> cellMarkColour(const Sheet& sheet, int col, int row) {
     if (!sheet.hasColours() || col < 1 || row < 1)
         return std::nullopt;
-    return ColourMarkRgb(sheet.colours().code(row, col));
+    return colourMarkRgb(sheet.colours().code(row, col));
 }
 
 } // namespace gridora::app
 
 namespace gridora::app {
 
-QString CellDisplayLine(QStringView text, int limit) {
+QString cellDisplayLine(QStringView text, int limit) {
     QString line;
     const qsizetype n = std::min<qsizetype>(text.size(), std::max(limit, 0));
     line.reserve(n);

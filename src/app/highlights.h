@@ -14,16 +14,16 @@ struct Rgb {
 };
 
 // The colour of a colour-mark code; codes outside 1..7 have none.
-std::optional<Rgb> ColourMarkRgb(int code);
+std::optional<Rgb> colourMarkRgb(int code);
 
 // The mark colour the painter gives a cell: only for data cells (row and column 1 on) of a tab that has
 // colour marks, and only for codes 1..7.
-std::optional<Rgb> CellMarkColour(const Sheet& sheet, int col, int row);
+std::optional<Rgb> cellMarkColour(const Sheet& sheet, int col, int row);
 // A marked cell shows at most this many characters of its text, on one line.
 constexpr int kMarkedCellTextLimit = 123;
 // A cell's text as the grid shows it: one line (line breaks, also Unicode line and paragraph separators,
 // become blanks), at most `limit` characters.
-QString CellDisplayLine(QStringView text, int limit);
+QString cellDisplayLine(QStringView text, int limit);
 
 // Rows a table tool asked to highlight. The painter asks once per painted cell, so this is a set, not
 // the list the tool built (a row listed twice looks like a row listed once).

@@ -7,7 +7,7 @@
 
 namespace gridora::app {
 
-QString TabCaption(const Sheet& sheet) {
+QString tabCaption(const Sheet& sheet) {
     if (!sheet.path().isEmpty())
         return sheet.path();
     if (sheet.partOfFile().isEmpty())
@@ -16,14 +16,14 @@ QString TabCaption(const Sheet& sheet) {
            QStringLiteral(")");
 }
 
-int AliveTabCount(const Workspace& workspace) {
+int aliveTabCount(const Workspace& workspace) {
     int count = 0;
     for (int s = 0; s < workspace.slotCount(); ++s)
         count += workspace.isAlive(s) ? 1 : 0;
     return count;
 }
 
-int TabPositionOfSlot(const Workspace& workspace, int slot) {
+int tabPositionOfSlot(const Workspace& workspace, int slot) {
     if (!workspace.isAlive(slot))
         return -1;
     int position = 0;
@@ -32,7 +32,7 @@ int TabPositionOfSlot(const Workspace& workspace, int slot) {
     return position;
 }
 
-int SlotAtTabPosition(const Workspace& workspace, int position) {
+int slotAtTabPosition(const Workspace& workspace, int position) {
     if (position < 0)
         return -1;
     for (int s = 0; s < workspace.slotCount(); ++s) {
@@ -42,8 +42,8 @@ int SlotAtTabPosition(const Workspace& workspace, int position) {
     return -1;
 }
 
-int ActiveTabPosition(const Workspace& workspace) {
-    return TabPositionOfSlot(workspace, workspace.activeIndex());
+int activeTabPosition(const Workspace& workspace) {
+    return tabPositionOfSlot(workspace, workspace.activeIndex());
 }
 
 int GETActiveDataIndex(const Workspace& workspace) {
@@ -54,7 +54,7 @@ void WriteHasChangesToDataArray(Workspace& workspace) {
     workspace.markModified();
 }
 
-bool CloseActiveTab(Workspace& workspace, Notifier& notifier) {
+bool closeActiveTab(Workspace& workspace, Notifier& notifier) {
     const int slot = workspace.activeIndex();
     if (!workspace.isAlive(slot))
         return false;
@@ -64,14 +64,14 @@ bool CloseActiveTab(Workspace& workspace, Notifier& notifier) {
     }
     const Sheet& sheet = workspace.sheet(slot);
     if (sheet.modified()) {
-        const QString question = QStringLiteral("Файл ") + TabCaption(sheet) +
+        const QString question = QStringLiteral("Файл ") + tabCaption(sheet) +
                                  QStringLiteral(" не сохранен. Подтверждаете закрытие?");
         if (notifier.show(question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageAnswer::Yes)
             return false;
     }
-    const int position = TabPositionOfSlot(workspace, slot);
+    const int position = tabPositionOfSlot(workspace, slot);
     workspace.closeSheet(slot);
-    const int remaining = AliveTabCount(workspace);
+    const int remaining = aliveTabCount(workspace);
     if (remaining == 0) {
         workspace.createBlankSheet();
         return true;
@@ -79,7 +79,7 @@ bool CloseActiveTab(Workspace& workspace, Notifier& notifier) {
     int next = position >= 2 ? position - 1 : position;
     if (next >= remaining)
         next = 0;
-    workspace.setActiveIndex(SlotAtTabPosition(workspace, next));
+    workspace.setActiveIndex(slotAtTabPosition(workspace, next));
     return true;
 }
 

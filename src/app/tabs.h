@@ -14,11 +14,11 @@ inline const QString kUnnamedCaption = QStringLiteral("Unnamed.csv");
 // alive slots before its slot.
 // The path, or "Unnamed.csv" for a tab without a file, followed by "(часть файла <name>)" when the tab
 // holds the first rows of a file whose load was stopped.
-QString TabCaption(const Sheet& sheet);
-int AliveTabCount(const Workspace& workspace);
-int TabPositionOfSlot(const Workspace& workspace, int slot);     // -1 for a closed or unknown slot
-int SlotAtTabPosition(const Workspace& workspace, int position); // -1 when there is no such tab
-int ActiveTabPosition(const Workspace& workspace);               // -1 when no tab is active
+QString tabCaption(const Sheet& sheet);
+int aliveTabCount(const Workspace& workspace);
+int tabPositionOfSlot(const Workspace& workspace, int slot);     // -1 for a closed or unknown slot
+int slotAtTabPosition(const Workspace& workspace, int position); // -1 when there is no such tab
+int activeTabPosition(const Workspace& workspace);               // -1 when no tab is active
 // The active slot, or the slot count when no tab is active.
 int GETActiveDataIndex(const Workspace& workspace);
 
@@ -29,6 +29,6 @@ void WriteHasChangesToDataArray(Workspace& workspace);
 // tab is busy with a long operation (which is said).
 // The tab left of the closed one becomes active, except at positions 0 and 1, where the tab that
 // followed it does (the first tab when it was the last); closing the last tab leaves a new blank one.
-bool CloseActiveTab(Workspace& workspace, Notifier& notifier);
+bool closeActiveTab(Workspace& workspace, Notifier& notifier);
 
 } // namespace gridora::app

@@ -14,7 +14,7 @@ QSet<QString> lowerWords(const QString& text) {
     QString word;
     for (QChar c : text) {
         if (c.isLetter()) {
-            word += text::LowerUnit(c);
+            word += text::lowerUnit(c);
         } else if (!word.isEmpty()) {
             words.insert(word);
             word.clear();
@@ -28,14 +28,14 @@ QSet<QString> lowerWords(const QString& text) {
 } // namespace
 
 bool IsURL(const QString& text) {
-    const QString t = text::LowerCaseUnits(text::ClearStringTails(text));
+    const QString t = text::lowerCaseUnits(text::ClearStringTails(text));
     return t.startsWith(QStringLiteral("http://")) || t.startsWith(QStringLiteral("https://"));
 }
 
 bool IsIMGURL(const QString& text) {
     if (!IsURL(text))
         return false;
-    const QString t = text::LowerCaseUnits(text::ClearStringTails(text));
+    const QString t = text::lowerCaseUnits(text::ClearStringTails(text));
     qsizetype first = -1;
     qsizetype length = 0;
     for (const QString& ext :
@@ -53,7 +53,7 @@ bool IsIMGURL(const QString& text) {
 }
 
 bool IsAbsoluteLocalFile(const QString& path) {
-    const QString t = text::LowerCaseUnits(text::ClearStringTails(path));
+    const QString t = text::lowerCaseUnits(text::ClearStringTails(path));
     if (t.size() < 5)
         return false;
     const QChar c = t.at(0);
@@ -82,11 +82,11 @@ QString MakeLocalFolderPrefix(const QString& folder) {
 
 QList<int> SearchToLB(const QStringList& items, const QString& text) {
     QList<int> found;
-    const QString wanted = text::LowerCaseUnits(text::ClearStringTails(text));
+    const QString wanted = text::lowerCaseUnits(text::ClearStringTails(text));
     if (wanted.isEmpty())
         return found;
     for (int i = 0; i < items.size(); ++i)
-        if (text::LowerCaseUnits(items.at(i)).contains(wanted))
+        if (text::lowerCaseUnits(items.at(i)).contains(wanted))
             found.append(i);
     return found;
 }
@@ -110,7 +110,7 @@ QString GetFirstAndSplitToLB(const QString& text, const QString& separator, QStr
         return text::ClearStringTails(text);
     QString all = text;
     all.replace(sep, QStringLiteral("\r\n"));
-    for (const QString& raw : text::SplitLines(all)) {
+    for (const QString& raw : text::splitLines(all)) {
         QString line = text::ClearStringTails(raw);
         if (line.endsWith(u';') || line.endsWith(u','))
             line.chop(1);

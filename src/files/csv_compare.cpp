@@ -53,7 +53,7 @@ QString filesWithoutKeyMessage(const QStringList& files) {
 
 QStringList usableCompareLines(const QString& FilePaths) {
     QStringList lines;
-    for (const QString& raw : text::SplitLines(FilePaths)) {
+    for (const QString& raw : text::splitLines(FilePaths)) {
         const QString line = text::ClearStringTails(raw);
         if (line.isEmpty())
             continue;

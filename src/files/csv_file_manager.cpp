@@ -75,7 +75,7 @@ QList<CsvFileEntry> LoadCSVSFromDirectory(const QString& DirPath, CsvListOrder o
 }
 
 QString PrepareItemToCheckedCSVFilesList(const QString& path) {
-    QString key = text::LowerCaseUnits(text::ClearStringTails(path));
+    QString key = text::lowerCaseUnits(text::ClearStringTails(path));
     key.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
     while (key.contains(QStringLiteral("//")))
         key.replace(QStringLiteral("//"), QStringLiteral("/"));
@@ -112,7 +112,7 @@ bool CheckedCsvFiles::isMarked(const QString& path) const {
 
 void CheckedCsvFiles::LoadCSVFilesListFromStr(const QString& str) {
     keys_.clear();
-    for (const QString& line : text::SplitLines(str)) {
+    for (const QString& line : text::splitLines(str)) {
         const QString item = text::ClearStringTails(line);
         if (!item.isEmpty())
             insertKey(item);
@@ -144,7 +144,7 @@ QString saveNameForTab(const QString& tabPath) {
 }
 
 QString typedSaveFileKey(const QString& typedName) {
-    QString name = text::LowerCaseUnits(text::ClearStringTails(typedName));
+    QString name = text::lowerCaseUnits(text::ClearStringTails(typedName));
     if (!name.contains(QStringLiteral(".csv")))
         name += QStringLiteral(".csv");
     return name;
@@ -153,7 +153,7 @@ QString typedSaveFileKey(const QString& typedName) {
 bool saveNameTaken(const QString& typedName, const QStringList& listedNames) {
     const QString key = typedSaveFileKey(typedName);
     for (const QString& name : listedNames)
-        if (text::LowerCaseUnits(name) == key)
+        if (text::lowerCaseUnits(name) == key)
             return true;
     return false;
 }
@@ -162,7 +162,7 @@ QString typedSavePath(const QString& folder, const QString& typedName) {
     QString name = text::ClearStringTails(typedName);
     if (name.isEmpty())
         return {};
-    if (!text::LowerCaseUnits(name).contains(QStringLiteral(".csv")))
+    if (!text::lowerCaseUnits(name).contains(QStringLiteral(".csv")))
         name += QStringLiteral(".csv");
     return QDir(folder).filePath(name);
 }

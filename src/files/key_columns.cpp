@@ -30,7 +30,7 @@ int firstColumn(const QStringList& header, const QString& name, bool contains) {
 } // namespace
 
 QString normalizedCellText(QStringView cell) {
-    return text::LowerCaseUnits(text::ClearStringTails(cell));
+    return text::lowerCaseUnits(text::ClearStringTails(cell));
 }
 
 QList<ColumnPair> resolveKeyColumns(const QString& KeyColumnsValues, const QStringList& mainHeader,

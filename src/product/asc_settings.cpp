@@ -27,19 +27,19 @@ void ReadMode(const QMap<QString, QString>& items, const QString& key, int& mode
 
 } // namespace
 
-CompareTitlesRules LoadAscRules(const AscSettings& settings) {
+CompareTitlesRules loadAscRules(const AscSettings& settings) {
     CompareTitlesRules rules;
     LoadCompareTwoTitlesReplaceRules(rules, settings.replaceRulesText);
     LoadCompareTwoTitlesRemoveWordsRules(rules, settings.removeWordsText);
     return rules;
 }
 
-bool CompareTitlesWithAsc(const AscSettings& settings, const QString& title1, const QString& title2) {
-    return CompareTwoTitles(LoadAscRules(settings), title1, title2, settings.wordsMatchType,
+bool compareTitlesWithAsc(const AscSettings& settings, const QString& title1, const QString& title2) {
+    return CompareTwoTitles(loadAscRules(settings), title1, title2, settings.wordsMatchType,
                             settings.skuMatchType, settings.minWordsToMatch);
 }
 
-void WriteAscSettings(const AscSettings& settings, QMap<QString, QString>& items) {
+void writeAscSettings(const AscSettings& settings, QMap<QString, QString>& items) {
     items.insert(kM1, settings.replaceRulesText);
     items.insert(kM2, settings.removeWordsText);
     items.insert(kRb1, QString::number(std::clamp(settings.skuMatchType, 0, 2) + 1));
@@ -47,7 +47,7 @@ void WriteAscSettings(const AscSettings& settings, QMap<QString, QString>& items
     items.insert(kSpin1, QString::number(settings.minWordsToMatch));
 }
 
-void ReadAscSettings(const QMap<QString, QString>& items, AscSettings& settings) {
+void readAscSettings(const QMap<QString, QString>& items, AscSettings& settings) {
     if (auto it = items.constFind(kM1); it != items.constEnd())
         settings.replaceRulesText = it.value();
     if (auto it = items.constFind(kM2); it != items.constEnd())

@@ -22,14 +22,14 @@ inline constexpr int kAscMinWordsLowest = 1;
 inline constexpr int kAscMinWordsHighest = 77888;
 
 // The rule lists of the settings, loaded as every reader of the settings loads them before comparing.
-CompareTitlesRules LoadAscRules(const AscSettings& settings);
+CompareTitlesRules loadAscRules(const AscSettings& settings);
 
 // One comparison with the settings: the rules are loaded from the texts each time, as the test button does.
-bool CompareTitlesWithAsc(const AscSettings& settings, const QString& title1, const QString& title2);
+bool compareTitlesWithAsc(const AscSettings& settings, const QString& title1, const QString& title2);
 
 // Project file items: "F47_M1", "F47_M2", "F47_RB1" and "F47_RB4" ("1" to "3"), "F47_SPIN1".
-void WriteAscSettings(const AscSettings& settings, QMap<QString, QString>& items);
+void writeAscSettings(const AscSettings& settings, QMap<QString, QString>& items);
 // Items that are missing or unreadable keep the value the settings already hold.
-void ReadAscSettings(const QMap<QString, QString>& items, AscSettings& settings);
+void readAscSettings(const QMap<QString, QString>& items, AscSettings& settings);
 
 } // namespace gridora::product

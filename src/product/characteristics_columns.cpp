@@ -46,7 +46,7 @@ void WriteRow(app::Grid& grid, int row, std::vector<std::pair<int, QString>>& ce
 
 } // namespace
 
-CharacteristicsOutcome ExtractCharacteristicsToColumns(app::Grid& grid,
+CharacteristicsOutcome extractCharacteristicsToColumns(app::Grid& grid,
                                                        const CharacteristicsSettings& settings) {
     CharacteristicsOutcome outcome;
     const QString nameSeparator =
@@ -77,7 +77,7 @@ CharacteristicsOutcome ExtractCharacteristicsToColumns(app::Grid& grid,
         QString rest = grid.cellAtColRow(source, row);
         // A cell's lines may end in a lone LF or CR when it came from elsewhere.
         if (pairsByLines)
-            rest = text::LineBreaksToCrLf(rest);
+            rest = text::lineBreaksToCrLf(rest);
         QStringView remaining(rest);
         while (!remaining.isEmpty()) {
             const qsizetype cut = remaining.indexOf(pairSeparator);
@@ -92,7 +92,7 @@ CharacteristicsOutcome ExtractCharacteristicsToColumns(app::Grid& grid,
                 name = text::ClearStringTails(name.chopped(1));
             if (name.isEmpty() || value.isEmpty())
                 continue;
-            const QString key = text::LowerCaseUnits(name);
+            const QString key = text::lowerCaseUnits(name);
             auto it = columnOfName.constFind(key);
             if (it == columnOfName.constEnd()) {
                 it = columnOfName.insert(key, lastColumn + 1 + int(columnOfName.size()));
@@ -114,7 +114,7 @@ CharacteristicsOutcome ExtractCharacteristicsToColumns(app::Grid& grid,
     return outcome;
 }
 
-std::optional<CharacteristicsOutcome> ExtractCharacteristicsInTab(app::Workspace& workspace, int slot,
+std::optional<CharacteristicsOutcome> extractCharacteristicsInTab(app::Workspace& workspace, int slot,
                                                                   const CharacteristicsSettings& settings,
                                                                   app::Notifier& notifier) {
     if (!workspace.isAlive(slot))
@@ -126,7 +126,7 @@ std::optional<CharacteristicsOutcome> ExtractCharacteristicsInTab(app::Workspace
     // Worked out on a copy (rows shared until written), so that the views can be told the new columns
     // before the table changes.
     app::Grid result = workspace.sheet(slot).grid();
-    const CharacteristicsOutcome outcome = ExtractCharacteristicsToColumns(result, settings);
+    const CharacteristicsOutcome outcome = extractCharacteristicsToColumns(result, settings);
     if (outcome.newColumns > 0)
         workspace.editTable(slot,
                             app::TableExtent::block(outcome.firstNewColumn, 1,

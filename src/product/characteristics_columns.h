@@ -33,12 +33,12 @@ struct CharacteristicsOutcome {
 // Spreads the "name: value" pairs of the source column of rows 2 on into new columns right of the last
 // filled column: one column per name (names compared in lower case, the header written as first seen),
 // each row's value in that row, a later pair of the same name winning. The source column is kept.
-CharacteristicsOutcome ExtractCharacteristicsToColumns(app::Grid& grid,
+CharacteristicsOutcome extractCharacteristicsToColumns(app::Grid& grid,
                                                        const CharacteristicsSettings& settings);
 
 // The same on a tab, as one undoable edit that tells the views which columns it filled. A tab that is
 // busy with a long operation is left alone (the user is told): nullopt. Nothing found changes nothing.
-std::optional<CharacteristicsOutcome> ExtractCharacteristicsInTab(app::Workspace& workspace, int slot,
+std::optional<CharacteristicsOutcome> extractCharacteristicsInTab(app::Workspace& workspace, int slot,
                                                                   const CharacteristicsSettings& settings,
                                                                   app::Notifier& notifier);
 

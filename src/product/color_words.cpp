@@ -47,16 +47,16 @@ QStringList PhraseWords(QStringView lowered) {
     const qsizetype n = lowered.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!text::IsLetterChar(lowered[i])) {
+        if (!text::isLetterChar(lowered[i])) {
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < n && text::IsLetterChar(lowered[end]))
+        while (end < n && text::isLetterChar(lowered[end]))
             ++end;
         QString w(end - i, Qt::Uninitialized);
         for (qsizetype k = i; k < end; ++k)
-            w[k - i] = FoldYo(lowered[k]);
+            w[k - i] = foldYo(lowered[k]);
         words.append(std::move(w));
         i = end;
     }
@@ -70,14 +70,14 @@ QString FoldYoText(QString s) {
 
 } // namespace
 
-int ColorCodeOfWord(const QString& word) {
+int colorCodeOfWord(const QString& word) {
     return FixedColorWords().value(word, 0);
 }
 
 int GETColorCode(QStringView Title1) {
-    const QStringList words = SplitTitleWords(Title1);
+    const QStringList words = splitTitleWords(Title1);
     for (qsizetype i = words.size() - 1; i >= 0; --i)
-        if (const int code = ColorCodeOfWord(words[i]))
+        if (const int code = colorCodeOfWord(words[i]))
             return code;
     return 0;
 }
@@ -99,8 +99,8 @@ const QList<int>* ColorPhraseTable::phrasesStartingWith(const QString& word) con
 
 void LoadColorWordsArray(ColorPhraseTable& table, const QString& Str) {
     table.clear();
-    const QString lowered = FoldYoText(text::LowerCaseUnits(Str));
-    for (const QString& rawLine : text::SplitLines(lowered)) {
+    const QString lowered = FoldYoText(text::lowerCaseUnits(Str));
+    for (const QString& rawLine : text::splitLines(lowered)) {
         const QString line = text::ClearStringTails(rawLine);
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
         ColorPhrase phrase;
@@ -113,7 +113,7 @@ void LoadColorWordsArray(ColorPhraseTable& table, const QString& Str) {
 }
 
 QString ExtractColorFromATitle(const ColorPhraseTable& table, const QString& Str) {
-    const QStringList words = PhraseWords(text::LowerCaseUnits(Str));
+    const QStringList words = PhraseWords(text::lowerCaseUnits(Str));
     if (words.isEmpty() || table.isEmpty())
         return {};
     const QSet<QString> present(words.begin(), words.end());

@@ -12,7 +12,7 @@ namespace gridora::product {
 int GETColorCode(QStringView Title1);
 
 // Code of one lower-case word with "ё" already folded; 0 when it is not a colour word.
-int ColorCodeOfWord(const QString& word);
+int colorCodeOfWord(const QString& word);
 
 struct ColorPhrase {
     QStringList words;   // lower-case letter runs, "ё" as "е"; never empty

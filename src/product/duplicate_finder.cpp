@@ -38,15 +38,15 @@ const char16_t* const kDefaultKeepColours[] = {
 };
 
 void AddKeepLines(QSet<QString>& keep, const QString& text) {
-    for (const QString& line : text::SplitLines(text)) {
-        const QString word = text::LowerCaseUnits(text::ClearStringTails(line));
+    for (const QString& line : text::splitLines(text)) {
+        const QString word = text::lowerCaseUnits(text::ClearStringTails(line));
         if (!word.isEmpty())
             keep.insert(word);
     }
 }
 
 bool HasRussianLetter(QStringView word) {
-    return std::any_of(word.begin(), word.end(), [](QChar c) { return text::IsRusLetterChar(c); });
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return text::isRusLetterChar(c); });
 }
 
 // Pairs of the matching loop are counted as work, so the gauge moves evenly although early titles
@@ -57,9 +57,9 @@ qint64 LaterPartners(int index, int count) {
 
 } // namespace
 
-DuplicateFinderSettings::DuplicateFinderSettings() : keepColoursText(DefaultKeepColoursText()) {}
+DuplicateFinderSettings::DuplicateFinderSettings() : keepColoursText(defaultKeepColoursText()) {}
 
-QString DefaultKeepColoursText() {
+QString defaultKeepColoursText() {
     QStringList lines;
     for (const char16_t* word : kDefaultKeepColours)
         lines.append(QString::fromUtf16(word));
@@ -121,19 +121,19 @@ DuplicateFinder::Words DuplicateFinder::titleWords(const QString& title, bool la
     const qsizetype n = title.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!IsTitleWordChar(title[i])) {
+        if (!isTitleWordChar(title[i])) {
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < n && IsTitleWordChar(title[end]))
+        while (end < n && isTitleWordChar(title[end]))
             ++end;
-        QString word = text::LowerCaseUnits(QStringView(title).mid(i, end - i));
+        QString word = text::lowerCaseUnits(QStringView(title).mid(i, end - i));
         i = end;
         if (latinOnly && !keep.contains(word) && HasRussianLetter(word))
             continue;
         for (QChar& c : word)
-            c = FoldYo(c);
+            c = foldYo(c);
         ids.push_back(intern(ReplaceRUtoENSimillarChars(word)));
     }
     Words words;
@@ -236,7 +236,7 @@ bool DuplicateFinder::ColorizeListBox1(app::ProgressSink& progress) {
                 }
                 const int na = totals[size_t(i)];
                 for (int j : touched) {
-                    const int code = PairMatchCode(shared[size_t(j)], na, totals[size_t(j)]);
+                    const int code = pairMatchCode(shared[size_t(j)], na, totals[size_t(j)]);
                     shared[size_t(j)] = 0;
                     if (code == 0)
                         continue;
@@ -347,7 +347,7 @@ QList<DuplicateCandidate> DuplicateFinder::candidates(int index) const {
         int words1 = 0;
         int words2 = 0;
         const int pairs = CountSimilarWords3(selected, candidate.title, words1, words2);
-        candidate.code = PairMatchCode(pairs, words1, words2);
+        candidate.code = pairMatchCode(pairs, words1, words2);
         list.append(std::move(candidate));
     }
     std::stable_sort(list.begin(), list.end(), [](const DuplicateCandidate& a, const DuplicateCandidate& b) {
@@ -408,7 +408,7 @@ int DuplicateFinder::markDuplicates(app::Grid& grid, int markColumn) const {
             if (row < 1 || row >= grid.rowCount())
                 continue;
             const QString cell = grid.cellAtColRow(markColumn, row);
-            if (text::LowerCaseUnits(text::ClearStringTails(cell)).startsWith(QStringLiteral("дубль")))
+            if (text::lowerCaseUnits(text::ClearStringTails(cell)).startsWith(QStringLiteral("дубль")))
                 continue;
             grid.setCellAtColRow(markColumn, row, kDuplicateMarkPrefix + cell);
             ++changed;
@@ -417,7 +417,7 @@ int DuplicateFinder::markDuplicates(app::Grid& grid, int markColumn) const {
     return changed;
 }
 
-int MarkDuplicatesInTab(app::Workspace& workspace, DuplicateFinder& finder, int markColumn,
+int markDuplicatesInTab(app::Workspace& workspace, DuplicateFinder& finder, int markColumn,
                         app::Notifier& notifier) {
     const int slot = finder.slot();
     if (!workspace.isAlive(slot)) {

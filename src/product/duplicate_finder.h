@@ -22,7 +22,7 @@ namespace gridora::product {
 // How strongly two titles agree, from the number c of words of the earlier title found in the later
 // one and the word counts na and nb of the two: 1 every word of both, 2 every word of one, 3 to 6 one
 // to four words of the earlier title missing, 0 no match. Titles that share no word never match.
-constexpr int PairMatchCode(int c, int na, int nb) {
+constexpr int pairMatchCode(int c, int na, int nb) {
     if (c <= 0)
         return 0;
     if (c == na && c == nb)
@@ -55,7 +55,7 @@ inline constexpr int kDuplicateHeaderRowsMax = 777777777;
 inline constexpr int kDuplicateMarkColumnMax = 7777777;
 
 // The words that survive the Latin-only filter, as the default lines of the colour keep-list show them.
-QString DefaultKeepColoursText();
+QString defaultKeepColoursText();
 
 inline const QString kDuplicateResetQuestion =
     QStringLiteral("Подтверждаете сброс текущего прогресса нахождения дублей?");
@@ -161,7 +161,7 @@ private:
 // Asks first when that table changed since the titles were read (its rows may have moved). Returns the
 // number of cells changed, or -1 when nothing was done: the tab is closed or busy (the user is told) or
 // the user said no.
-int MarkDuplicatesInTab(app::Workspace& workspace, DuplicateFinder& finder, int markColumn,
+int markDuplicatesInTab(app::Workspace& workspace, DuplicateFinder& finder, int markColumn,
                         app::Notifier& notifier);
 
 } // namespace gridora::product

@@ -21,13 +21,13 @@ int TitleComparer::intern(const QString& s) {
 
 PreparedTitle TitleComparer::prepare(const QString& title) {
     PreparedTitle p;
-    p.sku = SkuForTitleComparison(title, p.skuTrustLevel);
+    p.sku = skuForTitleComparison(title, p.skuTrustLevel);
     if (p.sku.size() >= 4)
         p.skuId = intern(p.sku);
     p.colorCode = GETColorCode(title);
 
     std::vector<int> ids;
-    ForEachTitleWord(RemoveTitleWords(m_rules.removeWordsRules, title), [&](QString w) {
+    forEachTitleWord(removeTitleWords(m_rules.removeWordsRules, title), [&](QString w) {
         const QString replaced = m_rules.replaceRules.apply(w);
         if (replaced.isEmpty())
             return;

@@ -44,8 +44,8 @@ QString ExtractSku(QStringView title, int& trustLevel, Variant variant, int minL
         int count = 0;
         for (QChar c : candidate) {
             const char16_t u = c.unicode();
-            const bool letter = text::IsLetterChar(c);
-            const bool digit = text::IsDigitChar(c);
+            const bool letter = text::isLetterChar(c);
+            const bool digit = text::isDigitChar(c);
             if (letter) {
                 hasLetter = true;
                 if (!IsLatinCapital(u) && !IsCyrillicCapital(u))
@@ -94,7 +94,7 @@ QString ExtractSku(QStringView title, int& trustLevel, Variant variant, int minL
 } // namespace
 
 bool IsSKUAllowedChar(QChar c) {
-    return text::IsDigitChar(c) || IsSkuPunct(c.unicode()) || text::IsLetterChar(c);
+    return text::isDigitChar(c) || IsSkuPunct(c.unicode()) || text::isLetterChar(c);
 }
 
 QString ExtractSKUFromTitle(QStringView Title1, int& SKUTrustLevel) {

@@ -8,12 +8,12 @@
 namespace gridora::product {
 
 // A character of a title word: a letter of the program's letter set or a digit 0-9.
-inline bool IsTitleWordChar(QChar c) {
-    return text::IsDigitChar(c) || text::IsLetterChar(c);
+inline bool isTitleWordChar(QChar c) {
+    return text::isDigitChar(c) || text::isLetterChar(c);
 }
 
 // "ё" as "е"; every other unit unchanged.
-inline QChar FoldYo(QChar c) {
+inline QChar foldYo(QChar c) {
     return c.unicode() == 0x0451 ? QChar(0x0435) : c;
 }
 

@@ -9,7 +9,7 @@
 
 namespace gridora::product {
 
-QString RemoveTitleWords(const TitleRuleList& removeRules, QStringView title) {
+QString removeTitleWords(const TitleRuleList& removeRules, QStringView title) {
     if (removeRules.isEmpty())
         return title.toString();
     QString out;
@@ -17,17 +17,17 @@ QString RemoveTitleWords(const TitleRuleList& removeRules, QStringView title) {
     const qsizetype n = title.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!text::IsLetterChar(title[i])) {
+        if (!text::isLetterChar(title[i])) {
             out.append(title[i]);
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < n && text::IsLetterChar(title[end]))
+        while (end < n && text::isLetterChar(title[end]))
             ++end;
         QString run(end - i, Qt::Uninitialized);
         for (qsizetype k = i; k < end; ++k)
-            run[k - i] = FoldYo(title[k].toLower());
+            run[k - i] = foldYo(title[k].toLower());
         if (!removeRules.hasFrom(run))
             out.append(title.mid(i, end - i));
         i = end;
@@ -35,7 +35,7 @@ QString RemoveTitleWords(const TitleRuleList& removeRules, QStringView title) {
     return out;
 }
 
-QString SkuForTitleComparison(QStringView title, int& trustLevel) {
+QString skuForTitleComparison(QStringView title, int& trustLevel) {
     return PerformSKUForCompare(ExtractSKUFromTitle(title, trustLevel));
 }
 
@@ -46,8 +46,8 @@ bool SkusDecide(const QString& title1, const QString& title2, int skuMatchType) 
         return false;
     int trust1 = 0;
     int trust2 = 0;
-    const QString sku1 = SkuForTitleComparison(title1, trust1);
-    const QString sku2 = SkuForTitleComparison(title2, trust2);
+    const QString sku1 = skuForTitleComparison(title1, trust1);
+    const QString sku2 = skuForTitleComparison(title2, trust2);
     if (sku1.size() < 4 || trust1 < 3 || sku1 != sku2)
         return false;
     if (skuMatchType == SkuMatchSku)
@@ -64,7 +64,7 @@ struct RuleWords {
 
 RuleWords WordsAfterRules(const CompareTitlesRules& rules, const QString& title) {
     RuleWords r;
-    ForEachTitleWord(RemoveTitleWords(rules.removeWordsRules, title), [&](QString w) {
+    forEachTitleWord(removeTitleWords(rules.removeWordsRules, title), [&](QString w) {
         QString replaced = rules.replaceRules.apply(w);
         if (!replaced.isEmpty() && GETColorCode(replaced) == 0)
             ++r.nonColor;
@@ -118,7 +118,7 @@ QString MakeFancyTitle(const CompareTitlesRules& rules, QStringView Title1) {
     const qsizetype n = Title1.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!IsTitleWordChar(Title1[i])) {
+        if (!isTitleWordChar(Title1[i])) {
             ++i;
             continue;
         }
@@ -126,7 +126,7 @@ QString MakeFancyTitle(const CompareTitlesRules& rules, QStringView Title1) {
         while (end < n) {
             const QChar c = Title1[end];
             const char16_t u = c.unicode();
-            if (!IsTitleWordChar(c) && u != u'-' && u != u'_' && u != u'+' && u != u'.')
+            if (!isTitleWordChar(c) && u != u'-' && u != u'_' && u != u'+' && u != u'.')
                 break;
             ++end;
         }
@@ -137,8 +137,8 @@ QString MakeFancyTitle(const CompareTitlesRules& rules, QStringView Title1) {
         QString word(span.size(), Qt::Uninitialized);
         QString lowered(span.size(), Qt::Uninitialized);
         for (qsizetype k = 0; k < span.size(); ++k) {
-            word[k] = FoldYo(span[k]);
-            lowered[k] = FoldYo(span[k].toLower());
+            word[k] = foldYo(span[k]);
+            lowered[k] = foldYo(span[k].toLower());
         }
         if (!rules.replaceRules.isEmpty() && rules.replaceRules.apply(lowered).isEmpty())
             continue;

@@ -25,10 +25,10 @@ bool CompareTwoTitles(const CompareTitlesRules& rules, const QString& Title1, co
 QString MakeFancyTitle(const CompareTitlesRules& rules, QStringView Title1);
 
 // The title with every letter run that equals a remove rule (case ignored, "ё" as "е") deleted.
-QString RemoveTitleWords(const TitleRuleList& removeRules, QStringView title);
+QString removeTitleWords(const TitleRuleList& removeRules, QStringView title);
 
 // The normalised SKU that decides a comparison, or "" when the title has none that can decide on its own
 // side; `trustLevel` is the level of the extracted SKU.
-QString SkuForTitleComparison(QStringView title, int& trustLevel);
+QString skuForTitleComparison(QStringView title, int& trustLevel);
 
 } // namespace gridora::product

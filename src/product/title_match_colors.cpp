@@ -14,13 +14,13 @@ namespace gridora::product {
 void GetTitleMatchColors(const QString& Title1, const QString& Title2, int& Color1, int& Color2) {
     QHash<QString, bool> inSecond;
     int b = 0;
-    ForEachTitleWord(Title2, [&](QString w) {
+    forEachTitleWord(Title2, [&](QString w) {
         inSecond.insert(ReplaceRUtoENSimillarChars(w), true);
         ++b;
     });
     int a = 0;
     int c = 0;
-    ForEachTitleWord(Title1, [&](QString w) {
+    forEachTitleWord(Title1, [&](QString w) {
         ++a;
         if (inSecond.contains(ReplaceRUtoENSimillarChars(w)))
             ++c;
@@ -63,7 +63,7 @@ std::vector<std::uint8_t> TitleMatchMarks(const app::Grid& grid, int column1, in
     return marks;
 }
 
-int ColorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int column2) {
+int colorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int column2) {
     if (!workspace.isAlive(slot))
         return -1;
     const std::vector<std::uint8_t> marks = TitleMatchMarks(workspace.sheet(slot).grid(), column1, column2);
@@ -84,10 +84,10 @@ int ColorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int c
     return int(marks.size());
 }
 
-TitleWordPairs PairTitleWords(const QString& Title1, const QString& Title2) {
+TitleWordPairs pairTitleWords(const QString& Title1, const QString& Title2) {
     TitleWordPairs pairs;
-    pairs.first = SplitTitleWords(Title1);
-    pairs.second = SplitTitleWords(Title2);
+    pairs.first = splitTitleWords(Title1);
+    pairs.second = splitTitleWords(Title2);
     pairs.firstPartner.fill(-1, pairs.first.size());
     pairs.secondPaired.fill(false, pairs.second.size());
     QStringList folded2;

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> TitleMatchMarks(const app::Grid& grid, int column1, in
 // "Подсветить ячейки таблицы": writes those marks into both title cells of rows 2 to the last filled row
 // of a tab (0 removes a mark). Marks are saved with the table, so the tab is marked modified when a mark
 // changed. Returns the number of rows coloured, -1 for a closed tab.
-int ColorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int column2);
+int colorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int column2);
 
 // The words of two titles as they are drawn side by side: each word of the first takes the first
 // free word of the second that is equal after look-alike folding.
@@ -36,6 +36,6 @@ struct TitleWordPairs {
     QList<int> firstPartner; // index in `second` of each first word's partner, -1 for none
     QList<bool> secondPaired;
 };
-TitleWordPairs PairTitleWords(const QString& Title1, const QString& Title2);
+TitleWordPairs pairTitleWords(const QString& Title1, const QString& Title2);
 
 } // namespace gridora::product

@@ -34,17 +34,17 @@ QString ActuateVerticalLineOnReplaceRules(const QString& Str) {
     return Str;
 }
 
-TitleRuleList ParseTitleRules(const QString& ruleText) {
+TitleRuleList parseTitleRules(const QString& ruleText) {
     QString body = text::ClearStringTails(ruleText);
     if (body.isEmpty())
         return {};
     body.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
     // "ё" is folded after lower-casing, so a rule written with "Ё" matches too.
-    body = text::LowerCaseUnits(body);
+    body = text::lowerCaseUnits(body);
     body.replace(QChar(0x0451), QChar(0x0435));
 
     QList<TitleRule> rules;
-    for (const QString& rawLine : text::SplitLines(body)) {
+    for (const QString& rawLine : text::splitLines(body)) {
         const QString line = ActuateVerticalLineOnReplaceRules(text::ClearStringTails(rawLine));
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
         if (bar < 0)
@@ -57,11 +57,11 @@ TitleRuleList ParseTitleRules(const QString& ruleText) {
 }
 
 void LoadCompareTwoTitlesReplaceRules(CompareTitlesRules& rules, const QString& ReplaceRules) {
-    rules.replaceRules = ParseTitleRules(ReplaceRules);
+    rules.replaceRules = parseTitleRules(ReplaceRules);
 }
 
 void LoadCompareTwoTitlesRemoveWordsRules(CompareTitlesRules& rules, const QString& ReplaceRules) {
-    rules.removeWordsRules = ParseTitleRules(ReplaceRules);
+    rules.removeWordsRules = parseTitleRules(ReplaceRules);
 }
 
 } // namespace gridora::product

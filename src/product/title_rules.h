@@ -39,7 +39,7 @@ QString ActuateVerticalLineOnReplaceRules(const QString& Str);
 
 // Rule text to rules: "{br}" is a line break, each line lower-cased with "ё" as "е" and trimmed, split at
 // its first "|" into from and to; lines with an empty from are skipped.
-TitleRuleList ParseTitleRules(const QString& ruleText);
+TitleRuleList parseTitleRules(const QString& ruleText);
 
 // The two rule lists of title comparison. One instance, loaded from the ASC settings, serves the program.
 struct CompareTitlesRules {

@@ -5,16 +5,16 @@
 namespace gridora::product {
 
 bool IsTitleWordUnit(QChar c) {
-    return IsTitleWordChar(c);
+    return isTitleWordChar(c);
 }
 
 QChar LowerFoldedUnit(QChar c) {
-    return FoldYo(c.toLower());
+    return foldYo(c.toLower());
 }
 
-QStringList SplitTitleWords(QStringView title) {
+QStringList splitTitleWords(QStringView title) {
     QStringList words;
-    ForEachTitleWord(title, [&](QString w) { words.append(std::move(w)); });
+    forEachTitleWord(title, [&](QString w) { words.append(std::move(w)); });
     return words;
 }
 
@@ -85,13 +85,13 @@ int CountSimilarWords3(const QString& Title1, const QString& Title2, int& TotalW
     // Pairs formed by "first free equal partner" number min(count in A, count in B) for every distinct word.
     QHash<QString, int> freeInB;
     int wordsB = 0;
-    ForEachTitleWord(Title2, [&](QString w) {
+    forEachTitleWord(Title2, [&](QString w) {
         ++freeInB[ReplaceRUtoENSimillarChars(w)];
         ++wordsB;
     });
     int wordsA = 0;
     int pairs = 0;
-    ForEachTitleWord(Title1, [&](QString w) {
+    forEachTitleWord(Title1, [&](QString w) {
         ++wordsA;
         auto it = freeInB.find(ReplaceRUtoENSimillarChars(w));
         if (it != freeInB.end() && it.value() > 0) {

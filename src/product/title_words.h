@@ -10,10 +10,10 @@ namespace gridora::product {
 
 // Calls visit(QString) for each word of a title: a maximal run of letters and digits, lower-cased,
 // with "ё" as "е". Every other character only separates words.
-template <typename Visit> void ForEachTitleWord(QStringView title, Visit&& visit);
+template <typename Visit> void forEachTitleWord(QStringView title, Visit&& visit);
 
 // The words of a title in text order.
-QStringList SplitTitleWords(QStringView title);
+QStringList splitTitleWords(QStringView title);
 
 // Cyrillic letters that look like Latin ones replaced by those Latin letters; same length.
 QString ReplaceRUtoENSimillarChars(QStringView Str);
@@ -30,21 +30,21 @@ bool ISOnlyRUSCharsInString(QStringView Str);
 
 // --- implementation of the template ---
 
-template <typename Visit> void ForEachTitleWord(QStringView title, Visit&& visit) {
+template <typename Visit> void forEachTitleWord(QStringView title, Visit&& visit) {
     const qsizetype n = title.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!IsTitleWordChar(title[i])) {
+        if (!isTitleWordChar(title[i])) {
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < n && IsTitleWordChar(title[end]))
+        while (end < n && isTitleWordChar(title[end]))
             ++end;
         QString word(end - i, Qt::Uninitialized);
         QChar* d = word.data();
         for (qsizetype k = i; k < end; ++k)
-            *d++ = FoldYo(title[k].toLower());
+            *d++ = foldYo(title[k].toLower());
         visit(std::move(word));
         i = end;
     }

@@ -17,9 +17,9 @@ bool Passes(const QString& entry, bool onlyRussian) {
 }
 
 QString LowerNoYo(QStringView piece) {
-    QString out = text::LowerCaseUnits(piece);
+    QString out = text::lowerCaseUnits(piece);
     for (QChar& c : out)
-        c = FoldYo(c);
+        c = foldYo(c);
     return out;
 }
 
@@ -29,7 +29,7 @@ void ChopFinalDot(QString& entry) {
 }
 
 bool ContinuesWord2(QChar c) {
-    return IsTitleWordChar(c) || c == u'-' || c == u'_' || c == u'+' || c == u'.';
+    return isTitleWordChar(c) || c == u'-' || c == u'_' || c == u'+' || c == u'.';
 }
 
 template <typename Continues>
@@ -37,7 +37,7 @@ void ScanWords(QStringView text, bool onlyRussian, bool chopDot, Continues conti
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!IsTitleWordChar(text[i])) {
+        if (!isTitleWordChar(text[i])) {
             ++i;
             continue;
         }
@@ -73,7 +73,7 @@ QList<WordCount> WordCounter::listing() const {
 }
 
 void ExtractF43WordsData(QStringView Title1, bool onlyRussian, WordCounter& counter) {
-    ScanWords(Title1, onlyRussian, false, IsTitleWordChar, counter);
+    ScanWords(Title1, onlyRussian, false, isTitleWordChar, counter);
 }
 
 void ExtractF43WordsData2(QStringView Title1, bool onlyRussian, WordCounter& counter) {
@@ -133,11 +133,11 @@ WordFrequencyResult UPDateWordsData(const app::Grid& grid, const app::GridSelect
                     break;
                 case WordSplitMode::Separated:
                     // A cell's lines may end in a lone LF when it came from elsewhere.
-                    ExtractF43WordsData3(separatorBreaks ? text::LineBreaksToCrLf(cell) : cell, separator,
+                    ExtractF43WordsData3(separatorBreaks ? text::lineBreaksToCrLf(cell) : cell, separator,
                                          settings.onlyRussian, counter);
                     break;
                 case WordSplitMode::WholeValues: {
-                    const QString entry = text::LowerCaseUnits(text::ClearStringTails(cell));
+                    const QString entry = text::lowerCaseUnits(text::ClearStringTails(cell));
                     if (!entry.isEmpty() && Passes(entry, settings.onlyRussian))
                         counter.add(entry);
                     break;
@@ -152,7 +152,7 @@ WordFrequencyResult UPDateWordsData(const app::Grid& grid, const app::GridSelect
     return result;
 }
 
-QString WordEntriesText(const QList<WordCount>& entries, const QList<int>& indexes, WordCopyForm form) {
+QString wordEntriesText(const QList<WordCount>& entries, const QList<int>& indexes, WordCopyForm form) {
     QStringList lines;
     for (int i : indexes) {
         if (i < 0 || i >= entries.size())
@@ -173,7 +173,7 @@ QString WordEntriesText(const QList<WordCount>& entries, const QList<int>& index
     return lines.join(QLatin1String("\r\n"));
 }
 
-QList<int> ColourWordIndexes(const QList<WordCount>& entries, bool colours) {
+QList<int> colourWordIndexes(const QList<WordCount>& entries, bool colours) {
     QList<int> indexes;
     for (int i = 0; i < entries.size(); ++i)
         if ((GETColorCode(entries[i].entry) > 0) == colours)

@@ -64,8 +64,8 @@ WordFrequencyResult UPDateWordsData(const app::Grid& grid, const app::GridSelect
 
 // The texts the result list copies: entries, entries followed by "|", or "entry - count", joined by CR LF.
 enum class WordCopyForm { Entries, EntriesWithBar, EntriesWithCounts };
-QString WordEntriesText(const QList<WordCount>& entries, const QList<int>& indexes, WordCopyForm form);
+QString wordEntriesText(const QList<WordCount>& entries, const QList<int>& indexes, WordCopyForm form);
 // Indexes of the entries that are colour words (or, with colours false, that are not).
-QList<int> ColourWordIndexes(const QList<WordCount>& entries, bool colours);
+QList<int> colourWordIndexes(const QList<WordCount>& entries, bool colours);
 
 } // namespace gridora::product

@@ -4,7 +4,7 @@ using namespace Qt::StringLiterals;
 
 namespace gridora::project {
 
-const QStringList& ProjectWriteOrder() {
+const QStringList& projectWriteOrder() {
     static const QStringList order{u"ITEXTVARIABLES_1"_s,
                                    u"WEBDATAEXTRACTORP"_s,
                                    u"F12_SPIN1"_s,
@@ -206,7 +206,7 @@ const QStringList& ProjectWriteOrder() {
     return order;
 }
 
-const QStringList& ProjectReadOrder() {
+const QStringList& projectReadOrder() {
     static const QStringList order{u"ITEXTVARIABLES_1"_s,
                                    u"WEBDATAEXTRACTORP"_s,
                                    u"F60_ACTIVETAB"_s,
@@ -408,19 +408,19 @@ const QStringList& ProjectReadOrder() {
     return order;
 }
 
-const QStringList& OptionsItemOrder() {
+const QStringList& optionsItemOrder() {
     static const QStringList order{u"F30_SE1"_s, u"F30_SE2"_s, u"F30_E1"_s,  u"F34_SE1"_s, u"F28_RB1"_s,
                                    u"F28_SE3"_s, u"F28_TB1"_s, u"F28_TB2"_s, u"F28_TB3"_s, u"F28_SE4"_s,
                                    u"F28_E2"_s,  u"F37_E1"_s,  u"F37_E22"_s};
     return order;
 }
 
-SettingsRegistry MakeProjectRegistry() {
-    return SettingsRegistry(ProjectWriteOrder(), ProjectReadOrder(), {kActiveTabTag, kFileListTag});
+SettingsRegistry makeProjectRegistry() {
+    return SettingsRegistry(projectWriteOrder(), projectReadOrder(), {kActiveTabTag, kFileListTag});
 }
 
-SettingsRegistry MakeOptionsRegistry() {
-    return SettingsRegistry(OptionsItemOrder(), OptionsItemOrder());
+SettingsRegistry makeOptionsRegistry() {
+    return SettingsRegistry(optionsItemOrder(), optionsItemOrder());
 }
 
 } // namespace gridora::project

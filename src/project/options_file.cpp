@@ -1,6 +1,9 @@
 #include "project/options_file.h"
 
+#include "app/file_text_io.h"
+#include "project/project_log.h"
 #include "project/tagged_settings.h"
+#include "text/exception_text.h"
 
 #include <exception>
 
@@ -8,17 +11,19 @@ namespace gridora::project {
 
 bool SavePROgramOptions(const SettingsRegistry& items, const QString& path) {
     try {
-        return WriteSettingsFile(path, items.writeText());
-    } catch (const std::exception&) {
+        return writeSettingsFile(path, items.writeText());
+    } catch (const std::exception& e) {
+        qCWarning(projectLog) << "the options file" << path
+                              << "could not be written:" << text::exceptionText(e);
         return false;
     }
 }
 
 bool LoadPROgramOptions(SettingsRegistry& items, const QString& path) {
-    const std::optional<QString> text = ReadSettingsFile(path);
+    const std::optional<QString> text = readSettingsFile(path);
     if (!text)
         return false;
-    return items.readText(NormalizeLineBreaks(*text));
+    return items.readText(app::normalizeLineBreaks(*text));
 }
 
 } // namespace gridora::project

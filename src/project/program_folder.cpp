@@ -7,7 +7,7 @@
 
 namespace gridora::project {
 
-QString ProgramFolder() {
+QString programFolderPath() {
     const QString executableFolder = QCoreApplication::applicationDirPath();
     const QFileInfo info(executableFolder);
     if (!executableFolder.isEmpty() && info.isDir() && info.isWritable())
@@ -17,11 +17,11 @@ QString ProgramFolder() {
     return dataFolder;
 }
 
-QString ProjectCachePath(const QString& programFolder) {
+QString projectCachePathIn(const QString& programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("projcache.gproj"));
 }
 
-QString OptionsFilePath(const QString& programFolder) {
+QString optionsFilePathIn(const QString& programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("main_options.gmain"));
 }
 

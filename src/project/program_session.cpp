@@ -7,6 +7,8 @@
 #include "project/item_orders.h"
 #include "project/options_file.h"
 #include "project/program_folder.h"
+#include "project/project_log.h"
+#include "text/exception_text.h"
 #include "text/string_core.h"
 
 #include <QDir>
@@ -15,13 +17,13 @@
 
 namespace gridora::project {
 
-bool IsCommandLineFilePath(const QString& trimmedArgument) {
+bool isCommandLineFilePath(const QString& trimmedArgument) {
     return !trimmedArgument.isEmpty() && QDir::isAbsolutePath(trimmedArgument);
 }
 
 ProgramSession::ProgramSession(app::Workspace& workspace, app::Notifier& notifier, QString programFolder)
     : workspace_(workspace), notifier_(notifier), programFolder_(std::move(programFolder)),
-      projectItems_(MakeProjectRegistry()), optionItems_(MakeOptionsRegistry()),
+      projectItems_(makeProjectRegistry()), optionItems_(makeOptionsRegistry()),
       projectFiles_(workspace, notifier, projectItems_) {}
 
 void ProgramSession::setTableLoader(std::function<bool(int, const QString&)> load) {
@@ -29,17 +31,17 @@ void ProgramSession::setTableLoader(std::function<bool(int, const QString&)> loa
 }
 
 QString ProgramSession::projectCachePath() const {
-    return ProjectCachePath(programFolder_);
+    return projectCachePathIn(programFolder_);
 }
 
 QString ProgramSession::optionsFilePath() const {
-    return OptionsFilePath(programFolder_);
+    return optionsFilePathIn(programFolder_);
 }
 
 void ProgramSession::F1OnStart(const QStringList& arguments) {
     try {
         const QString argument = text::ClearStringTails(arguments.value(0));
-        projectFiles_.fileOpenedFromParamStrMode = IsCommandLineFilePath(argument);
+        projectFiles_.fileOpenedFromParamStrMode = isCommandLineFilePath(argument);
         LoadPROgramOptions(optionItems_, optionsFilePath());
         // The first run has no project cache file yet, which is nothing to report.
         if (QFileInfo::exists(projectCachePath()))
@@ -50,10 +52,11 @@ void ProgramSession::F1OnStart(const QStringList& arguments) {
                 projectFiles_.loadTable(slot, argument);
             app::ResetUndoButtonState(workspace_, slot);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Nothing of the hand-off may keep the program from starting.
+        qCWarning(projectLog) << "the start-up hand-off broke off:" << text::exceptionText(e);
     }
-    if (app::AliveTabCount(workspace_) == 0)
+    if (app::aliveTabCount(workspace_) == 0)
         workspace_.createBlankSheet();
 }
 
@@ -62,7 +65,7 @@ bool ProgramSession::FormClose() {
         if (!workspace_.isAlive(slot) || !workspace_.sheet(slot).modified())
             continue;
         const QString question = QStringLiteral("Сохранить изменения в открытом файле ") +
-                                 app::TabCaption(workspace_.sheet(slot)) + QStringLiteral("?");
+                                 app::tabCaption(workspace_.sheet(slot)) + QStringLiteral("?");
         const app::MessageAnswer answer =
             notifier_.show(question, app::MessageKind::Confirmation, app::MessageButtons::YesNoCancel);
         if (answer == app::MessageAnswer::No)
@@ -73,7 +76,8 @@ bool ProgramSession::FormClose() {
         bool saved = false;
         try {
             saved = saveTable && saveTable(slot);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCWarning(projectLog) << "saving tab" << slot << "at exit failed:" << text::exceptionText(e);
             saved = false;
         }
         if (!saved)

@@ -54,6 +54,6 @@ private:
 };
 
 // Only an absolute path counts as a file to open at start-up.
-bool IsCommandLineFilePath(const QString& trimmedArgument);
+bool isCommandLineFilePath(const QString& trimmedArgument);
 
 } // namespace gridora::project

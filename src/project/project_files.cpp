@@ -1,10 +1,13 @@
 #include "project/project_files.h"
 
+#include "app/file_text_io.h"
 #include "app/notifier.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/item_orders.h"
+#include "project/project_log.h"
 #include "project/tagged_settings.h"
+#include "text/exception_text.h"
 #include "text/string_core.h"
 
 #include <QFileInfo>
@@ -31,7 +34,7 @@ QString GETOpenedFileList(const app::Workspace& workspace) {
     return list;
 }
 
-int ActiveIndexAmongOpenedFiles(const app::Workspace& workspace) {
+int activeIndexAmongOpenedFiles(const app::Workspace& workspace) {
     const int active = workspace.activeIndex();
     if (!listed(workspace, active))
         return -1;
@@ -57,18 +60,22 @@ bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
     try {
         text = items_.writeText(&unstorable);
     } catch (const std::exception& e) {
+        qCWarning(projectLog) << "the settings of project" << path
+                              << "could not be written:" << text::exceptionText(e);
         return fail(QString::fromLocal8Bit(e.what()));
     }
     try {
         TaggedTextWriter tables;
-        tables.add(kActiveTabTag, QString::number(ActiveIndexAmongOpenedFiles(workspace_)));
+        tables.add(kActiveTabTag, QString::number(activeIndexAmongOpenedFiles(workspace_)));
         tables.add(kFileListTag, GETOpenedFileList(workspace_));
         text += tables.text();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The settings matter more than the list of tables: save them anyway.
+        qCWarning(projectLog) << "the table list of project" << path
+                              << "is left out:" << text::exceptionText(e);
     }
     QString error;
-    if (!WriteSettingsFile(path, text, &error))
+    if (!writeSettingsFile(path, text, &error))
         return fail(error);
     if (!unstorable.isEmpty())
         notifier_.show(UnstorableSettingsMessage(path, unstorable), app::MessageKind::Warning);
@@ -92,10 +99,10 @@ bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
         return false;
     };
     QString error;
-    const std::optional<QString> raw = ReadSettingsFile(path, &error);
+    const std::optional<QString> raw = readSettingsFile(path, &error);
     if (!raw)
         return fail(error);
-    const QString text = NormalizeLineBreaks(*raw);
+    const QString text = app::normalizeLineBreaks(*raw);
     QString failedTag;
     if (!items_.readText(text, &failedTag))
         return fail(QStringLiteral("ошибка в значении ") + failedTag);
@@ -103,13 +110,15 @@ bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
         return true;
 
     int index = 0;
-    if (const std::optional<QString> active = FindTaggedValue(text, kActiveTabTag))
-        index = ParseSettingInteger(*active).value_or(0);
-    if (const std::optional<QString> list = FindTaggedValue(text, kFileListTag)) {
+    if (const std::optional<QString> active = findTaggedValue(text, kActiveTabTag))
+        index = parseSettingInteger(*active).value_or(0);
+    if (const std::optional<QString> list = findTaggedValue(text, kFileListTag)) {
         try {
             LoadOpenedFileList(*list, index);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // A failure while reopening tables ends the reopening; the settings stay loaded.
+            qCWarning(projectLog) << "reopening the tables of project" << path
+                                  << "broke off:" << text::exceptionText(e);
         }
     }
     return true;
@@ -117,7 +126,7 @@ bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
 
 void ProjectFiles::LoadOpenedFileList(const QString& list, int index) {
     std::vector<int> reopened; // slot per list entry, -1 when the entry was skipped
-    for (const QString& line : SplitSettingLines(list)) {
+    for (const QString& line : splitSettingLines(list)) {
         if (line.isEmpty() || !QFileInfo(line).isFile()) {
             reopened.push_back(-1);
             continue;

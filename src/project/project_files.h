@@ -16,7 +16,7 @@ namespace gridora::project {
 QString GETOpenedFileList(const app::Workspace& workspace);
 // The active tab's place among the tables GETOpenedFileList lists, -1 when the active tab is not
 // among them (it has no file), so that it points at the same table once the list is reopened.
-int ActiveIndexAmongOpenedFiles(const app::Workspace& workspace);
+int activeIndexAmongOpenedFiles(const app::Workspace& workspace);
 
 // Said after a project file was saved without the values of `tags`, which hold a marker of the file.
 QString UnstorableSettingsMessage(const QString& path, const QStringList& tags);

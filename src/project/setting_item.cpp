@@ -4,7 +4,7 @@
 
 namespace gridora::project {
 
-std::optional<int> ParseSettingInteger(const QString& value) {
+std::optional<int> parseSettingInteger(const QString& value) {
     qsizetype i = 0;
     if (!value.isEmpty() && (value.front() == u'-' || value.front() == u'+'))
         i = 1;
@@ -21,7 +21,7 @@ std::optional<int> ParseSettingInteger(const QString& value) {
     return n;
 }
 
-QStringList SplitSettingLines(const QString& value) {
+QStringList splitSettingLines(const QString& value) {
     QStringList lines;
     const qsizetype n = value.size();
     qsizetype start = 0;
@@ -74,7 +74,7 @@ SettingItem SettingItem::list(const QString& tag, std::function<QStringList()> g
             return out;
         },
         [set = std::move(set)](const QString& v) {
-            set(SplitSettingLines(v));
+            set(splitSettingLines(v));
             return true;
         });
 }
@@ -85,7 +85,7 @@ SettingItem SettingItem::integer(const QString& tag, std::function<int()> get, s
         tag, SettingKind::Integer, true,
         [get = std::move(get)]() -> std::optional<QString> { return QString::number(get()); },
         [set = std::move(set), min, max, fallback](const QString& v) {
-            std::optional<int> n = ParseSettingInteger(v);
+            std::optional<int> n = parseSettingInteger(v);
             if (!n)
                 n = fallback;
             if (!n)

@@ -47,8 +47,8 @@ struct SettingItem {
 };
 
 // A decimal integer: optional "-" or "+", then digits only, within the 32-bit range.
-std::optional<int> ParseSettingInteger(const QString& value);
+std::optional<int> parseSettingInteger(const QString& value);
 // The lines of a list value (CR LF, lone CR or lone LF); a final line break adds no empty line.
-QStringList SplitSettingLines(const QString& value);
+QStringList splitSettingLines(const QString& value);
 
 } // namespace gridora::project

@@ -1,6 +1,8 @@
 #include "project/settings_registry.h"
 
+#include "project/project_log.h"
 #include "project/tagged_settings.h"
+#include "text/exception_text.h"
 
 #include <algorithm>
 #include <exception>
@@ -32,8 +34,10 @@ bool SettingsRegistry::add(SettingItem item) {
                 added.readWhole(lastText_);
             else
                 added.read(value);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // A value the new item cannot take leaves its setting as it was.
+            qCWarning(projectLog) << "the carried value of" << added.tag
+                                  << "was not taken:" << text::exceptionText(e);
         }
     }
     return true;
@@ -47,7 +51,8 @@ bool SettingsRegistry::remove(const QString& tag) {
     try {
         if (const std::optional<QString> value = it->write())
             carried_.insert(tag, *value);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(projectLog) << "the value of" << tag << "is not carried:" << text::exceptionText(e);
     }
     items_.erase(it);
     return true;
@@ -117,7 +122,7 @@ bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
     for (auto it = readRank_.cbegin(); it != readRank_.cend(); ++it) {
         if (contains(it.key()) || externalTags_.contains(it.key()))
             continue;
-        if (const std::optional<QString> value = FindTaggedValue(text, it.key()))
+        if (const std::optional<QString> value = findTaggedValue(text, it.key()))
             carried_.insert(it.key(), *value);
     }
     if (!carried_.isEmpty())
@@ -125,14 +130,16 @@ bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
     for (const SettingItem* item : inReadOrder()) {
         std::optional<QString> value;
         if (!item->readWhole) {
-            value = FindTaggedValue(text, item->tag);
+            value = findTaggedValue(text, item->tag);
             if (!value)
                 continue;
         }
         bool ok = false;
         try {
             ok = item->readWhole ? item->readWhole(text) : item->read(*value);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCWarning(projectLog) << "the value of" << item->tag
+                                  << "could not be read:" << text::exceptionText(e);
             ok = false;
         }
         if (!ok && !item->guarded) {

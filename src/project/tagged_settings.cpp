@@ -11,29 +11,7 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF", 3);
 }
 
-QString NormalizeLineBreaks(const QString& text) {
-    QString out;
-    out.reserve(text.size() + text.size() / 32 + 2);
-    const qsizetype n = text.size();
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        out.append(QStringView(text).mid(lineStart, i - lineStart));
-        out.append(QStringLiteral("\r\n"));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        lineStart = i + 1;
-    }
-    if (lineStart < n) {
-        out.append(QStringView(text).mid(lineStart));
-        out.append(QStringLiteral("\r\n"));
-    }
-    return out;
-}
-
-std::optional<QString> FindTaggedValue(const QString& text, const QString& tag) {
+std::optional<QString> findTaggedValue(const QString& text, const QString& tag) {
     const QString open = u'<' + tag + u'>';
     const QString close = QStringLiteral("</") + tag + u'>';
     const qsizetype openAt = text.indexOf(open);
@@ -63,24 +41,24 @@ void TaggedTextWriter::add(const QString& tag, const QString& value) {
     text_ += u'<' + tag + u'>' + value + QStringLiteral("</") + tag + QStringLiteral(">\r\n");
 }
 
-QByteArray EncodeSettingsFile(const QString& text) {
+QByteArray encodeSettingsFile(const QString& text) {
     QByteArray bytes = kBom;
     text::appendUtf8Lossless(bytes, text);
     return bytes;
 }
 
-QString DecodeSettingsFile(const QByteArray& bytes) {
+QString decodeSettingsFile(const QByteArray& bytes) {
     QByteArrayView view(bytes);
     if (view.startsWith(kBom))
         view = view.sliced(kBom.size());
     return text::fromUtf8Lossless(view);
 }
 
-bool WriteSettingsFile(const QString& path, const QString& text, QString* error) {
-    return app::saveFileSafely(path, EncodeSettingsFile(text), error);
+bool writeSettingsFile(const QString& path, const QString& text, QString* error) {
+    return app::saveFileSafely(path, encodeSettingsFile(text), error);
 }
 
-std::optional<QString> ReadSettingsFile(const QString& path, QString* error) {
+std::optional<QString> readSettingsFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -93,7 +71,7 @@ std::optional<QString> ReadSettingsFile(const QString& path, QString* error) {
             *error = file.errorString();
         return std::nullopt;
     }
-    return DecodeSettingsFile(bytes);
+    return decodeSettingsFile(bytes);
 }
 
 } // namespace gridora::project

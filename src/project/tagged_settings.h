@@ -10,14 +10,10 @@
 // escaping), may span lines, and only the first occurrence of a tag counts.
 namespace gridora::project {
 
-// Splits at CR LF, lone CR and lone LF and joins the lines with CR LF, the last line followed by CR LF
-// too (an empty text stays empty). The readers search this form of a file's text.
-QString NormalizeLineBreaks(const QString& text);
-
 // The value of `tag` in `text`: the text between the first "<TAG>" and the first "</TAG>" (searched
 // from the start of the text). None when the opening tag is missing or the closing tag does not
 // follow it.
-std::optional<QString> FindTaggedValue(const QString& text, const QString& tag);
+std::optional<QString> findTaggedValue(const QString& text, const QString& tag);
 
 // The first marker "<TAG>" or "</TAG>" in `value` whose TAG is one of `tags`, or an empty text. A value
 // holding one cannot be stored in a file with that tag: the reader would end or find the item there.
@@ -34,14 +30,14 @@ private:
 };
 
 // The file's bytes: byte-order mark and UTF-8 (lone surrogates kept, so nothing is lost on a round trip).
-QByteArray EncodeSettingsFile(const QString& text);
+QByteArray encodeSettingsFile(const QString& text);
 // Skips a byte-order mark when there is one; a file without one is UTF-8 as well.
-QString DecodeSettingsFile(const QByteArray& bytes);
+QString decodeSettingsFile(const QByteArray& bytes);
 
 // Writes through the program's safe save, so a failed write leaves the old file whole. On failure returns
 // false and puts the reason into `error`.
-bool WriteSettingsFile(const QString& path, const QString& text, QString* error = nullptr);
+bool writeSettingsFile(const QString& path, const QString& text, QString* error = nullptr);
 // None when the file cannot be read; `error` then holds the system's description.
-std::optional<QString> ReadSettingsFile(const QString& path, QString* error = nullptr);
+std::optional<QString> readSettingsFile(const QString& path, QString* error = nullptr);
 
 } // namespace gridora::project

@@ -4,7 +4,7 @@
 
 namespace gridora::rules {
 
-AvoidReTable::AvoidReTable(const QString& ReplaceRules) : pairs_(BuildRulePairs(ReplaceRules)), nodes_(1) {
+AvoidReTable::AvoidReTable(const QString& ReplaceRules) : pairs_(buildRulePairs(ReplaceRules)), nodes_(1) {
     for (qsizetype p = 0; p < qsizetype(pairs_.size()); ++p) {
         qsizetype node = 0;
         for (QChar c : pairs_[size_t(p)].find) {
@@ -32,7 +32,7 @@ QString AvoidReTable::apply(const QString& Str) const {
         qsizetype best = -1;
         qsizetype node = 0;
         for (qsizetype k = i; k < n; ++k) {
-            const auto edge = edges_.constFind(edgeKey(node, text::LowerUnit(Str[k])));
+            const auto edge = edges_.constFind(edgeKey(node, text::lowerUnit(Str[k])));
             if (edge == edges_.constEnd())
                 break;
             node = *edge;

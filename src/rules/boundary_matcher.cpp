@@ -10,7 +10,7 @@ namespace {
 
 QString comparedPrefix(const QString& firstparam, qsizetype operatorLength, bool ignorecase) {
     const QString prefix = firstparam.left(std::max<qsizetype>(0, firstparam.size() - operatorLength));
-    return ignorecase ? text::LowerCaseUnits(prefix) : prefix;
+    return ignorecase ? text::lowerCaseUnits(prefix) : prefix;
 }
 
 } // namespace
@@ -56,13 +56,13 @@ QString DelSkipGETChain(const QString& Str) {
 
 QString StringReplaceWithSkipRev(const QString& Str, const QString& firstparam, const QString& secondparam,
                                  bool ignorecase, QString& PrevSkipVALUEOut) {
-    return ReplaceAfterLastPrefix(Str, comparedPrefix(firstparam, 6, ignorecase), secondparam, ignorecase,
+    return replaceAfterLastPrefix(Str, comparedPrefix(firstparam, 6, ignorecase), secondparam, ignorecase,
                                   PrevSkipVALUEOut);
 }
 
 QString StringReplaceWithGETRev(const QString& Str, const QString& firstparam, const QString& secondparam,
                                 bool ignorecase, QString& PrevGETVALUEOut) {
-    return ExtractAfterLastPrefix(Str, comparedPrefix(firstparam, 5, ignorecase), secondparam, ignorecase,
+    return extractAfterLastPrefix(Str, comparedPrefix(firstparam, 5, ignorecase), secondparam, ignorecase,
                                   PrevGETVALUEOut);
 }
 

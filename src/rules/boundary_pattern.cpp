@@ -25,7 +25,7 @@ Operator nextOperator(const QString& find, qsizetype from) {
 
 } // namespace
 
-BoundaryPattern ParseBoundaryPattern(const QString& find) {
+BoundaryPattern parseBoundaryPattern(const QString& find) {
     BoundaryPattern pattern;
     pattern.holdsGet = find.contains(kGet);
     qsizetype pos = 0;

@@ -21,6 +21,6 @@ struct BoundaryPattern {
 
 // Reads a find part whose operators are written "{skip}" and "{get}" (already merged and lower-cased as
 // the rule needs).
-BoundaryPattern ParseBoundaryPattern(const QString& find);
+BoundaryPattern parseBoundaryPattern(const QString& find);
 
 } // namespace gridora::rules

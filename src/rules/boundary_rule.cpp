@@ -23,7 +23,7 @@ BoundaryRule::BoundaryRule(const QString& firstparam, const QString& secondparam
                            bool GreedyMode, bool reverse)
     : replace_(secondparam), ignorecase_(ignorecase), once_(once), greedy_(GreedyMode), reverse_(reverse) {
     const QString find = DelSkipGETChain(firstparam);
-    const QString compared = ignorecase ? text::LowerCaseUnits(find) : find;
+    const QString compared = ignorecase ? text::lowerCaseUnits(find) : find;
     // A tail form whose prefix holds an operator itself could only match that operator as plain text; it
     // is read as a general find part instead, whose last gap runs to the end of the text as well.
     for (const auto& [op, form] : {std::pair{kSkip, Form::TailSkip}, std::pair{kGet, Form::TailGet}}) {
@@ -42,7 +42,7 @@ BoundaryRule::BoundaryRule(const QString& firstparam, const QString& secondparam
     else if (compared == kSkip)
         form_ = Form::WholeSkip;
     else
-        pattern_ = ParseBoundaryPattern(compared);
+        pattern_ = parseBoundaryPattern(compared);
 }
 
 QString BoundaryRule::apply(const QString& str, QString& PrevSkipVALUEOut, QString& PrevGETVALUEOut) const {
@@ -50,9 +50,9 @@ QString BoundaryRule::apply(const QString& str, QString& PrevSkipVALUEOut, QStri
     PrevGETVALUEOut.clear();
     switch (form_) {
     case Form::TailSkip:
-        return ReplaceAfterLastPrefix(str, prefix_, replace_, ignorecase_, PrevSkipVALUEOut);
+        return replaceAfterLastPrefix(str, prefix_, replace_, ignorecase_, PrevSkipVALUEOut);
     case Form::TailGet:
-        return ExtractAfterLastPrefix(str, prefix_, replace_, ignorecase_, PrevGETVALUEOut);
+        return extractAfterLastPrefix(str, prefix_, replace_, ignorecase_, PrevGETVALUEOut);
     case Form::WholeGet: {
         PrevGETVALUEOut = str;
         QString out = replace_;
@@ -70,10 +70,11 @@ QString BoundaryRule::apply(const QString& str, QString& PrevSkipVALUEOut, QStri
     case Form::General:
         break;
     }
-    const QString lowered = ignorecase_ ? text::LowerCaseUnits(str) : QString();
+    const QString lowered = ignorecase_ ? text::lowerCaseUnits(str) : QString();
     const BoundaryScanInput in{str, ignorecase_ ? lowered : str, pattern_, replace_, once_, greedy_};
     BoundaryCaptures captures;
-    QString result = reverse_ ? ScanBoundariesBackward(in, captures) : ScanBoundariesForward(in, captures);
+    QString result =
+        scanBoundaries(in, captures, reverse_ ? ScanDirection::Backward : ScanDirection::Forward);
     PrevSkipVALUEOut = captures.skipValues.join(kSkipValueSeparator);
     PrevGETVALUEOut = captures.getValue;
     return result;

@@ -2,6 +2,8 @@
 
 #include "rules/skip_value_list.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -88,128 +90,63 @@ Outcome outcomeOf(QString& replacement, const MatchValues& match, const Boundary
 
 } // namespace
 
-QString ScanBoundariesForward(const BoundaryScanInput& in, BoundaryCaptures& captures) {
+// Every match is looked for from where the previous one ended, towards the end of the text (forward) or
+// its start (backward); the pattern's pieces are met in their order in the direction of the scan. A
+// piece's near edge is the one the scan meets first, its far edge the other one.
+QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, ScanDirection direction) {
     const QString& text = in.text;
     const qsizetype n = text.size();
     const BoundaryPattern& pattern = in.pattern;
     if (pattern.pieces.isEmpty())
         return text;
+    const bool forward = direction == ScanDirection::Forward;
     const bool once = in.once || pattern.leadingGap == GapKind::Skip;
-
-    QString out;          // the text before `copied`, with the replacements made
-    qsizetype copied = 0; // the original text from here on is not yet in `out`
-    qsizetype scan = 0;
-    QString list;
-    bool multiget = false, listHasEntry = false, replacedAny = false;
-
-    for (;;) {
-        MatchValues match;
-        qsizetype regionStart = -1, regionEnd = 0, captureStart = 0;
-        GapKind open = pattern.leadingGap;
-        if (open != GapKind::None)
-            regionStart = captureStart = copied; // the start of what is left of the text
-        qsizetype pos = scan;
-        bool found = true;
-        for (qsizetype i = 0; i < pattern.pieces.size(); ++i) {
-            const BoundaryPiece& piece = pattern.pieces[i];
-            const qsizetype at = findForward(in.haystack, piece.text, pos);
-            if (at < 0) {
-                found = false;
-                break;
-            }
-            if (regionStart < 0)
-                regionStart = at;
-            capture(open, QStringView(text).mid(captureStart, at - captureStart), match, captures);
-            open = piece.gapAfter;
-            captureStart = regionEnd = at + piece.text.size();
-            pos = in.greedy ? regionEnd : regionEnd + 1;
-        }
-        if (!found)
-            break;
-        if (open != GapKind::None) {
-            capture(open, QStringView(text).mid(captureStart), match, captures);
-            regionEnd = n;
-        }
-
-        QString replacement = replacementFor(in.replace, match);
-        switch (outcomeOf(replacement, match, pattern, multiget)) {
-        case Outcome::Extract:
-            return replacement;
-        case Outcome::Remove:
-            if (!match.get.isEmpty())
-                addMultigetEntry(list, listHasEntry, replacement);
-            out += QStringView(text).mid(copied, regionStart - copied);
-            break;
-        case Outcome::Replace:
-            if (!replacedAny)
-                out.reserve(n + n / 8);
-            out += QStringView(text).mid(copied, regionStart - copied);
-            out += replacement;
-            replacedAny = true;
-            break;
-        }
-        copied = regionEnd;
-        if (once || regionEnd <= scan)
-            break;
-        scan = regionEnd;
-    }
-
-    if (multiget)
-        return list;
-    if (pattern.holdsGet)
-        return {};
-    if (!replacedAny)
-        return text;
-    out += QStringView(text).mid(copied);
-    return out;
-}
-
-QString ScanBoundariesBackward(const BoundaryScanInput& in, BoundaryCaptures& captures) {
-    const QString& text = in.text;
-    const qsizetype n = text.size();
-    const BoundaryPattern& pattern = in.pattern;
-    if (pattern.pieces.isEmpty())
-        return text;
-    const bool once = in.once || pattern.leadingGap == GapKind::Skip;
+    // The text between two positions, whichever comes first.
+    const auto between = [&](qsizetype a, qsizetype b) {
+        return QStringView(text).mid(std::min(a, b), std::abs(b - a));
+    };
 
     struct Replaced {
         qsizetype start, end;
         QString with;
     };
-    std::vector<Replaced> replaced; // from the end of the text towards its start
-    qsizetype ceiling = n;          // the original text from here on has been replaced or removed
-    qsizetype limit = n;            // the first boundary of the next attempt ends at or before this
+    std::vector<Replaced> replaced; // in the order of the scan
+    // The text beyond this (in the direction of the scan) is still to be searched, and none of it has been
+    // replaced or removed.
+    qsizetype scan = forward ? 0 : n;
     QString list;
     bool multiget = false, listHasEntry = false;
 
     for (;;) {
         MatchValues match;
-        qsizetype regionStart = 0, regionEnd = -1, captureEnd = 0;
+        qsizetype regionNear = -1, regionFar = scan, captureFrom = scan;
         GapKind open = pattern.leadingGap;
         if (open != GapKind::None)
-            regionEnd = captureEnd = ceiling; // the end of what is left of the text
-        qsizetype end = limit;
+            regionNear = scan; // the region starts at the edge of what is left of the text
+        qsizetype pos = scan;
         bool found = true;
         for (qsizetype i = 0; i < pattern.pieces.size(); ++i) {
             const BoundaryPiece& piece = pattern.pieces[i];
-            const qsizetype at = findBackward(in.haystack, piece.text, end);
+            const qsizetype at = forward ? findForward(in.haystack, piece.text, pos)
+                                         : findBackward(in.haystack, piece.text, pos);
             if (at < 0) {
                 found = false;
                 break;
             }
-            const qsizetype atEnd = at + piece.text.size();
-            if (regionEnd < 0)
-                regionEnd = atEnd;
-            capture(open, QStringView(text).mid(atEnd, captureEnd - atEnd), match, captures);
+            const qsizetype nearEdge = forward ? at : at + piece.text.size();
+            const qsizetype farEdge = forward ? at + piece.text.size() : at;
+            if (regionNear < 0)
+                regionNear = nearEdge;
+            capture(open, between(captureFrom, nearEdge), match, captures);
             open = piece.gapAfter;
-            captureEnd = regionStart = at;
-            end = in.greedy ? at : at - 1;
+            captureFrom = regionFar = farEdge;
+            pos = in.greedy ? farEdge : farEdge + (forward ? 1 : -1);
         }
         if (!found)
             break;
         if (open != GapKind::None) {
-            capture(open, QStringView(text).left(captureEnd), match, captures);
-            regionStart = 0;
+            regionFar = forward ? n : 0; // a gap after the last piece takes the rest of the text
+            capture(open, between(captureFrom, regionFar), match, captures);
         }
 
         QString replacement = replacementFor(in.replace, match);
@@ -221,13 +158,14 @@ QString ScanBoundariesBackward(const BoundaryScanInput& in, BoundaryCaptures& ca
                 addMultigetEntry(list, listHasEntry, replacement);
             break;
         case Outcome::Replace:
-            replaced.push_back({regionStart, regionEnd, std::move(replacement)});
+            replaced.push_back(
+                {std::min(regionNear, regionFar), std::max(regionNear, regionFar), std::move(replacement)});
             break;
         }
-        ceiling = regionStart;
-        if (once || regionStart >= limit)
+        const bool advanced = forward ? regionFar > scan : regionFar < scan;
+        if (once || !advanced)
             break;
-        limit = regionStart;
+        scan = regionFar;
     }
 
     if (multiget)
@@ -236,13 +174,15 @@ QString ScanBoundariesBackward(const BoundaryScanInput& in, BoundaryCaptures& ca
         return {};
     if (replaced.empty())
         return text;
+    if (!forward)
+        std::reverse(replaced.begin(), replaced.end());
     QString out;
     out.reserve(n + n / 8);
     qsizetype copied = 0;
-    for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
-        out += QStringView(text).mid(copied, it->start - copied);
-        out += it->with;
-        copied = it->end;
+    for (const Replaced& r : replaced) {
+        out += QStringView(text).mid(copied, r.start - copied);
+        out += r.with;
+        copied = r.end;
     }
     out += QStringView(text).mid(copied);
     return out;

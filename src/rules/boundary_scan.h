@@ -24,7 +24,9 @@ struct BoundaryCaptures {
     QString getValue;
 };
 
-QString ScanBoundariesForward(const BoundaryScanInput& in, BoundaryCaptures& captures);
-QString ScanBoundariesBackward(const BoundaryScanInput& in, BoundaryCaptures& captures);
+enum class ScanDirection { Forward, Backward };
+
+// Backward, matches are found from the end of the text towards its start.
+QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, ScanDirection direction);
 
 } // namespace gridora::rules

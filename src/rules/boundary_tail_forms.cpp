@@ -11,13 +11,13 @@ constexpr QLatin1String kSkip("{skip}");
 constexpr QLatin1String kGet("{get}");
 
 qsizetype lastPrefixAt(const QString& str, const QString& comparedPrefix, bool ignorecase) {
-    return ignorecase ? GETPosFromEnd(comparedPrefix, text::LowerCaseUnits(str))
+    return ignorecase ? GETPosFromEnd(comparedPrefix, text::lowerCaseUnits(str))
                       : GETPosFromEnd(comparedPrefix, str);
 }
 
 } // namespace
 
-QString ReplaceAfterLastPrefix(const QString& str, const QString& comparedPrefix, const QString& replace,
+QString replaceAfterLastPrefix(const QString& str, const QString& comparedPrefix, const QString& replace,
                                bool ignorecase, QString& skipValueOut) {
     skipValueOut.clear();
     const qsizetype at = lastPrefixAt(str, comparedPrefix, ignorecase);
@@ -29,7 +29,7 @@ QString ReplaceAfterLastPrefix(const QString& str, const QString& comparedPrefix
     return str.left(at) + replacement;
 }
 
-QString ExtractAfterLastPrefix(const QString& str, const QString& comparedPrefix, const QString& replace,
+QString extractAfterLastPrefix(const QString& str, const QString& comparedPrefix, const QString& replace,
                                bool ignorecase, QString& getValueOut) {
     getValueOut.clear();
     const qsizetype at = lastPrefixAt(str, comparedPrefix, ignorecase);

@@ -7,11 +7,11 @@
 namespace gridora::rules {
 
 // The text from the prefix to the end replaced by replace, "{skip}" in it standing for the gap.
-QString ReplaceAfterLastPrefix(const QString& str, const QString& comparedPrefix, const QString& replace,
+QString replaceAfterLastPrefix(const QString& str, const QString& comparedPrefix, const QString& replace,
                                bool ignorecase, QString& skipValueOut);
 
 // replace with "{get}" standing for the gap; "" when the prefix is missing or replace holds no "{get}".
-QString ExtractAfterLastPrefix(const QString& str, const QString& comparedPrefix, const QString& replace,
+QString extractAfterLastPrefix(const QString& str, const QString& comparedPrefix, const QString& replace,
                                bool ignorecase, QString& getValueOut);
 
 } // namespace gridora::rules

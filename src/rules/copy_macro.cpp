@@ -22,7 +22,7 @@ bool hasArithmetic(const QString& s) {
 
 bool readOperand(const QString& raw, int& value) {
     const QString operand = hasArithmetic(raw) ? DOLogic(raw) : raw;
-    return ReadWholeNumber(text::ClearStringTails(QStringView(operand)), value);
+    return readWholeNumber(text::ClearStringTails(QStringView(operand)), value);
 }
 
 // Every "{POS:text}" (up to four) becomes the 1-based position of text in the source, 0 when absent.
@@ -54,7 +54,7 @@ QString piece(QString content) {
 
     const QStringView trimmed = text::ClearStringTails(QStringView(params));
     if (trimmed == u"{HALF1}" || trimmed == u"{HALF2}") {
-        const auto half = static_cast<qsizetype>(text::RoundHalfEven(length / 2.0));
+        const auto half = static_cast<qsizetype>(text::roundHalfEven(length / 2.0));
         return trimmed == u"{HALF1}" ? source.left(half) : source.mid(half);
     }
 

@@ -58,7 +58,7 @@ void setMatchingKey(QString& buffer, QStringView key) {
     buffer.resize(trimmed.size());
     QChar* out = buffer.data();
     for (qsizetype i = 0; i < trimmed.size(); ++i)
-        out[i] = text::LowerUnit(trimmed[i]);
+        out[i] = text::lowerUnit(trimmed[i]);
 }
 
 // The paste template split at "{TEXTTOPASTE}" and "{ELEMENT}" once per call. It is filled in one pass, so
@@ -204,7 +204,7 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
     });
 }
 
-QString ElementsArrayDATAToText(const ElementsArrayDATA& Elements) {
+QString elementsArrayDATAToText(const ElementsArrayDATA& Elements) {
     QString out;
     for (const ElementArrayEntry& entry : Elements) {
         out.append(u"[ARRAYDATAELEMENT][ELEMENTTEXT]");

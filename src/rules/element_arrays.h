@@ -29,6 +29,6 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
 
 // The element array as the marked-up text ("[ARRAYDATAELEMENT][ELEMENTTEXT]...[/ELEMENTTEXT][KEYVALUE]...
 // [/KEYVALUE][/ARRAYDATAELEMENT]" per element), for showing it.
-QString ElementsArrayDATAToText(const ElementsArrayDATA& Elements);
+QString elementsArrayDATAToText(const ElementsArrayDATA& Elements);
 
 } // namespace gridora::rules

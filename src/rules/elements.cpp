@@ -86,10 +86,10 @@ QString PROceedElements(const QString& Str, const QString& Params) {
     const QString& end = parts[1];
     const QString& separator = parts[2];
     int count = 0;
-    if (!ReadWholeNumber(text::ClearStringTails(QStringView(parts[3])), count))
+    if (!readWholeNumber(text::ClearStringTails(QStringView(parts[3])), count))
         return Str;
     const bool multi = text::ClearStringTails(QStringView(parts[4])) == u"multi";
-    const Operation op = operationOf(text::LowerCaseUnits(text::ClearStringTails(QStringView(parts[5]))));
+    const Operation op = operationOf(text::lowerCaseUnits(text::ClearStringTails(QStringView(parts[5]))));
 
     if (begin.isEmpty() || end.isEmpty()) {
         const QString result = inner(Str, separator, count, op);

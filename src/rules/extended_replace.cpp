@@ -3,7 +3,9 @@
 #include "rules/plain_replacer.h"
 #include "rules/prepared_rules.h"
 #include "rules/rule_file_cache.h"
+#include "rules/rules_log.h"
 #include "rules/step_log.h"
+#include "text/exception_text.h"
 
 #include <QHash>
 
@@ -52,25 +54,39 @@ PreparedRules preparedFor(const QString& ruleText, bool resetFileCache) {
 
 QString extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
                         bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE) {
-    try {
-        const PreparedRules rules = preparedFor(replaceparams, MakeResetSRFileCACHE);
-        if (!i_ExtendedReplaceLoggingMode)
-            return rules.run(str, ignorecase);
+    if (i_ExtendedReplaceLoggingMode) {
         StepLog log;
-        const QString result = rules.run(str, ignorecase, &log);
-        SetExtendedReplaceLoggingModeDATA(std::move(log));
+        const QString result =
+            extendedreplaceWithLog(str, replaceparams, ignorecase, MakeResetSRFileCACHE, log);
+        setExtendedReplaceLoggingModeDATA(std::move(log));
         return result;
+    }
+    try {
+        return preparedFor(replaceparams, MakeResetSRFileCACHE).run(str, ignorecase);
     } catch (...) {
+        qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
+                            << text::currentExceptionText();
         return str;
     }
 }
 
-void InitRuleEngine() {
+QString extendedreplaceWithLog(const QString& str, const QString& replaceparams, bool ignorecase,
+                               bool MakeResetSRFileCACHE, StepLog& log) {
+    try {
+        return preparedFor(replaceparams, MakeResetSRFileCACHE).run(str, ignorecase, &log);
+    } catch (...) {
+        qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
+                            << text::currentExceptionText();
+        return str;
+    }
+}
+
+void initRuleEngine() {
     {
         std::lock_guard lock(SRSection());
         MakeResetSRFileCACHEPROc();
     }
-    ClearExtendedReplaceLoggingModeDATA();
+    clearExtendedReplaceLoggingModeDATA();
 }
 
 } // namespace gridora::rules

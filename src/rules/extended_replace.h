@@ -1,17 +1,27 @@
 #pragma once
 
+#include "rules/step_log.h"
+
 #include <QString>
 
 namespace gridora::rules {
 
-// Rewrites `str` by the rule text `replaceparams`. `ignorecase` is the default letter-case mode;
-// with i_ExtendedReplaceLoggingMode the step log (ExtendedReplaceLoggingModeDATA) is replaced by this
-// call's records; MakeResetSRFileCACHE empties the rule-file cache first. Never throws.
+// Rewrites `str` by the rule text `replaceparams` (the rule lines, one per line).
+// `ignorecase`: the letter-case mode of lines without their own case modifier.
+// `i_ExtendedReplaceLoggingMode`: the step log (ExtendedReplaceLoggingModeDATA) is replaced by this call's
+// records.
+// `MakeResetSRFileCACHE`: the rule-file cache is emptied first, so rule files are read again.
+// Never throws: a failure is logged and `str` comes back unchanged.
 // To run one rule text over many texts, prepare it once with PreparedRules instead.
 QString extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
                         bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE);
 
+// extendedreplace with the step log of this call given back in `log` instead of through the shared
+// ExtendedReplaceLoggingModeDATA, which stays as it was. Never throws.
+QString extendedreplaceWithLog(const QString& str, const QString& replaceparams, bool ignorecase,
+                               bool MakeResetSRFileCACHE, StepLog& log);
+
 // Start-up of the engine: empties the rule-file cache and the step log.
-void InitRuleEngine();
+void initRuleEngine();
 
 } // namespace gridora::rules

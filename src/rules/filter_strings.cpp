@@ -44,14 +44,14 @@ LineFilter::LineFilter(const QString& Filters, bool ClearMode) : clearMode_(Clea
     }
     filters.replace(QStringLiteral("{fsep}"), QStringLiteral("\r\n"));
 
-    for (const QString& line : text::SplitLines(filters)) {
+    for (const QString& line : text::splitLines(filters)) {
         if (line.isEmpty())
             continue;
         if (text::IsStrRegExpr(line)) {
             const QString pattern = line.mid(line.indexOf(u"re:") + 3);
             keys_.push_back({pattern, Regex(pattern)});
         } else {
-            keys_.push_back({text::LowerCaseUnits(line), std::nullopt});
+            keys_.push_back({text::lowerCaseUnits(line), std::nullopt});
         }
     }
 }
@@ -60,11 +60,11 @@ QString LineFilter::apply(const QString& Str) const {
     if (keys_.empty())
         return Str;
     QStringList kept;
-    for (const QString& line : text::SplitLines(Str)) {
+    for (const QString& line : text::splitLines(Str)) {
         const Key* used = nullptr;
         bool all = !line.isEmpty();
         if (!line.isEmpty()) {
-            const QString lower = text::LowerCaseUnits(line);
+            const QString lower = text::lowerCaseUnits(line);
             for (const Key& key : keys_) {
                 const bool hit = key.regex ? key.regex->matches(lower) : lower.contains(key.text);
                 if (hit) {

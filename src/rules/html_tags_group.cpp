@@ -34,7 +34,7 @@ QString PROCeedHTMLTagsGroup(const QString& Str, const QString& FIRSTParam, cons
     QString filled;
     detail::Splices groups;
     while (start >= 0) {
-        const TagSpan close = FindBalancingCloseTag(Str, start + startText.size(), tagName, 1);
+        const TagSpan close = findBalancingCloseTag(Str, start + startText.size(), tagName, 1);
         if (close.pos < 0)
             break;
         const qsizetype groupEnd = close.pos + close.length;

@@ -30,7 +30,7 @@ QString IfHasProceed(const QString& Element, const QString& Str) {
     if (body.contains(u"{where}"))
         tested = cutAfter(body, u"{where}");
 
-    QString condition = text::LowerCaseUnits(body);
+    QString condition = text::lowerCaseUnits(body);
     condition.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
     condition.replace(QStringLiteral("{sep}"), QStringLiteral("|"));
 
@@ -38,7 +38,7 @@ QString IfHasProceed(const QString& Element, const QString& Str) {
     if (condition.contains(u"{anytext}"))
         holds = !tested.isEmpty();
     else
-        holds = !condition.isEmpty() && text::LowerCaseUnits(tested).contains(condition);
+        holds = !condition.isEmpty() && text::lowerCaseUnits(tested).contains(condition);
     return holds ? thenRule : elseRule;
 }
 

@@ -27,7 +27,7 @@ JsonRule prepareRule(const QString& findPart, const QString& replacePart) {
     rule.startText =
         GETBoundariedPartOfTheString(find, QStringLiteral("{start}"), QStringLiteral("{/start}"));
     rule.endText = GETBoundariedPartOfTheString(find, QStringLiteral("{end}"), QStringLiteral("{/end}"));
-    rule.container = text::LowerCaseUnits(text::ClearStringTails(
+    rule.container = text::lowerCaseUnits(text::ClearStringTails(
         GETBoundariedPartOfTheString(find, QStringLiteral("{container}"), QStringLiteral("{/container}"))));
     rule.path = GETBoundariedPartOfTheString(find, QStringLiteral("{path}"), QStringLiteral("{/path}"));
     rule.templ = detail::expandLineMarkers(replacePart);
@@ -79,7 +79,7 @@ bool keyNameIs(QStringView raw, QStringView lowered) {
     if (name.size() != lowered.size())
         return false;
     for (qsizetype i = 0; i < name.size(); ++i)
-        if (text::LowerUnit(name[i]) != lowered[i])
+        if (text::lowerUnit(name[i]) != lowered[i])
             return false;
     return true;
 }
@@ -92,14 +92,14 @@ qsizetype groupEnd(QStringView str, qsizetype afterOpen) {
 // A string at quotePos that is a key whose value is an object or an array: the position of that value's
 // opening bracket. closeQuote gets the string's closing quote (-1 when it does not close up to limit).
 qsizetype keyGroupAt(QStringView str, qsizetype quotePos, qsizetype limit, qsizetype& closeQuote) {
-    closeQuote = FindJSONStringEnd(str, quotePos, limit);
+    closeQuote = findJsonStringEnd(str, quotePos, limit);
     if (closeQuote < 0)
         return -1;
-    const qsizetype colon = NextNonBlankPos(str, closeQuote);
+    const qsizetype colon = nextNonBlankPos(str, closeQuote);
     if (colon < 0 || str[colon] != u':')
         return -1;
-    const qsizetype value = NextNonBlankPos(str, colon);
-    return value >= 0 && IsJSONOpenBracket(str[value]) ? value : -1;
+    const qsizetype value = nextNonBlankPos(str, colon);
+    return value >= 0 && isJsonOpenBracket(str[value]) ? value : -1;
 }
 
 // Walks the group whose content starts at from and plans the wrapping of every object or array element.
@@ -109,14 +109,14 @@ qsizetype planElements(QStringView str, qsizetype from, const detail::TemplatePa
     const qsizetype last = str.size() - 1;
     for (qsizetype i = from; i <= last; ++i) {
         const QChar c = str[i];
-        if (IsJSONCloseBracket(c))
+        if (isJsonCloseBracket(c))
             return i;
-        if (IsJSONQuote(c)) {
-            const qsizetype end = FindJSONStringEnd(str, i, last);
+        if (isJsonQuote(c)) {
+            const qsizetype end = findJsonStringEnd(str, i, last);
             if (end < 0)
                 return last;
             i = end;
-        } else if (IsJSONOpenBracket(c)) {
+        } else if (isJsonOpenBracket(c)) {
             const qsizetype end = groupEnd(str, i + 1);
             plan.add(i, end + 1, filler.filledLength(end + 1 - i));
             i = end;
@@ -151,7 +151,7 @@ QString ParseJSON_V3(const QString& Str, const QString& FirstParam, const QStrin
     detail::Splices plan;
     qsizetype i = region.first;
     while (i <= region.last) {
-        if (!IsJSONQuote(str[i])) {
+        if (!isJsonQuote(str[i])) {
             ++i;
             continue;
         }
@@ -174,7 +174,7 @@ QString ParseJSON_V3_Path(const QString& Str, const QString& FirstParam, const Q
     const JsonRule rule = prepareRule(FirstParam, SecondParam);
     QStringList steps;
     for (const QString& step : rule.path.split(u'>')) {
-        const QString trimmed = text::LowerCaseUnits(text::ClearStringTails(step));
+        const QString trimmed = text::lowerCaseUnits(text::ClearStringTails(step));
         if (!trimmed.isEmpty())
             steps.append(trimmed);
     }
@@ -187,12 +187,12 @@ QString ParseJSON_V3_Path(const QString& Str, const QString& FirstParam, const Q
     while (i <= region.last) {
         const QChar c = str[i];
         qsizetype matchedOpen = -1;
-        if (IsJSONOpenBracket(c)) {
+        if (isJsonOpenBracket(c)) {
             if (steps[current] == (c == u'{' ? u"{}" : u"[]"))
                 matchedOpen = i;
             else
                 i = groupEnd(str, i + 1);
-        } else if (IsJSONQuote(c)) {
+        } else if (isJsonQuote(c)) {
             qsizetype closeQuote = -1;
             const qsizetype value = keyGroupAt(str, i, region.last, closeQuote);
             if (closeQuote < 0) {

@@ -4,7 +4,7 @@
 
 namespace gridora::rules {
 
-qsizetype FindJSONStringEnd(QStringView Str, qsizetype quotePos, qsizetype limit) {
+qsizetype findJsonStringEnd(QStringView Str, qsizetype quotePos, qsizetype limit) {
     const QChar quote = Str[quotePos];
     limit = qMin(limit, Str.size() - 1);
     qsizetype backslashes = 0;
@@ -24,14 +24,14 @@ qsizetype FindJSONElementGroupEndPos(qsizetype ElementGroupStartPos, QStringView
     qsizetype depth = 0;
     for (qsizetype i = qMax<qsizetype>(ElementGroupStartPos, 0); i <= last; ++i) {
         const QChar c = Str[i];
-        if (IsJSONQuote(c)) {
-            const qsizetype end = FindJSONStringEnd(Str, i, last);
+        if (isJsonQuote(c)) {
+            const qsizetype end = findJsonStringEnd(Str, i, last);
             if (end < 0)
                 return last;
             i = end;
-        } else if (IsJSONOpenBracket(c)) {
+        } else if (isJsonOpenBracket(c)) {
             ++depth;
-        } else if (IsJSONCloseBracket(c)) {
+        } else if (isJsonCloseBracket(c)) {
             if (depth == 0)
                 return i;
             --depth;
@@ -40,9 +40,9 @@ qsizetype FindJSONElementGroupEndPos(qsizetype ElementGroupStartPos, QStringView
     return last;
 }
 
-qsizetype NextNonBlankPos(QStringView Str, qsizetype pos) {
+qsizetype nextNonBlankPos(QStringView Str, qsizetype pos) {
     for (qsizetype i = pos + 1; i < Str.size(); ++i)
-        if (!text::IsBlankChar(Str[i]))
+        if (!text::isBlankChar(Str[i]))
             return i;
     return -1;
 }

@@ -10,7 +10,7 @@ namespace gridora::rules {
 // The closing quote of the string that opens at quotePos, searched up to and including limit: the next
 // quote of the same kind that is not escaped by a backslash (an escaped backslash does not escape it);
 // -1 when none.
-qsizetype FindJSONStringEnd(QStringView Str, qsizetype quotePos, qsizetype limit);
+qsizetype findJsonStringEnd(QStringView Str, qsizetype quotePos, qsizetype limit);
 
 // The walk of one group from ElementGroupStartPos (just after its opening bracket): strings and nested
 // groups are skipped whole, and the first "}" or "]" of this level is the group's closing bracket. Returns
@@ -19,15 +19,15 @@ qsizetype FindJSONStringEnd(QStringView Str, qsizetype quotePos, qsizetype limit
 qsizetype FindJSONElementGroupEndPos(qsizetype ElementGroupStartPos, QStringView Str);
 
 // The position of the first non-blank character after pos, or -1.
-qsizetype NextNonBlankPos(QStringView Str, qsizetype pos);
+qsizetype nextNonBlankPos(QStringView Str, qsizetype pos);
 
-inline bool IsJSONQuote(QChar c) {
+inline bool isJsonQuote(QChar c) {
     return c == u'"' || c == u'\'';
 }
-inline bool IsJSONOpenBracket(QChar c) {
+inline bool isJsonOpenBracket(QChar c) {
     return c == u'{' || c == u'[';
 }
-inline bool IsJSONCloseBracket(QChar c) {
+inline bool isJsonCloseBracket(QChar c) {
     return c == u'}' || c == u']';
 }
 

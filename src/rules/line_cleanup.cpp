@@ -9,11 +9,11 @@ namespace gridora::rules {
 QString DeleteStringDuplicates(const QString& Str) {
     QStringList kept;
     QSet<QString> seen;
-    for (const QString& line : text::SplitLines(Str)) {
+    for (const QString& line : text::splitLines(Str)) {
         const QStringView trimmed = text::ClearStringTails(QStringView(line));
         if (trimmed.isEmpty())
             continue;
-        QString key = text::LowerCaseUnits(trimmed);
+        QString key = text::lowerCaseUnits(trimmed);
         if (seen.contains(key))
             continue;
         seen.insert(std::move(key));
@@ -24,7 +24,7 @@ QString DeleteStringDuplicates(const QString& Str) {
 
 QString DeleteEmptyStrings(const QString& Str) {
     QStringList kept;
-    for (const QString& line : text::SplitLines(Str)) {
+    for (const QString& line : text::splitLines(Str)) {
         if (!text::ClearStringTails(QStringView(line)).isEmpty())
             kept.append(line);
     }

@@ -1,8 +1,8 @@
 #include "rules/line_form.h"
 
+#include "rules/boundaried_part.h"
 #include "rules/call_state.h"
 #include "rules/plain_replacer.h"
-#include "rules/boundaried_part.h"
 #include "rules/skip_value_list.h"
 #include "text/html_entities.h"
 #include "text/letter_classes.h"
@@ -132,7 +132,7 @@ QString substituteVariables(const QString& part, const CallState& state) {
         if (end < 0)
             break;
         const QString name =
-            text::LowerCaseUnits(text::ClearStringTails(part.mid(at + open.size(), end - at - open.size())));
+            text::lowerCaseUnits(text::ClearStringTails(part.mid(at + open.size(), end - at - open.size())));
         out += QStringView(part).mid(copied, at - copied);
         if (!name.isEmpty())
             out += state.FRVARIABLES.value(name);
@@ -153,7 +153,7 @@ void assignVariable(const QString& find, CallState& state) {
     if (end < 0)
         return;
     const QString name =
-        text::LowerCaseUnits(text::ClearStringTails(find.mid(at + open.size(), end - at - open.size())));
+        text::lowerCaseUnits(text::ClearStringTails(find.mid(at + open.size(), end - at - open.size())));
     if (name.isEmpty())
         return;
     state.FRVARIABLES.insert(
@@ -171,9 +171,9 @@ QString applyPostTransforms(const QString& text, uint8_t transforms) {
     if (transforms & LineModifiers::CaseFixUpAll)
         t = text::FIXRegister2UpAll(t);
     if (transforms & LineModifiers::CaseDown)
-        t = text::LowerCaseUnits(t);
+        t = text::lowerCaseUnits(t);
     if (transforms & LineModifiers::CaseUp)
-        t = text::UpperCaseUnits(t);
+        t = text::upperCaseUnits(t);
     if (transforms & LineModifiers::ToTranslit)
         t = text::rustotranslit(t);
     if (transforms & LineModifiers::HtmlDecode)

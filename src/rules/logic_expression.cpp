@@ -10,7 +10,7 @@ namespace gridora::rules {
 
 namespace {
 
-using text::IsDigitChar;
+using text::isDigitChar;
 using text::IsItRealNumber;
 using text::MakeRealNumber;
 
@@ -141,7 +141,7 @@ void arithmeticPass(QString& e, QStringView ops) {
     bool digitSeen = false;
     for (qsizetype i = 0; i < e.size(); ++i) {
         const QChar c = e[i];
-        if (IsDigitChar(c)) {
+        if (isDigitChar(c)) {
             digitSeen = true;
             continue;
         }
@@ -225,7 +225,7 @@ QString compareLiterals(const QString& Str) {
 
 } // namespace
 
-bool ReadWholeNumber(QStringView str, int& value) {
+bool readWholeNumber(QStringView str, int& value) {
     qsizetype i = 0;
     bool negative = false;
     if (i < str.size() && (str[i] == QLatin1Char('-') || str[i] == QLatin1Char('+'))) {
@@ -236,7 +236,7 @@ bool ReadWholeNumber(QStringView str, int& value) {
         return false;
     qint64 v = 0;
     for (; i < str.size(); ++i) {
-        if (!IsDigitChar(str[i]))
+        if (!isDigitChar(str[i]))
             return false;
         v = v * 10 + (str[i].unicode() - u'0');
         if (v > qint64(1) << 31)

@@ -14,6 +14,6 @@ QString DOLogic(const QString& Str);
 QString DOLogic_Inner(const QString& Str);
 
 // Whole number with an optional sign and nothing else; false for anything else or beyond 32 bits.
-bool ReadWholeNumber(QStringView str, int& value);
+bool readWholeNumber(QStringView str, int& value);
 
 } // namespace gridora::rules

@@ -164,7 +164,7 @@ void GETTheSecondAUTOGran(const QString& Str, qsizetype StartPos, int EndCi, con
     const QStringView name = text::ClearStringTails(QStringView(EndGran).mid(kAuto.size()));
     if (name.isEmpty())
         return;
-    const TagSpan close = FindBalancingCloseTag(Str, StartPos, name, qsizetype(qMax(EndCi, 0)) + 1);
+    const TagSpan close = findBalancingCloseTag(Str, StartPos, name, qsizetype(qMax(EndCi, 0)) + 1);
     if (close.pos < 0)
         return;
     EndP = close.pos;
@@ -178,7 +178,7 @@ void GETTheSecondJSONAUTOGran(const QString& Str, qsizetype StartPos, int EndCi,
     EndP = -1;
     EndL = 0;
     const QString kind =
-        text::LowerCaseUnits(text::ClearStringTails(QStringView(EndGran).mid(kJsonAuto.size())));
+        text::lowerCaseUnits(text::ClearStringTails(QStringView(EndGran).mid(kJsonAuto.size())));
     const bool square = kind == u"square" || kind == u"]";
     const QChar open = square ? u'[' : u'{';
     const QChar close = square ? u']' : u'}';

@@ -28,7 +28,7 @@ const std::unordered_map<char16_t, QVarLengthArray<char16_t, 4>>& upperVariants(
     return table;
 }
 
-using text::LowerUnit;
+using text::lowerUnit;
 
 // Position of the first of two units at or after `from`, or -1; one pass for both.
 qsizetype indexOfEither(const char16_t* t, qsizetype size, qsizetype from, char16_t a, char16_t b) {
@@ -70,7 +70,7 @@ qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from) {
     return -1;
 }
 
-PlainReplacer::PlainReplacer(const QString& what) : what_(what), lower_(text::LowerCaseUnits(what)) {
+PlainReplacer::PlainReplacer(const QString& what) : what_(what), lower_(text::lowerCaseUnits(what)) {
     if (what_.isEmpty())
         return;
     const char16_t first = lower_[0].unicode();
@@ -96,7 +96,7 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
             if (i < 0)
                 return -1;
             qsizetype j = 1;
-            while (j < w && LowerUnit(t[i + j]) == l[j])
+            while (j < w && lowerUnit(t[i + j]) == l[j])
                 ++j;
             if (j == w)
                 return i;
@@ -115,7 +115,7 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
         if (i < 0 || i > last)
             return -1;
         qsizetype j = 1;
-        while (j < w && LowerUnit(t[i + j]) == l[j])
+        while (j < w && lowerUnit(t[i + j]) == l[j])
             ++j;
         if (j == w)
             return i;

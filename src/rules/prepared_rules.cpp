@@ -7,8 +7,11 @@
 #include "rules/plain_replacer.h"
 #include "rules/rule_file_cache.h"
 #include "rules/rule_plan.h"
+#include "rules/rules_log.h"
+#include "text/exception_text.h"
 #include "text/string_core.h"
 
+#include <new>
 #include <vector>
 
 namespace gridora::rules {
@@ -68,7 +71,7 @@ struct PreparedLine {
 
 bool isBlank(QStringView text) {
     for (QChar c : text)
-        if (!text::IsBlankChar(c))
+        if (!text::isBlankChar(c))
             return false;
     return true;
 }
@@ -100,7 +103,11 @@ public:
         if (indexOfExact(input, u"[COPY:") >= 0) {
             try {
                 state_.text = COPY_MACRO(input);
+            } catch (const std::bad_alloc&) {
+                throw;
             } catch (...) {
+                qCWarning(rulesLog) << "[COPY: expansion failed, the text is run as given:"
+                                    << text::currentExceptionText();
                 state_.text = input;
             }
         }
@@ -127,10 +134,15 @@ public:
             int next = i + 1;
             try {
                 next = runLine(i, line);
+            } catch (const std::bad_alloc&) {
+                throw;
             } catch (const RuleGrowthLimitHit&) {
                 state_.text = before;
                 noteLimitHit();
             } catch (...) {
+                qCWarning(rulesLog) << "rule line" << i + 1 << line.raw
+                                    << "failed, the text keeps what it had before it:"
+                                    << text::currentExceptionText();
                 state_.text = before;
             }
             // Operators that do not watch their own growth are held to the same limit afterwards.
@@ -266,14 +278,19 @@ private:
             state_.text = remembered;
     }
 
-    // An error inside an operator abandons it; the text keeps what it had when the error struck. A result
-    // that grew past the limit abandons the whole line (run() puts back the text from before it).
+    // An error inside an operator abandons it; the text keeps what it had when the error struck. Running
+    // out of memory is no error of the rule: it ends the run. A result that grew past the limit abandons the
+    // whole line (run() puts back the text from before it).
     void guardedApply(const RulePlan& plan, const LineFlags& flags) {
         try {
             applyPlan(plan, flags, state_);
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const RuleGrowthLimitHit&) {
             throw;
         } catch (...) {
+            qCWarning(rulesLog) << "an operator failed, the text keeps what it had when it failed:"
+                                << text::currentExceptionText();
         }
     }
 
@@ -317,7 +334,7 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     auto data = std::make_shared<Data>();
     QString text = ruleText;
     if (hasMarker(text, u"[LOADFROMFILE]:"))
-        text = ExpandRuleFiles(text);
+        text = expandRuleFiles(text);
     if (hasMarker(text, u"[CLEARSPACES]")) {
         text = text::FastReplace(text, u"[CLEARSPACES]", u"", true, false);
         data->clearSpaces = true;
@@ -327,7 +344,7 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
     text = breakMarker.replace(text, u"\r\n", true, true);
     text = parenthesisMarker.replace(text, u")", true, true);
 
-    for (const QString& raw : text::SplitLines(text)) {
+    for (const QString& raw : text::splitLines(text)) {
         if (raw.startsWith(u'|'))
             continue;
         PreparedLine line;

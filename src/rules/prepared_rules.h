@@ -23,7 +23,9 @@ public:
     // The text rewritten by the rules; `ignorecase` is the default letter-case mode of the run. With a
     // log, the log is replaced by the run's step records. A rule line whose result would pass the rule
     // result limit (rules/growth_limit.h) leaves the text as it was before that line; `control` learns of
-    // it and may stop the run between lines (the text given is then returned unchanged).
+    // it and may stop the run between lines (the text given is then returned unchanged). An error inside a
+    // rule line abandons the line (logged; the text keeps what it had); running out of memory ends the run
+    // with std::bad_alloc.
     QString run(const QString& text, bool ignorecase, StepLog* log = nullptr,
                 RuleRunControl* control = nullptr) const;
 

@@ -34,8 +34,8 @@ QString PurgeString(const QString& Str, const QString& Params) {
     for (QChar c : Str) {
         if (c == QLatin1Char('\n'))
             continue;
-        const bool kept = (letters && text::IsLetterChar(c)) || (engLetters && text::IsEngLetterChar(c)) ||
-                          (rusLetters && text::IsRusLetterChar(c)) || (numbers && text::IsDigitChar(c)) ||
+        const bool kept = (letters && text::isLetterChar(c)) || (engLetters && text::isEngLetterChar(c)) ||
+                          (rusLetters && text::isRusLetterChar(c)) || (numbers && text::isDigitChar(c)) ||
                           extra.contains(c.unicode());
         if (!kept)
             continue;

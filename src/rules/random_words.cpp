@@ -47,7 +47,7 @@ QString ElevateRandomWordsMACRO(const QString& Str, text::RandomSource& random) 
 }
 
 QString ElevateRandomWordsMACRO(const QString& Str) {
-    return ElevateRandomWordsMACRO(Str, text::SystemRandom());
+    return ElevateRandomWordsMACRO(Str, text::systemRandom());
 }
 
 } // namespace gridora::rules

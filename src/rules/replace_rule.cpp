@@ -25,7 +25,7 @@ constexpr QStringView kTextEnd = u"{textend}";
 
 bool isBlank(QStringView text) {
     for (QChar c : text)
-        if (!text::IsBlankChar(c))
+        if (!text::isBlankChar(c))
             return false;
     return true;
 }
@@ -91,7 +91,7 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
 bool ReplaceRule::apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
     if (!flags.lineMode || (!text.contains(u'\r') && !text.contains(u'\n')))
         return applyScoped(text, flags, memory);
-    QStringList lines = text::SplitLines(text);
+    QStringList lines = text::splitLines(text);
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -11,17 +11,9 @@ bool isTagOpener(QChar c) {
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'!';
 }
 
-// QChar::toLower with a shortcut for ASCII, the bulk of HTML.
-QChar lowerUnit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : c;
-    return text::LowerUnit(c);
-}
-
 bool equalLowered(QStringView text, qsizetype at, QStringView loweredNeedle) {
     for (qsizetype i = 0; i < loweredNeedle.size(); ++i)
-        if (lowerUnit(text[at + i]) != loweredNeedle[i])
+        if (text::lowerUnit(text[at + i]) != loweredNeedle[i])
             return false;
     return true;
 }
@@ -34,7 +26,7 @@ qsizetype indexOfLowered(QStringView text, QStringView loweredNeedle, qsizetype 
     const QChar first = loweredNeedle[0];
     const qsizetype last = text.size() - loweredNeedle.size();
     for (qsizetype at = std::max<qsizetype>(from, 0); at <= last; ++at)
-        if (lowerUnit(text[at]) == first && equalLowered(text, at, loweredNeedle))
+        if (text::lowerUnit(text[at]) == first && equalLowered(text, at, loweredNeedle))
             return at;
     return -1;
 }
@@ -51,7 +43,7 @@ bool CheckTag_NEW(QStringView Tag, QStringView VALUE) {
     if (head.size() != VALUE.size())
         return false;
     for (qsizetype i = 0; i < head.size(); ++i)
-        if (lowerUnit(head[i]) != lowerUnit(VALUE[i]))
+        if (text::lowerUnit(head[i]) != text::lowerUnit(VALUE[i]))
             return false;
     return true;
 }
@@ -59,7 +51,7 @@ bool CheckTag_NEW(QStringView Tag, QStringView VALUE) {
 bool GETReplaceInTagCoords(const QString& Str, const QString& TagToReplaceIn, qsizetype StartFrom,
                            qsizetype& ReplaceInCurrentPos, qsizetype& ReplaceInLength,
                            bool ReplaceInPlusMode) {
-    const QString tag = text::LowerCaseUnits(TagToReplaceIn);
+    const QString tag = text::lowerCaseUnits(TagToReplaceIn);
     // A tag that does not qualify keeps its "<": a ">" before the next "<" closes a longer tag text.
     qsizetype open = -1;
     for (qsizetype i = std::max<qsizetype>(StartFrom, 0); i < Str.size(); ++i) {
@@ -112,8 +104,8 @@ bool GETSegmentReplaceCoords(const QString& Str, const QString& SegmentStart, co
                              qsizetype& ReplaceInLength) {
     if (SegmentStart.isEmpty() || SegmentEnd.isEmpty())
         return false;
-    const QString start = text::LowerCaseUnits(SegmentStart);
-    const QString end = text::LowerCaseUnits(SegmentEnd);
+    const QString start = text::lowerCaseUnits(SegmentStart);
+    const QString end = text::lowerCaseUnits(SegmentEnd);
     const qsizetype open = indexOfLowered(Str, start, StartFrom);
     if (open < 0)
         return false;

@@ -53,7 +53,7 @@ std::optional<QString> readRuleFile(const QString& name) {
     const QString decoded = decoder(bytes);
     QString text;
     text.reserve(decoded.size() + 16);
-    for (const QString& line : text::SplitLines(decoded)) {
+    for (const QString& line : text::splitLines(decoded)) {
         text += line;
         text += u"\r\n";
     }
@@ -72,12 +72,12 @@ void MakeResetSRFileCACHEPROc() {
         fileCache().clear();
 }
 
-int SRFileCACHECount() {
+int srFileCACHECount() {
     std::lock_guard lock(SRSection());
     return int(fileCache().size());
 }
 
-QString ExpandRuleFiles(const QString& ruleText) {
+QString expandRuleFiles(const QString& ruleText) {
     std::lock_guard lock(SRSection());
     QString out;
     auto appendPiece = [&out](QStringView piece) {
@@ -85,7 +85,7 @@ QString ExpandRuleFiles(const QString& ruleText) {
             out += u"\r\n";
         out += piece;
     };
-    for (const QString& line : text::SplitLines(ruleText)) {
+    for (const QString& line : text::splitLines(ruleText)) {
         if (!line.contains(kLoadMarker)) {
             appendPiece(line);
             continue;

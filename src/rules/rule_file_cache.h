@@ -14,11 +14,11 @@ std::recursive_mutex& SRSection();
 void MakeResetSRFileCACHEPROc();
 
 // Number of rule files held in the cache.
-int SRFileCACHECount();
+int srFileCACHECount();
 
 // The rule text with every "[LOADFROMFILE]:" line replaced by the named file's lines (each followed by
 // CR LF), read once and then taken from the cache. A file that cannot be read drops its line. The
 // cache is keyed by the absolute path as the file system sees it. Takes SRSection() itself.
-QString ExpandRuleFiles(const QString& ruleText);
+QString expandRuleFiles(const QString& ruleText);
 
 } // namespace gridora::rules

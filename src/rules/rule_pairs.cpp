@@ -4,13 +4,13 @@
 
 namespace gridora::rules {
 
-std::vector<RulePair> BuildRulePairs(const QString& ReplaceRules) {
+std::vector<RulePair> buildRulePairs(const QString& ReplaceRules) {
     std::vector<RulePair> pairs;
-    for (const QString& line : text::SplitLines(ReplaceRules)) {
+    for (const QString& line : text::splitLines(ReplaceRules)) {
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
         if (bar < 1)
             continue;
-        pairs.push_back({text::LowerCaseUnits(QStringView(line).left(bar)), line.mid(bar + 1)});
+        pairs.push_back({text::lowerCaseUnits(QStringView(line).left(bar)), line.mid(bar + 1)});
     }
     return pairs;
 }

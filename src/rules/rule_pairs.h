@@ -15,6 +15,6 @@ struct RulePair {
 
 // The pairs of a block's lines in order; lines without "|" or beginning with "|" give none. The lines
 // are taken raw: no escape or marker of the rule language applies inside a block.
-std::vector<RulePair> BuildRulePairs(const QString& ReplaceRules);
+std::vector<RulePair> buildRulePairs(const QString& ReplaceRules);
 
 } // namespace gridora::rules

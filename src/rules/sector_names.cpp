@@ -11,15 +11,15 @@ QString PasteSectorNameToEntries(const QString& DATAStr, const QString& Str) {
     QString rest = text::GETAndCutPartOfTheString_NEW(DATAStr, u"[SECTORNAME]", begin);
     rest = text::GETAndCutPartOfTheString_NEW(rest, u"[INSERTTO]", end);
     QString templ = text::GETAndCutPartOfTheString_NEW(rest, u"[INSERTTEMPLATE]", place);
-    begin = text::LowerCaseUnits(begin);
-    end = text::LowerCaseUnits(end);
-    place = text::LowerCaseUnits(place);
+    begin = text::lowerCaseUnits(begin);
+    end = text::lowerCaseUnits(end);
+    place = text::lowerCaseUnits(place);
     if (begin.isEmpty() || end.isEmpty() || place.isEmpty())
         return Str;
     if (!templ.contains(u"{SECTORNAME}"))
         templ = QStringLiteral("{SECTORNAME}");
 
-    const QString lower = text::LowerCaseUnits(Str);
+    const QString lower = text::lowerCaseUnits(Str);
     const QStringView hay(lower);
     QString out;
     out.reserve(Str.size());

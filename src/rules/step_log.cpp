@@ -23,12 +23,12 @@ StepLog ExtendedReplaceLoggingModeDATA() {
     return store().log;
 }
 
-void SetExtendedReplaceLoggingModeDATA(StepLog log) {
+void setExtendedReplaceLoggingModeDATA(StepLog log) {
     std::lock_guard lock(store().mutex);
     store().log = std::move(log);
 }
 
-void ClearExtendedReplaceLoggingModeDATA() {
+void clearExtendedReplaceLoggingModeDATA() {
     std::lock_guard lock(store().mutex);
     store().log.clear();
 }

@@ -10,7 +10,7 @@ namespace gridora::rules {
 using StepLog = QList<QStringList>;
 
 StepLog ExtendedReplaceLoggingModeDATA();
-void SetExtendedReplaceLoggingModeDATA(StepLog log);
-void ClearExtendedReplaceLoggingModeDATA();
+void setExtendedReplaceLoggingModeDATA(StepLog log);
+void clearExtendedReplaceLoggingModeDATA();
 
 } // namespace gridora::rules

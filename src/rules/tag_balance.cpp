@@ -14,13 +14,13 @@ bool isSlash(QChar c) {
 QChar firstNameUnit(QStringView s) {
     for (QChar c : s)
         if (!isSlash(c))
-            return text::LowerUnit(c);
+            return text::lowerUnit(c);
     return {};
 }
 
 } // namespace
 
-TagSpan FindBalancingCloseTag(QStringView str, qsizetype startPos, QStringView tagName, qsizetype depth) {
+TagSpan findBalancingCloseTag(QStringView str, qsizetype startPos, QStringView tagName, qsizetype depth) {
     const QChar nameFirst = firstNameUnit(tagName);
     if (nameFirst.isNull() || startPos < 0)
         return {};

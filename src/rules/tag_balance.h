@@ -14,6 +14,6 @@ struct TagSpan {
 // name that are open) to 0. Opening tags of the name add one, closing tags take one away; the name is
 // compared as `CheckTag_NEW_V3` does (letter case and "/" ignored, whole word). HTML comments are skipped
 // whole and an unterminated comment ends the scan; a "<" followed by another "<" before any ">" is no tag.
-TagSpan FindBalancingCloseTag(QStringView str, qsizetype startPos, QStringView tagName, qsizetype depth);
+TagSpan findBalancingCloseTag(QStringView str, qsizetype startPos, QStringView tagName, qsizetype depth);
 
 } // namespace gridora::rules

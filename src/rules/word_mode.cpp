@@ -13,7 +13,7 @@ constexpr QStringView kNumbers = u"0123456789";
 } // namespace
 
 WordModeTable::WordModeTable(const QString& WordModeRules, const QString& ReplaceRules)
-    : pairs_(BuildRulePairs(ReplaceRules)), wordChars_(std::make_unique<std::bitset<0x10000>>()) {
+    : pairs_(buildRulePairs(ReplaceRules)), wordChars_(std::make_unique<std::bitset<0x10000>>()) {
     firstPair_.reserve(qsizetype(pairs_.size()));
     // Walked backwards because insert overwrites: the first pair of a find text is the one kept.
     for (qsizetype i = qsizetype(pairs_.size()) - 1; i >= 0; --i)
@@ -51,7 +51,7 @@ QString WordModeTable::apply(const QString& Str) const {
         const QStringView word = QStringView(Str).mid(i, end - i);
         lowerWord.resize(word.size());
         for (qsizetype k = 0; k < word.size(); ++k)
-            lowerWord[k] = text::LowerUnit(word[k]);
+            lowerWord[k] = text::lowerUnit(word[k]);
         const auto found = firstPair_.constFind(lowerWord);
         if (found == firstPair_.constEnd())
             out.append(word);

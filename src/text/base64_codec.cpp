@@ -24,7 +24,7 @@ int alphabetValue(char16_t u) {
 
 } // namespace
 
-QString Base64EncodeLines(const QByteArray& bytes) {
+QString base64EncodeLines(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     QString out;
@@ -61,7 +61,7 @@ QString Base64EncodeLines(const QByteArray& bytes) {
     return out;
 }
 
-QByteArray Base64DecodeLenient(QStringView text) {
+QByteArray base64DecodeLenient(QStringView text) {
     QByteArray out;
     out.reserve(text.size() * 3 / 4);
     unsigned acc = 0;
@@ -80,12 +80,12 @@ QByteArray Base64DecodeLenient(QStringView text) {
     return out;
 }
 
-QString Base64EncodeText(QStringView text) {
-    return Base64EncodeLines(toUtf8Lossless(text));
+QString base64EncodeText(QStringView text) {
+    return base64EncodeLines(toUtf8Lossless(text));
 }
 
-QString Base64DecodeText(QStringView text) {
-    return fromUtf8Lossless(Base64DecodeLenient(text)); // keeps a leading byte-order mark
+QString base64DecodeText(QStringView text) {
+    return fromUtf8Lossless(base64DecodeLenient(text)); // keeps a leading byte-order mark
 }
 
 } // namespace gridora::text

@@ -19,23 +19,23 @@ QString PROCeedSREncodingFUNction(const QString& Str, QStringView secondparam) {
     if (name == u"urlencode_ansi+")
         return QueryEncode(Str, true);
     if (name == u"urlencode_utf8")
-        return UrlParameterEncode(Str);
+        return urlParameterEncode(Str);
     if (name == u"urlencode_utf8+")
         return URLEncodeWidePlus(Str);
     if (name == u"urldecode_1")
         return URLDecodeToPARSING(Str);
     if (name == u"urldecode_2") {
-        const auto decoded = HttpUrlDecode(Str);
-        return decoded ? RereadThroughSystemCodePage(*decoded) : Str;
+        const auto decoded = httpUrlDecode(Str);
+        return decoded ? rereadThroughSystemCodePage(*decoded) : Str;
     }
     if (name == u"urldecode_3")
-        return PercentDecodeUrl(Str);
+        return percentDecodeUrl(Str);
     if (name == u"base64encode")
-        return Base64EncodeText(Str);
+        return base64EncodeText(Str);
     if (name == u"base64decode")
-        return Base64DecodeText(Str);
+        return base64DecodeText(Str);
     if (name == u"base64decode_utf8")
-        return RereadThroughSystemCodePage(Base64DecodeText(Str));
+        return rereadThroughSystemCodePage(base64DecodeText(Str));
     if (name == u"jsondecode")
         return JSONDecodeFUNction(Str);
     if (name == u"jsonencode")

@@ -36,12 +36,12 @@ bool containsSpaced(QStringView hay, QStringView word) {
 }
 
 bool isNameChar(QChar c) {
-    return IsLetterChar(c) || IsDigitChar(c) || c == QLatin1Char('-') || c == QLatin1Char('_');
+    return isLetterChar(c) || isDigitChar(c) || c == QLatin1Char('-') || c == QLatin1Char('_');
 }
 
 } // namespace
 
-qsizetype FindTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText) {
+qsizetype findTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText) {
     const qsizetype limit = qMin(str.size(), lt + 2 + maxTagText);
     for (qsizetype k = lt + 1; k < limit; ++k) {
         const QChar c = str[k];
@@ -69,7 +69,7 @@ TagWords::TagWords(QStringView tag, bool removeSlashes) {
             if (u < 0x80)
                 d[w++] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
             else
-                d[w++] = LowerUnit(c);
+                d[w++] = lowerUnit(c);
         }
     }
     d[w++] = QLatin1Char(' ');
@@ -109,18 +109,18 @@ bool TagWords::contains(QStringView word) const {
 }
 
 bool CheckTag(QStringView Tag, QStringView VALUE) {
-    return TagWords(Tag, true).contains(LowerCaseUnits(ClearStringTails(VALUE)));
+    return TagWords(Tag, true).contains(lowerCaseUnits(ClearStringTails(VALUE)));
 }
 
 bool CheckTagVithSlash(QStringView Tag, QStringView VALUE) {
-    return TagWords(Tag, false).contains(LowerCaseUnits(ClearStringTails(VALUE)));
+    return TagWords(Tag, false).contains(lowerCaseUnits(ClearStringTails(VALUE)));
 }
 
 QString GETTagAttr(QStringView Str, QStringView AttrName) {
-    const QString attr = LowerCaseUnits(ClearStringTails(AttrName));
+    const QString attr = lowerCaseUnits(ClearStringTails(AttrName));
     if (attr.isEmpty())
         return QString();
-    const QString lower = LowerCaseUnits(Str);
+    const QString lower = lowerCaseUnits(Str);
     const qsizetype n = lower.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = lower[i];
@@ -138,7 +138,7 @@ QString GETTagAttr(QStringView Str, QStringView AttrName) {
 
 QString GETBeforeEqualSignTagParamName(QStringView Str, qsizetype EqualSignPos) {
     qsizetype end = qMin(EqualSignPos, Str.size());
-    while (end > 0 && IsBlankChar(Str[end - 1]))
+    while (end > 0 && isBlankChar(Str[end - 1]))
         --end;
     if (end == 0)
         return QString();
@@ -146,7 +146,7 @@ QString GETBeforeEqualSignTagParamName(QStringView Str, qsizetype EqualSignPos) 
     while (start > 1 && isNameChar(Str[start - 1]))
         --start;
     // At the very start of the text only a letter or digit belongs to the name.
-    if (start == 1 && (IsLetterChar(Str[0]) || IsDigitChar(Str[0])))
+    if (start == 1 && (isLetterChar(Str[0]) || isDigitChar(Str[0])))
         start = 0;
     return Str.mid(start, end - start).toString();
 }
@@ -154,7 +154,7 @@ QString GETBeforeEqualSignTagParamName(QStringView Str, qsizetype EqualSignPos) 
 QString GETAfterEqualSignTagParamValue(QStringView Str, qsizetype EqualSignPos) {
     const qsizetype n = Str.size();
     qsizetype k = EqualSignPos + 1;
-    while (k < n && IsBlankChar(Str[k]))
+    while (k < n && isBlankChar(Str[k]))
         ++k;
     if (k >= n)
         return QString();
@@ -163,7 +163,7 @@ QString GETAfterEqualSignTagParamValue(QStringView Str, qsizetype EqualSignPos) 
         return close < 0 ? QString() : Str.mid(k + 1, close - k - 1).toString();
     }
     qsizetype end = k;
-    while (end < n && !IsBlankChar(Str[end]))
+    while (end < n && !isBlankChar(Str[end]))
         ++end;
     return Str.mid(k, end - k).toString();
 }
@@ -174,7 +174,7 @@ qsizetype GETClosingTagEndPosInStr(QStringView Str, QStringView TagName, qsizety
         const qsizetype lt = Str.indexOf(QLatin1Char('<'), i);
         if (lt < 0)
             return -1;
-        const qsizetype gt = FindTagEnd(Str, lt, kMaxTagText);
+        const qsizetype gt = findTagEnd(Str, lt, kMaxTagText);
         if (gt < 0) {
             i = lt + 1;
             continue;

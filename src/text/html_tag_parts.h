@@ -7,7 +7,7 @@ namespace gridora::text {
 
 // The index of the ">" that ends the tag whose "<" is at index lt: the next ">" with no "<" before it and
 // at most maxTagText characters of tag text in between; -1 when the "<" does not start a tag.
-qsizetype FindTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText);
+qsizetype findTagEnd(QStringView str, qsizetype lt, qsizetype maxTagText);
 
 // A tag text prepared once for several word tests: lower-cased, line breaks as spaces, optionally without
 // "/", and a copy without its quoted attribute values.

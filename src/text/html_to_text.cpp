@@ -25,7 +25,7 @@ qsizetype findTagCi(QStringView s, QStringView lowerPattern, qsizetype from) {
         if (lt < 0 || lt + m > s.size())
             return -1;
         qsizetype k = 1;
-        while (k < m && LowerUnit(s[lt + k]) == lowerPattern[k])
+        while (k < m && lowerUnit(s[lt + k]) == lowerPattern[k])
             ++k;
         if (k == m)
             return lt;
@@ -109,8 +109,8 @@ QString replaceLineMarkers(const QString& text) {
 
 QStringList keepListNames(QStringView list) {
     QStringList names;
-    for (const QString& line : SplitLines(list)) {
-        const QString name = LowerCaseUnits(ClearStringTails(QStringView(line)));
+    for (const QString& line : splitLines(list)) {
+        const QString name = lowerCaseUnits(ClearStringTails(QStringView(line)));
         if (!name.isEmpty() && !names.contains(name))
             names.append(name);
     }
@@ -119,7 +119,7 @@ QStringList keepListNames(QStringView list) {
 
 // A kept tag loses its style and class attributes and its runs of spaces.
 QString cleanKeptTag(QString tag) {
-    QString lower = LowerCaseUnits(tag);
+    QString lower = lowerCaseUnits(tag);
     qsizetype from = 0;
     while (true) {
         const qsizetype style = lower.indexOf(u"style=", from);
@@ -180,7 +180,7 @@ template <class OnTag> void rewriteTags(QStringView s, qsizetype maxTagText, QSt
             return;
         }
         out.append(s.mid(i, lt - i));
-        const qsizetype gt = FindTagEnd(s, lt, maxTagText);
+        const qsizetype gt = findTagEnd(s, lt, maxTagText);
         if (gt < 0) {
             out.append(QLatin1Char('<'));
             i = lt + 1;
@@ -236,7 +236,7 @@ QString smartdelhtmltags(const QString& str, QStringView disallwdtags, bool f39c
 
     out = replaceLineMarkers(out);
     if (f39chbx3 && f39chbx4)
-        out = TrimLinesDropEmpty(out);
+        out = trimLinesDropEmpty(out);
     else if (f39chbx3)
         out = delprobelsonendstrings(delprobelsonstartstrings(out));
     else if (f39chbx4)
@@ -269,10 +269,10 @@ QString delrandomtag_new(const QString& str, QStringView rplc) {
             if (eq <= 0)
                 continue;
             AttributeFilter f;
-            f.name = LowerCaseUnits(ClearStringTails(piece.left(eq)));
+            f.name = lowerCaseUnits(ClearStringTails(piece.left(eq)));
             if (f.name.isEmpty())
                 continue;
-            f.value = LowerCaseUnits(piece.mid(eq + 1));
+            f.value = lowerCaseUnits(piece.mid(eq + 1));
             if (f.value.contains(QLatin1Char('/'))) {
                 f.keepWholeElement = true;
                 f.value.remove(QLatin1Char('/'));
@@ -293,7 +293,7 @@ QString delrandomtag_new(const QString& str, QStringView rplc) {
         }
         const AttributeFilter* deciding = nullptr;
         for (const AttributeFilter& f : filters) {
-            const QString value = LowerCaseUnits(GETTagAttr(tag, f.name));
+            const QString value = lowerCaseUnits(GETTagAttr(tag, f.name));
             if (!value.isEmpty() && value.contains(f.value)) {
                 deciding = &f;
                 break;

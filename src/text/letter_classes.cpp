@@ -18,18 +18,18 @@ constexpr char16_t kExtraLetters[] = {
 
 } // namespace
 
-bool IsEngLetterChar(QChar c) {
+bool isEngLetterChar(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
 }
 
-bool IsRusLetterChar(QChar c) {
+bool isRusLetterChar(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451;
 }
 
-bool IsLetterChar(QChar c) {
-    if (IsEngLetterChar(c) || IsRusLetterChar(c))
+bool isLetterChar(QChar c) {
+    if (isEngLetterChar(c) || isRusLetterChar(c))
         return true;
     const char16_t u = c.unicode();
     if (u < 0x00C7)
@@ -41,13 +41,13 @@ bool IsLetterChar(QChar c) {
 }
 
 bool isletter(QStringView str) {
-    return !str.isEmpty() && IsLetterChar(str[0]);
+    return !str.isEmpty() && isLetterChar(str[0]);
 }
 bool IsEngLetter(QStringView str) {
-    return !str.isEmpty() && IsEngLetterChar(str[0]);
+    return !str.isEmpty() && isEngLetterChar(str[0]);
 }
 bool IsRusLetter(QStringView str) {
-    return !str.isEmpty() && IsRusLetterChar(str[0]);
+    return !str.isEmpty() && isRusLetterChar(str[0]);
 }
 
 namespace {
@@ -55,7 +55,7 @@ namespace {
 // The case fixers also treat the other letters of Unicode as letters, so that "élan" or "Straße" are
 // not split inside a word ("éLan", "StraßE").
 bool isCasedLetter(QChar c) {
-    return IsLetterChar(c) || c.isLetter();
+    return isLetterChar(c) || c.isLetter();
 }
 
 } // namespace
@@ -74,7 +74,7 @@ QString FIXRegister2(QStringView Str, bool AvoidMACROS, bool AvoidHTMLTags) {
         const int kind = (AvoidMACROS && c == QLatin1Char('['))     ? 0
                          : (AvoidHTMLTags && c == QLatin1Char('<')) ? 1
                                                                     : -1;
-        if (kind >= 0 && IsEngLetterChar(next)) {
+        if (kind >= 0 && isEngLetterChar(next)) {
             const QChar closer = kind == 0 ? QLatin1Char(']') : QLatin1Char('>');
             if (nextClose[kind] != -1 && nextClose[kind] <= i)
                 nextClose[kind] = Str.indexOf(closer, i + 1);
@@ -85,7 +85,7 @@ QString FIXRegister2(QStringView Str, bool AvoidMACROS, bool AvoidHTMLTags) {
             }
         }
         if (c == QLatin1Char('\r') || c == QLatin1Char('!') || c == QLatin1Char('?') ||
-            (c == QLatin1Char('.') && !IsDigitChar(next)))
+            (c == QLatin1Char('.') && !isDigitChar(next)))
             upperNext = true;
         if (upperNext && isCasedLetter(c)) {
             out.append(c.toUpper());
@@ -109,7 +109,7 @@ QString FIXRegister2UpAll(QStringView Str) {
     bool inWord = false;
     for (qsizetype i = 0; i < out.size(); ++i) {
         const QChar c = out[i];
-        const bool wordChar = isCasedLetter(c) || IsDigitChar(c);
+        const bool wordChar = isCasedLetter(c) || isDigitChar(c);
         if (wordChar && !inWord)
             out[i] = c.toUpper();
         inWord = wordChar;

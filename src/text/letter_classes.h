@@ -7,11 +7,11 @@ namespace gridora::text {
 
 // The program's letters: A-Z, a-z, А-Я, а-я, Ё, ё, the Ukrainian і ї є І Ї Є and a fixed set of
 // transliteration letters with diacritics. "_" is never a letter.
-bool IsLetterChar(QChar c);
+bool isLetterChar(QChar c);
 // A-Z and a-z.
-bool IsEngLetterChar(QChar c);
+bool isEngLetterChar(QChar c);
 // А-Я, а-я, Ё and ё.
-bool IsRusLetterChar(QChar c);
+bool isRusLetterChar(QChar c);
 
 // The same tests on the first character of a text; "" gives false.
 bool isletter(QStringView str);

@@ -7,7 +7,7 @@
 
 namespace gridora::text {
 
-std::optional<double> ReadNumber(QStringView text) {
+std::optional<double> readNumber(QStringView text) {
     qsizetype i = 0;
     qsizetype n = text.size();
     while (i < n && text[i] == QLatin1Char(' '))
@@ -61,7 +61,7 @@ std::optional<double> ReadNumber(QStringView text) {
     return value;
 }
 
-QString WriteNumber(double value) {
+QString writeNumber(double value) {
     if (!std::isfinite(value))
         return QString();
     if (value == 0)
@@ -124,7 +124,7 @@ QString WriteNumber(double value) {
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-double RoundHalfEven(double value) {
+double roundHalfEven(double value) {
     if (!std::isfinite(value))
         return value;
     const double floor = std::floor(value);
@@ -136,13 +136,13 @@ double RoundHalfEven(double value) {
     return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
 }
 
-double RoundToDigit(double value, int digit) {
+double roundToDigit(double value, int digit) {
     if (digit < 0) {
         const double scale = std::pow(10.0, -digit);
-        return RoundHalfEven(value * scale) / scale;
+        return roundHalfEven(value * scale) / scale;
     }
     const double scale = std::pow(10.0, digit);
-    return RoundHalfEven(value / scale) * scale;
+    return roundHalfEven(value / scale) * scale;
 }
 
 } // namespace gridora::text

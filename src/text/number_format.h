@@ -11,17 +11,17 @@ namespace gridora::text {
 
 // Reads [spaces] [+|-] digits [, digits] [E|e [+|-] digits] [spaces]; at least one digit before or after
 // the comma. Anything else, and a value too large for a double, gives nothing.
-std::optional<double> ReadNumber(QStringView text);
+std::optional<double> readNumber(QStringView text);
 
 // Writes up to 15 significant digits without trailing zeros: "1234,5", "1200", "0,3". Values of 1E15 and
 // above or below 0,00001 are written with an exponent ("1E15", "1,5E-6"). Infinite and NaN values, which
 // must never reach a cell, give "".
-QString WriteNumber(double value);
+QString writeNumber(double value);
 
 // Rounds to the nearest integer, ties to the even integer (2.5 gives 2, 3.5 gives 4).
-double RoundHalfEven(double value);
+double roundHalfEven(double value);
 
 // Rounds to a multiple of 10 to the power digit: -2 to hundredths, 0 to whole numbers, 1 to tens.
-double RoundToDigit(double value, int digit);
+double roundToDigit(double value, int digit);
 
 } // namespace gridora::text

@@ -6,7 +6,7 @@
 namespace gridora::text {
 
 // The value of a hexadecimal digit of either case, or -1.
-inline int HexDigitValue(QChar c) {
+inline int hexDigitValue(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -18,16 +18,16 @@ inline int HexDigitValue(QChar c) {
 }
 
 // The byte of the percent code "%" hex hex at index i, or -1.
-inline int PercentByteAt(QStringView s, qsizetype i) {
+inline int percentByteAt(QStringView s, qsizetype i) {
     if (i < 0 || i + 3 > s.size() || s[i] != QLatin1Char('%'))
         return -1;
-    const int hi = HexDigitValue(s[i + 1]);
-    const int lo = HexDigitValue(s[i + 2]);
+    const int hi = hexDigitValue(s[i + 1]);
+    const int lo = hexDigitValue(s[i + 2]);
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
 // Appends "%" and the two upper-case hexadecimal digits of a byte.
-inline void AppendPercentByte(QString& out, unsigned char b) {
+inline void appendPercentByte(QString& out, unsigned char b) {
     constexpr char kHexUpper[] = "0123456789ABCDEF";
     out.append(QLatin1Char('%'));
     out.append(QLatin1Char(kHexUpper[b >> 4]));

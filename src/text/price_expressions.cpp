@@ -15,7 +15,7 @@ QString cleanPriceText(QStringView text) {
     for (QChar c : text) {
         if (c == QLatin1Char('.') || c == QLatin1Char(','))
             digits.append(QLatin1Char(','));
-        else if (IsDigitChar(c))
+        else if (isDigitChar(c))
             digits.append(c);
     }
     qsizetype begin = 0;
@@ -70,17 +70,17 @@ QString strtoprice(QStringView str) {
 
     const qsizetype gt = text.indexOf(QLatin1Char('>'));
     QStringList operations;
-    for (const QString& line : SplitLines(gt < 0 ? QStringView() : QStringView(text).left(gt)))
+    for (const QString& line : splitLines(gt < 0 ? QStringView() : QStringView(text).left(gt)))
         operations.append(line.split(QLatin1Char('|')));
     const QString priceText = cleanPriceText(gt < 0 ? QStringView(text) : QStringView(text).mid(gt + 1));
 
-    auto value = ReadNumber(priceText);
+    auto value = readNumber(priceText);
     if (!value)
         return QString();
     if (operations.isEmpty())
         operations.append(QStringLiteral("*1"));
 
-    QString price = WriteNumber(*value);
+    QString price = writeNumber(*value);
     for (const QString& operation : operations) {
         if (operation.isEmpty())
             continue;
@@ -90,20 +90,20 @@ QString strtoprice(QStringView str) {
             continue;
         QString operandText = operation.mid(1);
         operandText.replace(QLatin1Char('.'), QLatin1Char(','));
-        const double operand = ReadNumber(ClearStringTails(QStringView(operandText))).value_or(1.0);
-        const auto current = ReadNumber(price);
+        const double operand = readNumber(ClearStringTails(QStringView(operandText))).value_or(1.0);
+        const auto current = readNumber(price);
         if (!current)
             continue;
         const double next = applyOperation(*current, op, operand);
         if (std::isfinite(next))
-            price = WriteNumber(next);
+            price = writeNumber(next);
     }
 
-    const auto finalValue = ReadNumber(price);
+    const auto finalValue = readNumber(price);
     if (!finalValue)
         return QString();
-    const double rounded = RoundToDigit(*finalValue, digit);
-    return std::isfinite(rounded) ? WriteNumber(rounded) : price;
+    const double rounded = roundToDigit(*finalValue, digit);
+    return std::isfinite(rounded) ? writeNumber(rounded) : price;
 }
 
 } // namespace gridora::text

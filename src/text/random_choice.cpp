@@ -14,7 +14,7 @@ namespace {
 QStringList alternativesOf(QStringView content) {
     QString lines = content.toString();
     lines.replace(QLatin1Char('|'), QLatin1Char('\n'));
-    return SplitLines(lines);
+    return splitLines(lines);
 }
 
 // One scan over the text; reports whether it met a nested group and whether it made a choice.
@@ -86,7 +86,7 @@ QString deletedublicatewordsintext(const QString& str, QStringView delimiterish,
         const QString trimmed = ClearStringTails(value);
         if (trimmed.isEmpty())
             continue;
-        const QString key = LowerCaseUnits(trimmed);
+        const QString key = lowerCaseUnits(trimmed);
         if (seen.contains(key))
             continue;
         seen.insert(key);

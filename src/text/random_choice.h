@@ -9,7 +9,7 @@ namespace gridora::text {
 
 // Resolves spin syntax: every "{a|b|c}" group becomes one of its alternatives, chosen uniformly; nested
 // groups are resolved from the inside out. A group without "|" stays as written.
-QString elevaterandomwords(const QString& str, RandomSource& random = SystemRandom());
+QString elevaterandomwords(const QString& str, RandomSource& random = systemRandom());
 
 // The values of str separated by delimiterish, trimmed, without empty values and without values equal
 // (ignoring letter case) to an earlier one, joined by delimiterresult. "{br}" in either delimiter stands

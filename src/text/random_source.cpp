@@ -11,7 +11,15 @@ int SeededRandom::below(int n) {
     return pick(engine_);
 }
 
-RandomSource& SystemRandom() {
+namespace {
+
+thread_local RandomSource* replacement = nullptr;
+
+} // namespace
+
+RandomSource& systemRandom() {
+    if (replacement)
+        return *replacement;
     thread_local SeededRandom random([] {
         std::random_device device;
         const auto now =
@@ -19,6 +27,14 @@ RandomSource& SystemRandom() {
         return (static_cast<std::uint64_t>(device()) << 32) ^ now;
     }());
     return random;
+}
+
+ScopedSystemRandom::ScopedSystemRandom(RandomSource& source) : previous_(replacement) {
+    replacement = &source;
+}
+
+ScopedSystemRandom::~ScopedSystemRandom() {
+    replacement = previous_;
 }
 
 } // namespace gridora::text

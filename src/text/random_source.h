@@ -25,6 +25,19 @@ private:
 };
 
 // A generator per thread seeded from the clock and the system's entropy, for the program itself.
-RandomSource& SystemRandom();
+RandomSource& systemRandom();
+
+// While alive, systemRandom() on the creating thread answers from `source`: for tests of code that takes
+// no source of its own (the rule engine's random choices). Scopes nest.
+class ScopedSystemRandom {
+public:
+    explicit ScopedSystemRandom(RandomSource& source);
+    ~ScopedSystemRandom();
+    ScopedSystemRandom(const ScopedSystemRandom&) = delete;
+    ScopedSystemRandom& operator=(const ScopedSystemRandom&) = delete;
+
+private:
+    RandomSource* previous_;
+};
 
 } // namespace gridora::text

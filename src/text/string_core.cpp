@@ -7,7 +7,7 @@
 
 namespace gridora::text {
 
-bool IsBlankChar(QChar c) {
+bool isBlankChar(QChar c) {
     const char16_t u = c.unicode();
     return u == u' ' || u == u'\r' || u == u'\n' || u == u'\t' || u == 0x00A0;
 }
@@ -24,8 +24,8 @@ QString FastReplace(const QString& Str, QStringView ReplaceWhat, QStringView Rep
     QStringView hay = Str;
     QStringView needle = ReplaceWhat;
     if (DOIgnoreCase) {
-        lowerStr = LowerCaseUnits(Str);
-        lowerWhat = LowerCaseUnits(ReplaceWhat);
+        lowerStr = lowerCaseUnits(Str);
+        lowerWhat = lowerCaseUnits(ReplaceWhat);
         hay = lowerStr;
         needle = lowerWhat;
     }
@@ -52,9 +52,9 @@ QString FastReplace(const QString& Str, QStringView ReplaceWhat, QStringView Rep
 QStringView ClearStringTails(QStringView str) {
     qsizetype begin = 0;
     qsizetype end = str.size();
-    while (begin < end && IsBlankChar(str[begin]))
+    while (begin < end && isBlankChar(str[begin]))
         ++begin;
-    while (end > begin && IsBlankChar(str[end - 1]))
+    while (end > begin && isBlankChar(str[end - 1]))
         --end;
     return str.mid(begin, end - begin);
 }
@@ -67,7 +67,7 @@ QString ClearStringTails(const QString& str) {
 }
 
 bool IsItSpacer(QStringView Character) {
-    return Character.size() == 1 && IsBlankChar(Character[0]);
+    return Character.size() == 1 && isBlankChar(Character[0]);
 }
 
 bool IsNumber(QStringView Str) {
@@ -78,7 +78,7 @@ int GETINTEGERFromString(QStringView Str) {
     qint64 value = 0;
     bool any = false;
     for (QChar c : Str) {
-        if (!IsDigitChar(c))
+        if (!isDigitChar(c))
             continue;
         any = true;
         value = value * 10 + (c.unicode() - u'0');
@@ -102,7 +102,7 @@ QString RemoveAllLineBreaksFeeds(const QString& str) {
 QString ALLSpacesClear(QStringView Str) {
     QString out;
     out.reserve(Str.size() + 16);
-    const QStringList lines = SplitLines(Str);
+    const QStringList lines = splitLines(Str);
     for (const QString& line : lines) {
         out.append(ClearStringTails(QStringView(line)));
         out.append(u"\r\n");
@@ -114,9 +114,9 @@ bool IsItRealNumber(QStringView Str) {
     bool digitSeen = false;
     bool pointSeen = false;
     for (QChar c : Str) {
-        if (IsDigitChar(c)) {
+        if (isDigitChar(c)) {
             digitSeen = true;
-        } else if (IsBlankChar(c)) {
+        } else if (isBlankChar(c)) {
             continue;
         } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
             if (pointSeen)
@@ -138,7 +138,7 @@ double MakeRealNumber(QStringView Str) {
     bool pointTaken = false;
     bool minusTaken = false;
     for (QChar c : Str) {
-        if (IsDigitChar(c)) {
+        if (isDigitChar(c)) {
             digitSeen = true;
             number.append(c);
         } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
@@ -157,7 +157,7 @@ double MakeRealNumber(QStringView Str) {
         number.chop(1);
     if (number.isEmpty())
         return 0;
-    return ReadNumber(number).value_or(0.0);
+    return readNumber(number).value_or(0.0);
 }
 
 QString deletelastnullstring(const QString& str) {
@@ -192,14 +192,14 @@ QString withoutSlashes(QStringView s) {
 } // namespace
 
 bool CheckTag_NEW_V3(QStringView Tag, QStringView VALUE, bool ConsiderSlash) {
-    const QString tag = LowerCaseUnits(ConsiderSlash ? Tag.toString() : withoutSlashes(Tag));
-    const QString value = LowerCaseUnits(ConsiderSlash ? VALUE.toString() : withoutSlashes(VALUE));
+    const QString tag = lowerCaseUnits(ConsiderSlash ? Tag.toString() : withoutSlashes(Tag));
+    const QString value = lowerCaseUnits(ConsiderSlash ? VALUE.toString() : withoutSlashes(VALUE));
     if (tag.isEmpty() || value.isEmpty() || !tag.startsWith(value))
         return false;
     if (tag.size() == value.size())
         return true;
     const QChar next = tag[value.size()];
-    return !IsLetterChar(next) && !IsDigitChar(next);
+    return !isLetterChar(next) && !isDigitChar(next);
 }
 
 bool IsStrRegExpr(QStringView Str) {
@@ -207,7 +207,7 @@ bool IsStrRegExpr(QStringView Str) {
     if (pos < 0)
         return false;
     for (qsizetype i = 0; i < pos; ++i)
-        if (!IsBlankChar(Str[i]))
+        if (!isBlankChar(Str[i]))
             return false;
     return true;
 }
@@ -226,7 +226,7 @@ QString StrPlusStr(const QString& First, QStringView Separator, QStringView Seco
 
 QString GETNextNonSpacerSymbol(qsizetype P1, QStringView Str, qsizetype& NextSymbolPos) {
     for (qsizetype i = P1 < 0 ? 0 : P1 + 1; i < Str.size(); ++i) {
-        if (!IsBlankChar(Str[i])) {
+        if (!isBlankChar(Str[i])) {
             NextSymbolPos = i;
             return QString(Str[i]);
         }
@@ -251,16 +251,16 @@ QString DeleteDoubledChars(const QString& Str, QStringView CharToDelete) {
     return out.size() == Str.size() ? Str : out;
 }
 
-QString LowerCaseUnits(QStringView str) {
+QString lowerCaseUnits(QStringView str) {
     QString out(str.size(), Qt::Uninitialized);
     QChar* d = out.data();
     const char16_t* from = reinterpret_cast<const char16_t*>(str.utf16());
     for (qsizetype i = 0; i < str.size(); ++i)
-        d[i] = QChar(LowerUnit(from[i]));
+        d[i] = QChar(lowerUnit(from[i]));
     return out;
 }
 
-QString UpperCaseUnits(QStringView str) {
+QString upperCaseUnits(QStringView str) {
     QString out(str.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < str.size(); ++i)
@@ -268,7 +268,7 @@ QString UpperCaseUnits(QStringView str) {
     return out;
 }
 
-QStringList SplitLines(QStringView str) {
+QStringList splitLines(QStringView str) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = str.size();
@@ -286,7 +286,7 @@ QStringList SplitLines(QStringView str) {
     return lines;
 }
 
-QString LineBreaksToCrLf(QStringView str) {
+QString lineBreaksToCrLf(QStringView str) {
     QString out;
     out.reserve(str.size());
     for (qsizetype i = 0; i < str.size(); ++i) {
@@ -304,7 +304,7 @@ QString LineBreaksToCrLf(QStringView str) {
     return out;
 }
 
-QString JoinLinesCrLf(const QStringList& lines) {
+QString joinLinesCrLf(const QStringList& lines) {
     qsizetype total = 0;
     for (const QString& line : lines)
         total += line.size() + 2;

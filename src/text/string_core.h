@@ -10,8 +10,8 @@
 namespace gridora::text {
 
 // Blank characters: space, CR, LF, tab and no-break space; every trim of the program uses this set.
-bool IsBlankChar(QChar c);
-inline bool IsDigitChar(QChar c) {
+bool isBlankChar(QChar c);
+inline bool isDigitChar(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
@@ -82,7 +82,7 @@ inline bool StringToBoolean(QStringView SV) {
 // Lower case by UTF-16 unit, so positions in the copy are positions in the original.
 // QChar::toLower of one UTF-16 unit, with ASCII and the basic Cyrillic letters answered inline: the hot
 // path of every case-insensitive comparison.
-inline char16_t LowerUnit(char16_t c) {
+inline char16_t lowerUnit(char16_t c) {
     if (c < 0x80)
         return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
     if (c >= 0x410 && c <= 0x42F)
@@ -92,20 +92,20 @@ inline char16_t LowerUnit(char16_t c) {
     return char16_t(QChar::toLower(c));
 }
 
-inline QChar LowerUnit(QChar c) {
-    return QChar(LowerUnit(c.unicode()));
+inline QChar lowerUnit(QChar c) {
+    return QChar(lowerUnit(c.unicode()));
 }
 
-QString LowerCaseUnits(QStringView str);
+QString lowerCaseUnits(QStringView str);
 // Upper case by UTF-16 unit.
-QString UpperCaseUnits(QStringView str);
+QString upperCaseUnits(QStringView str);
 
 // The lines of a text: a line ends at CR LF, a lone CR or a lone LF; a break at the very end does not
 // start another line, so "" and "a\r\n" give no and one line.
-QStringList SplitLines(QStringView str);
+QStringList splitLines(QStringView str);
 // Every line followed by CR LF.
-QString JoinLinesCrLf(const QStringList& lines);
+QString joinLinesCrLf(const QStringList& lines);
 // Every lone CR and lone LF as CR LF; CR LF stays.
-QString LineBreaksToCrLf(QStringView str);
+QString lineBreaksToCrLf(QStringView str);
 
 } // namespace gridora::text

@@ -32,7 +32,7 @@ int byteOf(char16_t u) {
 
 } // namespace
 
-QString RereadThroughSystemCodePage(const QString& text) {
+QString rereadThroughSystemCodePage(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text) {

@@ -8,6 +8,6 @@ namespace gridora::text {
 // code page and the bytes are read again as UTF-8, so "Рџ" becomes "П". When the text holds a character
 // the code page lacks, or the re-read brings replacement characters the text did not have (the text was
 // correct already), the text is returned as it is: the repair never loses a character.
-QString RereadThroughSystemCodePage(const QString& text);
+QString rereadThroughSystemCodePage(const QString& text);
 
 } // namespace gridora::text

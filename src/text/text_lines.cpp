@@ -37,7 +37,7 @@ template <typename Keep> QString rebuildLines(QStringView str, Keep&& transform)
 QString delprobelsonstartstrings(QStringView str) {
     return rebuildLines(str, [](QStringView line, QStringView& kept) {
         qsizetype b = 0;
-        while (b < line.size() && IsBlankChar(line[b]))
+        while (b < line.size() && isBlankChar(line[b]))
             ++b;
         kept = line.mid(b);
         return true;
@@ -47,7 +47,7 @@ QString delprobelsonstartstrings(QStringView str) {
 QString delprobelsonendstrings(QStringView str) {
     return rebuildLines(str, [](QStringView line, QStringView& kept) {
         qsizetype e = line.size();
-        while (e > 0 && IsBlankChar(line[e - 1]))
+        while (e > 0 && isBlankChar(line[e - 1]))
             --e;
         kept = line.left(e);
         return true;
@@ -67,7 +67,7 @@ QString delstrall(QStringView str) {
     });
 }
 
-QString TrimLinesDropEmpty(QStringView str) {
+QString trimLinesDropEmpty(QStringView str) {
     return rebuildLines(str, [](QStringView line, QStringView& kept) {
         kept = ClearStringTails(line);
         return !kept.isEmpty();

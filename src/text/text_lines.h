@@ -18,6 +18,6 @@ QString delstrall(QStringView str);
 
 // Every line trimmed of blank characters at both ends, then the empty lines dropped: the same as
 // delstrall(delprobelsonendstrings(delprobelsonstartstrings(str))) in one pass.
-QString TrimLinesDropEmpty(QStringView str);
+QString trimLinesDropEmpty(QStringView str);
 
 } // namespace gridora::text

@@ -12,7 +12,7 @@ namespace {
 void appendPercentUtf8(QString& out, QChar c) {
     const QByteArray bytes = QString(c).toUtf8();
     for (char b : bytes)
-        AppendPercentByte(out, static_cast<unsigned char>(b));
+        appendPercentByte(out, static_cast<unsigned char>(b));
 }
 
 bool isRussianLetter(char16_t u) {
@@ -185,11 +185,11 @@ QString QueryEncode(QStringView Str, bool SpaceAsPlus) {
     for (QChar c : Str) {
         const char16_t u = c.unicode();
         if (const unsigned char b = queryCodePageByte(u))
-            AppendPercentByte(out, b);
+            appendPercentByte(out, b);
         else if (u == u' ')
             out.append(SpaceAsPlus ? u"+" : u"%20");
         else if (isQueryPunctuation(u))
-            AppendPercentByte(out, static_cast<unsigned char>(u));
+            appendPercentByte(out, static_cast<unsigned char>(u));
         else
             out.append(c);
     }
@@ -197,7 +197,7 @@ QString QueryEncode(QStringView Str, bool SpaceAsPlus) {
 }
 
 QString URLEncodeWidePlus(QStringView Str) {
-    return UrlParameterEncode(Str, true);
+    return urlParameterEncode(Str, true);
 }
 
 QString URLDecodeToPARSING(QStringView Str) {
@@ -205,14 +205,14 @@ QString URLDecodeToPARSING(QStringView Str) {
     out.reserve(Str.size());
     const qsizetype n = Str.size();
     for (qsizetype i = 0; i < n;) {
-        const int b0 = PercentByteAt(Str, i);
+        const int b0 = percentByteAt(Str, i);
         if (b0 < 0) {
             out.append(Str[i]);
             ++i;
             continue;
         }
-        const int b1 = PercentByteAt(Str, i + 3);
-        const int b2 = b1 < 0 ? -1 : PercentByteAt(Str, i + 6);
+        const int b1 = percentByteAt(Str, i + 3);
+        const int b2 = b1 < 0 ? -1 : percentByteAt(Str, i + 6);
         if (b2 >= 0 && b0 == 0xE2 && ((b1 == 0x84 && b2 == 0x96) || (b1 == 0x80 && b2 == 0x94))) {
             out.append(QChar(b2 == 0x96 ? char16_t(0x2116) : char16_t(0x2014)));
             i += 9;

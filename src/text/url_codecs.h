@@ -14,7 +14,7 @@ QString URLEncodeToParsing(QStringView str, bool CutGrilledPart = true);
 // the space as "+" or "%20", and ( ) + & / \ [ ] = ? # " ' % $ as their ASCII codes.
 QString QueryEncode(QStringView Str, bool SpaceAsPlus);
 
-// UrlParameterEncode with every space written as "+".
+// urlParameterEncode with every space written as "+".
 QString URLEncodeWidePlus(QStringView Str);
 
 // Decodes the percent codes of a fixed table (Russian letters, і, І, Ä, ä, Ö, ö, Ü, ü, "№", "—", CR LF,

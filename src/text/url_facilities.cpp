@@ -35,7 +35,7 @@ bool passesUnchanged(char16_t u) {
 
 } // namespace
 
-QString UrlParameterEncode(QStringView Str, bool SpaceAsPlus) {
+QString urlParameterEncode(QStringView Str, bool SpaceAsPlus) {
     QString out;
     out.reserve(Str.size() * 3);
     const qsizetype n = Str.size();
@@ -46,7 +46,7 @@ QString UrlParameterEncode(QStringView Str, bool SpaceAsPlus) {
             out.append(c);
             continue;
         }
-        if (u == u'%' && PercentByteAt(Str, i) >= 0) {
+        if (u == u'%' && percentByteAt(Str, i) >= 0) {
             out.append(Str.mid(i, 3));
             i += 2;
             continue;
@@ -60,13 +60,13 @@ QString UrlParameterEncode(QStringView Str, bool SpaceAsPlus) {
             units = 2;
         const QByteArray bytes = toUtf8Lossless(Str.mid(i, units));
         for (char ch : bytes)
-            AppendPercentByte(out, static_cast<unsigned char>(ch));
+            appendPercentByte(out, static_cast<unsigned char>(ch));
         i += units - 1;
     }
     return out;
 }
 
-std::optional<QString> HttpUrlDecode(QStringView Str) {
+std::optional<QString> httpUrlDecode(QStringView Str) {
     QByteArray bytes;
     bytes.reserve(Str.size());
     const qsizetype n = Str.size();
@@ -80,7 +80,7 @@ std::optional<QString> HttpUrlDecode(QStringView Str) {
                 ++i;
                 continue;
             }
-            const int b = PercentByteAt(Str, i);
+            const int b = percentByteAt(Str, i);
             if (b < 0)
                 return std::nullopt;
             bytes.append(static_cast<char>(b));
@@ -134,14 +134,14 @@ int utf8SequenceLength(const unsigned char* p, qsizetype avail) {
 
 } // namespace
 
-QString PercentDecodeUrl(QStringView Str) {
+QString percentDecodeUrl(QStringView Str) {
     if (!Str.contains(QLatin1Char('%')))
         return Str.toString();
     QString out;
     out.reserve(Str.size());
     const qsizetype n = Str.size();
     for (qsizetype i = 0; i < n;) {
-        if (PercentByteAt(Str, i) < 0) {
+        if (percentByteAt(Str, i) < 0) {
             out.append(Str[i]);
             ++i;
             continue;
@@ -149,7 +149,7 @@ QString PercentDecodeUrl(QStringView Str) {
         // A run of codes, decoded sequence by sequence; a code that does not start valid UTF-8 is kept.
         QByteArray run;
         qsizetype j = i;
-        for (int b; (b = PercentByteAt(Str, j)) >= 0; j += 3)
+        for (int b; (b = percentByteAt(Str, j)) >= 0; j += 3)
             run.append(static_cast<char>(b));
         const auto* p = reinterpret_cast<const unsigned char*>(run.constData());
         const qsizetype m = run.size();

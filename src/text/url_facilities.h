@@ -10,14 +10,14 @@ namespace gridora::text {
 // URL parameter encoding: characters from "!" to "~" pass unchanged except * < > # % " { } | \ ^ [ ] `;
 // a "%" followed by two hexadecimal digits passes with them; every other character is written as the
 // percent codes of its UTF-8 bytes (upper-case digits). With SpaceAsPlus a space is written as "+".
-QString UrlParameterEncode(QStringView Str, bool SpaceAsPlus = false);
+QString urlParameterEncode(QStringView Str, bool SpaceAsPlus = false);
 
 // HTTP URL decoding: "+" is a space, "%%" one "%", "%" codes give bytes, other characters give their UTF-8
 // bytes, and the bytes are read as UTF-8. A "%" without two hexadecimal digits fails.
-std::optional<QString> HttpUrlDecode(QStringView Str);
+std::optional<QString> httpUrlDecode(QStringView Str);
 
 // Decodes the percent codes of a URL: each run of codes is read as UTF-8; a run that is not valid UTF-8
 // stays as written. Everything else, "+" included, is kept.
-QString PercentDecodeUrl(QStringView Str);
+QString percentDecodeUrl(QStringView Str);
 
 } // namespace gridora::text

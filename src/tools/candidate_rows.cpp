@@ -33,7 +33,7 @@ bool CandidateRows::marked(int row, bool downwards) {
 }
 
 void CandidateRows::fill(int first, int last) {
-    SplitRows(first, last, [this](int, int from, int to) { fill_(from, to, marks_); });
+    splitRows(first, last, [this](int, int from, int to) { fill_(from, to, marks_); });
 }
 
 } // namespace gridora::tools

@@ -11,7 +11,7 @@ QString ColumnToolRequest::columnListText() const {
     return list;
 }
 
-DataRequest PrepareDataRequest(DataRequestAction action, int currentColumn, int selectionLeft,
+DataRequest prepareDataRequest(DataRequestAction action, int currentColumn, int selectionLeft,
                                int selectionRight) {
     DataRequest request;
     request.action = action;

@@ -39,7 +39,7 @@ struct DataRequest {
 
 // The split asks for the current column (1 when it is not positive); the join for the columns from the
 // selection's left to its right edge when it spans more than one.
-DataRequest PrepareDataRequest(DataRequestAction action, int currentColumn, int selectionLeft,
+DataRequest prepareDataRequest(DataRequestAction action, int currentColumn, int selectionLeft,
                                int selectionRight);
 
 } // namespace gridora::tools

@@ -32,7 +32,7 @@ struct FoldTables {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
             const char16_t lower = QChar(char16_t(c)).toLower().unicode();
-            if (lower == c || !IsBasicFoldUnit(lower))
+            if (lower == c || !isBasicFoldUnit(lower))
                 continue;
             if (c < 0x800) {
                 twoByte[c] = lower;
@@ -106,12 +106,12 @@ inline std::uint64_t lowerAscii8(std::uint64_t w) {
 
 } // namespace
 
-bool IsBasicFoldUnit(char16_t unit) {
+bool isBasicFoldUnit(char16_t unit) {
     return unit < 0x80 || (unit >= 0x430 && unit <= 0x44F) || unit == 0x451;
 }
 
-bool IsBasicFoldText(QStringView lowered) {
-    return std::all_of(lowered.begin(), lowered.end(), [](QChar c) { return IsBasicFoldUnit(c.unicode()); });
+bool isBasicFoldText(QStringView lowered) {
+    return std::all_of(lowered.begin(), lowered.end(), [](QChar c) { return isBasicFoldUnit(c.unicode()); });
 }
 
 char16_t BasicLowerOf(char16_t unit) {
@@ -124,15 +124,15 @@ char16_t BasicLowerOf(char16_t unit) {
     return tables().threeByteFold(unit);
 }
 
-const unsigned char* LooseFoldBytes() {
+const unsigned char* looseFoldBytes() {
     return tables().loose.data();
 }
 
-const std::vector<ResizedFold>& ResizedFolds() {
+const std::vector<ResizedFold>& resizedFolds() {
     return tables().resized;
 }
 
-qsizetype FoldUtf8(QByteArrayView utf8, char* out) {
+qsizetype foldUtf8(QByteArrayView utf8, char* out) {
     const FoldTables& t = tables();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const qsizetype n = utf8.size();

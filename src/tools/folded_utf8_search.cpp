@@ -17,7 +17,7 @@ inline unsigned pairAt(const char* p) {
 const char* fold(QByteArrayView utf8, std::vector<char>& scratch, qsizetype& n) {
     if (scratch.size() < size_t(utf8.size()))
         scratch.resize(size_t(utf8.size()) + 256);
-    n = FoldUtf8(utf8, scratch.data());
+    n = foldUtf8(utf8, scratch.data());
     return scratch.data();
 }
 
@@ -52,15 +52,15 @@ qsizetype pairShifts(QByteArrayView needle, std::vector<std::uint8_t>& shift) {
 } // namespace
 
 std::optional<FoldedUtf8Needle> FoldedUtf8Needle::fromLowered(QStringView lowered) {
-    if (!IsBasicFoldText(lowered))
+    if (!isBasicFoldText(lowered))
         return std::nullopt;
     return FoldedUtf8Needle(text::toUtf8Lossless(lowered));
 }
 
 FoldedUtf8Needle::FoldedUtf8Needle(QByteArray needle) : needle_(std::move(needle)) {
     const qsizetype m = needle_.size();
-    const unsigned char* loose = LooseFoldBytes();
-    for (const ResizedFold& f : ResizedFolds())
+    const unsigned char* loose = looseFoldBytes();
+    for (const ResizedFold& f : resizedFolds())
         if (needle_.contains(text::toUtf8Lossless(QStringView(&f.lower, 1))))
             resizedInNeedle_.push_back(f.utf8);
     if (m == 1) {
@@ -98,7 +98,7 @@ bool FoldedUtf8Needle::mayBeIn(QByteArrayView utf8) const {
                 return true;
         return false;
     }
-    const unsigned char* loose = LooseFoldBytes();
+    const unsigned char* loose = looseFoldBytes();
     const std::uint8_t* shift = looseShift_.data();
     const char* p = looseNeedle_.constData();
     for (qsizetype j = m - 1; j < n;) {

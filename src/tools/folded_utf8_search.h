@@ -24,7 +24,7 @@ public:
     // Whether the folded `utf8` contains the text (never for an empty text).
     bool foundIn(QByteArrayView utf8, std::vector<char>& scratch) const;
     // False when `utf8` surely does not contain the text; true may be a false alarm. Reads the bytes as
-    // they are through LooseFoldBytes(), skipping most of them, and writes nothing.
+    // they are through looseFoldBytes(), skipping most of them, and writes nothing.
     bool mayBeIn(QByteArrayView utf8) const;
     // Whether the folded `utf8` is the text.
     bool isWhole(QByteArrayView utf8, std::vector<char>& scratch) const;

@@ -15,7 +15,7 @@ bool isEscaped(QStringView text, qsizetype pos) {
 }
 
 qsizetype nextNonBlank(QStringView text, qsizetype from) {
-    while (from < text.size() && text::IsBlankChar(text[from]))
+    while (from < text.size() && text::isBlankChar(text[from]))
         ++from;
     return from;
 }

@@ -12,13 +12,14 @@ namespace gridora::tools {
 inline constexpr int kRowsPerThread = 8192;
 
 // How many threads share a range of `rows` rows: one per processor thread at most.
-int RowThreads(int rows);
+int rowThreads(int rows);
 
-// Runs work(from, to) over consecutive parts of rows first..last, one part per thread (the calling thread
-// takes the last), and returns when all are done.
-void SplitRows(int first, int last, const std::function<void(int part, int from, int to)>& work);
+// Runs work(part, from, to) over consecutive parts of rows first..last, one part per thread (the calling
+// thread takes the last), and returns when all are done. An exception of a part is thrown to the caller
+// after every part has ended (the first by part number when several failed).
+void splitRows(int first, int last, const std::function<void(int part, int from, int to)>& work);
 
 // The highest column with a non-empty cell (app::GETLastColumn), read on all threads.
-int WidestRowLength(const app::Grid& grid);
+int lastUsedColumnOnAllThreads(const app::Grid& grid);
 
 } // namespace gridora::tools

@@ -22,7 +22,7 @@ void say(TableToolRun& run, const QString& text) {
 }
 
 QString trimmedLower(const QString& text) {
-    return text::LowerCaseUnits(text::ClearStringTails(QStringView(text)));
+    return text::lowerCaseUnits(text::ClearStringTails(QStringView(text)));
 }
 
 // A row kept by the merge, with the texts of the cells merged into it once any was.
@@ -74,13 +74,13 @@ private:
 
 } // namespace
 
-int MergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
+int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
     const app::Grid& grid = run.grid();
     const int colCount = grid.colCount();
     const int keyColumn = run.column();
     QList<int> mergeColumns;
     if (!settings.extraColumns.isEmpty()) {
-        for (int c : ExpandColumnList(settings.extraColumns, grid))
+        for (int c : expandColumnList(settings.extraColumns, grid))
             if (c != settings.mergeColumn)
                 mergeColumns.append(c);
     }
@@ -99,7 +99,7 @@ int MergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
             const int target = key.isEmpty() ? -1 : byKey.first(key);
             if (target < 0) {
                 kept.push_back({grid.row(row), std::nullopt});
-                byKey.add(text::LowerCaseUnits(kept.back().cell(keyColumn)), int(kept.size()) - 1);
+                byKey.add(text::lowerCaseUnits(kept.back().cell(keyColumn)), int(kept.size()) - 1);
                 continue;
             }
             MergedRow& into = kept[size_t(target)];
@@ -113,8 +113,8 @@ int MergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
                 into.setCell(col, before.isEmpty() ? value : before + separator + value);
                 if (col == keyColumn) {
                     // The key cell grew: the row is now found under its new text.
-                    byKey.remove(text::LowerCaseUnits(before), target);
-                    byKey.add(text::LowerCaseUnits(into.cell(col)), target);
+                    byKey.remove(text::lowerCaseUnits(before), target);
+                    byKey.add(text::lowerCaseUnits(into.cell(col)), target);
                 }
             }
             ++merged;
@@ -131,7 +131,7 @@ int MergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
     return merged;
 }
 
-QStringList CutListValues(const QString& text, const QString& separator) {
+QStringList cutListValues(const QString& text, const QString& separator) {
     if (text.isEmpty() || separator.isEmpty())
         return {text::ALLSpacesClear(text)};
     QStringList parts = text.split(separator, Qt::KeepEmptyParts);
@@ -142,7 +142,7 @@ QStringList CutListValues(const QString& text, const QString& separator) {
     return parts;
 }
 
-int MultiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
+int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
     if (run.startRow() > run.lastRow())
         return 0;
     const app::Grid& grid = run.grid();
@@ -157,7 +157,7 @@ int MultiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
         const app::GridRow& source = grid.row(r);
         const bool inGrid = listColumn >= 1 && listColumn < grid.colCount();
         const QString value = inGrid ? source.text(listColumn - 1) : QString();
-        const QStringList parts = CutListValues(value, separator);
+        const QStringList parts = cutListValues(value, separator);
         changed = changed || parts.size() != 1;
         for (const QString& part : parts) {
             if (!inGrid || part == value) {
@@ -178,7 +178,7 @@ DuplicateKeyBuilder::DuplicateKeyBuilder(const app::Grid& grid, int keyColumn, c
                                          bool preReplace, const QString& preReplaceRules) {
     const int lastColumn = app::GETLastColumn(grid);
     QList<int> wanted{keyColumn};
-    for (int c : ExpandColumnList(extraKeyColumns, grid))
+    for (int c : expandColumnList(extraKeyColumns, grid))
         if (c != keyColumn)
             wanted.append(c);
     for (int c : std::as_const(wanted))
@@ -222,10 +222,10 @@ void DuplicateKeyBuilder::appendValue(QString& key, const QString& cell, bool& f
     key.resize(at + value.size());
     QChar* out = key.data() + at;
     for (QChar c : value)
-        *out++ = text::LowerUnit(c);
+        *out++ = text::lowerUnit(c);
 }
 
-int DeleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings,
+int deleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings,
                         const QString& preReplaceRules) {
     int deleted = 0;
     if (run.startRow() <= run.lastRow()) {
@@ -281,7 +281,7 @@ QString DuplicateGroups::summary() const {
            QStringLiteral("/") + QString::number(rowCount()) + QStringLiteral(" >>>");
 }
 
-DuplicateGroups FindDuplicateGroups(TableToolRun& run, const DuplicateRowsSettings& settings,
+DuplicateGroups findDuplicateGroups(TableToolRun& run, const DuplicateRowsSettings& settings,
                                     const QString& preReplaceRules) {
     DuplicateGroups result;
     if (run.startRow() > run.lastRow())
@@ -314,14 +314,14 @@ DuplicateGroups FindDuplicateGroups(TableToolRun& run, const DuplicateRowsSettin
     return result;
 }
 
-TitleDuplicatesOutcome DeleteTitleDuplicates(TableToolRun& run, const product::AscSettings& asc) {
+TitleDuplicatesOutcome deleteTitleDuplicates(TableToolRun& run, const product::AscSettings& asc) {
     TitleDuplicatesOutcome outcome;
     const app::Grid& grid = run.grid();
     const int first = run.startRow();
     const int last = run.lastRow();
     const int count = std::max(0, last - first + 1);
     // Every title is prepared once; a pair then costs a comparison of word lists.
-    product::TitleComparer comparer(product::LoadAscRules(asc));
+    product::TitleComparer comparer(product::loadAscRules(asc));
     std::vector<QString> titles(static_cast<size_t>(count));
     std::vector<product::PreparedTitle> prepared(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -377,7 +377,7 @@ TitleDuplicatesOutcome DeleteTitleDuplicates(TableToolRun& run, const product::A
     return outcome;
 }
 
-bool MarkDuplicatesOf(app::Workspace& workspace, int slot, const QList<int>& rows, int chosenRow,
+bool markDuplicatesOf(app::Workspace& workspace, int slot, const QList<int>& rows, int chosenRow,
                       int sourceColumn, int targetColumn, app::Notifier& notifier) {
     if (!workspace.isAlive(slot))
         return false;

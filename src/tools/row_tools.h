@@ -28,7 +28,7 @@ inline constexpr int kMergeColumnMax = 1000000000;
 // kept row lower-cased as it stands (not trimmed) are merged into it: each merge column's non-blank value
 // is appended to the kept row's cell after the separator. Says "Объединено строк: " + the count.
 // Runs to the end (no stop).
-int MergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings);
+int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings);
 
 struct MultiplyRowsSettings {
     QString separator = QStringLiteral(","); // "{br}" stands for a line break
@@ -36,11 +36,11 @@ struct MultiplyRowsSettings {
 
 // Each row becomes one row per value of its list cell (the frame's column), cut at the separator; the
 // other cells are copied. Returns the number of rows written. Runs to the end (no stop).
-int MultiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings);
+int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings);
 
 // The values of a list cell as the multiplying cuts it: parts between separators, each cleaned of blanks;
 // a separator at the very end adds no part; an empty text (or an empty separator) gives the whole text.
-QStringList CutListValues(const QString& text, const QString& separator);
+QStringList cutListValues(const QString& text, const QString& separator);
 
 enum class DuplicateMode { Delete = 1, Highlight = 2, DeleteByTitle = 3 };
 
@@ -72,7 +72,7 @@ private:
 };
 
 // Deletes every row whose filled key was seen in an earlier row; says "Удалено: " + count + "!".
-int DeleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings,
+int deleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings,
                         const QString& preReplaceRules);
 
 // A group of rows sharing a key: the key and the row numbers, the first row first, later rows ascending.
@@ -100,7 +100,7 @@ private:
 };
 
 // Finds the groups of rows sharing a filled key without changing the table.
-DuplicateGroups FindDuplicateGroups(TableToolRun& run, const DuplicateRowsSettings& settings,
+DuplicateGroups findDuplicateGroups(TableToolRun& run, const DuplicateRowsSettings& settings,
                                     const QString& preReplaceRules);
 
 struct TitleDuplicatesOutcome {
@@ -112,7 +112,7 @@ struct TitleDuplicatesOutcome {
 // Deletes the rows whose key cell is a title similar (by the title comparison settings) to an earlier
 // row's title. Watches the stop flag: a stop says "Прервано пользователем!" and leaves the table as it
 // was. Otherwise says "Удалено: " + count + " (смотрите лог)!".
-TitleDuplicatesOutcome DeleteTitleDuplicates(TableToolRun& run, const product::AscSettings& asc);
+TitleDuplicatesOutcome deleteTitleDuplicates(TableToolRun& run, const product::AscSettings& asc);
 
 // What the log puts on the clipboard: a header row and the log.
 inline const QString kTitleLogHeader = QStringLiteral("Оригинал[CSVCS]Дубль (удален)");
@@ -121,7 +121,7 @@ inline const QString kNoTitleLogMessage = QStringLiteral("Сначала вып�
 // Writes "Дубль с: " + the source cell of `chosenRow` into the target column of every other row of
 // `rows`, as one undoable edit that marks the tab modified. Nothing when the source cell is empty.
 // Returns false (and says why) when the tab is busy.
-bool MarkDuplicatesOf(app::Workspace& workspace, int slot, const QList<int>& rows, int chosenRow,
+bool markDuplicatesOf(app::Workspace& workspace, int slot, const QList<int>& rows, int chosenRow,
                       int sourceColumn, int targetColumn, app::Notifier& notifier);
 
 } // namespace gridora::tools

@@ -34,7 +34,7 @@ struct SearchReplaceSettings {
 
 // The status line after a run; `limitedCells` counts the cells where a rule's result grew past the rule
 // result limit and was abandoned.
-inline QString RuleSetStatusText(int changedCells, int limitedCells = 0) {
+inline QString ruleSetStatusText(int changedCells, int limitedCells = 0) {
     QString text = QStringLiteral(" Затронуто ячеек: ") + QString::number(changedCells);
     if (limitedCells > 0)
         text += QStringLiteral("; правило дало слишком длинный текст и не применено в ячейках: ") +

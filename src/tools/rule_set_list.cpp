@@ -8,7 +8,7 @@
 
 namespace gridora::tools {
 
-QList<int> ExpandRuleSetList(const QString& listText, int bound) {
+QList<int> expandRuleSetList(const QString& listText, int bound) {
     if (listText.isEmpty())
         return {};
     QStringList entries =

@@ -10,9 +10,9 @@ namespace gridora::tools {
 // once however it was written ("3,03"), in the sorting order of their texts ("10" before "2"). The
 // single entry 0 stands for the whole table and comes back as {0}; beside other entries 0 (the
 // numbering) is dropped. Empty when nothing valid is listed.
-QList<int> ExpandRuleSetList(const QString& listText, int bound);
+QList<int> expandRuleSetList(const QString& listText, int bound);
 
-inline bool IsWholeTableList(const QList<int>& list) {
+inline bool isWholeTableList(const QList<int>& list) {
     return list.size() == 1 && list.first() == 0;
 }
 

@@ -8,7 +8,7 @@ namespace gridora::tools {
 
 RuleSetVisitPlan::RuleSetVisitPlan(const app::Grid& grid, RuleSetAxis axis, const QList<int>& list,
                                    int startValue)
-    : axis_(axis), wholeTable_(IsWholeTableList(list)), list_(list), start_(startValue) {
+    : axis_(axis), wholeTable_(isWholeTableList(list)), list_(list), start_(startValue) {
     if (wholeTable_) {
         firstRow_ = axis_ == RuleSetAxis::Columns ? 1 : start_;
         lastRow_ = app::GETLastRow(grid);

@@ -27,7 +27,7 @@ struct VisitLine {
 // stop check follow the row of a whole-table run and the index inside each line of a listed run.
 class RuleSetVisitPlan {
 public:
-    // `list` as ExpandRuleSetList gives it; {0} is the whole table.
+    // `list` as expandRuleSetList gives it; {0} is the whole table.
     RuleSetVisitPlan(const app::Grid& grid, RuleSetAxis axis, const QList<int>& list, int startValue);
 
     int lineCount() const;

@@ -5,8 +5,10 @@
 #include "app/progress.h"
 #include "app/workspace.h"
 #include "rules/prepared_rules.h"
+#include "text/exception_text.h"
 #include "tools/rule_set_list.h"
 #include "tools/rule_set_plan.h"
+#include "tools/tools_log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -377,7 +379,7 @@ private:
 
 } // namespace
 
-RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
+RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress, int threads) {
     RuleSetOutcome outcome;
     if (!workspace.isAlive(slot))
@@ -392,7 +394,7 @@ RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
     try {
         const app::Grid& grid = workspace.sheet(slot).grid();
         const int bound = set.axis == RuleSetAxis::Columns ? app::GETLastColumn(grid) : app::GETLastRow(grid);
-        const QList<int> list = ExpandRuleSetList(set.listText, bound);
+        const QList<int> list = expandRuleSetList(set.listText, bound);
         if (!list.isEmpty()) {
             workspace.takeSnapshot(slot);
             outcome.visited = true;
@@ -403,10 +405,21 @@ RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
                 .run(plan);
         }
     } catch (...) {
+        qCWarning(toolsLog) << "the rule set run over tab" << slot
+                            << "broke off, the cells done so far stay:" << text::currentExceptionText();
         outcome.failed = true;
     }
     progress.finish();
     return outcome;
+}
+
+QString ruleSetOutcomeText(const RuleSetOutcome& outcome) {
+    QString text = ruleSetStatusText(outcome.changedCells, outcome.limitedCells);
+    if (outcome.failed)
+        text += QStringLiteral("; выполнение прервано ошибкой");
+    else if (outcome.stopped)
+        text += QStringLiteral("; выполнение остановлено");
+    return text;
 }
 
 } // namespace gridora::tools

@@ -28,7 +28,10 @@ struct RuleSetOutcome {
 // stay. Never throws.
 // A long column is computed on `threads` threads (0: one per processor thread); the cells are still
 // written, counted, reported and stopped in row order, so the outcome is that of a one-thread run.
-RuleSetOutcome RunRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
+RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress, int threads = 0);
+
+// The status line after a run: the changed cells, then whether the user stopped the run or it broke off.
+QString ruleSetOutcomeText(const RuleSetOutcome& outcome);
 
 } // namespace gridora::tools

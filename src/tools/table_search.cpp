@@ -20,10 +20,10 @@ namespace {
 class Scanner {
 public:
     Scanner(const app::Grid& grid, const TableSearchQuery& query, bool decodeEveryCell)
-        : grid_(grid), needle_(text::LowerCaseUnits(query.text)), match_(query.match),
+        : grid_(grid), needle_(text::lowerCaseUnits(query.text)), match_(query.match),
           decodeEveryCell_(decodeEveryCell),
-          matcher_(decodeEveryCell ? MakeDecodingMatcher(needle_, match_)
-                                   : MakeTableSearchMatcher(needle_, match_)) {}
+          matcher_(decodeEveryCell ? makeDecodingMatcher(needle_, match_)
+                                   : makeTableSearchMatcher(needle_, match_)) {}
 
     void markColumn(int col, int lastRow) {
         if (decodeEveryCell_ || nothingMatches())
@@ -58,15 +58,16 @@ public:
         return matcher_->cell(grid_.row(row).utf8(col - 1));
     }
 
-    // Down column `col` from `fromRow` to `toRow`; 0 when nothing matches.
-    int down(int col, int fromRow, int toRow) {
-        for (int r = std::max(fromRow, 1); r <= toRow; ++r)
-            if (matches(col, r, true))
-                return r;
-        return 0;
-    }
-    int up(int col, int fromRow) {
-        for (int r = fromRow; r >= 1; --r)
+    // Column `col` from `fromRow` towards row `lastRow` (`step` 1) or row 1 (`step` -1); 0 when nothing
+    // matches.
+    int rows(int col, int fromRow, int step, int lastRow) {
+        if (step > 0) {
+            for (int r = std::max(fromRow, 1); r <= lastRow; ++r)
+                if (matches(col, r, true))
+                    return r;
+            return 0;
+        }
+        for (int r = std::min(fromRow, lastRow); r >= 1; --r)
             if (matches(col, r, false))
                 return r;
         return 0;
@@ -85,21 +86,21 @@ private:
 };
 
 int columnEnd(const app::Grid& grid, int column) {
-    return app::getlastcellinrow(grid, column);
+    return app::GETLastCellInSGColumn(grid, column);
 }
 
 } // namespace
 
-bool TableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
+bool tableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
                         bool cellIsLowered) {
     if (match == TableSearchMatch::Full) {
         if (cell.size() != loweredNeedle.size())
             return false;
-        return cellIsLowered ? cell == loweredNeedle : text::LowerCaseUnits(cell) == loweredNeedle;
+        return cellIsLowered ? cell == loweredNeedle : text::lowerCaseUnits(cell) == loweredNeedle;
     }
     if (loweredNeedle.isEmpty() || cell.size() < loweredNeedle.size())
         return false;
-    return cellIsLowered ? cell.contains(loweredNeedle) : text::LowerCaseUnits(cell).contains(loweredNeedle);
+    return cellIsLowered ? cell.contains(loweredNeedle) : text::lowerCaseUnits(cell).contains(loweredNeedle);
 }
 
 TableSearchResult TableSearch::hit(int col, int row, bool wholeTable) {
@@ -110,96 +111,70 @@ TableSearchResult TableSearch::hit(int col, int row, bool wholeTable) {
 }
 
 TableSearchResult TableSearch::search(const app::Grid& grid, const TableSearchQuery& query) {
-    if (query.column < 0)
-        return {};
-    Scanner scan(grid, query, decodeEveryCell_);
-    if (query.column == 0) {
-        const int lastRow = app::GETLastRow(grid);
-        const int lastCol = WidestRowLength(grid);
-        scan.markRows(lastRow, lastCol);
-        for (int c = std::max(query.startField, 1); c <= lastCol; ++c)
-            if (const int r = scan.down(c, 1, lastRow))
-                return hit(c, r, true);
-        return {TableSearchStatus::NotFound, 0, 0, true};
-    }
-    const int end = columnEnd(grid, query.column);
-    if (end == 0)
-        return {TableSearchStatus::EmptyColumn};
-    scan.markColumn(query.column, end);
-    if (const int r = scan.down(query.column, query.startField, end))
-        return hit(query.column, r, false);
-    return {TableSearchStatus::NotFound};
+    return find(grid, query, Step::First);
 }
 
 TableSearchResult TableSearch::next(const app::Grid& grid, const TableSearchQuery& query) {
-    if (query.column < 0)
-        return {};
-    Scanner scan(grid, query, decodeEveryCell_);
-    if (query.column == 0) {
-        const int lastRow = app::GETLastRow(grid);
-        const int lastCol = WidestRowLength(grid);
-        scan.markRows(lastRow, lastCol);
-        if (lastY_ == lastRow) {
-            lastY_ = 0;
-            ++lastX_;
-        }
-        const int x = lastX_ < 1 || lastX_ > lastCol ? 1 : lastX_;
-        const int y = lastY_ + 1 < 1 || lastY_ + 1 > lastRow ? 1 : lastY_ + 1;
-        for (int c = x; c <= lastCol; ++c)
-            if (const int r = scan.down(c, c == x ? y : 1, lastRow))
-                return hit(c, r, true);
-        for (int c = 1; c <= lastCol; ++c)
-            if (const int r = scan.down(c, 1, lastRow))
-                return hit(c, r, true);
-        return {TableSearchStatus::NotFound, 0, 0, true};
-    }
-    const int end = columnEnd(grid, query.column);
-    if (end == 0)
-        return {TableSearchStatus::EmptyColumn};
-    scan.markColumn(query.column, end);
-    const int y = lastY_ + 1 < 1 || lastY_ + 1 > end ? 1 : lastY_ + 1;
-    if (const int r = scan.down(query.column, y, end))
-        return hit(query.column, r, false);
-    if (const int r = scan.down(query.column, 1, end))
-        return hit(query.column, r, false);
-    return {TableSearchStatus::NotFound};
+    return find(grid, query, Step::Next);
 }
 
 TableSearchResult TableSearch::previous(const app::Grid& grid, const TableSearchQuery& query) {
-    if (query.column < 0)
-        return {};
-    Scanner scan(grid, query, decodeEveryCell_);
-    if (query.column == 0) {
-        const int lastRow = app::GETLastRow(grid);
-        const int lastCol = WidestRowLength(grid);
-        scan.markRows(lastRow, lastCol);
-        if (lastY_ == 1) {
-            lastY_ = lastRow + 1;
-            --lastX_;
-        }
-        const int x = lastX_ < 1 || lastX_ > lastCol ? lastCol : lastX_;
-        const int y = lastY_ - 1 < 1 || lastY_ - 1 > lastRow ? lastRow : lastY_ - 1;
-        for (int c = x; c >= 1; --c)
-            if (const int r = scan.up(c, c == x ? y : lastRow))
-                return hit(c, r, true);
-        for (int c = lastCol; c >= 1; --c)
-            if (const int r = scan.up(c, lastRow))
-                return hit(c, r, true);
-        return {TableSearchStatus::NotFound, 0, 0, true};
-    }
-    const int end = columnEnd(grid, query.column);
-    if (end == 0)
-        return {TableSearchStatus::EmptyColumn};
-    scan.markColumn(query.column, end);
-    const int y = lastY_ - 1 < 1 || lastY_ - 1 > end ? end : lastY_ - 1;
-    if (const int r = scan.up(query.column, y))
-        return hit(query.column, r, false);
-    if (const int r = scan.up(query.column, end))
-        return hit(query.column, r, false);
-    return {TableSearchStatus::NotFound};
+    return find(grid, query, Step::Previous);
 }
 
-int StepSearchColumn(int column, int gridColumnCount, bool right) {
+// A whole-table search goes through the columns in turn, each from its top (or, backwards, its bottom); a
+// column search through its one column. Next and previous start beside the last hit (a last hit at the end
+// of a column moves the whole-table search on to the next column) and wrap once to the first column's
+// start.
+TableSearchResult TableSearch::find(const app::Grid& grid, const TableSearchQuery& query, Step step) {
+    if (query.column < 0)
+        return {};
+    const bool wholeTable = query.column == 0;
+    const int lastRow = wholeTable ? app::GETLastRow(grid) : columnEnd(grid, query.column);
+    if (!wholeTable && lastRow == 0)
+        return {TableSearchStatus::EmptyColumn};
+    const int minCol = wholeTable ? 1 : query.column;
+    const int maxCol = wholeTable ? lastUsedColumnOnAllThreads(grid) : query.column;
+    Scanner scan(grid, query, decodeEveryCell_);
+    if (wholeTable)
+        scan.markRows(lastRow, maxCol);
+    else
+        scan.markColumn(query.column, lastRow);
+
+    const int dir = step == Step::Previous ? -1 : 1;
+    const int firstCol = dir > 0 ? minCol : maxCol;
+    const int startRow = dir > 0 ? 1 : lastRow; // where the scan of a column starts
+    const int endRow = dir > 0 ? lastRow : 1;
+    const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    int col = firstCol;
+    int row = startRow;
+    if (step == Step::First) {
+        col = wholeTable ? std::max(query.startField, 1) : query.column;
+        row = wholeTable ? 1 : query.startField;
+    } else {
+        if (wholeTable && lastY_ == endRow) {
+            lastY_ = startRow - dir;
+            lastX_ += dir;
+        }
+        if (wholeTable && within(lastX_, minCol, maxCol))
+            col = lastX_;
+        if (within(lastY_ + dir, 1, lastRow))
+            row = lastY_ + dir;
+    }
+
+    const auto sweep = [&](int fromCol, int fromRow) {
+        for (int c = fromCol; within(c, minCol, maxCol); c += dir)
+            if (const int r = scan.rows(c, c == fromCol ? fromRow : startRow, dir, lastRow))
+                return hit(c, r, wholeTable);
+        return TableSearchResult{TableSearchStatus::NotFound, 0, 0, wholeTable};
+    };
+    TableSearchResult result = sweep(col, row);
+    if (result.status == TableSearchStatus::NotFound && step != Step::First)
+        result = sweep(firstCol, startRow);
+    return result;
+}
+
+int stepSearchColumn(int column, int gridColumnCount, bool right) {
     if (right) {
         if (column > gridColumnCount)
             column = 1;

@@ -32,7 +32,7 @@ inline const QString kEmptySearchColumnMessage =
 
 // Letter case is ignored unit by unit; neither text is trimmed. A partial search for "" finds nothing, a
 // full search for "" finds an empty cell.
-bool TableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
+bool tableSearchMatches(QStringView loweredNeedle, QStringView cell, TableSearchMatch match,
                         bool cellIsLowered = false);
 
 // The search panel's finder: the first hit, the next and the previous one with one wrap-around. The last
@@ -56,6 +56,9 @@ public:
     }
 
 private:
+    // The first hit from the query's start field, or the hit after or before the last one.
+    enum class Step { First, Next, Previous };
+    TableSearchResult find(const app::Grid& grid, const TableSearchQuery& query, Step step);
     TableSearchResult hit(int col, int row, bool wholeTable);
 
     int lastX_ = 0;
@@ -64,6 +67,6 @@ private:
 };
 
 // The column field after Ctrl+Right (`right`) or Ctrl+Left in the search text.
-int StepSearchColumn(int column, int gridColumnCount, bool right);
+int stepSearchColumn(int column, int gridColumnCount, bool right);
 
 } // namespace gridora::tools

@@ -30,7 +30,7 @@ std::shared_ptr<const FoldedUtf8Needle> basicRunOf(const QString& lowered) {
     qsizetype bestLength = 0;
     for (qsizetype i = 0; i < lowered.size();) {
         qsizetype j = i;
-        while (j < lowered.size() && IsBasicFoldUnit(lowered[j].unicode()))
+        while (j < lowered.size() && isBasicFoldUnit(lowered[j].unicode()))
             ++j;
         if (j - i > bestLength) {
             best = i;
@@ -75,7 +75,7 @@ public:
         const QStringView cell = decode(bytes);
         if (match_ == TableSearchMatch::Full && cell.size() != needle_.size())
             return false;
-        return TableSearchMatches(needle_, cell, match_, true);
+        return tableSearchMatches(needle_, cell, match_, true);
     }
 
     bool rowMayMatch(const app::GridRow& row, int lastCol) override {
@@ -103,7 +103,7 @@ private:
 
     static void lowerInPlace(char16_t* units, qsizetype n) {
         for (qsizetype i = 0; i < n; ++i)
-            units[i] = text::LowerUnit(units[i]);
+            units[i] = text::lowerUnit(units[i]);
     }
 
     const QString needle_;
@@ -143,12 +143,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<TableSearchMatcher> MakeDecodingMatcher(const QString& loweredNeedle,
+std::unique_ptr<TableSearchMatcher> makeDecodingMatcher(const QString& loweredNeedle,
                                                         TableSearchMatch match) {
     return std::make_unique<DecodingMatcher>(loweredNeedle, match);
 }
 
-std::unique_ptr<TableSearchMatcher> MakeTableSearchMatcher(const QString& loweredNeedle,
+std::unique_ptr<TableSearchMatcher> makeTableSearchMatcher(const QString& loweredNeedle,
                                                            TableSearchMatch match) {
     if (auto folded = FoldedUtf8Needle::fromLowered(loweredNeedle))
         return std::make_unique<FoldingMatcher>(std::make_shared<const FoldedUtf8Needle>(std::move(*folded)),

@@ -25,9 +25,9 @@ public:
 };
 
 // Decodes each cell and lowers it unit by unit: right for any text.
-std::unique_ptr<TableSearchMatcher> MakeDecodingMatcher(const QString& loweredNeedle, TableSearchMatch match);
+std::unique_ptr<TableSearchMatcher> makeDecodingMatcher(const QString& loweredNeedle, TableSearchMatch match);
 // Folds the UTF-8 bytes when the text allows it (see folded_utf8.h), else decodes.
-std::unique_ptr<TableSearchMatcher> MakeTableSearchMatcher(const QString& loweredNeedle,
+std::unique_ptr<TableSearchMatcher> makeTableSearchMatcher(const QString& loweredNeedle,
                                                            TableSearchMatch match);
 
 } // namespace gridora::tools

@@ -3,8 +3,9 @@
 #include "app/grid_primitives.h"
 #include "app/notifier.h"
 #include "app/progress.h"
+#include "text/exception_text.h"
+#include "tools/tools_log.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -12,7 +13,6 @@
 namespace gridora::tools {
 
 namespace {
-Q_LOGGING_CATEGORY(lcTableTools, "gridora.tools.table")
 
 int gaugePercent(qint64 done, qint64 total) {
     if (total <= 0)
@@ -92,7 +92,7 @@ void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows) {
     });
 }
 
-TableToolOutcome RunTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
+TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
                               bool takesSnapshot, const TableToolBody& tool, app::ProgressSink& progress,
                               app::Notifier& notifier) {
     TableToolOutcome outcome;
@@ -109,11 +109,8 @@ TableToolOutcome RunTableTool(app::Workspace& workspace, int slot, const TableTo
     TableToolRun run(workspace, guard, frame, progress, notifier);
     try {
         tool(run);
-    } catch (const std::exception& e) {
-        qCWarning(lcTableTools) << "table tool failed:" << e.what();
-        outcome.failed = true;
     } catch (...) {
-        qCWarning(lcTableTools) << "table tool failed";
+        qCWarning(toolsLog) << "a table tool over tab" << slot << "failed:" << text::currentExceptionText();
         outcome.failed = true;
     }
     outcome.stopped = run.stopped();
@@ -125,8 +122,8 @@ TableToolOutcome RunTableTool(app::Workspace& workspace, int slot, const TableTo
     return outcome;
 }
 
-QList<int> ExpandColumnList(const QString& text, const app::Grid& grid) {
-    return app::MakeDiapasonValues(text, QStringLiteral(","), QStringLiteral("-"), 1,
+QList<int> expandColumnList(const QString& text, const app::Grid& grid) {
+    return app::makeDiapasonValues(text, QStringLiteral(","), QStringLiteral("-"), 1,
                                    app::GETLastColumn(grid), true);
 }
 

@@ -105,12 +105,12 @@ using TableToolBody = std::function<void(TableToolRun&)>;
 // Runs `tool` on the table of `slot` in the frame described above. With `takesSnapshot` false (tools
 // that only look at the table, or write only to the clipboard) no snapshot is taken and the tab is not
 // marked modified. Never throws: an exception of the tool ends the run as failed.
-TableToolOutcome RunTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
+TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
                               bool takesSnapshot, const TableToolBody& tool, app::ProgressSink& progress,
                               app::Notifier& notifier);
 
 // A list of column numbers such as "1, 3-5" expanded against the table's last filled column: items that
 // are not numbers are skipped, each column once, in the order given.
-QList<int> ExpandColumnList(const QString& text, const app::Grid& grid);
+QList<int> expandColumnList(const QString& text, const app::Grid& grid);
 
 } // namespace gridora::tools

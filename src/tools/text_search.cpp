@@ -6,16 +6,16 @@
 
 namespace gridora::tools {
 
-TextSelection FindNextInText(const QString& text, TextSelection current, const QString& subStrToFind,
+TextSelection findNextInText(const QString& text, TextSelection current, const QString& subStrToFind,
                              bool findNext, bool ignoreCase, app::Notifier& notifier) {
     const TextSelection collapsed{current.start, 0};
     if (text.isEmpty() || subStrToFind.isEmpty())
         return collapsed;
     QString needle = subStrToFind;
     needle.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
-    const QString haystack = ignoreCase ? text::LowerCaseUnits(text) : text;
+    const QString haystack = ignoreCase ? text::lowerCaseUnits(text) : text;
     if (ignoreCase)
-        needle = text::LowerCaseUnits(needle);
+        needle = text::lowerCaseUnits(needle);
     const qsizetype from =
         findNext ? std::clamp<qsizetype>(current.start + current.length, 0, text.size()) : 0;
     qsizetype at = haystack.indexOf(needle, from);

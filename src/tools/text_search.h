@@ -21,7 +21,7 @@ inline const QString kSearchFromStartQuestion = QStringLiteral("Произвес
 // line break) in `text`, from just after `current` when `findNext`, else from the start. When nothing
 // follows but the text holds the search text earlier, the notifier asks whether to search from the
 // start. Without a hit the selection collapses to its start.
-TextSelection FindNextInText(const QString& text, TextSelection current, const QString& subStrToFind,
+TextSelection findNextInText(const QString& text, TextSelection current, const QString& subStrToFind,
                              bool findNext, bool ignoreCase, app::Notifier& notifier);
 
 // True when `regexp` is a regular-expression key ("re:" after blanks only) and the expression after the

@@ -41,6 +41,10 @@ struct EncodingCase {
     Rows rows;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CsvEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(CsvEncoding, ReadsTheFileAsItsEncodingSays) {
@@ -210,7 +214,7 @@ TEST(CsvFileLoad, StoppedLoadKeepsRowsButNeverBindsTheTabAndSaysSo) {
                           QStringLiteral(". Во вкладке только часть таблицы, и вкладка не связана с файлом: "
                                          "сохранение не перезапишет его.")});
     EXPECT_EQ(s.partOfFile(), path);
-    EXPECT_EQ(TabCaption(s), QStringLiteral("Unnamed.csv (часть файла big.csv)"));
+    EXPECT_EQ(tabCaption(s), QStringLiteral("Unnamed.csv (часть файла big.csv)"));
     EXPECT_FALSE(s.modified());
     notifier.messages.clear();
 
@@ -220,7 +224,7 @@ TEST(CsvFileLoad, StoppedLoadKeepsRowsButNeverBindsTheTabAndSaysSo) {
     EXPECT_EQ(usedRows(ws.sheet(slot).grid()).size(), 50000);
     EXPECT_EQ(ws.sheet(slot).path(), path);
     EXPECT_TRUE(ws.sheet(slot).partOfFile().isEmpty());
-    EXPECT_EQ(TabCaption(ws.sheet(slot)), path);
+    EXPECT_EQ(tabCaption(ws.sheet(slot)), path);
     EXPECT_TRUE(notifier.messages.isEmpty());
 }
 

@@ -41,6 +41,10 @@ struct DialectCase {
     Rows rows;
 };
 
+void PrintTo(const DialectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CsvDialect : public ::testing::TestWithParam<DialectCase> {};
 
 TEST_P(CsvDialect, ParsesIntoCells) {

@@ -42,6 +42,10 @@ struct WriteCase {
     QByteArray expected;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CsvWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(CsvWrite, WritesTheDialect) {

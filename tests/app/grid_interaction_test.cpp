@@ -13,7 +13,7 @@ TEST(GridGrowthOnSelect, TheLastRowOrColumnAddsOne) {
     } cases[] = {{5, 5, false, false}, {5, 32, true, false}, {32, 5, false, true}, {32, 32, true, true}};
     for (const auto& c : cases) {
         Grid g;
-        const GridGrowth growth = GrowGridForSelectedCell(g, c.col, c.row);
+        const GridGrowth growth = growGridForSelectedCell(g, c.col, c.row);
         EXPECT_EQ(growth.addedRow, c.addsRow);
         EXPECT_EQ(growth.addedColumn, c.addsCol);
         EXPECT_EQ(g.rowCount(), c.addsRow ? 34 : 33);
@@ -57,22 +57,22 @@ TEST(WheelDecision, ShiftScrollsSidewaysCtrlZoomsPlainScrollsRows) {
         {false, false, false, atEnds, WheelAction::None},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecideWheelAction(c.down, c.shift, c.ctrl, c.view), c.expected)
+        EXPECT_EQ(decideWheelAction(c.down, c.shift, c.ctrl, c.view), c.expected)
             << c.down << c.shift << c.ctrl;
 }
 
 TEST(SortPanel, FieldsForTheClickedCell) {
-    EXPECT_EQ(SortPanelFieldsForCell(3, 1).startRow, 2);
-    EXPECT_EQ(SortPanelFieldsForCell(3, 7).startRow, 7);
-    EXPECT_EQ(SortPanelFieldsForCell(-1, -1).column, 1);
-    EXPECT_EQ(SortPanelFieldsForCell(-1, -1).startRow, 2);
+    EXPECT_EQ(sortPanelFieldsForCell(3, 1).startRow, 2);
+    EXPECT_EQ(sortPanelFieldsForCell(3, 7).startRow, 7);
+    EXPECT_EQ(sortPanelFieldsForCell(-1, -1).column, 1);
+    EXPECT_EQ(sortPanelFieldsForCell(-1, -1).startRow, 2);
 }
 
 TEST(Highlights, MarkColoursAndHighlightedRows) {
-    EXPECT_EQ(ColourMarkRgb(1), (Rgb{255, 106, 106}));
-    EXPECT_EQ(ColourMarkRgb(7), (Rgb{255, 0, 0}));
-    EXPECT_EQ(ColourMarkRgb(0), std::nullopt);
-    EXPECT_EQ(ColourMarkRgb(8), std::nullopt);
+    EXPECT_EQ(colourMarkRgb(1), (Rgb{255, 106, 106}));
+    EXPECT_EQ(colourMarkRgb(7), (Rgb{255, 0, 0}));
+    EXPECT_EQ(colourMarkRgb(0), std::nullopt);
+    EXPECT_EQ(colourMarkRgb(8), std::nullopt);
     RowHighlight h;
     EXPECT_FALSE(h.isOn());
     h.set({4, 9, 4});

@@ -161,18 +161,18 @@ TEST(Diapason, ExpandsListsAndRanges) {
 }
 
 TEST(Diapason, HugeUnboundedRangeIsCappedNotExpandedToABillionNumbers) {
-    const QList<int> values = MakeDiapasonValues("1-777777777", ",", "-", 1, 0, false);
+    const QList<int> values = makeDiapasonValues("1-777777777", ",", "-", 1, 0, false);
     EXPECT_EQ(values.size(), kMaxDiapasonValues);
     EXPECT_EQ(values.front(), 1);
     EXPECT_EQ(values.back(), kMaxDiapasonValues);
-    EXPECT_EQ(MakeDiapasonValues("3,03,1-3", ",", "-", 0, 10, true), QList<int>({3, 1, 2}));
+    EXPECT_EQ(makeDiapasonValues("3,03,1-3", ",", "-", 0, 10, true), QList<int>({3, 1, 2}));
 }
 
 TEST(SpinStep, StepsAndClampsIntegers) {
-    EXPECT_EQ(IncDecIntText(" 5 ", 0, 10, true), std::optional<QString>("6"));
-    EXPECT_EQ(IncDecIntText("10", 0, 10, true), std::optional<QString>("10"));
-    EXPECT_EQ(IncDecIntText("0", 0, 10, false), std::optional<QString>("0"));
-    EXPECT_EQ(IncDecIntText("x", 0, 10, true), std::nullopt);
+    EXPECT_EQ(incDecIntText(" 5 ", 0, 10, true), std::optional<QString>("6"));
+    EXPECT_EQ(incDecIntText("10", 0, 10, true), std::optional<QString>("10"));
+    EXPECT_EQ(incDecIntText("0", 0, 10, false), std::optional<QString>("0"));
+    EXPECT_EQ(incDecIntText("x", 0, 10, true), std::nullopt);
 }
 
 TEST(ColumnWidths, NarrowOnlyWideColumnsAndDoubleTheStepOnWideGrids) {

@@ -43,11 +43,11 @@ TEST(RowMarks, RangesCountsAndNavigation) {
     EXPECT_EQ(marks.length(), 8);
 }
 
-TEST(CellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
+TEST(cellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
     Workspace ws;
     const int slot = ws.createBlankSheet();
     const Sheet& sheet = ws.sheet(slot);
-    EXPECT_EQ(CellMarkColour(sheet, 3, 2), std::nullopt); // the tab has no colours yet
+    EXPECT_EQ(cellMarkColour(sheet, 3, 2), std::nullopt); // the tab has no colours yet
     ws.editColours(slot, [](ColourMarks& marks) {
         marks.setCode(2, 3, 4);
         marks.setCode(0, 3, 1);
@@ -68,10 +68,10 @@ TEST(CellMarkColour, OnlyDataCellsOfATabWithColoursAndCodesOneToSeven) {
         {2, 2, std::nullopt},     // code 0
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CellMarkColour(sheet, c.col, c.row), c.expected) << c.col << "," << c.row;
+        EXPECT_EQ(cellMarkColour(sheet, c.col, c.row), c.expected) << c.col << "," << c.row;
 }
 
-TEST(CellDisplayLine, OneLineCutToTheLimit) {
+TEST(cellDisplayLine, OneLineCutToTheLimit) {
     struct Case {
         QString text;
         int limit;
@@ -84,7 +84,7 @@ TEST(CellDisplayLine, OneLineCutToTheLimit) {
         {"", 10, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CellDisplayLine(c.text, c.limit), c.expected);
+        EXPECT_EQ(cellDisplayLine(c.text, c.limit), c.expected);
 }
 
 TEST(WholeRowAndColumnSelections, CoverTheFilledPart) {
@@ -106,19 +106,19 @@ TEST(WholeRowAndColumnSelections, CoverTheFilledPart) {
         {&filled, false, 0, false, {}},
     };
     for (const auto& c : cases) {
-        const GridSelection got = c.row ? RowSelectionOfSGRow(*c.grid, c.index)
-                                        : ColumnSelectionOfSGColumn(*c.grid, c.index, c.header);
+        const GridSelection got = c.row ? rowSelectionOfSGRow(*c.grid, c.index)
+                                        : columnSelectionOfSGColumn(*c.grid, c.index, c.header);
         EXPECT_EQ(got, c.expected) << c.row << " " << c.index;
     }
 }
 
-TEST(PositionAfterMove, FollowsTheMovedRowAndShiftsTheOnesBetween) {
+TEST(positionAfterMove, FollowsTheMovedRowAndShiftsTheOnesBetween) {
     struct Case {
         int index, from, to, expected;
     } cases[] = {{4, 4, 2, 2}, {2, 4, 2, 3}, {3, 4, 2, 4}, {5, 4, 2, 5}, {1, 4, 2, 1},
                  {2, 2, 5, 5}, {3, 2, 5, 2}, {5, 2, 5, 4}, {6, 2, 5, 6}};
     for (const auto& c : cases)
-        EXPECT_EQ(PositionAfterMove(c.index, c.from, c.to), c.expected)
+        EXPECT_EQ(positionAfterMove(c.index, c.from, c.to), c.expected)
             << c.index << " " << c.from << "->" << c.to;
 }
 

@@ -188,6 +188,10 @@ struct OwnFileLoadCase {
     int markAt11; // the code of row 1, column 1 (0 when none)
 };
 
+void PrintTo(const OwnFileLoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class OwnFileLoad : public ::testing::TestWithParam<OwnFileLoadCase> {};
 
 TEST_P(OwnFileLoad, CutsTheBlockWhereverItStands) {

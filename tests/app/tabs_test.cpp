@@ -23,27 +23,27 @@ TEST(Tabs, PositionsCountOnlyTheAliveSlots) {
     for (int i = 0; i < 4; ++i)
         ws.createBlankSheet();
     ws.closeSheet(1);
-    EXPECT_EQ(AliveTabCount(ws), 3);
-    EXPECT_EQ(TabPositionOfSlot(ws, 0), 0);
-    EXPECT_EQ(TabPositionOfSlot(ws, 1), -1);
-    EXPECT_EQ(TabPositionOfSlot(ws, 2), 1);
-    EXPECT_EQ(TabPositionOfSlot(ws, 3), 2);
-    EXPECT_EQ(SlotAtTabPosition(ws, 1), 2);
-    EXPECT_EQ(SlotAtTabPosition(ws, 3), -1);
-    EXPECT_EQ(SlotAtTabPosition(ws, -1), -1);
-    EXPECT_EQ(ActiveTabPosition(ws), 2);
+    EXPECT_EQ(aliveTabCount(ws), 3);
+    EXPECT_EQ(tabPositionOfSlot(ws, 0), 0);
+    EXPECT_EQ(tabPositionOfSlot(ws, 1), -1);
+    EXPECT_EQ(tabPositionOfSlot(ws, 2), 1);
+    EXPECT_EQ(tabPositionOfSlot(ws, 3), 2);
+    EXPECT_EQ(slotAtTabPosition(ws, 1), 2);
+    EXPECT_EQ(slotAtTabPosition(ws, 3), -1);
+    EXPECT_EQ(slotAtTabPosition(ws, -1), -1);
+    EXPECT_EQ(activeTabPosition(ws), 2);
     EXPECT_EQ(GETActiveDataIndex(ws), 3);
     ws.closeSheet(3);
     EXPECT_EQ(GETActiveDataIndex(ws), 4); // no active tab: the slot count
-    EXPECT_EQ(ActiveTabPosition(ws), -1);
+    EXPECT_EQ(activeTabPosition(ws), -1);
 }
 
 TEST(Tabs, CaptionIsThePathOrUnnamed) {
     Workspace ws;
     const int slot = ws.createBlankSheet();
-    EXPECT_EQ(TabCaption(ws.sheet(slot)), QStringLiteral("Unnamed.csv"));
+    EXPECT_EQ(tabCaption(ws.sheet(slot)), QStringLiteral("Unnamed.csv"));
     ws.setPath(slot, QStringLiteral("/data/товары.csv"));
-    EXPECT_EQ(TabCaption(ws.sheet(slot)), QStringLiteral("/data/товары.csv"));
+    EXPECT_EQ(tabCaption(ws.sheet(slot)), QStringLiteral("/data/товары.csv"));
 }
 
 TEST(Tabs, ClosingActivatesTheLeftTabExceptAtTheFirstTwoPositions) {
@@ -61,13 +61,13 @@ TEST(Tabs, ClosingActivatesTheLeftTabExceptAtTheFirstTwoPositions) {
         Workspace ws;
         for (int i = 0; i < c.tabs; ++i)
             ws.createBlankSheet();
-        ws.setActiveIndex(SlotAtTabPosition(ws, c.closePosition));
+        ws.setActiveIndex(slotAtTabPosition(ws, c.closePosition));
         ScriptedNotifier notifier;
         const int closed = ws.activeIndex();
-        ASSERT_TRUE(CloseActiveTab(ws, notifier));
+        ASSERT_TRUE(closeActiveTab(ws, notifier));
         EXPECT_EQ(ws.slotCount(), c.tabs);
         EXPECT_FALSE(ws.isAlive(closed));
-        EXPECT_EQ(ActiveTabPosition(ws), c.expectActivePosition)
+        EXPECT_EQ(activeTabPosition(ws), c.expectActivePosition)
             << c.tabs << " tabs, closing " << c.closePosition;
         EXPECT_TRUE(notifier.messages.isEmpty());
     }
@@ -77,7 +77,7 @@ TEST(Tabs, ClosingTheOnlyTabLeavesANewBlankOne) {
     Workspace ws;
     ws.createBlankSheet();
     ScriptedNotifier notifier;
-    ASSERT_TRUE(CloseActiveTab(ws, notifier));
+    ASSERT_TRUE(closeActiveTab(ws, notifier));
     EXPECT_EQ(aliveSlots(ws), QList<int>{1});
     EXPECT_EQ(ws.activeIndex(), 1);
     EXPECT_TRUE(ws.sheet(1).blank());
@@ -95,7 +95,7 @@ TEST(Tabs, AModifiedTabAsksBeforeClosing) {
         ws.setPath(slot, QStringLiteral("/data/a.csv"));
         WriteHasChangesToDataArray(ws);
         ScriptedNotifier notifier({c.answer});
-        EXPECT_EQ(CloseActiveTab(ws, notifier), c.closes);
+        EXPECT_EQ(closeActiveTab(ws, notifier), c.closes);
         EXPECT_EQ(ws.isAlive(slot), !c.closes);
         ASSERT_EQ(notifier.messages.size(), 1);
         EXPECT_EQ(notifier.messages[0].text,

@@ -200,7 +200,7 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
     for (const QString& id :
          {help::kIndex, help::kSearchReplace, help::kRuleLanguage, help::kAscSettings, help::kTableTools,
           help::kDuplicateFinder, help::kTitleComparison, help::kWordFrequency, help::kCharacteristicsColumns,
-          help::kCsvCompare, help::kCsvFileManager, help::kSorting}) {
+          help::kCsvCompare, help::kCsvFileManager, help::kSorting, help::kNavigation, help::kTableInfo}) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
         EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();

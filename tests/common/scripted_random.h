@@ -4,6 +4,7 @@
 // choice had.
 #include "text/random_source.h"
 
+#include <functional>
 #include <vector>
 
 class ScriptedRandom : public gridora::text::RandomSource {
@@ -19,4 +20,17 @@ public:
 private:
     std::vector<int> answers_;
     size_t next_ = 0;
+};
+
+// A random source that fails when asked, as a broken operator would: `fail` throws.
+class FailingRandom : public gridora::text::RandomSource {
+public:
+    explicit FailingRandom(std::function<void()> fail) : fail_(std::move(fail)) {}
+    int below(int) override {
+        fail_();
+        return 0;
+    }
+
+private:
+    std::function<void()> fail_;
 };

@@ -15,7 +15,7 @@ namespace {
 // The text as the file tools see it: lines joined by CR LF, leading empty lines dropped, no final break.
 QString normalised(const QString& file) {
     QString text;
-    for (const QString& line : gridora::text::SplitLines(file)) {
+    for (const QString& line : gridora::text::splitLines(file)) {
         if (text.isEmpty())
             text = line;
         else

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QUrl>
 
 using namespace gridora;
@@ -101,9 +102,13 @@ TEST(FileTools, MenuAndToolbarOpenTheWindowsWhenFirstShown) {
     FileToolsFixture f;
     EXPECT_FALSE(f.tools->compareWindow());
     EXPECT_FALSE(f.tools->fileManager());
-    QMenu* menu = gridora::app::ui::EnsureMenu(f.window, QStringLiteral("&Инструменты"));
+    QMenu* menu = gridora::app::ui::ensureMenu(f.window, QStringLiteral("&Инструменты"));
     EXPECT_TRUE(menu->actions().contains(f.tools->compareAction()));
-    EXPECT_TRUE(menu->actions().contains(f.tools->fileManagerAction()));
+    auto* toolbar = f.window.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+    ASSERT_TRUE(toolbar);
+    EXPECT_TRUE(toolbar->actions().contains(f.tools->fileManagerAction()));
+    EXPECT_TRUE(f.tools->compareAction()->isEnabled());
+    EXPECT_TRUE(f.tools->fileManagerAction()->isEnabled());
     f.tools->compareAction()->trigger();
     ASSERT_TRUE(f.tools->compareWindow());
     EXPECT_TRUE(f.tools->compareWindow()->isVisible());

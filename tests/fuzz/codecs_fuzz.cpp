@@ -33,7 +33,7 @@ int fuzzCodecs(const uint8_t* data, size_t size) {
         if (!text.contains(u'%')) {
             const QString encoded = PROCeedSREncodingFUNction(text, u"urlencode_utf8");
             FUZZ_CHECK(PROCeedSREncodingFUNction(encoded, u"urldecode_3") == text);
-            if (!text.contains(u'+') && RereadThroughSystemCodePage(text) == text)
+            if (!text.contains(u'+') && rereadThroughSystemCodePage(text) == text)
                 FUZZ_CHECK(PROCeedSREncodingFUNction(PROCeedSREncodingFUNction(text, u"urlencode_utf8+"),
                                                      u"urldecode_2") == text);
         }

@@ -14,13 +14,13 @@ namespace {
 void checkWritten(double value, bool& ok) {
     if (!std::isfinite(value))
         return;
-    const QString text = WriteNumber(value);
-    const std::optional<double> back = ReadNumber(text);
+    const QString text = writeNumber(value);
+    const std::optional<double> back = readNumber(text);
     ok = ok && back.has_value();
     if (!back)
         return;
     ok = ok && (value == 0 ? *back == 0 : std::fabs(*back / value - 1.0) < 1e-14);
-    ok = ok && WriteNumber(*back) == text;
+    ok = ok && writeNumber(*back) == text;
 }
 
 int fuzzNumber(const uint8_t* data, size_t size) {
@@ -31,7 +31,7 @@ int fuzzNumber(const uint8_t* data, size_t size) {
         const QByteArray bytes = in.rest().leftJustified(sizeof value, '\0', true);
         std::memcpy(&value, bytes.constData(), sizeof value);
         checkWritten(value, ok);
-    } else if (const std::optional<double> read = ReadNumber(QString::fromUtf8(in.rest()))) {
+    } else if (const std::optional<double> read = readNumber(QString::fromUtf8(in.rest()))) {
         FUZZ_CHECK(std::isfinite(*read));
         checkWritten(*read, ok);
     }

@@ -1,5 +1,6 @@
 // The settings reader and writer: read, write, read again gives the same settings and the same text, and
 // values set by a tool come back unless the writer left them out (then they are named).
+#include "app/file_text_io.h"
 #include "fuzz_support.h"
 
 #include "project/item_orders.h"
@@ -35,34 +36,35 @@ int fuzzSettings(const uint8_t* data, size_t size) {
     const bool asFile = in.choice(2) == 0;
     if (asFile) {
         // A file from anywhere: read, written, read and written again settles at once.
-        const QString text = NormalizeLineBreaks(DecodeSettingsFile(in.rest()));
-        SettingsRegistry r = MakeProjectRegistry();
+        const QString text = gridora::app::normalizeLineBreaks(decodeSettingsFile(in.rest()));
+        SettingsRegistry r = makeProjectRegistry();
         Settings s;
         s.registerInto(r);
         r.readText(text);
         const QString written = r.writeText();
         // The same settings (a value left out keeps what it had) read back from what was written.
-        SettingsRegistry r2 = MakeProjectRegistry();
+        SettingsRegistry r2 = makeProjectRegistry();
         Settings s2 = s;
         s2.registerInto(r2);
-        FUZZ_CHECK(r2.readText(NormalizeLineBreaks(DecodeSettingsFile(EncodeSettingsFile(written)))));
+        FUZZ_CHECK(
+            r2.readText(gridora::app::normalizeLineBreaks(decodeSettingsFile(encodeSettingsFile(written)))));
         FUZZ_CHECK(r2.writeText() == written);
         return 0;
     }
     // Values a user typed: each comes back or is named as left out.
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     Settings s;
     s.registerInto(r);
-    s.memo = NormalizeLineBreaks(QString::fromUtf8(in.until('\0')));
+    s.memo = gridora::app::normalizeLineBreaks(QString::fromUtf8(in.until('\0')));
     s.title = QString::fromUtf8(in.until('\0')).remove(u'\r').remove(u'\n');
     s.spin = 1 + in.choice(100);
     s.flag = in.choice(2) == 1;
     QStringList unstorable;
     const QString text = r.writeText(&unstorable);
-    SettingsRegistry r2 = MakeProjectRegistry();
+    SettingsRegistry r2 = makeProjectRegistry();
     Settings back;
     back.registerInto(r2);
-    FUZZ_CHECK(r2.readText(NormalizeLineBreaks(DecodeSettingsFile(EncodeSettingsFile(text)))));
+    FUZZ_CHECK(r2.readText(gridora::app::normalizeLineBreaks(decodeSettingsFile(encodeSettingsFile(text)))));
     FUZZ_CHECK(unstorable.contains("F12_MEMO2") || back.memo == s.memo);
     FUZZ_CHECK(unstorable.contains("F14_SE1") || back.title == s.title);
     FUZZ_CHECK(back.spin == s.spin);

@@ -26,7 +26,7 @@ TEST(CharacteristicsColumns, OneColumnPerNameALaterPairWinning) {
         {u"Стул"_qs, u""_qs},
         {u"Шкаф"_qs, u"Вес:5 кг\nМатериал :: дуб: массив\r\nбез пары\r\n: пусто\r\nПусто:  "_qs},
     });
-    const CharacteristicsOutcome outcome = ExtractCharacteristicsToColumns(grid, {2, u":"_qs, u"{br}"_qs});
+    const CharacteristicsOutcome outcome = extractCharacteristicsToColumns(grid, {2, u":"_qs, u"{br}"_qs});
     EXPECT_EQ(outcome.newColumns, 3);
     EXPECT_EQ(outcome.valuesWritten, 5);
     EXPECT_EQ(row(grid, 1),
@@ -42,7 +42,7 @@ TEST(CharacteristicsColumns, NewColumnsFollowTheLastFilledColumnAndTheGridGrows)
     app::Grid grid(4, 6);
     grid.setCellAtColRow(1, 2, u"Размер=XL; Цвет:=красный; размер:=L"_qs);
     grid.setCellAtColRow(3, 4, u"x"_qs);
-    const CharacteristicsOutcome outcome = ExtractCharacteristicsToColumns(grid, {1, u"="_qs, u"; "_qs});
+    const CharacteristicsOutcome outcome = extractCharacteristicsToColumns(grid, {1, u"="_qs, u"; "_qs});
     EXPECT_EQ(outcome.newColumns, 2);
     EXPECT_EQ(grid.colCount(), 6);
     EXPECT_EQ(grid.cellAtColRow(4, 1), u"Размер"_qs);
@@ -53,12 +53,12 @@ TEST(CharacteristicsColumns, NewColumnsFollowTheLastFilledColumnAndTheGridGrows)
 
 TEST(CharacteristicsColumns, DefaultsAndEmptyInputs) {
     app::Grid grid(3, 4);
-    EXPECT_EQ(ExtractCharacteristicsToColumns(grid, {}).newColumns, 0);
+    EXPECT_EQ(extractCharacteristicsToColumns(grid, {}).newColumns, 0);
     grid.setCellAtColRow(1, 2, u"Вес: 1"_qs);
-    EXPECT_EQ(ExtractCharacteristicsToColumns(grid, {1, u""_qs, u""_qs}).newColumns,
+    EXPECT_EQ(extractCharacteristicsToColumns(grid, {1, u""_qs, u""_qs}).newColumns,
               1); // ":" and line breaks
     EXPECT_EQ(grid.cellAtColRow(2, 2), u"1"_qs);
-    EXPECT_EQ(ExtractCharacteristicsToColumns(grid, {7, u":"_qs, u"{br}"_qs}).newColumns,
+    EXPECT_EQ(extractCharacteristicsToColumns(grid, {7, u":"_qs, u"{br}"_qs}).newColumns,
               0); // outside the grid
 }
 
@@ -73,7 +73,7 @@ TEST(CharacteristicsColumns, InATabOneUndoableEditOfTheNewColumns) {
     QObject::connect(&workspace, &app::Workspace::tableChanged,
                      [&](int, const app::TableExtent& extent) { extents.append(extent); });
     ScriptedNotifier notifier;
-    const auto outcome = ExtractCharacteristicsInTab(workspace, slot, {2, u":"_qs, u"{br}"_qs}, notifier);
+    const auto outcome = extractCharacteristicsInTab(workspace, slot, {2, u":"_qs, u"{br}"_qs}, notifier);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->newColumns, 2);
     ASSERT_EQ(extents.size(), 1);
@@ -91,14 +91,14 @@ TEST(CharacteristicsColumns, InATabOneUndoableEditOfTheNewColumns) {
     // nothing to spread: no edit, the undo snapshot stays
     markUnmodified(workspace, slot);
     extents.clear();
-    ASSERT_TRUE(ExtractCharacteristicsInTab(workspace, slot, {1, u":"_qs, u"{br}"_qs}, notifier).has_value());
+    ASSERT_TRUE(extractCharacteristicsInTab(workspace, slot, {1, u":"_qs, u"{br}"_qs}, notifier).has_value());
     EXPECT_TRUE(extents.isEmpty());
     EXPECT_FALSE(workspace.sheet(slot).modified());
 
     {
         app::BusyGuard guard = workspace.tryMarkBusy(slot);
         EXPECT_FALSE(
-            ExtractCharacteristicsInTab(workspace, slot, {2, u":"_qs, u"{br}"_qs}, notifier).has_value());
+            extractCharacteristicsInTab(workspace, slot, {2, u":"_qs, u"{br}"_qs}, notifier).has_value());
     }
     EXPECT_EQ(notifier.texts(), QStringList{app::kTableBusyMessage});
     EXPECT_EQ(workspace.sheet(slot).grid().rowTexts(1).size(), 3);

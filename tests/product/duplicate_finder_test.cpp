@@ -79,7 +79,7 @@ TEST(DuplicateFinder, PairCodesFollowTheCountsAndNeedASharedWord) {
         {0, 4, 0, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PairMatchCode(c.c, c.na, c.nb), c.code) << c.c << " " << c.na << " " << c.nb;
+        EXPECT_EQ(pairMatchCode(c.c, c.na, c.nb), c.code) << c.c << " " << c.na << " " << c.nb;
 }
 
 TEST(DuplicateFinder, TitlesGetTheCodeOfTheirStrongestPair) {
@@ -188,7 +188,7 @@ TEST(DuplicateFinder, MatchingOnAllCoresAgreesWithComparingEveryPair) {
             int na = 0;
             int nb = 0;
             const int c = finder.F52CountSimilarWords(i, j, na, nb);
-            const int code = PairMatchCode(c, na, nb);
+            const int code = pairMatchCode(c, na, nb);
             if (code == 0)
                 continue;
             if (expected[i] == 0 || expected[i] > code)
@@ -277,7 +277,7 @@ TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {
 
     ScriptedNotifier notifier;
     ASSERT_EQ(workspace.activeIndex(), other); // another tab is active: the marks still go to the titles' tab
-    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 2);
+    EXPECT_EQ(markDuplicatesInTab(workspace, finder, 1, notifier), 2);
     const app::Grid& marked = workspace.sheet(slot).grid();
     EXPECT_EQ(marked.cellAtColRow(1, 3), u"Дубль. Стол"_qs);
     EXPECT_EQ(marked.cellAtColRow(1, 4), u"  ДУБЛЬ стол"_qs);
@@ -285,7 +285,7 @@ TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {
     EXPECT_EQ(marked.cellAtColRow(1, 2), u""_qs);
     EXPECT_TRUE(workspace.sheet(slot).modified());
     EXPECT_FALSE(workspace.sheet(other).modified());
-    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 0); // already marked
+    EXPECT_EQ(markDuplicatesInTab(workspace, finder, 1, notifier), 0); // already marked
     EXPECT_TRUE(notifier.messages.isEmpty()); // its own marks are no change under the finder
 
     EXPECT_TRUE(app::RestoreSGSnapShot(workspace, slot));
@@ -293,17 +293,17 @@ TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {
 
     // a table changed since the titles were read: asked first
     notifier.answerNext(app::MessageAnswer::No);
-    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), -1);
+    EXPECT_EQ(markDuplicatesInTab(workspace, finder, 1, notifier), -1);
     EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 3), u"Стол"_qs);
     notifier.answerNext(app::MessageAnswer::Yes);
-    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), 2);
+    EXPECT_EQ(markDuplicatesInTab(workspace, finder, 1, notifier), 2);
     EXPECT_EQ(notifier.texts(), (QStringList{kDuplicateTableChanged, kDuplicateTableChanged}));
     notifier.messages.clear();
 
     // a busy tab is left alone
     {
         app::BusyGuard guard = workspace.tryMarkBusy(slot);
-        EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), -1);
+        EXPECT_EQ(markDuplicatesInTab(workspace, finder, 1, notifier), -1);
     }
     EXPECT_EQ(notifier.texts(), QStringList{app::kTableBusyMessage});
     notifier.messages.clear();
@@ -314,7 +314,7 @@ TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {
     EXPECT_EQ(finder.markDuplicates(small, 1), 1); // row 3 only
 
     workspace.closeSheet(slot);
-    EXPECT_EQ(MarkDuplicatesInTab(workspace, finder, 1, notifier), -1);
+    EXPECT_EQ(markDuplicatesInTab(workspace, finder, 1, notifier), -1);
     EXPECT_EQ(notifier.texts(), QStringList{kDuplicateTableClosed});
 }
 
@@ -365,6 +365,6 @@ TEST(DuplicateFinder, DoneMarksAndRowLookup) {
 }
 
 TEST(DuplicateFinder, DefaultKeepListHasItsSeventyFourLines) {
-    EXPECT_EQ(DefaultKeepColoursText().split(u"\r\n"_qs).size(), 74);
-    EXPECT_EQ(DuplicateFinderSettings().keepColoursText, DefaultKeepColoursText());
+    EXPECT_EQ(defaultKeepColoursText().split(u"\r\n"_qs).size(), 74);
+    EXPECT_EQ(DuplicateFinderSettings().keepColoursText, defaultKeepColoursText());
 }

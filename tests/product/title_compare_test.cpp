@@ -187,8 +187,8 @@ TEST(MakeFancyTitle, WordsAsTheTitleSpellsThem) {
         EXPECT_EQ(MakeFancyTitle(MakeRules(c.replace, {}), c.title), c.fancy) << c.title.toStdString();
 }
 
-TEST(RemoveTitleWords, DeletesWholeLetterRuns) {
-    const TitleRuleList remove = ParseTitleRules(u"gb\nшт"_qs);
+TEST(removeTitleWords, DeletesWholeLetterRuns) {
+    const TitleRuleList remove = parseTitleRules(u"gb\nшт"_qs);
     const struct {
         QString in;
         QString out;
@@ -199,7 +199,7 @@ TEST(RemoveTitleWords, DeletesWholeLetterRuns) {
         {u"ноль"_qs, u"ноль"_qs},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RemoveTitleWords(remove, c.in), c.out);
+        EXPECT_EQ(removeTitleWords(remove, c.in), c.out);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST(TitleMatchColors, ColoursBothTitleCellsOfTheDataRowsWithoutMarkingTheTab) {
     markUnmodified(workspace, slot);
     const app::ColourMarks& colours = workspace.sheet(slot).colours();
 
-    EXPECT_EQ(ColorizeTitleMatches(workspace, slot, 1, 2), 4);
+    EXPECT_EQ(colorizeTitleMatches(workspace, slot, 1, 2), 4);
     const int expected[][2] = {{0, 0}, {1, 1}, {0, 0}, {2, 2}, {1, 1}};
     for (int row = 1; row <= 5; ++row) {
         EXPECT_EQ(colours.code(row, 1), expected[row - 1][0]) << row;
@@ -63,13 +63,13 @@ TEST(TitleMatchColors, ColoursBothTitleCellsOfTheDataRowsWithoutMarkingTheTab) {
     EXPECT_TRUE(workspace.sheet(slot).hasColours());
     EXPECT_TRUE(workspace.sheet(slot).modified()); // marks are saved with the table
     markUnmodified(workspace, slot);
-    EXPECT_EQ(ColorizeTitleMatches(workspace, slot, 1, 2), 4);
+    EXPECT_EQ(colorizeTitleMatches(workspace, slot, 1, 2), 4);
     EXPECT_FALSE(workspace.sheet(slot).modified()); // the same marks again change nothing
 
     // a column outside the grid reads as empty
     EXPECT_EQ(TitleMatchMarks(workspace.sheet(slot).grid(), 1, 90), (std::vector<std::uint8_t>{2, 2, 2, 1}));
     workspace.closeSheet(slot);
-    EXPECT_EQ(ColorizeTitleMatches(workspace, slot, 1, 2), -1);
+    EXPECT_EQ(colorizeTitleMatches(workspace, slot, 1, 2), -1);
 }
 
 TEST(TitleMatchColors, ManyRowsOnAllCoresMatchOneByOne) {
@@ -89,7 +89,7 @@ TEST(TitleMatchColors, ManyRowsOnAllCoresMatchOneByOne) {
 }
 
 TEST(TitleMatchColors, PairsWordsForDrawingEachAtMostOnce) {
-    const TitleWordPairs pairs = PairTitleWords(u"Кабель USB кабель"_qs, u"USВ-кабель, 2м"_qs);
+    const TitleWordPairs pairs = pairTitleWords(u"Кабель USB кабель"_qs, u"USВ-кабель, 2м"_qs);
     EXPECT_EQ(pairs.first, (QStringList{u"кабель"_qs, u"usb"_qs, u"кабель"_qs}));
     EXPECT_EQ(pairs.second, (QStringList{u"usв"_qs, u"кабель"_qs, u"2м"_qs}));
     EXPECT_EQ(pairs.firstPartner, (QList<int>{1, 0, -1}));

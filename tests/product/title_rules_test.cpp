@@ -23,7 +23,7 @@ TEST(TitleRules, Parsing) {
         {u"a{BR}b"_qs, {{u"a{br}b"_qs, u""_qs}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseTitleRules(c.text).rules(), c.rules) << c.text.toStdString();
+        EXPECT_EQ(parseTitleRules(c.text).rules(), c.rules) << c.text.toStdString();
 }
 
 TEST(TitleRules, VerticalLineIsAppendedOnlyWhenMissing) {
@@ -52,7 +52,7 @@ TEST(TitleRules, ApplyChainsInListOrder) {
         {u"a|b"_qs, u"x"_qs, u"x"_qs},      {u""_qs, u"a"_qs, u"a"_qs},
     };
     for (const auto& c : cases) {
-        const TitleRuleList list = ParseTitleRules(c.rules);
+        const TitleRuleList list = parseTitleRules(c.rules);
         EXPECT_EQ(list.apply(c.word), c.result) << c.rules.toStdString();
         EXPECT_EQ(ApplyRulesOneByOne(list.rules(), c.word), c.result);
     }

@@ -23,7 +23,7 @@ TEST(TitleWords, SplitsRunsOfLettersAndDigitsLowerCasedWithYoFolded) {
         {u" ,.!-- "_qs, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SplitTitleWords(c.title), c.words) << c.title.toStdString();
+        EXPECT_EQ(splitTitleWords(c.title), c.words) << c.title.toStdString();
 }
 
 TEST(TitleWords, LookAlikeFolding) {

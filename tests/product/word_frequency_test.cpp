@@ -118,10 +118,10 @@ TEST(WordFrequency, AStopKeepsWhatWasCounted) {
 
 TEST(WordFrequency, CopiesAndColourSelections) {
     const QList<WordCount> entries = {{u"черный"_qs, 5}, {u"стол"_qs, 3}, {u"green"_qs, 1}};
-    EXPECT_EQ(WordEntriesText(entries, {0, 2}, WordCopyForm::Entries), u"черный\r\ngreen"_qs);
-    EXPECT_EQ(WordEntriesText(entries, {1}, WordCopyForm::EntriesWithBar), u"стол|"_qs);
-    EXPECT_EQ(WordEntriesText(entries, {0, 1, 7}, WordCopyForm::EntriesWithCounts),
+    EXPECT_EQ(wordEntriesText(entries, {0, 2}, WordCopyForm::Entries), u"черный\r\ngreen"_qs);
+    EXPECT_EQ(wordEntriesText(entries, {1}, WordCopyForm::EntriesWithBar), u"стол|"_qs);
+    EXPECT_EQ(wordEntriesText(entries, {0, 1, 7}, WordCopyForm::EntriesWithCounts),
               u"черный - 5\r\nстол - 3"_qs);
-    EXPECT_EQ(ColourWordIndexes(entries, true), (QList<int>{0, 2}));
-    EXPECT_EQ(ColourWordIndexes(entries, false), (QList<int>{1}));
+    EXPECT_EQ(colourWordIndexes(entries, true), (QList<int>{0, 2}));
+    EXPECT_EQ(colourWordIndexes(entries, false), (QList<int>{1}));
 }

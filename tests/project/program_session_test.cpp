@@ -75,7 +75,7 @@ TEST(ProgramSession, FirstStartWithoutArgumentsGivesOneBlankTabAndNoMessage) {
     ProgramRun run(dir);
     run.session.F1OnStart({});
     EXPECT_EQ(run.tabPaths(), QStringList{QStringLiteral("*")});
-    EXPECT_EQ(app::TabCaption(run.ws.sheet(0)), QStringLiteral("Unnamed.csv"));
+    EXPECT_EQ(app::tabCaption(run.ws.sheet(0)), QStringLiteral("Unnamed.csv"));
     EXPECT_TRUE(run.ws.sheet(0).blank());
     EXPECT_TRUE(run.notifier.messages.isEmpty());
     EXPECT_FALSE(run.session.fileOpenedFromParamStrMode());
@@ -113,7 +113,7 @@ TEST(ProgramSession, AnAbsolutePathArgumentOpensOnlyThatFileWithTheRestoredSetti
     const QString a = table(dir, QStringLiteral("a.csv"), {"A"});
     const QString arg = table(dir, QStringLiteral("arg.csv"), {"X", "Y"});
     ASSERT_TRUE(
-        WriteSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
+        writeSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
                           QStringLiteral("<F3_EDIT1>|</F3_EDIT1>\r\n<F1_ACTIVETAB>0</F1_ACTIVETAB>\r\n"
                                          "<F1_FILELIST>") +
                               a + QStringLiteral("</F1_FILELIST>\r\n")));
@@ -134,7 +134,7 @@ TEST(ProgramSession, ARelativeOrShortArgumentIsNotOpenedAndTheLastRunComesBack) 
         QTemporaryDir dir;
         const QString a = table(dir, QStringLiteral("a.csv"), {"A"});
         ASSERT_TRUE(
-            WriteSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
+            writeSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
                               QStringLiteral("<F1_FILELIST>") + a + QStringLiteral("</F1_FILELIST>\r\n")));
         ProgramRun run(dir);
         run.session.F1OnStart({QString::fromUtf8(argument)});
@@ -156,13 +156,13 @@ TEST(ProgramSession, AFailureInsideTheHandOffStillLeavesOneBlankTab) {
     QTemporaryDir dir;
     const QString a = table(dir, QStringLiteral("a.csv"), {"A"});
     ASSERT_TRUE(
-        WriteSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
+        writeSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
                           QStringLiteral("<F1_FILELIST>") + a + QStringLiteral("</F1_FILELIST>\r\n")));
     ProgramRun run(dir);
     run.session.optionItems().add(SettingItem::embedded(
         QStringLiteral("F34_SE1"), [] { return QString(); },
         [](const QString&) -> bool { throw std::runtime_error("quick pastes"); }));
-    ASSERT_TRUE(WriteSettingsFile(dir.filePath(QStringLiteral("main_options.gmain")),
+    ASSERT_TRUE(writeSettingsFile(dir.filePath(QStringLiteral("main_options.gmain")),
                                   QStringLiteral("<F34_SE1>x</F34_SE1>\r\n")));
     // A loader that breaks after it has taken its tab away again.
     run.session.setTableLoader([&run](int slot, const QString&) -> bool {
@@ -170,7 +170,7 @@ TEST(ProgramSession, AFailureInsideTheHandOffStillLeavesOneBlankTab) {
         throw std::runtime_error("loader broke");
     });
     run.session.F1OnStart({dir.filePath(QStringLiteral("arg.csv"))});
-    EXPECT_EQ(app::AliveTabCount(run.ws), 1);
+    EXPECT_EQ(app::aliveTabCount(run.ws), 1);
     EXPECT_TRUE(run.ws.isAlive(run.ws.activeIndex()));
 }
 
@@ -256,7 +256,7 @@ TEST(ProgramSession, AnUnnamedTabSavedThroughTheDialogIsBoundToItsNewFile) {
     ASSERT_TRUE(run.session.FormClose());
     EXPECT_EQ(testfiles::readLines(chosen), QStringList{QStringLiteral("new")});
     const QString cache =
-        ReadSettingsFile(dir.filePath(QStringLiteral("projcache.gproj"))).value_or(QString());
+        readSettingsFile(dir.filePath(QStringLiteral("projcache.gproj"))).value_or(QString());
     EXPECT_TRUE(cache.contains(QStringLiteral("<F1_FILELIST>") + chosen + QStringLiteral("</F1_FILELIST>")));
 }
 
@@ -310,8 +310,8 @@ TEST(ProgramSession, AnExitOnAFullDiskKeepsTheLastCacheAndOptionsFiles) {
         run.delimiter = QString(5500, u'|');
         ASSERT_TRUE(run.session.FormClose());
     }
-    const std::optional<QString> cacheBefore = ReadSettingsFile(cache);
-    const std::optional<QString> optionsBefore = ReadSettingsFile(options);
+    const std::optional<QString> cacheBefore = readSettingsFile(cache);
+    const std::optional<QString> optionsBefore = readSettingsFile(options);
     ASSERT_TRUE(cacheBefore && optionsBefore);
     ProgramRun run(dir);
     run.session.F1OnStart({});
@@ -322,8 +322,8 @@ TEST(ProgramSession, AnExitOnAFullDiskKeepsTheLastCacheAndOptionsFiles) {
         ASSERT_TRUE(limit.active());
         run.session.FormClose();
     }
-    EXPECT_EQ(ReadSettingsFile(cache), cacheBefore);
-    EXPECT_EQ(ReadSettingsFile(options), optionsBefore);
+    EXPECT_EQ(readSettingsFile(cache), cacheBefore);
+    EXPECT_EQ(readSettingsFile(options), optionsBefore);
     ASSERT_EQ(run.notifier.messages.size(), 1);
     EXPECT_EQ(run.notifier.messages.first().text, QStringLiteral("Не удалось сохранить файл проекта ") +
                                                       cache + QStringLiteral(" (файл слишком большой)!"));
@@ -331,19 +331,19 @@ TEST(ProgramSession, AnExitOnAFullDiskKeepsTheLastCacheAndOptionsFiles) {
 
 TEST(ProgramSession, SettingsOfToolsNotBuiltInARunSurviveItsExit) {
     QTemporaryDir dir;
-    ASSERT_TRUE(WriteSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
+    ASSERT_TRUE(writeSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")),
                                   QStringLiteral("<F14_SE1>script\r\nline</F14_SE1>\r\n")));
-    ASSERT_TRUE(WriteSettingsFile(dir.filePath(QStringLiteral("main_options.gmain")),
+    ASSERT_TRUE(writeSettingsFile(dir.filePath(QStringLiteral("main_options.gmain")),
                                   QStringLiteral("<F37_E1>,</F37_E1>\r\n")));
     {
         ProgramRun run(dir);
         run.session.F1OnStart({});
         ASSERT_TRUE(run.session.FormClose());
     }
-    EXPECT_TRUE(ReadSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")))
+    EXPECT_TRUE(readSettingsFile(dir.filePath(QStringLiteral("projcache.gproj")))
                     .value_or(QString())
                     .contains(QStringLiteral("<F14_SE1>script\r\nline</F14_SE1>\r\n")));
-    EXPECT_TRUE(ReadSettingsFile(dir.filePath(QStringLiteral("main_options.gmain")))
+    EXPECT_TRUE(readSettingsFile(dir.filePath(QStringLiteral("main_options.gmain")))
                     .value_or(QString())
                     .contains(QStringLiteral("<F37_E1>,</F37_E1>\r\n")));
 }

@@ -22,7 +22,7 @@ struct ProjectFixture {
     QTemporaryDir dir;
     app::Workspace ws;
     ScriptedNotifier notifier;
-    SettingsRegistry items = MakeProjectRegistry();
+    SettingsRegistry items = makeProjectRegistry();
     ProjectFiles files{ws, notifier, items};
     QString note = QStringLiteral("заметка");
 
@@ -52,7 +52,7 @@ struct ProjectFixture {
         return out;
     }
     QString fileText(const QString& file) const {
-        return ReadSettingsFile(file).value_or(QStringLiteral("<none>"));
+        return readSettingsFile(file).value_or(QStringLiteral("<none>"));
     }
 };
 
@@ -79,11 +79,11 @@ TEST(ProjectFiles, ActiveIndexCountsOnlyTheListedTabs) {
     const int unnamed = f.ws.createBlankSheet();
     const int slotA = f.open(a);
     const int slotB = f.open(b);
-    EXPECT_EQ(ActiveIndexAmongOpenedFiles(f.ws), 1);
+    EXPECT_EQ(activeIndexAmongOpenedFiles(f.ws), 1);
     f.ws.setActiveIndex(slotA);
-    EXPECT_EQ(ActiveIndexAmongOpenedFiles(f.ws), 0);
+    EXPECT_EQ(activeIndexAmongOpenedFiles(f.ws), 0);
     f.ws.setActiveIndex(unnamed);
-    EXPECT_EQ(ActiveIndexAmongOpenedFiles(f.ws), -1);
+    EXPECT_EQ(activeIndexAmongOpenedFiles(f.ws), -1);
     (void)slotB;
 }
 
@@ -157,7 +157,7 @@ TEST(ProjectFiles, ReopeningSkipsMissingFilesSilentlyAndFallsBackToTheFirstReope
             QStringLiteral("<F1_ACTIVETAB>%1</F1_ACTIVETAB>\r\n<F1_FILELIST>%2\r\n%3\r\n\r\n%4"
                            "</F1_FILELIST>\r\n")
                 .arg(QString::fromUtf8(c.activeTab), a, f.path(QStringLiteral("gone.csv")), c3);
-        ASSERT_TRUE(WriteSettingsFile(project, text));
+        ASSERT_TRUE(writeSettingsFile(project, text));
         ASSERT_TRUE(f.files.LoadPROjectFromAFile(project));
         EXPECT_EQ(f.tabPaths(), (QStringList{QString(), a, c3})) << c.activeTab;
         EXPECT_EQ(f.ws.activeIndex(), 1 + c.expectSlot) << c.activeTab;
@@ -169,7 +169,7 @@ TEST(ProjectFiles, AFileArgumentKeepsProjectsFromOpeningTables) {
     ProjectFixture f;
     const QString a = f.table(QStringLiteral("a.csv"), {"1"});
     const QString project = f.path(QStringLiteral("p.gproj"));
-    ASSERT_TRUE(WriteSettingsFile(project, QStringLiteral("<F46_SYNEDIT1>n</F46_SYNEDIT1>\r\n<F1_ACTIVETAB>0"
+    ASSERT_TRUE(writeSettingsFile(project, QStringLiteral("<F46_SYNEDIT1>n</F46_SYNEDIT1>\r\n<F1_ACTIVETAB>0"
                                                           "</F1_ACTIVETAB>\r\n<F1_FILELIST>") +
                                                a + QStringLiteral("</F1_FILELIST>\r\n")));
     f.files.fileOpenedFromParamStrMode = true;
@@ -198,7 +198,7 @@ TEST(ProjectFiles, AFailingSettingEndsTheLoadBeforeTheTablesAreReopened) {
         [](const QString& v) { return v != u"broken"; }));
     const QString a = f.table(QStringLiteral("a.csv"), {"1"});
     const QString project = f.path(QStringLiteral("p.gproj"));
-    ASSERT_TRUE(WriteSettingsFile(project, QStringLiteral("<WEBDATAEXTRACTORP>broken</WEBDATAEXTRACTORP>\r\n"
+    ASSERT_TRUE(writeSettingsFile(project, QStringLiteral("<WEBDATAEXTRACTORP>broken</WEBDATAEXTRACTORP>\r\n"
                                                           "<F1_FILELIST>") +
                                                a + QStringLiteral("</F1_FILELIST>\r\n")));
     EXPECT_FALSE(f.files.LoadPROjectFromAFile(project));

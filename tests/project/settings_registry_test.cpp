@@ -1,3 +1,4 @@
+#include "app/file_text_io.h"
 #include "project/item_orders.h"
 #include "project/settings_registry.h"
 #include "project/tagged_settings.h"
@@ -44,7 +45,7 @@ QString itemText(const char* tag, const char* value) {
 } // namespace
 
 TEST(SettingsRegistry, ValuesOfEveryKindComeBackAfterWritingAndReading) {
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     ToolSettings a;
     a.registerInto(r);
     a.memo = QStringLiteral("line 1\r\n\r\nline 3");
@@ -56,9 +57,9 @@ TEST(SettingsRegistry, ValuesOfEveryKindComeBackAfterWritingAndReading) {
     const QString text = r.writeText();
 
     ToolSettings b;
-    SettingsRegistry r2 = MakeProjectRegistry();
+    SettingsRegistry r2 = makeProjectRegistry();
     b.registerInto(r2);
-    EXPECT_TRUE(r2.readText(NormalizeLineBreaks(text)));
+    EXPECT_TRUE(r2.readText(gridora::app::normalizeLineBreaks(text)));
     EXPECT_EQ(b.memo, a.memo);
     EXPECT_EQ(b.files, a.files);
     EXPECT_EQ(b.spin, 42);
@@ -93,7 +94,7 @@ TEST(SettingsRegistry, ReadingAppliesEachKindByItsRules) {
         {"F12_MEMO2", "", "|5|7|1|1"}, // an empty value empties the memo
     };
     for (const auto& c : cases) {
-        SettingsRegistry r = MakeProjectRegistry();
+        SettingsRegistry r = makeProjectRegistry();
         ToolSettings s;
         s.check = true; // so that clearing shows
         s.registerInto(r);
@@ -109,7 +110,7 @@ TEST(SettingsRegistry, ReadingAppliesEachKindByItsRules) {
 }
 
 TEST(SettingsRegistry, AGroupWithNothingCheckedWritesNoItem) {
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     ToolSettings s;
     s.registerInto(r);
     s.group = 0;
@@ -119,7 +120,7 @@ TEST(SettingsRegistry, AGroupWithNothingCheckedWritesNoItem) {
 }
 
 TEST(SettingsRegistry, AFileWithoutKnownTagsChangesNothing) {
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     ToolSettings s;
     s.registerInto(r);
     for (const QString& text : {QString(), QStringLiteral("hello\r\n<OTHER>1</OTHER>\r\n")}) {
@@ -131,7 +132,7 @@ TEST(SettingsRegistry, AFileWithoutKnownTagsChangesNothing) {
 }
 
 TEST(SettingsRegistry, AnItemInsideAnEarlierValueWinsWhenReadButIsNeverWritten) {
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     ToolSettings s;
     s.registerInto(r);
     s.memo = QStringLiteral("rule\r\n<F12_CHCK1>1</F12_CHCK1>\r\nmore");
@@ -139,7 +140,7 @@ TEST(SettingsRegistry, AnItemInsideAnEarlierValueWinsWhenReadButIsNeverWritten) 
     // A file that holds such a value (written by hand): the first copy of the item counts.
     const QString handMade =
         itemText("F12_MEMO2", "rule\r\n<F12_CHCK1>1</F12_CHCK1>\r\nmore") + itemText("F12_CHCK1", "0");
-    ASSERT_TRUE(r.readText(NormalizeLineBreaks(handMade)));
+    ASSERT_TRUE(r.readText(gridora::app::normalizeLineBreaks(handMade)));
     EXPECT_TRUE(s.check);
     // The writer leaves such a value out, so the check box keeps its own value.
     s.check = false;
@@ -147,12 +148,12 @@ TEST(SettingsRegistry, AnItemInsideAnEarlierValueWinsWhenReadButIsNeverWritten) 
     const QString text = r.writeText(&unstorable);
     EXPECT_EQ(unstorable, QStringList{"F12_MEMO2"});
     EXPECT_TRUE(text.contains(QStringLiteral("<F12_CHCK1>0</F12_CHCK1>")));
-    ASSERT_TRUE(r.readText(NormalizeLineBreaks(text)));
+    ASSERT_TRUE(r.readText(gridora::app::normalizeLineBreaks(text)));
     EXPECT_FALSE(s.check);
 }
 
 TEST(SettingsRegistry, ItemsFollowTheFilesOrdersThenRegistration) {
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     QStringList readSeen;
     const auto add = [&](const char* tag) {
         const QString t = QString::fromUtf8(tag);
@@ -180,18 +181,18 @@ TEST(SettingsRegistry, ItemsFollowTheFilesOrdersThenRegistration) {
 }
 
 TEST(SettingsRegistry, TheProjectOrdersHoldEveryItemOnce) {
-    for (const QStringList* order : {&ProjectWriteOrder(), &ProjectReadOrder()}) {
+    for (const QStringList* order : {&projectWriteOrder(), &projectReadOrder()}) {
         EXPECT_EQ(order->size(), 198);
         EXPECT_EQ(QSet<QString>(order->begin(), order->end()).size(), order->size());
         EXPECT_EQ(order->at(order->size() - 2), kActiveTabTag);
         EXPECT_EQ(order->last(), kFileListTag);
     }
-    EXPECT_EQ(ProjectReadOrder().indexOf(QStringLiteral("F60_ACTIVETAB")), 2);
-    EXPECT_EQ(ProjectWriteOrder().indexOf(QStringLiteral("F12_SPIN10")), 11);
+    EXPECT_EQ(projectReadOrder().indexOf(QStringLiteral("F60_ACTIVETAB")), 2);
+    EXPECT_EQ(projectWriteOrder().indexOf(QStringLiteral("F12_SPIN10")), 11);
 }
 
 TEST(SettingsRegistry, AFailingItemEndsTheReadingUnlessGuarded) {
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     QStringList applied;
     r.add(SettingItem::text(
         QStringLiteral("ITEXTVARIABLES_1"), [] { return QString(); },
@@ -219,7 +220,7 @@ TEST(SettingsRegistry, AFailingItemEndsTheReadingUnlessGuarded) {
 }
 
 TEST(SettingsRegistry, AWholeTextItemRunsAtItsPlaceEvenWhenItsTagIsAbsent) {
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     QStringList folders;
     r.add(SettingItem::wholeText(
         QStringLiteral("F50_LB3"),
@@ -227,7 +228,7 @@ TEST(SettingsRegistry, AWholeTextItemRunsAtItsPlaceEvenWhenItsTagIsAbsent) {
             return folders.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         },
         [&](const QString& text) {
-            if (const auto v = FindTaggedValue(text, QStringLiteral("F50_LB3")))
+            if (const auto v = findTaggedValue(text, QStringLiteral("F50_LB3")))
                 folders = v->split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             if (folders.isEmpty())
                 folders = {QStringLiteral("Content")};
@@ -240,7 +241,7 @@ TEST(SettingsRegistry, AWholeTextItemRunsAtItsPlaceEvenWhenItsTagIsAbsent) {
 }
 
 TEST(SettingsRegistry, ItemsNoOneRegisteredAreCarriedAndReachAToolRegisteredLater) {
-    SettingsRegistry r = MakeProjectRegistry();
+    SettingsRegistry r = makeProjectRegistry();
     ToolSettings early;
     r.add(SettingItem::text(
         QStringLiteral("F12_MEMO2"), [&] { return early.memo; }, [&](const QString& v) { early.memo = v; }));
@@ -293,7 +294,7 @@ TEST(SettingsRegistry, AValueHoldingATagMarkerIsLeftOutAndNamed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsRegistry r = MakeProjectRegistry();
+        SettingsRegistry r = makeProjectRegistry();
         ToolSettings a;
         a.registerInto(r);
         a.memo = c.memo;
@@ -303,7 +304,7 @@ TEST(SettingsRegistry, AValueHoldingATagMarkerIsLeftOutAndNamed) {
         const QString text = r.writeText(&unstorable);
         EXPECT_EQ(unstorable, c.unstorable);
 
-        SettingsRegistry r2 = MakeProjectRegistry();
+        SettingsRegistry r2 = makeProjectRegistry();
         ToolSettings b;
         b.memo = QStringLiteral("kept");
         b.files = {QStringLiteral("kept")};

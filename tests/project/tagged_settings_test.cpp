@@ -1,3 +1,4 @@
+#include "app/file_text_io.h"
 #include "project/tagged_settings.h"
 
 #include <QDir>
@@ -22,7 +23,8 @@ TEST(TaggedSettings, NormalizeLineBreaksEndsEveryLineWithCrLf) {
         {"a\n\rb", "a\r\n\r\nb\r\n"}, // LF then CR is two breaks
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NormalizeLineBreaks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(gridora::app::normalizeLineBreaks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
+            << c.in;
 }
 
 TEST(TaggedSettings, FindTaggedValueTakesTheFirstOccurrences) {
@@ -46,7 +48,7 @@ TEST(TaggedSettings, FindTaggedValueTakesTheFirstOccurrences) {
         {"<a>1</a>", "A", false, ""}, // tags are case-sensitive
     };
     for (const auto& c : cases) {
-        const std::optional<QString> v = FindTaggedValue(QString::fromUtf8(c.text), QString::fromUtf8(c.tag));
+        const std::optional<QString> v = findTaggedValue(QString::fromUtf8(c.text), QString::fromUtf8(c.tag));
         EXPECT_EQ(v.has_value(), c.found) << c.text;
         EXPECT_EQ(v.value_or(QString()), QString::fromUtf8(c.value)) << c.text;
     }
@@ -61,10 +63,10 @@ TEST(TaggedSettings, WriterPutsItemsInOrderEachEndedByCrLf) {
 
 TEST(TaggedSettings, FileHasAByteOrderMarkAndReadsWithOrWithoutOne) {
     const QString text = QStringLiteral("<T>Привет ё</T>\r\n");
-    const QByteArray bytes = EncodeSettingsFile(text);
+    const QByteArray bytes = encodeSettingsFile(text);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(DecodeSettingsFile(bytes), text);
-    EXPECT_EQ(DecodeSettingsFile(bytes.mid(3)), text);
+    EXPECT_EQ(decodeSettingsFile(bytes), text);
+    EXPECT_EQ(decodeSettingsFile(bytes.mid(3)), text);
 }
 
 TEST(TaggedSettings, WriteAndReadBackAFileKeepingEveryCharacter) {
@@ -72,13 +74,13 @@ TEST(TaggedSettings, WriteAndReadBackAFileKeepingEveryCharacter) {
     const QString path = dir.filePath(QStringLiteral("p.gproj"));
     QString text = QStringLiteral("<T>a\r\nб</T>\r\n");
     text.insert(4, QChar(0xD800)); // a lone surrogate survives the round trip
-    ASSERT_TRUE(WriteSettingsFile(path, text));
-    const std::optional<QString> back = ReadSettingsFile(path);
+    ASSERT_TRUE(writeSettingsFile(path, text));
+    const std::optional<QString> back = readSettingsFile(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, text);
     // Replacing an existing file.
-    ASSERT_TRUE(WriteSettingsFile(path, QStringLiteral("<T>2</T>\r\n")));
-    EXPECT_EQ(ReadSettingsFile(path).value_or(QString()), QStringLiteral("<T>2</T>\r\n"));
+    ASSERT_TRUE(writeSettingsFile(path, QStringLiteral("<T>2</T>\r\n")));
+    EXPECT_EQ(readSettingsFile(path).value_or(QString()), QStringLiteral("<T>2</T>\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("p.gproj")}); // no temporary left
 }
@@ -87,9 +89,9 @@ TEST(TaggedSettings, FailuresGiveTheSystemsDescription) {
     QTemporaryDir dir;
     QString error;
     EXPECT_FALSE(
-        WriteSettingsFile(dir.filePath(QStringLiteral("missing/p.gproj")), QStringLiteral("x"), &error));
+        writeSettingsFile(dir.filePath(QStringLiteral("missing/p.gproj")), QStringLiteral("x"), &error));
     EXPECT_FALSE(error.isEmpty());
     error.clear();
-    EXPECT_FALSE(ReadSettingsFile(dir.filePath(QStringLiteral("none.gproj")), &error).has_value());
+    EXPECT_FALSE(readSettingsFile(dir.filePath(QStringLiteral("none.gproj")), &error).has_value());
     EXPECT_FALSE(error.isEmpty());
 }

@@ -111,7 +111,7 @@ TEST(Logic, ReadsWholeNumbersOnly) {
     };
     for (const NumberCase& c : cases) {
         int value = 0;
-        EXPECT_EQ(ReadWholeNumber(S(c.in), value), c.ok) << QString::fromUtf16(c.in).toStdString();
+        EXPECT_EQ(readWholeNumber(S(c.in), value), c.ok) << QString::fromUtf16(c.in).toStdString();
         if (c.ok) {
             EXPECT_EQ(value, c.value);
         }

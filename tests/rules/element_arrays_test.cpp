@@ -30,7 +30,7 @@ TEST(ElementArrays, CreateCollectsElementsWithTheirKeys) {
     EXPECT_EQ(array[0].key, S(u"A"));
     EXPECT_EQ(array[1].text, S(u"<tr><td>B</td>2</tr>"));
     EXPECT_EQ(array[1].key, S(u"B"));
-    EXPECT_EQ(ElementsArrayDATAToText(array),
+    EXPECT_EQ(elementsArrayDATAToText(array),
               S(u"[ARRAYDATAELEMENT][ELEMENTTEXT]<tr><td>A</td>1</tr>[/ELEMENTTEXT][KEYVALUE]A[/KEYVALUE]"
                 u"[/ARRAYDATAELEMENT][ARRAYDATAELEMENT][ELEMENTTEXT]<tr><td>B</td>2</tr>[/ELEMENTTEXT]"
                 u"[KEYVALUE]B[/KEYVALUE][/ARRAYDATAELEMENT]"));

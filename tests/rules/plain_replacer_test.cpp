@@ -16,6 +16,11 @@ struct PlainCase {
     const char* expected;
 };
 
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" " << c.what << " -> " << c.with << (c.all ? " all" : " once")
+        << (c.ignoreCase ? " ignoring case" : "");
+}
+
 class PlainReplace : public testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainReplace, ReplacesLeftToRight) {

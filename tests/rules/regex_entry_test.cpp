@@ -13,6 +13,10 @@ struct EntryCase {
     bool entry; // checkentrywithregexp
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.expression << " in \"" << c.str << '"';
+}
+
 class RegexEntry : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(RegexEntry, AnswersWhetherTheExpressionMatches) {

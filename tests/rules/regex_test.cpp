@@ -16,6 +16,10 @@ struct SearchCase {
     bool found;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.pattern << " (options " << c.options << ") in \"" << c.subject << '"';
+}
+
 class RegexSearch : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(RegexSearch, FindsAsTheDialectSays) {
@@ -57,6 +61,10 @@ struct ReplaceCase {
     const char* templ;
     const char* expected;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.pattern << " -> " << c.templ << " in \"" << c.subject << '"';
+}
 
 class RegexReplace : public testing::TestWithParam<ReplaceCase> {};
 
@@ -121,6 +129,10 @@ struct RangeCase {
     const char* pattern;
     const char* expected;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.pattern;
+}
 
 class RussianRanges : public testing::TestWithParam<RangeCase> {};
 

@@ -17,7 +17,7 @@ class RuleFiles : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        InitRuleEngine();
+        initRuleEngine();
     }
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
@@ -35,7 +35,7 @@ TEST_F(RuleFiles, LinesOfTheFileRunInPlaceOfTheMarkerLine) {
     const QString path = write("a.txt", "a|b\nb|c\r\n");
     const QString rules = QStringLiteral("x|a\r\n") + load(path) + QStringLiteral("\r\nc|d");
     EXPECT_EQ(extendedreplace(QStringLiteral("x"), rules, true, false, false), QStringLiteral("d"));
-    EXPECT_EQ(SRFileCACHECount(), 1);
+    EXPECT_EQ(srFileCACHECount(), 1);
 }
 
 TEST_F(RuleFiles, NameIsTrimmedAndUtf8IsRead) {
@@ -50,7 +50,7 @@ TEST_F(RuleFiles, MissingFileDropsItsLineOnly) {
     const QString rules = load(dir.filePath("missing.txt")) + QStringLiteral("\r\na|b\r\n") +
                           load(QStringLiteral("C:\\rules\\missing.txt"));
     EXPECT_EQ(extendedreplace(QStringLiteral("a"), rules, true, false, false), QStringLiteral("b"));
-    EXPECT_EQ(SRFileCACHECount(), 0);
+    EXPECT_EQ(srFileCACHECount(), 0);
 }
 
 TEST_F(RuleFiles, EmptyNameDropsTheLine) {
@@ -62,7 +62,7 @@ TEST_F(RuleFiles, CacheKeepsTheFirstReadUntilReset) {
     const QString path = write("r.txt", "a|1");
     const QString rules = load(path) + QStringLiteral("\r\n") + load(path);
     EXPECT_EQ(extendedreplace(QStringLiteral("aa"), rules, true, false, false), QStringLiteral("11"));
-    EXPECT_EQ(SRFileCACHECount(), 1);
+    EXPECT_EQ(srFileCACHECount(), 1);
 
     write("r.txt", "a|2");
     EXPECT_EQ(extendedreplace(QStringLiteral("a"), rules, true, false, false), QStringLiteral("1"));
@@ -71,7 +71,7 @@ TEST_F(RuleFiles, CacheKeepsTheFirstReadUntilReset) {
         std::lock_guard lock(SRSection());
         MakeResetSRFileCACHEPROc();
     }
-    EXPECT_EQ(SRFileCACHECount(), 0);
+    EXPECT_EQ(srFileCACHECount(), 0);
 }
 
 TEST_F(RuleFiles, PathsDifferingInCaseAreDifferentFiles) {
@@ -79,7 +79,7 @@ TEST_F(RuleFiles, PathsDifferingInCaseAreDifferentFiles) {
     const QString upper = write("CASE.txt", "a|upper");
     EXPECT_EQ(extendedreplace(QStringLiteral("a"), load(lower), true, false, false), QStringLiteral("lower"));
     EXPECT_EQ(extendedreplace(QStringLiteral("a"), load(upper), true, false, false), QStringLiteral("upper"));
-    EXPECT_EQ(SRFileCACHECount(), 2);
+    EXPECT_EQ(srFileCACHECount(), 2);
 }
 
 TEST_F(RuleFiles, LinesFromAFileAreNotExpandedAgain) {
@@ -101,10 +101,10 @@ namespace {
 TEST_F(RuleFiles, ResetEmptiesTheCacheAlsoForRulesWithoutFiles) {
     const QString path = write("k.txt", "a|1");
     extendedreplace(QStringLiteral("a"), load(path), true, false, false);
-    ASSERT_EQ(SRFileCACHECount(), 1);
+    ASSERT_EQ(srFileCACHECount(), 1);
     EXPECT_EQ(extendedreplace(QStringLiteral("a"), QStringLiteral("a|2"), true, false, true),
               QStringLiteral("2"));
-    EXPECT_EQ(SRFileCACHECount(), 0);
+    EXPECT_EQ(srFileCACHECount(), 0);
 }
 
 } // namespace

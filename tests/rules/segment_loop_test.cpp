@@ -24,6 +24,10 @@ struct LoopCase {
     const char* expected;
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class SegmentLoop : public testing::TestWithParam<LoopCase> {};
 
 TEST_P(SegmentLoop, RewritesEverySegmentAndNothingElse) {

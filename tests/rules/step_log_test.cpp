@@ -47,7 +47,7 @@ TEST(StepLog, CallsWithoutLoggingLeaveTheLogAlone) {
     const StepLog before = ExtendedReplaceLoggingModeDATA();
     extendedreplace(QStringLiteral("q"), QStringLiteral("q|r"), true, false, false);
     EXPECT_EQ(ExtendedReplaceLoggingModeDATA(), before);
-    ClearExtendedReplaceLoggingModeDATA();
+    clearExtendedReplaceLoggingModeDATA();
     EXPECT_TRUE(ExtendedReplaceLoggingModeDATA().isEmpty());
 }
 
@@ -59,6 +59,21 @@ TEST(StepLog, FailingRuleIsLoggedWithTheTextUnchanged) {
         {"a|b", "a", "b"},
     };
     EXPECT_EQ(ExtendedReplaceLoggingModeDATA(), expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StepLog, ACallWithItsOwnLogGivesItBackAndLeavesTheSharedLogAlone) {
+    extendedreplace(QStringLiteral("a"), QStringLiteral("a|b"), true, true, false);
+    const StepLog shared = ExtendedReplaceLoggingModeDATA();
+    StepLog log{{QStringLiteral("an older record")}};
+    EXPECT_EQ(extendedreplaceWithLog(QStringLiteral("q"), QStringLiteral("q|r"), true, false, log),
+              QStringLiteral("r"));
+    const StepLog expected = {{"q"}, {"q|r", "q", "r"}};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(ExtendedReplaceLoggingModeDATA(), shared);
 }
 
 } // namespace

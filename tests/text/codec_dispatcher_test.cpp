@@ -61,29 +61,29 @@ TEST(CodecDispatcher, EmptyTextGivesEmptyTextForEveryCodec) {
 }
 
 TEST(Base64, LinesOf76Characters) {
-    const QString full = Base64EncodeLines(QByteArray(57, 'a'));
+    const QString full = base64EncodeLines(QByteArray(57, 'a'));
     EXPECT_EQ(full.size(), 78);
     EXPECT_TRUE(full.endsWith(u"\r\n"));
-    const QString longer = Base64EncodeLines(QByteArray(58, 'a'));
+    const QString longer = base64EncodeLines(QByteArray(58, 'a'));
     EXPECT_EQ(longer.indexOf(u"\r\n"), 76);
     EXPECT_EQ(longer.size(), 76 + 2 + 4);
-    EXPECT_EQ(Base64EncodeLines("a"), S(u"YQ=="));
-    EXPECT_EQ(Base64EncodeLines("ab"), S(u"YWI="));
-    EXPECT_EQ(Base64EncodeLines(QByteArray()), S(u""));
+    EXPECT_EQ(base64EncodeLines("a"), S(u"YQ=="));
+    EXPECT_EQ(base64EncodeLines("ab"), S(u"YWI="));
+    EXPECT_EQ(base64EncodeLines(QByteArray()), S(u""));
 
     QByteArray all;
     for (int i = 0; i < 1000; ++i)
         all.append(static_cast<char>(i * 7));
-    EXPECT_EQ(Base64DecodeLenient(Base64EncodeLines(all)), all);
-    EXPECT_EQ(Base64DecodeLenient(u" Y W J j = = "), QByteArray("abc"));
+    EXPECT_EQ(base64DecodeLenient(base64EncodeLines(all)), all);
+    EXPECT_EQ(base64DecodeLenient(u" Y W J j = = "), QByteArray("abc"));
 }
 
 TEST(SystemCodePage, RereadRepairsMojibakeAndKeepsCorrectText) {
-    EXPECT_EQ(RereadThroughSystemCodePage(S(u"Рџ")), S(u"П"));
-    EXPECT_EQ(RereadThroughSystemCodePage(S(u"ascii")), S(u"ascii"));
-    EXPECT_EQ(RereadThroughSystemCodePage(S(u"Привет")), S(u"Привет"));
-    EXPECT_EQ(RereadThroughSystemCodePage(S(u"中")), S(u"中"));
-    EXPECT_EQ(RereadThroughSystemCodePage(S(u"\uFFFD")), S(u"\uFFFD"));
+    EXPECT_EQ(rereadThroughSystemCodePage(S(u"Рџ")), S(u"П"));
+    EXPECT_EQ(rereadThroughSystemCodePage(S(u"ascii")), S(u"ascii"));
+    EXPECT_EQ(rereadThroughSystemCodePage(S(u"Привет")), S(u"Привет"));
+    EXPECT_EQ(rereadThroughSystemCodePage(S(u"中")), S(u"中"));
+    EXPECT_EQ(rereadThroughSystemCodePage(S(u"\uFFFD")), S(u"\uFFFD"));
 }
 
 // A byte-order mark is text like any other: each decoder gives back what its encoder was given, with the

@@ -171,6 +171,6 @@ TEST(TextLines, TrimAndDropLines) {
     EXPECT_EQ(delprobelsonstartstrings(u"x\r\n"), S(u"x\r\n"));
 
     for (const char16_t* text : {u"", u" a \r\n\u00A0\r\n\r\n\tb\t\n\rc", u"\r\n\r\n", u"x"})
-        EXPECT_EQ(TrimLinesDropEmpty(text), delstrall(delprobelsonendstrings(delprobelsonstartstrings(text))))
+        EXPECT_EQ(trimLinesDropEmpty(text), delstrall(delprobelsonendstrings(delprobelsonstartstrings(text))))
             << QString::fromUtf16(text).toStdString();
 }

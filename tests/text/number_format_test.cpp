@@ -33,7 +33,7 @@ TEST(NumberFormat, ReadsTheProgramGrammar) {
         {u"\t1", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadNumber(c.s), c.value) << QString::fromUtf16(c.s).toStdString();
+        EXPECT_EQ(readNumber(c.s), c.value) << QString::fromUtf16(c.s).toStdString();
 }
 
 TEST(NumberFormat, WritesFifteenSignificantDigits) {
@@ -57,9 +57,9 @@ TEST(NumberFormat, WritesFifteenSignificantDigits) {
         {2.36, u"2,36"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WriteNumber(c.value), QString::fromUtf16(c.out)) << c.value;
-    EXPECT_EQ(WriteNumber(std::numeric_limits<double>::infinity()), QString());
-    EXPECT_EQ(WriteNumber(std::nan("")), QString());
+        EXPECT_EQ(writeNumber(c.value), QString::fromUtf16(c.out)) << c.value;
+    EXPECT_EQ(writeNumber(std::numeric_limits<double>::infinity()), QString());
+    EXPECT_EQ(writeNumber(std::nan("")), QString());
 }
 
 TEST(NumberFormat, RoundsHalfToEven) {
@@ -68,13 +68,13 @@ TEST(NumberFormat, RoundsHalfToEven) {
     } cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2}, {-3.5, -4}, {0.5, 0},
                  {1.5, 2}, {2.4999, 2}, {2.51, 3},  {-0.2, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
+        EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
 
-    EXPECT_DOUBLE_EQ(RoundToDigit(22.5, 0), 22);
-    EXPECT_DOUBLE_EQ(RoundToDigit(1234, 1), 1230);
-    EXPECT_DOUBLE_EQ(RoundToDigit(1250, 2), 1200);
-    EXPECT_DOUBLE_EQ(RoundToDigit(2.36, -1), 2.4);
-    EXPECT_DOUBLE_EQ(RoundToDigit(1234.567, -2), 1234.57);
+    EXPECT_DOUBLE_EQ(roundToDigit(22.5, 0), 22);
+    EXPECT_DOUBLE_EQ(roundToDigit(1234, 1), 1230);
+    EXPECT_DOUBLE_EQ(roundToDigit(1250, 2), 1200);
+    EXPECT_DOUBLE_EQ(roundToDigit(2.36, -1), 2.4);
+    EXPECT_DOUBLE_EQ(roundToDigit(1234.567, -2), 1234.57);
 }
 
 // Every finite double is written as a text that reads back as a number near it, the largest ones too
@@ -83,12 +83,12 @@ TEST(NumberFormat, TheLargestDoublesAreWrittenAsNumbersThatReadBack) {
     const double max = std::numeric_limits<double>::max();
     for (const double value : {max, -max, std::nextafter(max, 0.0), 1.7976931348623e308,
                                9.999999999999999e307, std::numeric_limits<double>::denorm_min(), 123.456}) {
-        const QString text = WriteNumber(value);
-        const std::optional<double> back = ReadNumber(text);
+        const QString text = writeNumber(value);
+        const std::optional<double> back = readNumber(text);
         ASSERT_TRUE(back.has_value()) << text.toStdString();
         EXPECT_NEAR(*back / value, 1.0, 1e-14) << text.toStdString();
     }
-    EXPECT_EQ(WriteNumber(max), QStringLiteral("1,79769313486231E308"));
-    EXPECT_EQ(WriteNumber(-max), QStringLiteral("-1,79769313486231E308"));
-    EXPECT_EQ(WriteNumber(1e308), QStringLiteral("1E308"));
+    EXPECT_EQ(writeNumber(max), QStringLiteral("1,79769313486231E308"));
+    EXPECT_EQ(writeNumber(-max), QStringLiteral("-1,79769313486231E308"));
+    EXPECT_EQ(writeNumber(1e308), QStringLiteral("1E308"));
 }

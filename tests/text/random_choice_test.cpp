@@ -1,4 +1,5 @@
 #include "text/random_choice.h"
+
 #include "scripted_random.h"
 
 #include <gtest/gtest.h>

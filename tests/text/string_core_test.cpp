@@ -95,17 +95,17 @@ TEST(StringCore, LineBreakHelpers) {
     EXPECT_EQ(deletelastnullstring(S(u"a\n")), S(u"a\n"));
     EXPECT_EQ(deletelastnullstring(S(u"")), S(u""));
 
-    EXPECT_EQ(SplitLines(u""), QStringList());
-    EXPECT_EQ(SplitLines(u"a\r\n"), QStringList{S(u"a")});
-    EXPECT_EQ(SplitLines(u"a\r\n\r\n"), (QStringList{S(u"a"), S(u"")}));
-    EXPECT_EQ(SplitLines(u"a\rb\nc\r\nd"), (QStringList{S(u"a"), S(u"b"), S(u"c"), S(u"d")}));
-    EXPECT_EQ(SplitLines(u"\n\r"), (QStringList{S(u""), S(u"")}));
-    EXPECT_EQ(JoinLinesCrLf({S(u"a"), S(u"")}), S(u"a\r\n\r\n"));
+    EXPECT_EQ(splitLines(u""), QStringList());
+    EXPECT_EQ(splitLines(u"a\r\n"), QStringList{S(u"a")});
+    EXPECT_EQ(splitLines(u"a\r\n\r\n"), (QStringList{S(u"a"), S(u"")}));
+    EXPECT_EQ(splitLines(u"a\rb\nc\r\nd"), (QStringList{S(u"a"), S(u"b"), S(u"c"), S(u"d")}));
+    EXPECT_EQ(splitLines(u"\n\r"), (QStringList{S(u""), S(u"")}));
+    EXPECT_EQ(joinLinesCrLf({S(u"a"), S(u"")}), S(u"a\r\n\r\n"));
 
-    EXPECT_EQ(LineBreaksToCrLf(u"a\rb\nc\r\nd"), S(u"a\r\nb\r\nc\r\nd"));
-    EXPECT_EQ(LineBreaksToCrLf(u"\n\r\r\n\n"), S(u"\r\n\r\n\r\n\r\n"));
-    EXPECT_EQ(LineBreaksToCrLf(u"no breaks"), S(u"no breaks"));
-    EXPECT_EQ(LineBreaksToCrLf(u""), S(u""));
+    EXPECT_EQ(lineBreaksToCrLf(u"a\rb\nc\r\nd"), S(u"a\r\nb\r\nc\r\nd"));
+    EXPECT_EQ(lineBreaksToCrLf(u"\n\r\r\n\n"), S(u"\r\n\r\n\r\n\r\n"));
+    EXPECT_EQ(lineBreaksToCrLf(u"no breaks"), S(u"no breaks"));
+    EXPECT_EQ(lineBreaksToCrLf(u""), S(u""));
 }
 
 TEST(StringCore, RealNumbers) {
@@ -202,13 +202,13 @@ TEST(StringCore, SmallHelpers) {
 
 TEST(StringCore, CaseByUnitKeepsPositions) {
     const QString s = S(u"ЁЛКА Straße İ");
-    const QString lower = LowerCaseUnits(s);
+    const QString lower = lowerCaseUnits(s);
     EXPECT_EQ(lower.size(), s.size());
     EXPECT_TRUE(lower.startsWith(S(u"ёлка straße")));
-    EXPECT_EQ(UpperCaseUnits(u"ёлка ß"), S(u"ЁЛКА ß"));
+    EXPECT_EQ(upperCaseUnits(u"ёлка ß"), S(u"ЁЛКА ß"));
 }
 
 TEST(StringCore, LowerUnitIsQCharToLowerForEveryUnit) {
     for (char32_t u = 0; u <= 0xFFFF; ++u)
-        ASSERT_EQ(LowerUnit(char16_t(u)), char16_t(QChar::toLower(char16_t(u)))) << std::hex << unsigned(u);
+        ASSERT_EQ(lowerUnit(char16_t(u)), char16_t(QChar::toLower(char16_t(u)))) << std::hex << unsigned(u);
 }

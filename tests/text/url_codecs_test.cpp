@@ -34,10 +34,10 @@ TEST(UrlCodecs, QueryEncode) {
 TEST(UrlCodecs, ParameterEncoding) {
     EXPECT_EQ(URLEncodeWidePlus(u"a b+c"), S(u"a+b+c"));
     EXPECT_EQ(URLEncodeWidePlus(u"{x}"), S(u"%7Bx%7D"));
-    EXPECT_EQ(UrlParameterEncode(u"a b/ц"), S(u"a%20b/%D1%86"));
-    EXPECT_EQ(UrlParameterEncode(u"100% %41 &=+"), S(u"100%25%20%41%20&=+"));
-    EXPECT_EQ(UrlParameterEncode(u"*<>#\"|\\^[]`"), S(u"%2A%3C%3E%23%22%7C%5C%5E%5B%5D%60"));
-    EXPECT_EQ(UrlParameterEncode(QString::fromUcs4(U"😀")), S(u"%F0%9F%98%80"));
+    EXPECT_EQ(urlParameterEncode(u"a b/ц"), S(u"a%20b/%D1%86"));
+    EXPECT_EQ(urlParameterEncode(u"100% %41 &=+"), S(u"100%25%20%41%20&=+"));
+    EXPECT_EQ(urlParameterEncode(u"*<>#\"|\\^[]`"), S(u"%2A%3C%3E%23%22%7C%5C%5E%5B%5D%60"));
+    EXPECT_EQ(urlParameterEncode(QString::fromUcs4(U"😀")), S(u"%F0%9F%98%80"));
     EXPECT_EQ(URLEncodeWidePlus(u"%20 x"), S(u"%20+x"));
 }
 
@@ -65,20 +65,20 @@ TEST(UrlCodecs, URLDecodeToPARSING) {
         EXPECT_EQ(URLDecodeToPARSING(c.in), S(c.out)) << QString::fromUtf16(c.in).toStdString();
 }
 
-TEST(UrlFacilities, HttpUrlDecode) {
-    EXPECT_EQ(HttpUrlDecode(u"a+b%2C%20c"), S(u"a b, c"));
-    EXPECT_EQ(HttpUrlDecode(u"%D0%9F%d1%80"), S(u"Пр"));
-    EXPECT_EQ(HttpUrlDecode(u"100%%"), S(u"100%"));
-    EXPECT_EQ(HttpUrlDecode(u"ц%20"), S(u"ц "));
-    EXPECT_EQ(HttpUrlDecode(u"100%"), std::nullopt);
-    EXPECT_EQ(HttpUrlDecode(u"%zz"), std::nullopt);
-    EXPECT_EQ(HttpUrlDecode(u""), S(u""));
+TEST(UrlFacilities, httpUrlDecode) {
+    EXPECT_EQ(httpUrlDecode(u"a+b%2C%20c"), S(u"a b, c"));
+    EXPECT_EQ(httpUrlDecode(u"%D0%9F%d1%80"), S(u"Пр"));
+    EXPECT_EQ(httpUrlDecode(u"100%%"), S(u"100%"));
+    EXPECT_EQ(httpUrlDecode(u"ц%20"), S(u"ц "));
+    EXPECT_EQ(httpUrlDecode(u"100%"), std::nullopt);
+    EXPECT_EQ(httpUrlDecode(u"%zz"), std::nullopt);
+    EXPECT_EQ(httpUrlDecode(u""), S(u""));
 }
 
-TEST(UrlFacilities, PercentDecodeUrl) {
-    EXPECT_EQ(PercentDecodeUrl(u"http://x/%D0%BA%D0%B0?q=a+b%20c"), S(u"http://x/ка?q=a+b c"));
-    EXPECT_EQ(PercentDecodeUrl(u"%E2%82%AC%"), S(u"€%"));
-    EXPECT_EQ(PercentDecodeUrl(u"%FF%41"), S(u"%FFA"));
-    EXPECT_EQ(PercentDecodeUrl(u"%D0"), S(u"%D0"));
-    EXPECT_EQ(PercentDecodeUrl(u""), S(u""));
+TEST(UrlFacilities, percentDecodeUrl) {
+    EXPECT_EQ(percentDecodeUrl(u"http://x/%D0%BA%D0%B0?q=a+b%20c"), S(u"http://x/ка?q=a+b c"));
+    EXPECT_EQ(percentDecodeUrl(u"%E2%82%AC%"), S(u"€%"));
+    EXPECT_EQ(percentDecodeUrl(u"%FF%41"), S(u"%FFA"));
+    EXPECT_EQ(percentDecodeUrl(u"%D0"), S(u"%D0"));
+    EXPECT_EQ(percentDecodeUrl(u""), S(u""));
 }

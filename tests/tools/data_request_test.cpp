@@ -5,18 +5,18 @@
 using namespace gridora::tools;
 
 TEST(DataRequest, SplitAsksForTheCurrentColumn) {
-    DataRequest r = PrepareDataRequest(DataRequestAction::SplitColumn, 4, -1, -1);
+    DataRequest r = prepareDataRequest(DataRequestAction::SplitColumn, 4, -1, -1);
     EXPECT_EQ(r.columns, QList<int>{4});
     EXPECT_EQ(r.prompt, QStringLiteral("Разбить столбец 4 на несколько (по указанному ниже символу)"));
-    r = PrepareDataRequest(DataRequestAction::SplitColumn, 0, -1, -1);
+    r = prepareDataRequest(DataRequestAction::SplitColumn, 0, -1, -1);
     EXPECT_EQ(r.columns, QList<int>{1});
 }
 
 TEST(DataRequest, JoinTakesTheSelectedColumnsWhenThereAreSeveral) {
-    DataRequest r = PrepareDataRequest(DataRequestAction::MergeColumns, 3, 2, 4);
+    DataRequest r = prepareDataRequest(DataRequestAction::MergeColumns, 3, 2, 4);
     EXPECT_EQ(r.columns, (QList<int>{2, 3, 4}));
     EXPECT_EQ(r.prompt, QStringLiteral("Объединить столбцы 2->4 в один (с указанным ниже разделителем)"));
     ColumnToolRequest order{DataRequestAction::MergeColumns, r.columns, QStringLiteral(";")};
     EXPECT_EQ(order.columnListText(), QStringLiteral("2,3,4"));
-    EXPECT_TRUE(PrepareDataRequest(DataRequestAction::MergeColumns, 3, 3, 3).columns.isEmpty());
+    EXPECT_TRUE(prepareDataRequest(DataRequestAction::MergeColumns, 3, 3, 3).columns.isEmpty());
 }

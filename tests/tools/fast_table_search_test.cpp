@@ -26,7 +26,7 @@ namespace {
 QByteArray fold(const QString& text) {
     const QByteArray utf8 = text::toUtf8Lossless(text);
     QByteArray out(utf8.size(), Qt::Uninitialized);
-    out.resize(tools::FoldUtf8(utf8, out.data()));
+    out.resize(tools::foldUtf8(utf8, out.data()));
     return out;
 }
 
@@ -44,12 +44,12 @@ QString unit(char32_t c) {
 TEST(FoldedUtf8, FoldsEveryBmpUnitToItsBasicLowerCaseOnly) {
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         const char16_t lower = QChar(char16_t(c)).toLower().unicode();
-        const bool folds = tools::IsBasicFoldUnit(lower);
+        const bool folds = tools::isBasicFoldUnit(lower);
         ASSERT_EQ(fold(unit(c)), utf8(folds ? unit(lower) : unit(c))) << std::hex << unsigned(c);
         ASSERT_EQ(tools::BasicLowerOf(char16_t(c)), folds && lower != c ? lower : 0)
             << std::hex << unsigned(c);
         if (!folds) {
-            ASSERT_FALSE(tools::IsBasicFoldUnit(char16_t(c))) << std::hex << unsigned(c);
+            ASSERT_FALSE(tools::isBasicFoldUnit(char16_t(c))) << std::hex << unsigned(c);
         }
     }
 }
@@ -57,7 +57,7 @@ TEST(FoldedUtf8, FoldsEveryBmpUnitToItsBasicLowerCaseOnly) {
 QByteArray loose(const QByteArray& bytes) {
     QByteArray out = bytes;
     for (char& b : out)
-        b = char(tools::LooseFoldBytes()[static_cast<unsigned char>(b)]);
+        b = char(tools::looseFoldBytes()[static_cast<unsigned char>(b)]);
     return out;
 }
 
@@ -76,13 +76,13 @@ TEST(FoldedUtf8, LooseByteMapReadsEveryFoldedUnitLikeItsLowerCase) {
             continue;
         }
         ++resized;
-        const auto& list = tools::ResizedFolds();
+        const auto& list = tools::resizedFolds();
         ASSERT_TRUE(
             std::any_of(list.begin(), list.end(),
                         [&](const tools::ResizedFold& f) { return f.utf8 == from && f.lower == lower; }))
             << std::hex << unsigned(c);
     }
-    EXPECT_EQ(resized, int(tools::ResizedFolds().size()));
+    EXPECT_EQ(resized, int(tools::resizedFolds().size()));
     EXPECT_EQ(tools::BasicLowerOf(0x212A), u'k');
 }
 
@@ -164,8 +164,8 @@ TEST(CandidateRows, MarksEveryRowOnceInBothDirections) {
         ASSERT_EQ(marks.marked(r, true), expected(r)) << r;
     for (int r = 1; r <= lastRow; ++r)
         ASSERT_EQ(fills[size_t(r)].load(), 1) << r;
-    EXPECT_EQ(tools::RowThreads(1), 1);
-    EXPECT_GE(tools::RowThreads(1 << 20), 1);
+    EXPECT_EQ(tools::rowThreads(1), 1);
+    EXPECT_GE(tools::rowThreads(1 << 20), 1);
 }
 
 // Pieces of random cells: Latin and Cyrillic in both cases, ё/Ё, dotted İ, the Kelvin sign, letters whose
@@ -297,7 +297,7 @@ void expectSameAsDecodingEveryCell(unsigned seed, int tables, const Shape& shape
             const TableSearchQuery q{random.needle(grid, shape.cols), random.below(shape.cols + 2),
                                      random.below(shape.rows + 3),
                                      random.below(2) ? TableSearchMatch::Full : TableSearchMatch::Partial};
-            ++(tools::IsBasicFoldText(text::LowerCaseUnits(q.text)) ? basicNeedles : otherNeedles);
+            ++(tools::isBasicFoldText(text::lowerCaseUnits(q.text)) ? basicNeedles : otherNeedles);
             TableSearch fast;
             TableSearch plain;
             plain.setDecodeEveryCell(true);
@@ -346,9 +346,9 @@ TEST(ParallelRows, WidestRowLengthIsTheLastColumn) {
     RandomTables random(4);
     for (const Shape& shape : {Shape{1, 0, 1}, Shape{3, 5, 2}, Shape{6, 50000, 1, 5000}}) {
         app::Grid grid = random.table(shape);
-        EXPECT_EQ(tools::WidestRowLength(grid), app::GETLastColumn(grid));
+        EXPECT_EQ(tools::lastUsedColumnOnAllThreads(grid), app::GETLastColumn(grid));
         grid.setCellAtColRow(shape.cols + 1, grid.rowCount() - 1, QStringLiteral("x"));
-        EXPECT_EQ(tools::WidestRowLength(grid), shape.cols + 1);
+        EXPECT_EQ(tools::lastUsedColumnOnAllThreads(grid), shape.cols + 1);
     }
 }
 

@@ -43,7 +43,7 @@ protected:
 
     TableToolOutcome run(const TableToolFrame& frame, const tools::TableToolBody& body,
                          bool snapshot = true) {
-        return tools::RunTableTool(workspace, slot, frame, snapshot, body, progress, notifier);
+        return tools::runTableTool(workspace, slot, frame, snapshot, body, progress, notifier);
     }
 
     app::Workspace workspace;
@@ -114,7 +114,7 @@ TEST_F(RowTools, ATabCannotBeClosedWhileAToolRuns) {
 TEST_F(RowTools, MergeTrimsTheCurrentKeyAndIgnoresCase) {
     load({{"key", "val"}, {"A", "1"}, {"a", "2"}, {"B", "3"}, {"A ", "4"}});
     int merged = 0;
-    run({1, 2, 0}, [&](TableToolRun& r) { merged = tools::MergeRowsByKey(r, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { merged = tools::mergeRowsByKey(r, {}); });
     EXPECT_EQ(merged, 2);
     EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Объединено строк: 2")});
     EXPECT_EQ(column(1, 5), (QStringList{"key", "A", "B", "", ""}));
@@ -124,14 +124,14 @@ TEST_F(RowTools, MergeTrimsTheCurrentKeyAndIgnoresCase) {
 TEST_F(RowTools, MergeKeepsTheAsymmetricTrimOfTheKeptRowsKey) {
     // The first row's key cell is compared as it stands: with its trailing blank, later rows never match it.
     load({{"key", "val"}, {"A ", "1"}, {"a", "2"}, {"A", "3"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::MergeRowsByKey(r, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
     EXPECT_EQ(column(1, 4), (QStringList{"key", "A ", "a", ""}));
     EXPECT_EQ(column(2, 4), (QStringList{"val", "1", "2,3", ""}));
 }
 
 TEST_F(RowTools, MergeNeverMergesEmptyKeysAndSkipsBlankValues) {
     load({{"key", "val"}, {"", "1"}, {"", "2"}, {"x", "a"}, {"X", " "}, {"x", "b"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::MergeRowsByKey(r, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
     EXPECT_EQ(column(1, 5), (QStringList{"key", "", "", "x", ""}));
     EXPECT_EQ(column(2, 5), (QStringList{"val", "1", "2", "a,b", ""}));
 }
@@ -142,7 +142,7 @@ TEST_F(RowTools, MergeGathersFurtherColumnsWithALineBreakSeparator) {
     s.mergeColumn = 2;
     s.extraColumns = QStringLiteral("3-4, zz, 2");
     s.separator = QStringLiteral("{br}");
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::MergeRowsByKey(r, s); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, s); });
     EXPECT_EQ(grid().rowTexts(2), (QStringList{"1", "x\r\ny", "p\r\nq", "m\r\nn"}));
     EXPECT_TRUE(grid().rowTexts(3).isEmpty());
 }
@@ -152,36 +152,36 @@ TEST_F(RowTools, MergeOfTheKeyColumnItselfFindsLaterRowsUnderTheGrownKey) {
     load({{"k"}, {"a"}, {"a"}, {"b"}});
     tools::MergeRowsSettings s;
     s.mergeColumn = 1;
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::MergeRowsByKey(r, s); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, s); });
     EXPECT_EQ(column(1, 4), (QStringList{"k", "a", "b", ""}));
     // The key column in the further list is merged too: the kept row is then found under its grown key
     // "a,a" only, so the next "a" starts a row of its own and "a,a" merges into the first.
     load({{"k"}, {"a"}, {"a"}, {"a"}, {"a,a"}});
     s.mergeColumn = 2;
     s.extraColumns = QStringLiteral("1");
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::MergeRowsByKey(r, s); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, s); });
     EXPECT_EQ(column(1, 4), (QStringList{"k", "a,a,a,a", "a", ""}));
 }
 
 TEST_F(RowTools, RowToolsStoppingAtAnEndRowKeepTheRowsAfterIt) {
     load({{"k", "v"}, {"a", "1"}, {"a", "2"}, {"b", "3"}, {"a", "tail1"}, {"a", "tail2"}});
-    run({1, 2, 4}, [&](TableToolRun& r) { tools::MergeRowsByKey(r, {}); });
+    run({1, 2, 4}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
     EXPECT_EQ(column(1, 6), (QStringList{"k", "a", "b", "a", "a", ""}));
     EXPECT_EQ(column(2, 6), (QStringList{"v", "1,2", "3", "tail1", "tail2", ""}));
 
     load({{"k"}, {"x,y,z"}, {"p"}, {"q,r"}});
-    run({1, 2, 2}, [&](TableToolRun& r) { tools::MultiplyRows(r, {}); });
+    run({1, 2, 2}, [&](TableToolRun& r) { tools::multiplyRows(r, {}); });
     EXPECT_EQ(column(1, 6), (QStringList{"k", "x", "y", "z", "p", "q,r"}));
 
     load({{"k"}, {"a"}, {"a"}, {"a"}, {"a"}});
-    run({1, 2, 3}, [&](TableToolRun& r) { tools::DeleteDuplicateRows(r, {}, {}); });
+    run({1, 2, 3}, [&](TableToolRun& r) { tools::deleteDuplicateRows(r, {}, {}); });
     EXPECT_EQ(column(1, 5), (QStringList{"k", "a", "a", "a", ""}));
 }
 
 TEST_F(RowTools, AStartRowBelowTheTableDoesNothingButStillCountsAsARun) {
     load({{"k", "v"}, {"a", "1"}, {"a", "2"}});
     markUnmodified(workspace, slot);
-    run({1, 9, 0}, [&](TableToolRun& r) { tools::MergeRowsByKey(r, {}); });
+    run({1, 9, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
     EXPECT_EQ(column(2, 3), (QStringList{"v", "1", "2"}));
     EXPECT_TRUE(workspace.sheet(slot).modified());
     EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
@@ -190,7 +190,7 @@ TEST_F(RowTools, AStartRowBelowTheTableDoesNothingButStillCountsAsARun) {
 TEST_F(RowTools, MergeIgnoresTheStopButtonAndUndoRestoresTheTable) {
     load({{"k", "v"}, {"a", "1"}, {"a", "2"}, {"a", "3"}});
     progress = StoppingSink(1);
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::MergeRowsByKey(r, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
     EXPECT_EQ(column(2, 4), (QStringList{"v", "1,2,3", "", ""}));
     ASSERT_TRUE(workspace.restoreSnapshot(slot));
     EXPECT_EQ(column(2, 4), (QStringList{"v", "1", "2", "3"}));
@@ -214,13 +214,13 @@ TEST_F(RowTools, CutListValuesFollowsTheSeparators) {
         {" a \r\n b ", "\r\n", {"a", "b"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tools::CutListValues(c.text, c.separator), c.parts) << c.text.toStdString();
+        EXPECT_EQ(tools::cutListValues(c.text, c.separator), c.parts) << c.text.toStdString();
 }
 
 TEST_F(RowTools, MultiplyCopiesTheRowOncePerValue) {
     load({{"size", "name", "price"}, {"S, M,,L", "shirt", "10"}, {"S,M,", "cap"}, {"", "bag", "5"}});
     int written = 0;
-    run({1, 2, 0}, [&](TableToolRun& r) { written = tools::MultiplyRows(r, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { written = tools::multiplyRows(r, {}); });
     EXPECT_EQ(written, 7);
     EXPECT_EQ(column(1, 8), (QStringList{"size", "S", "M", "", "L", "S", "M", ""}));
     EXPECT_EQ(column(2, 8), (QStringList{"name", "shirt", "shirt", "shirt", "shirt", "cap", "cap", "bag"}));
@@ -236,7 +236,7 @@ TEST_F(RowTools, MultiplyGrowsTheGridPastItsRows) {
     putTable(workspace, slot, g);
     tools::MultiplyRowsSettings s;
     s.separator = QStringLiteral("|");
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::MultiplyRows(r, s); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::multiplyRows(r, s); });
     EXPECT_EQ(column(1, 6), (QStringList{"h", "a", "b", "c", "d", "e"}));
 }
 
@@ -247,7 +247,7 @@ TEST_F(RowTools, SimpleDeletionComparesTrimmedLowerCasedKeysOverAllKeyColumns) {
     DuplicateRowsSettings s;
     s.extraKeyColumns = QStringLiteral("2, 1, nonsense");
     int deleted = 0;
-    run({1, 2, 0}, [&](TableToolRun& r) { deleted = tools::DeleteDuplicateRows(r, s, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { deleted = tools::deleteDuplicateRows(r, s, {}); });
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Удалено: 2!")});
     EXPECT_EQ(column(1, 8), (QStringList{"a", "X", "x", "", "", "Ёж", "", ""}));
@@ -259,12 +259,12 @@ TEST_F(RowTools, PrePassRulesRewriteKeysBeforeComparison) {
     DuplicateRowsSettings s;
     s.preReplace = true;
     const QString rules = QStringLiteral("-|");
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::DeleteDuplicateRows(r, s, rules); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::deleteDuplicateRows(r, s, rules); });
     EXPECT_EQ(column(1, 4), (QStringList{"k", "Red-Shirt", "blue", ""}));
     // Without the check box the rules are not applied.
     load({{"k"}, {"Red-Shirt"}, {"redshirt"}});
     s.preReplace = false;
-    run({1, 2, 0}, [&](TableToolRun& r) { tools::DeleteDuplicateRows(r, s, rules); });
+    run({1, 2, 0}, [&](TableToolRun& r) { tools::deleteDuplicateRows(r, s, rules); });
     EXPECT_EQ(column(1, 3), (QStringList{"k", "Red-Shirt", "redshirt"}));
 }
 
@@ -275,7 +275,7 @@ TEST_F(RowTools, HighlightGroupsRowsWithoutTouchingTheTable) {
     DuplicateRowsSettings s;
     s.mode = DuplicateMode::Highlight;
     run(
-        {1, 2, 0}, [&](TableToolRun& r) { groups = tools::FindDuplicateGroups(r, s, {}); }, false);
+        {1, 2, 0}, [&](TableToolRun& r) { groups = tools::findDuplicateGroups(r, s, {}); }, false);
     ASSERT_EQ(groups.groupCount(), 2);
     EXPECT_EQ(tools::DuplicateGroups::displayKey(groups.groups()[0].key), QStringLiteral("k1"));
     EXPECT_EQ(groups.groups()[0].rows, (QList<int>{3, 7, 9}));
@@ -288,14 +288,14 @@ TEST_F(RowTools, HighlightGroupsRowsWithoutTouchingTheTable) {
 
     load({{"k"}, {"a"}, {"b"}});
     run(
-        {1, 2, 0}, [&](TableToolRun& r) { groups = tools::FindDuplicateGroups(r, s, {}); }, false);
+        {1, 2, 0}, [&](TableToolRun& r) { groups = tools::findDuplicateGroups(r, s, {}); }, false);
     EXPECT_EQ(groups.summary(), QStringLiteral("Разных дублей/всего дублей: 0/0 >>>"));
 }
 
 TEST_F(RowTools, SpaceMarkWritesTheChosenRowsSourceIntoTheOthersUndoably) {
     load({{"id", "note"}, {"A1", ""}, {"A2", ""}, {"A3", "old"}});
     markUnmodified(workspace, slot);
-    ASSERT_TRUE(tools::MarkDuplicatesOf(workspace, slot, {2, 3, 4}, 3, 1, 2, notifier));
+    ASSERT_TRUE(tools::markDuplicatesOf(workspace, slot, {2, 3, 4}, 3, 1, 2, notifier));
     EXPECT_EQ(column(2, 4), (QStringList{"note", "Дубль с: A2", "", "Дубль с: A2"}));
     EXPECT_TRUE(workspace.sheet(slot).modified());
     ASSERT_TRUE(workspace.restoreSnapshot(slot));
@@ -304,11 +304,11 @@ TEST_F(RowTools, SpaceMarkWritesTheChosenRowsSourceIntoTheOthersUndoably) {
     // An empty source writes nothing; a busy tab is refused with the busy message.
     load({{"id", "note"}, {"", ""}, {"A2", ""}});
     markUnmodified(workspace, slot);
-    tools::MarkDuplicatesOf(workspace, slot, {2, 3}, 2, 1, 2, notifier);
+    tools::markDuplicatesOf(workspace, slot, {2, 3}, 2, 1, 2, notifier);
     EXPECT_EQ(column(2, 3), (QStringList{"note", "", ""}));
     EXPECT_FALSE(workspace.sheet(slot).modified());
     app::BusyGuard guard = workspace.tryMarkBusy(slot);
-    EXPECT_FALSE(tools::MarkDuplicatesOf(workspace, slot, {2, 3}, 3, 1, 2, notifier));
+    EXPECT_FALSE(tools::markDuplicatesOf(workspace, slot, {2, 3}, 3, 1, 2, notifier));
     EXPECT_EQ(notifier.texts().last(), app::kTableBusyMessage);
 }
 
@@ -322,7 +322,7 @@ TEST_F(RowTools, TitleDuplicatesAreDeletedAndLogged) {
           {""},
           {""}});
     tools::TitleDuplicatesOutcome outcome;
-    run({1, 2, 0}, [&](TableToolRun& r) { outcome = tools::DeleteTitleDuplicates(r, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { outcome = tools::deleteTitleDuplicates(r, {}); });
     EXPECT_EQ(outcome.deleted, 1);
     EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Удалено: 1 (смотрите лог)!")});
     EXPECT_EQ(outcome.log,
@@ -340,7 +340,7 @@ TEST_F(RowTools, TitleDuplicatesStoppedAtOnceLeaveTheTableAndKeepTheSnapshot) {
     progress = StoppingSink(1);
     tools::TitleDuplicatesOutcome outcome;
     const TableToolOutcome frame =
-        run({1, 2, 0}, [&](TableToolRun& r) { outcome = tools::DeleteTitleDuplicates(r, {}); });
+        run({1, 2, 0}, [&](TableToolRun& r) { outcome = tools::deleteTitleDuplicates(r, {}); });
     EXPECT_TRUE(outcome.stopped);
     EXPECT_TRUE(frame.stopped);
     EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Прервано пользователем!")});
@@ -357,7 +357,7 @@ TEST_F(RowTools, TitleComparisonFollowsChainsFromMarkedRows) {
     asc.minWordsToMatch = 3;
     load({{"t"}, {"альфа бета гамма"}, {"альфа бета гамма дельта"}, {"бета гамма дельта"}});
     tools::TitleDuplicatesOutcome outcome;
-    run({1, 2, 0}, [&](TableToolRun& r) { outcome = tools::DeleteTitleDuplicates(r, asc); });
+    run({1, 2, 0}, [&](TableToolRun& r) { outcome = tools::deleteTitleDuplicates(r, asc); });
     EXPECT_EQ(column(1, 4), (QStringList{"t", "альфа бета гамма", "", ""}));
     EXPECT_EQ(outcome.deleted, 2);
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using gridora::tools::ExpandRuleSetList;
-using gridora::tools::IsWholeTableList;
+using gridora::tools::expandRuleSetList;
+using gridora::tools::isWholeTableList;
 
 namespace {
 
@@ -14,11 +14,15 @@ struct ListCase {
     QList<int> expected;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RuleSetListTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(RuleSetListTest, Expands) {
     const ListCase& c = GetParam();
-    EXPECT_EQ(ExpandRuleSetList(QString::fromUtf8(c.list), c.bound), c.expected);
+    EXPECT_EQ(expandRuleSetList(QString::fromUtf8(c.list), c.bound), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 TEST(RuleSetList, WholeTableIsTheSingleZero) {
-    EXPECT_TRUE(IsWholeTableList({0}));
-    EXPECT_FALSE(IsWholeTableList({0, 1}));
-    EXPECT_FALSE(IsWholeTableList({}));
+    EXPECT_TRUE(isWholeTableList({0}));
+    EXPECT_FALSE(isWholeTableList({0, 1}));
+    EXPECT_FALSE(isWholeTableList({}));
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 using namespace gridora;
 using tools::RuleSet;
 using tools::RuleSetAxis;
-using tools::RunRuleSet;
+using tools::runRuleSet;
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
     }
     const app::Grid& grid() { return workspace.sheet(slot).grid(); }
     template <class Edit> void setUp(Edit edit) { putCells(workspace, slot, edit); }
-    tools::RuleSetOutcome run(const RuleSet& set) { return RunRuleSet(workspace, slot, set, sink); }
+    tools::RuleSetOutcome run(const RuleSet& set) { return runRuleSet(workspace, slot, set, sink); }
 
     app::Workspace workspace;
     int slot = -1;
@@ -77,6 +77,10 @@ struct ModeCase {
     QList<QStringList> expected; // rows 1..3
     int changed;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RuleSetModes : public RuleSetRun, public testing::WithParamInterface<ModeCase> {};
 
@@ -195,7 +199,7 @@ TEST_F(RuleSetRun, ARunThatChangesNothingKeepsTheModifiedMarkButTakesTheSnapshot
     EXPECT_EQ(outcome.changedCells, 0);
     EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
     EXPECT_FALSE(workspace.sheet(slot).modified());
-    EXPECT_EQ(tools::RuleSetStatusText(outcome.changedCells), QStringLiteral(" Затронуто ячеек: 0"));
+    EXPECT_EQ(tools::ruleSetStatusText(outcome.changedCells), QStringLiteral(" Затронуто ячеек: 0"));
 }
 
 TEST_F(RuleSetRun, AnEmptyListTakesNoSnapshot) {
@@ -305,6 +309,18 @@ TEST_F(RuleSetRun, AnErrorInsideTheRunEndsItWithTheCellsDoneSoFarCountedAndMarke
     EXPECT_EQ(sink.finishes, 1);
 }
 
+TEST(RuleSetOutcomeText, SaysWhetherTheRunWasStoppedOrBrokeOff) {
+    tools::RuleSetOutcome outcome;
+    outcome.changedCells = 3;
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome), QStringLiteral(" Затронуто ячеек: 3"));
+    outcome.stopped = true;
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
+              QStringLiteral(" Затронуто ячеек: 3; выполнение остановлено"));
+    outcome.failed = true; // an error during the stop is still an error
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
+              QStringLiteral(" Затронуто ячеек: 3; выполнение прервано ошибкой"));
+}
+
 TEST_F(RuleSetRun, ADeadSlotIsLeftAlone) {
     load({{"a"}});
     workspace.closeSheet(slot);
@@ -388,10 +404,10 @@ TEST_F(RuleSetRun, CellsWhereARuleGrewPastTheLimitKeepTheirTextAndAreCounted) {
     EXPECT_EQ(grid().cellAtColRow(1, 3), QString(1000, u'a'));
     EXPECT_EQ(grid().cellAtColRow(1, 4), QStringLiteral("c"));
     EXPECT_EQ(grid().cellAtColRow(1, 5), QString(2000, u'a'));
-    EXPECT_EQ(tools::RuleSetStatusText(outcome.changedCells, outcome.limitedCells),
+    EXPECT_EQ(tools::ruleSetStatusText(outcome.changedCells, outcome.limitedCells),
               QStringLiteral(" Затронуто ячеек: 2; правило дало слишком длинный текст и не применено в "
                              "ячейках: 2"));
-    EXPECT_EQ(tools::RuleSetStatusText(3), QStringLiteral(" Затронуто ячеек: 3"));
+    EXPECT_EQ(tools::ruleSetStatusText(3), QStringLiteral(" Затронуто ячеек: 3"));
 }
 
 // A cell whose rules work long answers the stop button between rule lines and keeps its text; the cells
@@ -454,7 +470,7 @@ protected:
         putTable(workspace, slot, table);
         PercentStop sink(stopAtPercent);
         Result result;
-        result.outcome = RunRuleSet(workspace, slot, set, sink, threads);
+        result.outcome = runRuleSet(workspace, slot, set, sink, threads);
         result.after = workspace.sheet(slot).grid();
         result.percents = sink.percents;
         EXPECT_EQ(workspace.sheet(slot).modified(), result.outcome.changedCells > 0);
@@ -559,7 +575,7 @@ TEST_F(RuleSetOnThreads, AFailingCellEndsTheRunAfterTheRowsBeforeIt) {
             if (sink.percents.last() >= 50)
                 throw std::runtime_error("broken");
         };
-        const auto outcome = RunRuleSet(workspace, slot, set, sink, threads);
+        const auto outcome = runRuleSet(workspace, slot, set, sink, threads);
         EXPECT_TRUE(outcome.failed);
         return std::pair(outcome.changedCells, workspace.sheet(slot).grid());
     };

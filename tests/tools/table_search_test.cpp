@@ -104,6 +104,31 @@ TEST(TableSearch, PreviousWalksUpThenToTheEndOfThePreviousColumnAndWraps) {
     expectHit(s.previous(g, q), {3, 4}); // wraps to the last hit
 }
 
+// Backwards from the top of a column the search goes on at the bottom of the column before; before
+// column 1 it wraps to the bottom of the last column, and the wrap comes round to column 1 again.
+TEST(TableSearch, PreviousCrossesIntoColumnOneAndWrapsBackIntoIt) {
+    struct Case {
+        const char* text;
+        Hit last;
+        Hit expected;
+    };
+    const Case cases[] = {
+        {"футболка", {2, 1}, {1, 2}}, // from the top of column 2 into the bottom of column 1
+        {"кепка", {1, 2}, {1, 3}},    // nothing above in column 1: the wrap reaches row 3 of column 1
+        {"x", {1, 1}, {3, 3}},        // from the top of column 1 to the bottom of the last column
+        {"футболка", {1, 2}, {1, 2}}, // the only hit is found again after the wrap
+    };
+    const app::Grid g = table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TableSearch s;
+        s.setLast(c.last.col, c.last.row);
+        expectHit(s.previous(g, query(c.text)), c.expected);
+        EXPECT_EQ(s.lastX(), c.expected.col);
+        EXPECT_EQ(s.lastY(), c.expected.row);
+    }
+}
+
 TEST(TableSearch, ColumnNextAndPreviousWrapWithinTheColumn) {
     TableSearch s;
     const app::Grid g = table();
@@ -152,7 +177,7 @@ TEST(TableSearch, CtrlArrowsStepTheColumnField) {
     };
     for (const Step& s :
          {Step{0, true, 1}, Step{1, false, 0}, Step{0, false, 0}, Step{40, true, 2}, Step{5, true, 6}})
-        EXPECT_EQ(tools::StepSearchColumn(s.column, 33, s.right), s.expected)
+        EXPECT_EQ(tools::stepSearchColumn(s.column, 33, s.right), s.expected)
             << s.column << (s.right ? " right" : " left");
 }
 

@@ -6,40 +6,40 @@
 
 using namespace gridora;
 using app::MessageAnswer;
-using tools::FindNextInText;
+using tools::findNextInText;
 using tools::TextSelection;
 
 namespace {
 
-TEST(FindNextInText, BrStandsForALineBreak) {
+TEST(findNextInText, BrStandsForALineBreak) {
     ScriptedNotifier n;
     const QString text = QStringLiteral("первая строка\r\nвторая строка");
-    EXPECT_EQ(FindNextInText(text, {}, QStringLiteral("СТРОКА{br}вторая"), false, true, n),
+    EXPECT_EQ(findNextInText(text, {}, QStringLiteral("СТРОКА{br}вторая"), false, true, n),
               (TextSelection{7, 14}));
 }
 
-TEST(FindNextInText, FindNextStartsAfterTheSelectionAndAsksBeforeWrapping) {
+TEST(findNextInText, FindNextStartsAfterTheSelectionAndAsksBeforeWrapping) {
     const QString text = QStringLiteral("ab ab ab");
     ScriptedNotifier n({MessageAnswer::Yes, MessageAnswer::No});
-    TextSelection sel = FindNextInText(text, {}, QStringLiteral("ab"), true, true, n);
+    TextSelection sel = findNextInText(text, {}, QStringLiteral("ab"), true, true, n);
     EXPECT_EQ(sel, (TextSelection{0, 2}));
-    sel = FindNextInText(text, sel, QStringLiteral("ab"), true, true, n);
+    sel = findNextInText(text, sel, QStringLiteral("ab"), true, true, n);
     EXPECT_EQ(sel, (TextSelection{3, 2}));
-    sel = FindNextInText(text, {6, 2}, QStringLiteral("ab"), true, true, n);
+    sel = findNextInText(text, {6, 2}, QStringLiteral("ab"), true, true, n);
     EXPECT_EQ(sel, (TextSelection{0, 2})); // Yes: from the start
-    sel = FindNextInText(text, {6, 2}, QStringLiteral("ab"), true, true, n);
+    sel = findNextInText(text, {6, 2}, QStringLiteral("ab"), true, true, n);
     EXPECT_EQ(sel, (TextSelection{6, 0})); // No: the selection collapses
     EXPECT_EQ(n.texts(), QStringList(2, tools::kSearchFromStartQuestion));
 }
 
-TEST(FindNextInText, NothingToFindCollapsesWithoutAsking) {
+TEST(findNextInText, NothingToFindCollapsesWithoutAsking) {
     ScriptedNotifier n;
-    EXPECT_EQ(FindNextInText(QStringLiteral("abc"), {1, 1}, QStringLiteral("z"), true, true, n),
+    EXPECT_EQ(findNextInText(QStringLiteral("abc"), {1, 1}, QStringLiteral("z"), true, true, n),
               (TextSelection{1, 0}));
-    EXPECT_EQ(FindNextInText(QString(), {}, QStringLiteral("z"), false, true, n), (TextSelection{0, 0}));
-    EXPECT_EQ(FindNextInText(QStringLiteral("abc"), {0, 3}, QString(), false, true, n),
+    EXPECT_EQ(findNextInText(QString(), {}, QStringLiteral("z"), false, true, n), (TextSelection{0, 0}));
+    EXPECT_EQ(findNextInText(QStringLiteral("abc"), {0, 3}, QString(), false, true, n),
               (TextSelection{0, 0}));
-    EXPECT_EQ(FindNextInText(QStringLiteral("Abc"), {}, QStringLiteral("a"), false, false, n),
+    EXPECT_EQ(findNextInText(QStringLiteral("Abc"), {}, QStringLiteral("a"), false, false, n),
               (TextSelection{0, 0}));
     EXPECT_TRUE(n.messages.isEmpty());
 }

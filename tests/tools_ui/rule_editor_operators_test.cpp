@@ -39,9 +39,9 @@ struct Editor {
     // The rule text with the caret at `caret` (UTF-16 units).
     void setRules(const QString& text, qsizetype caret) {
         rules()->setText(text);
-        tools::ui::SetEditorSelection(rules(), {caret, 0});
+        tools::ui::setEditorSelection(rules(), {caret, 0});
     }
-    TextSelection selection() const { return tools::ui::EditorSelection(rules()); }
+    TextSelection selection() const { return tools::ui::editorSelection(rules()); }
     void press(const QString& caption) {
         QAction* a = window.operators()->buttonAction(caption);
         ASSERT_NE(a, nullptr) << caption.toStdString();
@@ -120,7 +120,7 @@ TEST(RuleEditorOperators, ContextMenuMirrorsAndEndsWithCancelAndDone) {
     EXPECT_EQ(actions[actions.size() - 2]->text(), QStringLiteral("отмена (esc)"));
     EXPECT_EQ(actions.back()->text(), QStringLiteral("готово (ctrl+enter)"));
 
-    tools::ui::SetEditorSelection(e.rules(), {0, 5});
+    tools::ui::setEditorSelection(e.rules(), {0, 5});
     Editor::menuItem(menu, QStringLiteral("отразить выделенное"))->trigger();
     EXPECT_EQ(e.rules()->text(), QStringLiteral("b|a\r\nc|d\r\n"));
     Editor::menuItem(menu, QStringLiteral("отразить все"))->trigger();
@@ -131,7 +131,7 @@ TEST(RuleEditorOperators, ContextMenuMirrorsAndEndsWithCancelAndDone) {
         QStringLiteral("{ifhas}подстрока{then}сработает, если подстрока содержится в тексте{else}сработает, "
                        "если подстроки нет в тексте"));
     ASSERT_NE(ifHas, nullptr);
-    tools::ui::SetEditorSelection(e.rules(), {0, 3});
+    tools::ui::setEditorSelection(e.rules(), {0, 3});
     ifHas->trigger();
     EXPECT_EQ(e.rules()->text(), QStringLiteral("{ifhas}{anytext}{then}a|b{else}\r\nd|c\r\n"));
 }
@@ -215,7 +215,7 @@ TEST(RuleEditorOperators, OutlineSelectsNodesAndGivesWayToARun) {
     EXPECT_EQ(a.data().toString(), QStringLiteral("{ a }"));
     tree->setCurrentIndex(a);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(a).center());
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.inputPane()), (TextSelection{2, 1}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.inputPane()), (TextSelection{2, 1}));
 
     QMenu* menu = panel->treeMenu();
     QStringList captions;
@@ -227,7 +227,7 @@ TEST(RuleEditorOperators, OutlineSelectsNodesAndGivesWayToARun) {
     // The input shortened after the outline was built: the old range is cut to the text.
     e.window.inputPane()->setText(QStringLiteral("{\""));
     emit panel->nodeClicked(1);
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.inputPane()), (TextSelection{2, 0}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.inputPane()), (TextSelection{2, 0}));
 
     panel->refreshAction()->trigger();
     EXPECT_EQ(panel->model()->rowCount(), 1);

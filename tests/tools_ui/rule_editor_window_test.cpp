@@ -197,24 +197,24 @@ TEST(RuleEditorWindow, PaneSearchesFindFromTheStartAndNext) {
     e.open(1, QString());
     e.window.inputPane()->setText(QStringLiteral("ёж и Ёж\r\nещё ёж"));
     Editor::type(e.window.inputSearch(), QStringLiteral("ЁЖ"));
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.inputPane()), (TextSelection{0, 2}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.inputPane()), (TextSelection{0, 2}));
     e.window.inputSearch()->setFocus();
     QTest::keyClick(e.window.inputSearch(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.inputPane()), (TextSelection{5, 2}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.inputPane()), (TextSelection{5, 2}));
     QTest::keyClick(e.window.inputSearch(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.inputPane()), (TextSelection{13, 2}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.inputPane()), (TextSelection{13, 2}));
     e.notifier.answerNext(MessageAnswer::Yes);
     QTest::keyClick(e.window.inputSearch(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.inputPane()), (TextSelection{0, 2}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.inputPane()), (TextSelection{0, 2}));
     QTest::keyClick(e.window.inputSearch(), Qt::Key_Return);
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.inputPane()), (TextSelection{0, 2}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.inputPane()), (TextSelection{0, 2}));
 
     // Ctrl+F in a pane takes its selection into the box and finds the next occurrence.
     e.window.resultPane()->setText(QStringLiteral("один два один"));
-    tools::ui::SetEditorSelection(e.window.resultPane(), {0, 4});
+    tools::ui::setEditorSelection(e.window.resultPane(), {0, 4});
     e.window.findNextFromPane(e.window.resultPane(), e.window.resultSearch());
     EXPECT_EQ(e.window.resultSearch()->text(), QStringLiteral("один"));
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.resultPane()), (TextSelection{9, 4}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.resultPane()), (TextSelection{9, 4}));
 }
 
 TEST(RuleEditorWindow, TheBrSearchSpansALineBreak) {
@@ -223,7 +223,7 @@ TEST(RuleEditorWindow, TheBrSearchSpansALineBreak) {
     e.window.inputPane()->setText(QStringLiteral("x первое\r\nвторое"));
     e.window.inputSearch()->setText(QStringLiteral("первое{br}второе"));
     e.window.searchPane(e.window.inputPane(), e.window.inputSearch(), false);
-    EXPECT_EQ(tools::ui::EditorSelection(e.window.inputPane()), (TextSelection{2, 14}));
+    EXPECT_EQ(tools::ui::editorSelection(e.window.inputPane()), (TextSelection{2, 14}));
     EXPECT_EQ(e.window.inputPane()->selectedText(), QStringLiteral("первое\r\nвторое"));
 }
 
@@ -236,9 +236,9 @@ TEST(RuleEditorWindow, PositionsConvertBetweenBytesAndUtf16Units) {
         long bytes;
     };
     for (const Pos& p : {Pos{0, 0}, Pos{1, 1}, Pos{2, 3}, Pos{4, 7}, Pos{5, 8}, Pos{99, 8}})
-        EXPECT_EQ(tools::ui::SciPositionFromUtf16(pane, p.utf16), p.bytes) << p.utf16;
-    EXPECT_EQ(tools::ui::Utf16FromSciPosition(pane, 7), 4);
-    tools::ui::SetEditorSelection(pane, {2, 2});
+        EXPECT_EQ(tools::ui::sciPositionFromUtf16(pane, p.utf16), p.bytes) << p.utf16;
+    EXPECT_EQ(tools::ui::utf16FromSciPosition(pane, 7), 4);
+    tools::ui::setEditorSelection(pane, {2, 2});
     EXPECT_EQ(pane->selectedText(), QStringLiteral("😀"));
 }
 

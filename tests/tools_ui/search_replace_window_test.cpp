@@ -4,9 +4,12 @@
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/text_pane_zoom.h"
+#include "log_capture.h"
 #include "project/program_session.h"
+#include "scripted_random.h"
 #include "settings_item_text.h"
 #include "shown_main_window.h"
+#include "text/random_source.h"
 #include "tools/rule_operator_catalog.h"
 #include "tools/ui/rule_editor_window.h"
 #include "tools/ui/rule_set_page.h"
@@ -28,6 +31,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <Qsci/qsciscintilla.h>
+#include <new>
 
 using namespace gridora;
 using tools::RuleSet;
@@ -103,6 +107,33 @@ TEST(SearchReplaceWindow, AnEmptyListChangesNothingAndSaysZero) {
     EXPECT_EQ(window->statusText(), QStringLiteral(" Затронуто ячеек: 0"));
     EXPECT_FALSE(w.ws().activeSheet()->undoAvailable());
     EXPECT_FALSE(w.ws().activeSheet()->modified());
+}
+
+TEST(SearchReplaceWindow, ARunThatFailsInsideAnOperatorIsLoggedAndSaysSoInTheStatusLine) {
+    ShownMainWindow w;
+    w.load({{"Цвет"}, {"синий"}, {"красный"}, {"синий"}});
+    w.tool->showWindow();
+    SearchReplaceWindow* window = w.tool->window();
+    window->page(0)->rulesField()->setPlainText(
+        QStringLiteral("синий|blue\r\nкрасный|[RANDOMWORD]red|rot[/RANDOMWORD]"));
+    int asked = 0; // every cell asks for its random choice; the second one fails
+    FailingRandom failing([&asked] {
+        if (++asked == 2)
+            throw std::bad_alloc();
+    });
+    text::ScopedSystemRandom scope(failing);
+    LogCapture log;
+
+    const tools::RuleSetOutcome outcome = window->runCurrentSet();
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(window->statusText(), QStringLiteral(" Затронуто ячеек: 1; выполнение прервано ошибкой"));
+    EXPECT_EQ(w.grid().cellAtColRow(1, 2), QStringLiteral("blue")); // the cell done before the failure stays
+    EXPECT_EQ(w.grid().cellAtColRow(1, 3), QStringLiteral("красный"));
+    EXPECT_TRUE(w.ws().activeSheet()->modified());
+    const QStringList warnings = log.warnings("gridora.tools");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("bad_alloc"))) << warnings[0].toStdString();
+    EXPECT_TRUE(window->runButton()->isEnabled());
 }
 
 TEST(SearchReplaceWindow, PlusAndMinusStepASingleNumberWithinItsBounds) {

@@ -3,6 +3,7 @@
 #include "app/grid_view_state.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/tool_launchers.h"
 #include "project/program_session.h"
 #include "project/settings_registry.h"
 #include "shown_main_window.h"
@@ -77,7 +78,7 @@ public:
 
 class SplitTestUnit final : public TableToolUnitOf<SplitSettings, SplitTestPage> {
 public:
-    SplitTestUnit() : TableToolUnitOf(TableToolKindOf(TableToolId::SplitColumn)) {}
+    SplitTestUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::SplitColumn)) {}
     void registerItems(project::SettingsRegistry&) override {}
 };
 
@@ -339,3 +340,18 @@ TEST_F(ToolsWindowTest, JoinNeedsSeveralSelectedColumnsAndOffersTheLastSeparator
 }
 
 } // namespace
+
+TEST_F(ToolsWindowTest, TheMainWindowsLaunchersOpenTheInstalledPages) {
+    app::ui::ToolLaunchers& launchers = w.window.launchers();
+    // The pages installed so far open from the drop-down of the toolbar button; the others wait.
+    EXPECT_TRUE(launchers.launcher(QStringLiteral("N48"))->isEnabled());
+    EXPECT_FALSE(launchers.launcher(QStringLiteral("N52"))->isEnabled());
+    tools->addUnit(std::make_unique<SplitTestUnit>());
+    ASSERT_TRUE(launchers.launcher(QStringLiteral("N52"))->isEnabled());
+    launchers.launcher(QStringLiteral("N52"))->trigger();
+    ASSERT_TRUE(tools->window());
+    EXPECT_EQ(tools->window()->currentOrder(), int(TableToolId::SplitColumn));
+    launchers.launcher(QStringLiteral("N49"))->trigger();
+    EXPECT_EQ(tools->window()->currentOrder(), int(TableToolId::multiplyRows));
+    EXPECT_EQ(tools->windowAction(), launchers.launcher(QStringLiteral("ToolButton6")));
+}

@@ -70,7 +70,7 @@ QLabel* noticeOf(QsciScintilla* editor) {
 
 } // namespace
 
-QsciScintilla* CreateCellEditor(QWidget* parent) {
+QsciScintilla* createCellEditor(QWidget* parent) {
     auto* editor = new QsciScintilla(parent);
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolWindows);

@@ -15,7 +15,7 @@ constexpr qsizetype kCellEditorPreviewLength = 200'000;
 
 // The cell editor of a tab: CR LF line ends (pasted text is converted), word wrap, line numbers, a
 // vertical scroll bar only, the readable text-pane font. Created disabled and empty.
-QsciScintilla* CreateCellEditor(QWidget* parent);
+QsciScintilla* createCellEditor(QWidget* parent);
 
 // Puts a cell's text into the cell editor: whole and editable up to kCellEditorTextLimit characters;
 // past that, its first kCellEditorPreviewLength characters, read-only, with a notice over the editor

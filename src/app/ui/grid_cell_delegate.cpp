@@ -51,7 +51,7 @@ void GridCellDelegate::drawCellText(QPainter* painter, const QRect& rect, const 
 
 void GridCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->text = CellDisplayLine(option->text, shownCharacters(option->rect.width()));
+    option->text = cellDisplayLine(option->text, shownCharacters(option->rect.width()));
     option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 }
 
@@ -62,7 +62,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const Sheet& sheet = workspace_.sheet(slot_);
     const int col = index.column() + 1;
     const int row = index.row() + 1;
-    const std::optional<Rgb> mark = CellMarkColour(sheet, col, row);
+    const std::optional<Rgb> mark = cellMarkColour(sheet, col, row);
     if (!mark) {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
@@ -88,7 +88,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     painter->setPen(option.palette.color(QPalette::WindowText));
     painter->restore();
-    const QString text = CellDisplayLine(sheet.grid().cellAtColRow(col, row), kMarkedCellTextLimit);
+    const QString text = cellDisplayLine(sheet.grid().cellAtColRow(col, row), kMarkedCellTextLimit);
     drawCellText(painter, r.adjusted(5, 0, -1, 0), text, option.palette.color(QPalette::WindowText),
                  option.font, index);
 }

@@ -110,6 +110,11 @@ GridSelection GridView::selectedGridRange() const {
     return s;
 }
 
+void GridView::scrollToGridPosition(int topRow, int leftCol) {
+    verticalScrollBar()->setValue(topRow - 1);
+    horizontalScrollBar()->setValue(leftCol - 1);
+}
+
 bool GridView::selectsSeveralCells() const {
     qint64 cells = 0;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
@@ -309,7 +314,7 @@ void GridView::wheelEvent(QWheelEvent* event) {
         const bool down = wheelRemainder_ < 0;
         wheelRemainder_ += down ? kWheelNotch : -kWheelNotch;
         applyWheelStep(
-            DecideWheelAction(down, mods & Qt::ShiftModifier, mods & Qt::ControlModifier, gridViewport()));
+            decideWheelAction(down, mods & Qt::ShiftModifier, mods & Qt::ControlModifier, gridViewport()));
     }
 }
 

@@ -39,6 +39,9 @@ public:
     GridSelection selectedGridRange() const;
     // Whether more than one cell is selected.
     bool selectsSeveralCells() const;
+    // Scrolls so that the grid row and column are the first in view (as far as the grid lets it); the
+    // current cell and the selection stay.
+    void scrollToGridPosition(int topRow, int leftCol);
     // The selected rectangle in grid numbers (the current cell when nothing is selected; empty without
     // either).
     GridSelection gridSelection() const;

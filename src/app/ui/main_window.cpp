@@ -3,15 +3,20 @@
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/tabs.h"
+#include "app/ui/cell_hooks.h"
+#include "app/ui/counting_commands.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/menus.h"
 #include "app/ui/message_box_notifier.h"
+#include "app/ui/navigation_commands.h"
 #include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/table_commands_ui.h"
 #include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
+#include "app/ui/xlsx_commands.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
@@ -90,6 +95,13 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     connect(tabs_, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTabAt);
     // After the connections above, so that a new tab's page exists when the commands attach to it.
     tableCommands_ = new TableCommandsUi(*this);
+    // The exchange, navigation and counting commands, the tool launchers and the cell hooks; after the table
+    // commands, whose spreadsheet button and grid menu they add to.
+    xlsxCommands_ = new XlsxCommands(*this);
+    navigationCommands_ = new NavigationCommands(*this);
+    countingCommands_ = new CountingCommands(*this);
+    launchers_ = new ToolLaunchers(*this);
+    cellHooks_ = new CellHooks(*this, *launchers_);
 }
 
 MainWindow::~MainWindow() {
@@ -114,7 +126,7 @@ void MainWindow::buildActions() {
     auto* exitAction = new QAction(QStringLiteral("Выход (Alt+F4)"), this);
 
     connect(newTabAction_, &QAction::triggered, this, [this] { workspace_->createBlankSheet(); });
-    connect(closeTabAction_, &QAction::triggered, this, [this] { CloseActiveTab(*workspace_, *notifier_); });
+    connect(closeTabAction_, &QAction::triggered, this, [this] { closeActiveTab(*workspace_, *notifier_); });
     connect(undoAction_, &QAction::triggered, this, [this] {
         const int slot = workspace_->activeIndex();
         if (workspace_->isBusy(slot)) {
@@ -256,7 +268,7 @@ void MainWindow::addSheetTab(int slot) {
         return taken;
     });
     const QSignalBlocker block(tabs_);
-    tabs_->insertTab(TabPositionOfSlot(*workspace_, slot), page, kUnnamedCaption);
+    tabs_->insertTab(tabPositionOfSlot(*workspace_, slot), page, kUnnamedCaption);
     refreshTab(slot);
 }
 
@@ -285,12 +297,12 @@ void MainWindow::followActiveSlot(int slot) {
 }
 
 void MainWindow::onTabChangedByUser(int position) {
-    const int wanted = SlotAtTabPosition(*workspace_, position);
+    const int wanted = slotAtTabPosition(*workspace_, position);
     ResetSGHighLight();
     if (progressWindowShown()) {
         // No switching while a long operation shows its progress: put the tab bar back.
         const QSignalBlocker block(tabs_);
-        tabs_->setCurrentIndex(ActiveTabPosition(*workspace_));
+        tabs_->setCurrentIndex(activeTabPosition(*workspace_));
         return;
     }
     if (wanted >= 0)
@@ -300,12 +312,12 @@ void MainWindow::onTabChangedByUser(int position) {
 void MainWindow::closeTabAt(int position) {
     if (progressWindowShown())
         return;
-    const int slot = SlotAtTabPosition(*workspace_, position);
+    const int slot = slotAtTabPosition(*workspace_, position);
     if (slot < 0)
         return;
     workspace_->setActiveIndex(slot);
     setUpdatesEnabled(false);
-    CloseActiveTab(*workspace_, *notifier_);
+    closeActiveTab(*workspace_, *notifier_);
     setUpdatesEnabled(true);
 }
 
@@ -315,8 +327,8 @@ void MainWindow::refreshTab(int slot) {
         return;
     const int position = tabs_->indexOf(page);
     const Sheet& sheet = workspace_->sheet(slot);
-    tabs_->setTabText(position, TabCaption(sheet));
-    tabs_->setTabToolTip(position, sheet.partOfFile().isEmpty() ? TabCaption(sheet) : sheet.partOfFile());
+    tabs_->setTabText(position, tabCaption(sheet));
+    tabs_->setTabToolTip(position, sheet.partOfFile().isEmpty() ? tabCaption(sheet) : sheet.partOfFile());
     static const QIcon modifiedIcon = modifiedMarkIcon();
     tabs_->setTabIcon(position, sheet.modified() ? modifiedIcon : QIcon());
     if (slot == workspace_->activeIndex())

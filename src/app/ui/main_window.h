@@ -23,8 +23,13 @@ class ProgramSession;
 
 namespace gridora::app::ui {
 
+class CellHooks;
+class CountingCommands;
 class FileCommandsUi;
 class MainWindowKeys;
+class NavigationCommands;
+class ToolLaunchers;
+class XlsxCommands;
 class ProgressWindow;
 class SheetPage;
 class TableCommandsUi;
@@ -52,6 +57,13 @@ public:
     Notifier& notifier() { return *notifier_; }
     ProgressWindow& progressWindow();
     FileCommandsUi& fileCommands() { return *fileCommands_; }
+    // The launchers of the tool windows, where a tool registers how its window is shown.
+    ToolLaunchers& launchers() { return *launchers_; }
+    // The keys that hand the current cell to the image and web tools.
+    CellHooks& cellHooks() { return *cellHooks_; }
+    NavigationCommands& navigationCommands() { return *navigationCommands_; }
+    CountingCommands& countingCommands() { return *countingCommands_; }
+    XlsxCommands& xlsxCommands() { return *xlsxCommands_; }
     TableCommandsUi& tableCommands() { return *tableCommands_; }
     bool progressWindowShown() const;
     // The zoom shared by every text pane of the program; tool windows attach their panes to it.
@@ -124,6 +136,11 @@ private:
     QAction* closeTabAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     FileCommandsUi* fileCommands_ = nullptr;
+    ToolLaunchers* launchers_ = nullptr;
+    CellHooks* cellHooks_ = nullptr;
+    NavigationCommands* navigationCommands_ = nullptr;
+    CountingCommands* countingCommands_ = nullptr;
+    XlsxCommands* xlsxCommands_ = nullptr;
     TableCommandsUi* tableCommands_ = nullptr;
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     TextPaneZoom* textPaneZoom_ = nullptr;

@@ -6,7 +6,7 @@
 
 namespace gridora::app::ui {
 
-QMenu* EnsureMenu(QMainWindow& window, const QString& title) {
+QMenu* ensureMenu(QMainWindow& window, const QString& title) {
     QAction* help = nullptr;
     for (QAction* action : window.menuBar()->actions()) {
         if (action->menu() && action->text() == title)

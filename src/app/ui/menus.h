@@ -11,6 +11,6 @@ inline const QString kHelpMenuTitle = QStringLiteral("&Справка");
 
 // The main window's top-level menu with this title, created before the help menu when missing;
 // tool subsystems add their launchers through it.
-QMenu* EnsureMenu(QMainWindow& window, const QString& title);
+QMenu* ensureMenu(QMainWindow& window, const QString& title);
 
 } // namespace gridora::app::ui

@@ -19,7 +19,7 @@ namespace gridora::app::ui {
 
 SheetPage::SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidget* parent)
     : QWidget(parent), workspace_(workspace), slot_(slot), state_(state),
-      model_(new SheetTableModel(workspace, slot, this)), editor_(CreateCellEditor(nullptr)),
+      model_(new SheetTableModel(workspace, slot, this)), editor_(createCellEditor(nullptr)),
       view_(new GridView(workspace, slot, state)), splitter_(new QSplitter(Qt::Vertical, this)) {
     const double scale = logicalDpiX() / 96.0;
     view_->setModel(model_);
@@ -196,7 +196,7 @@ void SheetPage::MakeSelectSEString() {
 void SheetPage::SelectSGRow(int row) {
     if (!workspace_.isAlive(slot_))
         return;
-    view_->selectGridRange(RowSelectionOfSGRow(workspace_.sheet(slot_).grid(), row));
+    view_->selectGridRange(rowSelectionOfSGRow(workspace_.sheet(slot_).grid(), row));
     loadeditcelltext();
 }
 
@@ -216,7 +216,7 @@ void SheetPage::SelectSGRow2(int row) {
 void SheetPage::SelectSGColumn(int col, bool selectHeaderCell) {
     if (!workspace_.isAlive(slot_))
         return;
-    view_->selectGridRange(ColumnSelectionOfSGColumn(workspace_.sheet(slot_).grid(), col, selectHeaderCell));
+    view_->selectGridRange(columnSelectionOfSGColumn(workspace_.sheet(slot_).grid(), col, selectHeaderCell));
     loadeditcelltext();
 }
 
@@ -250,7 +250,7 @@ void SheetPage::moveRowData(int from, int to) {
         grid.moveRow(from, to);
         return true;
     });
-    const int followed = PositionAfterMove(currentRow, from, to);
+    const int followed = positionAfterMove(currentRow, from, to);
     if (followed != currentRow && currentCol >= 1)
         view_->selectGridCell(currentCol, followed);
     else
@@ -271,7 +271,7 @@ void SheetPage::moveColumnData(int from, int to) {
         grid.moveColumn(from, to);
         return true;
     });
-    const int followed = PositionAfterMove(currentCol, from, to);
+    const int followed = positionAfterMove(currentCol, from, to);
     if (followed != currentCol && currentRow >= 1)
         view_->selectGridCell(followed, currentRow);
     else

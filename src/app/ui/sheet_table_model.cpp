@@ -190,7 +190,7 @@ void SheetTableModel::followTableSize() {
 GridGrowth SheetTableModel::growForSelectedCell(int col, int row) {
     if (!workspace_.isAlive(slot_) || workspace_.isBusy(slot_))
         return {};
-    const GridGrowth growth = GridGrowthForSelectedCell(workspace_.sheet(slot_).grid(), col, row);
+    const GridGrowth growth = gridGrowthForSelectedCell(workspace_.sheet(slot_).grid(), col, row);
     const auto grow = [&](const TableExtent& extent, bool addRow) {
         workspace_.editTable(
             slot_, extent,

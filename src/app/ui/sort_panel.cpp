@@ -111,7 +111,7 @@ SortMode SortPanel::mode() const {
 }
 
 void SortPanel::SETPanel7Pos(int col, int row) {
-    const SortPanelFields fields = SortPanelFieldsForCell(col, row);
+    const SortPanelFields fields = sortPanelFieldsForCell(col, row);
     column_->setValue(fields.column);
     startRow_->setValue(fields.startRow);
     adjustSize();

@@ -131,7 +131,7 @@ void CsvCompareWindow::moveSelectedUp() {
 }
 
 void CsvCompareWindow::pasteFileList() {
-    for (const QString& line : text::SplitLines(QApplication::clipboard()->text())) {
+    for (const QString& line : text::splitLines(QApplication::clipboard()->text())) {
         const QString path = text::ClearStringTails(line);
         if (!path.isEmpty())
             fileList_->addItem(path);

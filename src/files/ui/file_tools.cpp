@@ -2,7 +2,7 @@
 
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
-#include "app/ui/menus.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
 #include "app/workspace.h"
 #include "files/result_names.h"
@@ -22,16 +22,14 @@ FileTools::FileTools(app::ui::MainWindow& window) : QObject(&window), mainWindow
     fileManagerSettings_.left.places = fileManagerSettings_.right.places = {contentFolder()};
     fileManagerSettings_.left.selectedPlace = fileManagerSettings_.right.selectedPlace = 0;
 
-    fileManagerAction_ = new QAction(window.style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                     QStringLiteral("CSV File Manager"), this);
-    connect(fileManagerAction_, &QAction::triggered, this, &FileTools::showFileManager);
-    compareAction_ = new QAction(QStringLiteral("Сравнение CSV файлов"), this);
-    connect(compareAction_, &QAction::triggered, this, &FileTools::showCompareWindow);
-    if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("mainToolBar")))
-        toolbar->addAction(fileManagerAction_);
-    QMenu* menu = app::ui::EnsureMenu(window, QStringLiteral("&Инструменты"));
-    menu->addAction(fileManagerAction_);
-    menu->addAction(compareAction_);
+    // The main window's launchers open the windows: "&Сравнить два CSV" in the tools menu and the toolbar
+    // button "CSV File Manager".
+    app::ui::ToolLaunchers& launchers = window.launchers();
+    launchers.connectTool(app::ui::ToolWindow::CompareCsv, [this] { showCompareWindow(); });
+    launchers.connectTool(app::ui::ToolWindow::CsvFileManager, [this] { showFileManager(); });
+    compareAction_ = launchers.launcher(QStringLiteral("CSV1"));
+    fileManagerAction_ = launchers.launcher(QStringLiteral("ToolButton62"));
+    fileManagerAction_->setIcon(window.style()->standardIcon(QStyle::SP_DirOpenIcon));
     registerProjectItems();
 
     // The file manager's save names follow the active tab's file while the window is shown.

@@ -16,7 +16,7 @@ using project::SettingItem;
 
 AscSettingsTool::AscSettingsTool(app::ui::MainWindow& window) : QObject(&window), mainWindow_(window) {
     menuAction_ =
-        app::ui::EnsureMenu(window, QStringLiteral("&Настройка"))
+        app::ui::ensureMenu(window, QStringLiteral("&Настройка"))
             ->addAction(QStringLiteral("Настройка функции ASC"), this, &AscSettingsTool::showWindow);
     registerProjectItems();
 }

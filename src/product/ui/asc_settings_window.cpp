@@ -129,8 +129,8 @@ AscSettings AscSettingsWindow::settings() const {
     s.skuMatchType = std::max(0, skuModeGroup_->checkedId());
     s.wordsMatchType = std::max(0, wordsModeGroup_->checkedId());
     s.minWordsToMatch = minWordsSpin_->value();
-    s.replaceRulesText = MemoText(replaceRulesEdit_);
-    s.removeWordsText = MemoText(removeWordsEdit_);
+    s.replaceRulesText = memoText(replaceRulesEdit_);
+    s.removeWordsText = memoText(removeWordsEdit_);
     return s;
 }
 
@@ -138,12 +138,12 @@ void AscSettingsWindow::setSettings(const AscSettings& settings) {
     CheckMode(skuModeGroup_, settings.skuMatchType);
     CheckMode(wordsModeGroup_, settings.wordsMatchType);
     minWordsSpin_->setValue(settings.minWordsToMatch);
-    SetMemoText(replaceRulesEdit_, settings.replaceRulesText);
-    SetMemoText(removeWordsEdit_, settings.removeWordsText);
+    setMemoText(replaceRulesEdit_, settings.replaceRulesText);
+    setMemoText(removeWordsEdit_, settings.removeWordsText);
 }
 
 void AscSettingsWindow::runTest() {
-    const bool same = CompareTitlesWithAsc(settings(), firstTextEdit_->text(), secondTextEdit_->text());
+    const bool same = compareTitlesWithAsc(settings(), firstTextEdit_->text(), secondTextEdit_->text());
     resultLabel_->setText(same ? QStringLiteral("Строки равны") : QStringLiteral("Строки НЕ равны"));
 }
 

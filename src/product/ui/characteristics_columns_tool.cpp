@@ -2,7 +2,7 @@
 
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
-#include "app/ui/menus.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
 
 #include <QAction>
@@ -12,9 +12,10 @@ namespace gridora::product::ui {
 
 CharacteristicsColumnsTool::CharacteristicsColumnsTool(app::ui::MainWindow& window)
     : QObject(&window), mainWindow_(window) {
-    menuAction_ = app::ui::EnsureMenu(window, QStringLiteral("&Инструменты"))
-                      ->addAction(QStringLiteral("Извлечение характеристик товаров из ячеек в столбцы"), this,
-                                  &CharacteristicsColumnsTool::showWindow);
+    // Opened from the main window's launcher "Извлечение характеристик товаров из ячеек в столбцы".
+    app::ui::ToolLaunchers& launchers = window.launchers();
+    launchers.connectTool(app::ui::ToolWindow::CharacteristicsToColumns, [this] { showWindow(); });
+    menuAction_ = launchers.launcher(QStringLiteral("N131"));
 }
 
 void CharacteristicsColumnsTool::showWindow() {

@@ -77,7 +77,7 @@ void CharacteristicsColumnsWindow::extract() {
     app::Workspace& workspace = mainWindow_.workspace();
     const CharacteristicsSettings s = settings();
     extractButton_->setEnabled(false);
-    ExtractCharacteristicsInTab(workspace, workspace.activeIndex(), s, mainWindow_.notifier());
+    extractCharacteristicsInTab(workspace, workspace.activeIndex(), s, mainWindow_.notifier());
     extractButton_->setEnabled(true);
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
-#include "app/ui/menus.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
 #include "project/program_session.h"
 
@@ -15,9 +15,10 @@ using project::SettingItem;
 
 DuplicateFinderTool::DuplicateFinderTool(app::ui::MainWindow& window)
     : QObject(&window), mainWindow_(window) {
-    menuAction_ = app::ui::EnsureMenu(window, QStringLiteral("&Инструменты"))
-                      ->addAction(QStringLiteral("Поиск и удаление неявных дублей"), this,
-                                  &DuplicateFinderTool::showWindow);
+    // Opened from the main window's launcher "Поиск и удаление неявных дублей".
+    app::ui::ToolLaunchers& launchers = window.launchers();
+    launchers.connectTool(app::ui::ToolWindow::ImplicitDuplicates, [this] { showWindow(); });
+    menuAction_ = launchers.launcher(QStringLiteral("N116"));
     registerProjectItems();
 }
 

@@ -255,7 +255,7 @@ void DuplicateFinderWindow::stop() {
 void DuplicateFinderWindow::markDuplicates() {
     if (running_)
         return;
-    MarkDuplicatesInTab(mainWindow_.workspace(), finder_, markColumnSpin_->value(), mainWindow_.notifier());
+    markDuplicatesInTab(mainWindow_.workspace(), finder_, markColumnSpin_->value(), mainWindow_.notifier());
 }
 
 void DuplicateFinderWindow::fillTitleList() {

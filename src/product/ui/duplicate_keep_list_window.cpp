@@ -35,19 +35,19 @@ bool DuplicateKeepListWindow::keepWords() const {
 }
 
 QString DuplicateKeepListWindow::coloursText() const {
-    return MemoText(coloursEdit_);
+    return memoText(coloursEdit_);
 }
 
 QString DuplicateKeepListWindow::wordsText() const {
-    return MemoText(wordsEdit_);
+    return memoText(wordsEdit_);
 }
 
 void DuplicateKeepListWindow::setKeepLists(bool keepColours, bool keepWords, const QString& colours,
                                            const QString& words) {
     keepColoursCheck_->setChecked(keepColours);
     keepWordsCheck_->setChecked(keepWords);
-    SetMemoText(coloursEdit_, colours);
-    SetMemoText(wordsEdit_, words);
+    setMemoText(coloursEdit_, colours);
+    setMemoText(wordsEdit_, words);
 }
 
 } // namespace gridora::product::ui

@@ -4,13 +4,13 @@
 
 namespace gridora::product::ui {
 
-QString MemoText(const QPlainTextEdit* edit) {
+QString memoText(const QPlainTextEdit* edit) {
     QString text = edit->toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
 }
 
-void SetMemoText(QPlainTextEdit* edit, QString text) {
+void setMemoText(QPlainTextEdit* edit, QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     edit->setPlainText(text);

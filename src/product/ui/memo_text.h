@@ -7,8 +7,8 @@ class QPlainTextEdit;
 namespace gridora::product::ui {
 
 // A memo's text with CR LF between lines, as settings keep it.
-QString MemoText(const QPlainTextEdit* edit);
+QString memoText(const QPlainTextEdit* edit);
 // Shows a settings text of any line breaks in a memo.
-void SetMemoText(QPlainTextEdit* edit, QString text);
+void setMemoText(QPlainTextEdit* edit, QString text);
 
 } // namespace gridora::product::ui

@@ -33,7 +33,7 @@ QSize SharedWordsView::sizeHint() const {
 }
 
 void SharedWordsView::showTitles(const QString& title1, const QString& title2) {
-    pairs_ = PairTitleWords(title1, title2);
+    pairs_ = pairTitleWords(title1, title2);
     update();
 }
 

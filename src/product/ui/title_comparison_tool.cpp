@@ -2,7 +2,7 @@
 
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
-#include "app/ui/menus.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
 
 #include <QAction>
@@ -12,9 +12,10 @@ namespace gridora::product::ui {
 
 TitleComparisonTool::TitleComparisonTool(app::ui::MainWindow& window)
     : QObject(&window), mainWindow_(window) {
-    menuAction_ =
-        app::ui::EnsureMenu(window, QStringLiteral("&Инструменты"))
-            ->addAction(QStringLiteral("Сравнение заголовков"), this, &TitleComparisonTool::showWindow);
+    // Opened from the main window's launcher "Сравнение заголовков".
+    app::ui::ToolLaunchers& launchers = window.launchers();
+    launchers.connectTool(app::ui::ToolWindow::TitleComparison, [this] { showWindow(); });
+    menuAction_ = launchers.launcher(QStringLiteral("N122"));
 }
 
 void TitleComparisonTool::showWindow() {

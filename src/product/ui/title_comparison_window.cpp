@@ -83,7 +83,7 @@ void TitleComparisonWindow::setColumns(int first, int second) {
 
 void TitleComparisonWindow::colorizeRows() {
     app::Workspace& workspace = mainWindow_.workspace();
-    if (ColorizeTitleMatches(workspace, workspace.activeIndex(), firstColumn(), secondColumn()) >= 0)
+    if (colorizeTitleMatches(workspace, workspace.activeIndex(), firstColumn(), secondColumn()) >= 0)
         mainWindow_.RePaintCurrentSG();
 }
 

@@ -1,7 +1,9 @@
 #include "product/ui/word_frequency_tool.h"
 
+#include "app/ui/counting_commands.h"
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
 #include "project/program_session.h"
 
@@ -16,6 +18,8 @@ WordFrequencyTool::WordFrequencyTool(app::ui::MainWindow& window) : QObject(&win
     gridMenuAction_ = new QAction(QStringLiteral("Посчитать частотность слов в выделенных ячейках"), this);
     connect(gridMenuAction_, &QAction::triggered, this, &WordFrequencyTool::countSelectedCells);
     window.addGridMenuAction(gridMenuAction_);
+    // The same count from the menu of the toolbar button "Функции подсчета".
+    window.countingCommands().connectWordFrequency([this] { countSelectedCells(); });
     registerProjectItems();
 }
 

@@ -231,11 +231,11 @@ void WordFrequencyWindow::selectIndexes(const QList<int>& indexes) {
 }
 
 void WordFrequencyWindow::copySelected(WordCopyForm form) {
-    QGuiApplication::clipboard()->setText(WordEntriesText(entries_, selectedIndexes(), form));
+    QGuiApplication::clipboard()->setText(wordEntriesText(entries_, selectedIndexes(), form));
 }
 
 void WordFrequencyWindow::selectColourEntries(bool colours) {
-    selectIndexes(ColourWordIndexes(entries_, colours));
+    selectIndexes(colourWordIndexes(entries_, colours));
 }
 
 void WordFrequencyWindow::invertSelection() {

@@ -75,7 +75,7 @@ public:
 
 class MergeRowsUnit final : public TableToolUnitOf<MergeRowsSettings, MergeRowsPage> {
 public:
-    MergeRowsUnit() : TableToolUnitOf(TableToolKindOf(TableToolId::MergeRows)) {}
+    MergeRowsUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::MergeRows)) {}
     void registerItems(project::SettingsRegistry& items) override {
         items.add(SettingItem::text(
             QStringLiteral("F11_EDIT3"), [this] { return settings().extraColumns; },
@@ -91,7 +91,7 @@ public:
 
 class MultiplyRowsUnit final : public TableToolUnitOf<MultiplyRowsSettings, MultiplyRowsPage> {
 public:
-    MultiplyRowsUnit() : TableToolUnitOf(TableToolKindOf(TableToolId::MultiplyRows)) {}
+    MultiplyRowsUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::multiplyRows)) {}
     void registerItems(project::SettingsRegistry& items) override {
         items.add(SettingItem::text(
             QStringLiteral("F11_EDIT5"), [this] { return settings().separator; },
@@ -101,7 +101,7 @@ public:
 
 class DuplicateRowsUnit final : public TableToolUnitOf<DuplicateRowsPageSettings, DuplicateRowsPage> {
 public:
-    DuplicateRowsUnit() : TableToolUnitOf(TableToolKindOf(TableToolId::DuplicateRows)) {}
+    DuplicateRowsUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::DuplicateRows)) {}
     void registerItems(project::SettingsRegistry& items) override {
         using S = DuplicateRowsPageSettings;
         items.add(SettingItem::choice(
@@ -130,7 +130,7 @@ public:
 
 } // namespace
 
-void InstallRowToolUnits(TableToolsTool& tool) {
+void installRowToolUnits(TableToolsTool& tool) {
     tool.addUnit(std::make_unique<MergeRowsUnit>());
     tool.addUnit(std::make_unique<MultiplyRowsUnit>());
     tool.addUnit(std::make_unique<DuplicateRowsUnit>());
@@ -170,7 +170,7 @@ void MergeRowsPage::setSettings(const MergeRowsSettings& settings) {
 }
 
 void MergeRowsPage::run(TableToolRun& run) {
-    MergeRowsByKey(run, settings());
+    mergeRowsByKey(run, settings());
 }
 
 // ---- multiply rows
@@ -195,7 +195,7 @@ void MultiplyRowsPage::setSettings(const MultiplyRowsSettings& settings) {
 }
 
 void MultiplyRowsPage::run(TableToolRun& run) {
-    MultiplyRows(run, settings());
+    multiplyRows(run, settings());
 }
 
 // ---- companion windows of the duplicate page
@@ -386,10 +386,10 @@ void DuplicateRowsPage::run(TableToolRun& run) {
     groupsFound_ = false;
     switch (s.rows.mode) {
     case DuplicateMode::Delete:
-        DeleteDuplicateRows(run, s.rows, s.preReplaceRules);
+        deleteDuplicateRows(run, s.rows, s.preReplaceRules);
         break;
     case DuplicateMode::Highlight:
-        groups_ = FindDuplicateGroups(run, s.rows, s.preReplaceRules);
+        groups_ = findDuplicateGroups(run, s.rows, s.preReplaceRules);
         groupsSlot_ = run.slot();
         groupsFound_ = true;
         break;
@@ -398,7 +398,7 @@ void DuplicateRowsPage::run(TableToolRun& run) {
         product::AscSettings asc;
         if (auto* tool = window_.mainWindow().findChild<product::ui::AscSettingsTool*>())
             asc = tool->settings();
-        titleLog_ = DeleteTitleDuplicates(run, asc).log;
+        titleLog_ = deleteTitleDuplicates(run, asc).log;
         break;
     }
     }
@@ -481,7 +481,7 @@ void DuplicateRowsPage::markSelectedGroup() {
         main.notifier().show(kSelectItemFirstMessage, app::MessageKind::Information);
         return;
     }
-    MarkDuplicatesOf(main.workspace(), groupsSlot_, groups_.groups()[size_t(group)].rows,
+    markDuplicatesOf(main.workspace(), groupsSlot_, groups_.groups()[size_t(group)].rows,
                      item->text().toInt(), markWindow_->sourceSpin->value(), markWindow_->targetSpin->value(),
                      main.notifier());
 }

@@ -21,7 +21,7 @@ class TableToolsTool;
 class TableToolsWindow;
 
 // Installs the row tools (merge rows, multiply rows, duplicate rows) into the table tools.
-void InstallRowToolUnits(TableToolsTool& tool);
+void installRowToolUnits(TableToolsTool& tool);
 
 class MergeRowsPage final : public TableToolPage {
     Q_OBJECT

@@ -18,21 +18,21 @@ namespace {
 
 RuleTextState editorState(QsciScintilla* editor) {
     const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    return {editor->text(), EditorSelection(editor), Utf16FromSciPosition(editor, caret)};
+    return {editor->text(), editorSelection(editor), utf16FromSciPosition(editor, caret)};
 }
 
 // The edit as one undo step of the editor, then the selection it asks for.
 void applyEdit(QsciScintilla* editor, const RuleTextEdit& edit) {
     if (edit.changesText()) {
-        const long from = SciPositionFromUtf16(editor, edit.start);
-        const long to = SciPositionFromUtf16(editor, edit.start + edit.removed);
+        const long from = sciPositionFromUtf16(editor, edit.start);
+        const long to = sciPositionFromUtf16(editor, edit.start + edit.removed);
         const QByteArray bytes = edit.inserted.toUtf8();
         editor->beginUndoAction();
         editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, from, to);
         editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, bytes.size(), bytes.constData());
         editor->endUndoAction();
     }
-    SetEditorSelection(editor, edit.selection);
+    setEditorSelection(editor, edit.selection);
 }
 
 } // namespace

@@ -60,8 +60,8 @@ QString withoutLineEnd(QString line) {
 } // namespace
 
 RuleEditorWindow::RuleEditorWindow(app::Notifier& notifier, QWidget* parent)
-    : QWidget(parent, Qt::Window), notifier_(notifier), rulesEdit_(CreateRuleTextEditor(nullptr)),
-      inputPane_(CreateTestPane(nullptr)), resultPane_(CreateTestPane(nullptr)), inputSearch_(new QLineEdit),
+    : QWidget(parent, Qt::Window), notifier_(notifier), rulesEdit_(createRuleTextEditor(nullptr)),
+      inputPane_(createTestPane(nullptr)), resultPane_(createTestPane(nullptr)), inputSearch_(new QLineEdit),
       resultSearch_(new QLineEdit), logList_(new QListWidget), upper_(new QStackedWidget),
       benchSide_(nullptr), operatorBar_(new QToolBar), topBar_(new QToolBar), benchBar_(new QToolBar) {
     setWindowTitle(QStringLiteral(
@@ -86,7 +86,7 @@ RuleEditorWindow::RuleEditorWindow(app::Notifier& notifier, QWidget* parent)
 
     rulesEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
     rulesMenu_ = new QMenu(rulesEdit_);
-    AddEditCommands(rulesMenu_, rulesEdit_);
+    addEditCommands(rulesMenu_, rulesEdit_);
     connect(rulesEdit_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { rulesMenu_->popup(rulesEdit_->mapToGlobal(at)); });
 
@@ -306,9 +306,10 @@ void RuleEditorWindow::runWithLog() {
     QCoreApplication::processEvents();
     if (outlineShown())
         HideTreeView1Panel();
-    const QString result = rules::extendedreplace(inputPane_->text(), rulesEdit_->text(), true, true, true);
+    log_.clear();
+    const QString result =
+        rules::extendedreplaceWithLog(inputPane_->text(), rulesEdit_->text(), true, true, log_);
     setPaneText(resultPane_, result, false);
-    log_ = rules::ExtendedReplaceLoggingModeDATA();
     logList_->setUpdatesEnabled(false);
     logList_->clear();
     for (qsizetype i = 1; i < log_.size(); ++i)
@@ -336,7 +337,6 @@ void RuleEditorWindow::leaveLogMode() {
         setPaneText(inputPane_, log_[0][0], true);
     upper_->setCurrentIndex(0);
     log_.clear();
-    rules::ClearExtendedReplaceLoggingModeDATA();
     logList_->clear();
 }
 
@@ -364,7 +364,7 @@ void RuleEditorWindow::searchPane(QsciScintilla* pane, QLineEdit* box, bool find
 }
 
 void RuleEditorWindow::findNextFromPane(QsciScintilla* pane, QLineEdit* box) {
-    const bool hasSelection = EditorSelection(pane).length > 0;
+    const bool hasSelection = editorSelection(pane).length > 0;
     if (box->text().isEmpty() && !hasSelection) {
         box->setFocus();
         return;

@@ -67,7 +67,7 @@ void RuleEditorWindow::toggleOutline() {
 void RuleEditorWindow::selectOutlineNode(int node) {
     // The input may have been edited since the outline was built: the range is cut to the text it has now.
     const TextSelection range = outline_->nodeRange(node, inputPane_->text().size());
-    SetEditorSelection(inputPane_, range);
+    setEditorSelection(inputPane_, range);
 }
 
 } // namespace gridora::tools::ui

@@ -141,7 +141,7 @@ void RuleSetPage::setRuleSet(const RuleSet& set) {
 }
 
 void RuleSetPage::stepList(bool up) {
-    if (const auto next = app::IncDecIntText(list_->text(), kRuleSetListStepMin, kRuleSetListStepMax, up))
+    if (const auto next = app::incDecIntText(list_->text(), kRuleSetListStepMin, kRuleSetListStepMax, up))
         list_->setText(*next);
 }
 

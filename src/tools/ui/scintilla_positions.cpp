@@ -4,7 +4,7 @@
 
 namespace gridora::tools::ui {
 
-long SciPositionFromUtf16(QsciScintilla* editor, qsizetype utf16) {
+long sciPositionFromUtf16(QsciScintilla* editor, qsizetype utf16) {
     if (utf16 <= 0)
         return 0;
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -14,22 +14,22 @@ long SciPositionFromUtf16(QsciScintilla* editor, qsizetype utf16) {
     return editor->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0UL, long(utf16));
 }
 
-qsizetype Utf16FromSciPosition(QsciScintilla* editor, long position) {
+qsizetype utf16FromSciPosition(QsciScintilla* editor, long position) {
     if (position <= 0)
         return 0;
     return editor->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, 0UL, position);
 }
 
-TextSelection EditorSelection(QsciScintilla* editor) {
+TextSelection editorSelection(QsciScintilla* editor) {
     const long start = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-    const qsizetype from = Utf16FromSciPosition(editor, start);
-    return {from, Utf16FromSciPosition(editor, end) - from};
+    const qsizetype from = utf16FromSciPosition(editor, start);
+    return {from, utf16FromSciPosition(editor, end) - from};
 }
 
-void SetEditorSelection(QsciScintilla* editor, TextSelection selection) {
-    const long anchor = SciPositionFromUtf16(editor, selection.start);
-    const long caret = SciPositionFromUtf16(editor, selection.start + selection.length);
+void setEditorSelection(QsciScintilla* editor, TextSelection selection) {
+    const long anchor = sciPositionFromUtf16(editor, selection.start);
+    const long caret = sciPositionFromUtf16(editor, selection.start + selection.length);
     editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
 }
 

@@ -8,12 +8,12 @@ namespace gridora::tools::ui {
 
 // QScintilla counts positions in UTF-8 bytes; the program counts UTF-16 units from 0. Every conversion
 // between the two goes through these functions.
-long SciPositionFromUtf16(QsciScintilla* editor, qsizetype utf16);
-qsizetype Utf16FromSciPosition(QsciScintilla* editor, long position);
+long sciPositionFromUtf16(QsciScintilla* editor, qsizetype utf16);
+qsizetype utf16FromSciPosition(QsciScintilla* editor, long position);
 
 // The editor's selection in UTF-16 units (an empty selection is the caret).
-TextSelection EditorSelection(QsciScintilla* editor);
+TextSelection editorSelection(QsciScintilla* editor);
 // Selects the range and scrolls the caret (its end) into view.
-void SetEditorSelection(QsciScintilla* editor, TextSelection selection);
+void setEditorSelection(QsciScintilla* editor, TextSelection selection);
 
 } // namespace gridora::tools::ui

@@ -194,7 +194,7 @@ void SearchPanel::stepColumn(bool right) {
     app::ui::SheetPage* page = mainWindow_.activePage();
     if (!sheet || !page)
         return;
-    const int column = StepSearchColumn(column_->value(), sheet->grid().colCount(), right);
+    const int column = stepSearchColumn(column_->value(), sheet->grid().colCount(), right);
     column_->setValue(column);
     QTableView* view = page->view();
     if (column <= 0) {

@@ -51,7 +51,7 @@ SearchReplaceTool::SearchReplaceTool(app::ui::MainWindow& window) : QObject(&win
         toolbar->addSeparator();
         toolbar->addAction(windowAction_);
     }
-    app::ui::EnsureMenu(window, QStringLiteral("&Инструменты"))->addAction(windowAction_);
+    app::ui::ensureMenu(window, QStringLiteral("&Инструменты"))->addAction(windowAction_);
     registerProjectItems();
     installSearchPanel();
 }

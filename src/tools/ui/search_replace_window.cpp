@@ -138,9 +138,9 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
     }
     {
         RunFrame frame(run_, stop_, mainWindow_.pageOfSlot(slot));
-        outcome = RunRuleSet(workspace, slot, set, *this);
+        outcome = runRuleSet(workspace, slot, set, *this);
     }
-    status_->setText(RuleSetStatusText(outcome.changedCells, outcome.limitedCells));
+    status_->setText(ruleSetOutcomeText(outcome));
     return outcome;
 }
 

@@ -2,7 +2,7 @@
 
 namespace gridora::tools::ui {
 
-TableToolKind TableToolKindOf(TableToolId id) {
+TableToolKind tableToolKindOf(TableToolId id) {
     static const char* const captions[] = {
         "Добавить текст в ячейки",
         "Удалить пустоты в ячейках",

@@ -11,7 +11,7 @@ enum class TableToolId {
     CellDuplicates,
     ColumnRepeats,
     MergeRows,
-    MultiplyRows,
+    multiplyRows,
     DuplicateRows,
     JoinColumns,
     JoinSameNamedColumns,
@@ -31,6 +31,6 @@ enum class TableToolId {
 };
 
 // The page caption and menu caption of a tool.
-TableToolKind TableToolKindOf(TableToolId id);
+TableToolKind tableToolKindOf(TableToolId id);
 
 } // namespace gridora::tools::ui

@@ -5,16 +5,18 @@
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
+#include "tools/tools_log.h"
 #include "tools/ui/data_request_window.h"
 #include "tools/ui/row_tool_pages.h"
+#include "tools/ui/table_tool_catalog.h"
 #include "tools/ui/table_tools_window.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -26,7 +28,6 @@ namespace gridora::tools::ui {
 using project::SettingItem;
 
 namespace {
-Q_LOGGING_CATEGORY(lcTableToolsUi, "gridora.tools.ui.table")
 
 // The left and right grid columns of a view's selection (-1 when nothing is selected).
 std::pair<int, int> selectedColumns(const app::ui::GridView& view) {
@@ -40,35 +41,35 @@ std::pair<int, int> selectedColumns(const app::ui::GridView& view) {
     }
     return {left, right};
 }
+// The window's page that an item of the launchers' table tools menu opens, found by the page's title.
+int orderOfLauncherPage(int page) {
+    const QString title = app::ui::ToolLaunchers::tableToolsPages().value(page).pageTitle;
+    for (int order = int(TableToolId::AddText); order <= int(TableToolId::CutText); ++order)
+        if (tableToolKindOf(TableToolId(order)).caption == title)
+            return order;
+    return 0;
+}
+
 } // namespace
 
 TableToolsTool::TableToolsTool(app::ui::MainWindow& window) : QObject(&window), mainWindow_(window) {
     toolMenu_ = new QMenu(&window);
-    windowAction_ = new QAction(window.style()->standardIcon(QStyle::SP_FileDialogListView),
-                                QStringLiteral("Дополнительные функции обработки CSV"), this);
-    windowAction_->setMenu(toolMenu_);
-    connect(windowAction_, &QAction::triggered, this, [this] { showPage(lastPage_); });
-    if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("mainToolBar"))) {
-        toolbar->addAction(windowAction_);
-        if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(windowAction_)))
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
-    app::ui::EnsureMenu(window, QStringLiteral("&Инструменты"))->addAction(windowAction_);
-
-    auto* secondBar = window.findChild<QToolBar*>(QStringLiteral("secondToolBar"));
-    if (!secondBar) {
-        secondBar = window.addToolBar(QStringLiteral("Second"));
-        secondBar->setObjectName(QStringLiteral("secondToolBar"));
-        secondBar->setMovable(false);
-    }
-    splitAction_ = new QAction(QStringLiteral("Разбить выбранный столбец"), this);
-    joinAction_ = new QAction(QStringLiteral("Объединить выбранные столбцы"), this);
-    splitAction_->setToolTip(splitAction_->text());
-    joinAction_->setToolTip(joinAction_->text());
-    connect(splitAction_, &QAction::triggered, this, &TableToolsTool::requestSplit);
-    connect(joinAction_, &QAction::triggered, this, &TableToolsTool::requestJoin);
-    secondBar->addAction(splitAction_);
-    secondBar->addAction(joinAction_);
+    // The main window's launchers open the window: its toolbar button (the page shown last), the items of
+    // the button's drop-down (a page each) and the two column buttons of the second toolbar.
+    app::ui::ToolLaunchers& launchers = window.launchers();
+    windowAction_ = launchers.launcher(QStringLiteral("ToolButton6"));
+    windowAction_->setIcon(window.style()->standardIcon(QStyle::SP_FileDialogListView));
+    launchers.connectTableTools(
+        [this](int page) { showPage(page < 0 ? lastPage_ : orderOfLauncherPage(page)); },
+        [this](int page) { return unit(orderOfLauncherPage(page)) != nullptr; });
+    splitAction_ = launchers.splitColumnAction();
+    joinAction_ = launchers.mergeColumnsAction();
+    launchers.connectDataRequest([this](const QString& action) {
+        if (action == app::ui::ToolLaunchers::kSplitColumnAction)
+            requestSplit();
+        else
+            requestJoin();
+    });
 
     // While the window is shown, a double click on a data cell gives it the column.
     window.addColumnTaker([this](int col) {
@@ -80,7 +81,7 @@ TableToolsTool::TableToolsTool(app::ui::MainWindow& window) : QObject(&window), 
         return true;
     });
     registerProjectItems();
-    InstallRowToolUnits(*this);
+    installRowToolUnits(*this);
 }
 
 TableToolsTool::~TableToolsTool() = default;
@@ -97,6 +98,7 @@ TableToolUnit& TableToolsTool::addUnit(std::unique_ptr<TableToolUnit> unit) {
         window_->addPage(page, order, added.kind().caption);
     }
     rebuildMenu();
+    mainWindow_.launchers().refreshTablePages();
     return added;
 }
 
@@ -186,7 +188,7 @@ bool TableToolsTool::runRequest(const ColumnToolRequest& request) {
         window_->runCurrentPage();
         return true;
     }
-    qCWarning(lcTableToolsUi) << "no table tool takes the column request";
+    qCWarning(toolsLog) << "no table tool takes the column request";
     return false;
 }
 
@@ -206,7 +208,7 @@ void TableToolsTool::openDataRequest(DataRequestAction action) {
         dataRequest_ = new DataRequestWindow(*this, &mainWindow_);
         mainWindow_.adoptToolWindow(*dataRequest_);
     }
-    dataRequest_->ask(PrepareDataRequest(action, currentColumn, left, right), rememberedSeparator_);
+    dataRequest_->ask(prepareDataRequest(action, currentColumn, left, right), rememberedSeparator_);
 }
 
 void TableToolsTool::requestSplit() {

@@ -190,7 +190,7 @@ TableToolOutcome TableToolsWindow::runCurrentPage() {
         sheetPage->disableeditcelltext();
     Gauge gauge(*this);
     QPointer<TableToolPage> runPage = page;
-    outcome = RunTableTool(
+    outcome = runTableTool(
         workspace, slot, frame(), page->takesSnapshot(),
         [runPage](TableToolRun& run) {
             if (runPage)

@@ -9,7 +9,7 @@
 
 namespace gridora::tools::ui {
 
-QsciScintilla* CreateRuleTextEditor(QWidget* parent) {
+QsciScintilla* createRuleTextEditor(QWidget* parent) {
     auto* editor = new QsciScintilla(parent);
     editor->setUtf8(true);
     app::ui::applyReadableFont(editor);
@@ -27,43 +27,43 @@ QsciScintilla* CreateRuleTextEditor(QWidget* parent) {
     return editor;
 }
 
-QsciScintilla* CreateTestPane(QWidget* parent) {
-    QsciScintilla* pane = CreateRuleTextEditor(parent);
+QsciScintilla* createTestPane(QWidget* parent) {
+    QsciScintilla* pane = createRuleTextEditor(parent);
     pane->setLexer(new QsciLexerHTML(pane));
     app::ui::applyReadableFont(pane);
     pane->setMarginType(0, QsciScintilla::NumberMargin);
     pane->setMarginLineNumbers(0, true);
-    InstallTestPaneMenu(pane);
+    installTestPaneMenu(pane);
     return pane;
 }
 
 void MakeSynEditSearch_NEW(QsciScintilla* editor, const QString& subStrToFind, bool findNext, bool ignoreCase,
                            app::Notifier& notifier) {
     const TextSelection found =
-        FindNextInText(editor->text(), EditorSelection(editor), subStrToFind, findNext, ignoreCase, notifier);
-    SetEditorSelection(editor, found);
+        findNextInText(editor->text(), editorSelection(editor), subStrToFind, findNext, ignoreCase, notifier);
+    setEditorSelection(editor, found);
 }
 
-void AddEditCommands(QMenu* menu, QsciScintilla* editor) {
+void addEditCommands(QMenu* menu, QsciScintilla* editor) {
     menu->addAction(QStringLiteral("вырезать"), editor, &QsciScintilla::cut);
     menu->addAction(QStringLiteral("копировать"), editor, &QsciScintilla::copy);
     menu->addAction(QStringLiteral("вставить"), editor, &QsciScintilla::paste);
     menu->addAction(QStringLiteral("выделить все"), editor, [editor] { editor->selectAll(true); });
 }
 
-QString TextLengthCaption(const QString& text) {
+QString textLengthCaption(const QString& text) {
     return QStringLiteral("длина текста: ") + QString::number(text.size());
 }
 
-void InstallTestPaneMenu(QsciScintilla* pane) {
+void installTestPaneMenu(QsciScintilla* pane) {
     auto* menu = new QMenu(pane);
-    AddEditCommands(menu, pane);
+    addEditCommands(menu, pane);
     menu->addSeparator();
-    QAction* length = menu->addAction(TextLengthCaption(QString()));
+    QAction* length = menu->addAction(textLengthCaption(QString()));
     length->setEnabled(false);
     length->setObjectName(QStringLiteral("textLength"));
     QObject::connect(menu, &QMenu::aboutToShow, pane,
-                     [pane, length] { length->setText(TextLengthCaption(pane->text())); });
+                     [pane, length] { length->setText(textLengthCaption(pane->text())); });
     pane->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(pane, &QWidget::customContextMenuRequested, pane,
                      [pane, menu](const QPoint& at) { menu->popup(pane->mapToGlobal(at)); });

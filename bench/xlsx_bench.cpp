@@ -1,0 +1,71 @@
+// XLSX import of a 200,000-row workbook of unique shared strings (written by XlsxWriter through
+// tests/data/xlsx/make_workbooks.py into the build folder): time, and the peak memory the import adds.
+#include "app/workspace.h"
+#include "app/xlsx_exchange.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+using namespace gridora::app;
+
+namespace {
+
+class SilentNotifier final : public Notifier {
+public:
+    MessageAnswer show(const QString&, MessageKind, MessageButtons) override { return MessageAnswer::Ok; }
+};
+
+// The process's peak resident memory so far, in bytes (Linux).
+double peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) * 1024.0;
+    return 0;
+}
+
+QString workbook(int rows) {
+    const QString path = QStringLiteral("xlsx_bench_%1.xlsx").arg(rows);
+    if (QFileInfo::exists(path))
+        return path;
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    QProcess::execute(python, {QStringLiteral(GRIDORA_SOURCE_DIR "/tests/data/xlsx/make_workbooks.py"),
+                               QStringLiteral("big"), QString::number(rows), path});
+    return path;
+}
+
+void BM_XlsxImport(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const QString path = workbook(rows);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("the workbook could not be written (python3-xlsxwriter)");
+        return;
+    }
+    const double before = peakResidentBytes();
+    for (auto _ : state) {
+        Workspace workspace;
+        SilentNotifier notifier;
+        NullProgress progress;
+        const int slot = workspace.createBlankSheet();
+        if (Xls_To_StringGrid(workspace, slot, path, progress, notifier) != XlsxImportResult::Imported)
+            state.SkipWithError("import failed");
+        benchmark::DoNotOptimize(workspace.sheet(slot).grid().rowCount());
+    }
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_added_MB"] = (peakResidentBytes() - before) / 1e6;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_XlsxImport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,120 @@
+#include "app/file_association.h"
+
+#include "app/safe_save.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
+namespace gridora::app {
+
+CommandRunner systemCommandRunner() {
+    return [](const QString& program, const QStringList& arguments, QString& error) {
+        const QString found = QStandardPaths::findExecutable(program);
+        if (found.isEmpty()) {
+            error = QStringLiteral("не найдена программа ") + program;
+            return false;
+        }
+        QProcess process;
+        process.start(found, arguments);
+        if (!process.waitForFinished(15000)) {
+            process.kill();
+            process.waitForFinished(1000);
+            error = program + QStringLiteral(" не ответила");
+            return false;
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            error = program + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+            return false;
+        }
+        return true;
+    };
+}
+
+QString quotedProgramPathForDesktopEntry(const QString& programPath) {
+    // Inside the quotes of an Exec line ", `, $ and \ take a backslash; the entry's own string escaping
+    // then doubles every backslash once more.
+    QString quoted;
+    for (const QChar c : programPath) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted.append(u'\\');
+        quoted.append(c);
+    }
+    quoted.replace(u'\\', QLatin1String("\\\\"));
+    return u'"' + quoted + u'"';
+}
+
+QString quotedProgramPathForRegistry(const QString& programPath) {
+    return u'"' + QDir::toNativeSeparators(programPath) + u'"';
+}
+
+QString desktopEntryText(const QString& programPath, const QString& iconPath, const QString& description,
+                         const QString& mimeType) {
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=GRIDORA\nComment=") + description +
+                   QStringLiteral("\nExec=") + quotedProgramPathForDesktopEntry(programPath) +
+                   QStringLiteral(" %f\nMimeType=") + mimeType + QStringLiteral(";\nTerminal=false\n");
+    if (!iconPath.isEmpty() && QFileInfo::exists(iconPath))
+        text += QStringLiteral("Icon=") + iconPath + u'\n';
+    return text;
+}
+
+bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription,
+                      const QString& iconResourceFileFullPath, const QString& applicationFullPath,
+                      bool onlyForCurrentUser, Notifier& notifier, const CommandRunner& run,
+                      const QString& applicationsFolder) {
+    auto failed = [&notifier](const QString& why) {
+        notifier.show(kAssociationErrorPrefix + why, MessageKind::Error);
+        return false;
+    };
+#ifdef Q_OS_WIN
+    Q_UNUSED(run);
+    Q_UNUSED(applicationsFolder);
+    QSettings classes(onlyForCurrentUser ? QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes")
+                                         : QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Classes"),
+                      QSettings::NativeFormat);
+    const QString typeKey = fileExt + QStringLiteral("File");
+    classes.setValue(u'.' + fileExt + QStringLiteral("/."), typeKey);
+    classes.setValue(typeKey + QStringLiteral("/."), fileTypeDescription);
+    classes.setValue(typeKey + QStringLiteral("/DefaultIcon/."),
+                     QDir::toNativeSeparators(iconResourceFileFullPath));
+    classes.setValue(typeKey + QStringLiteral("/shell/open/command/."),
+                     quotedProgramPathForRegistry(applicationFullPath) + QStringLiteral(" \"%1\""));
+    classes.sync();
+    if (classes.status() != QSettings::NoError)
+        return failed(QStringLiteral("нет доступа к реестру"));
+    notifier.show(kAssociationDoneMessage, MessageKind::Information);
+    return true;
+#else
+    Q_UNUSED(onlyForCurrentUser); // a desktop entry of the user's own
+    const QString mimeType = fileExt.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("text/csv")
+                                 : QStringLiteral("application/x-") + fileExt.toLower();
+    const QString folder = applicationsFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
+                               : applicationsFolder;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return failed(QStringLiteral("не удалось создать папку ") + folder);
+    const QString entryPath = QDir(folder).filePath(kCsvDesktopEntryName);
+    const QByteArray bytes =
+        desktopEntryText(applicationFullPath, iconResourceFileFullPath, fileTypeDescription, mimeType)
+            .toUtf8();
+    QString why;
+    if (!saveFileSafely(entryPath, bytes, &why))
+        return failed(QStringLiteral("не удалось записать ") + entryPath + QStringLiteral(" (") + why + u')');
+    QString error;
+    if (!run(QStringLiteral("xdg-mime"), {QStringLiteral("default"), kCsvDesktopEntryName, mimeType}, error))
+        return failed(error);
+    notifier.show(kAssociationDoneMessage, MessageKind::Information);
+    QString ignored; // the desktop's cache of entries picks the new one up at once where it can
+    run(QStringLiteral("update-desktop-database"), {folder}, ignored);
+    return true;
+#endif
+}
+
+} // namespace gridora::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/notifier.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// "Ассоциировать CSV файлы с программой": registers a file type for the program, so that files of that
+// type open in it by a double click (the file arrives as the command-line argument). On Linux a desktop
+// entry for the program is written to the user's applications folder and made the default for the type
+// through xdg-mime; on Windows the type's keys are written under Software\Classes.
+namespace gridora::app {
+
+inline const QString kAssociationDoneMessage = QStringLiteral("Готово!");
+inline const QString kAssociationErrorPrefix = QStringLiteral("Ошибка: ");
+
+// Runs a helper program (xdg-mime) and says whether it ended well; the error text goes to `error`.
+using CommandRunner =
+    std::function<bool(const QString& program, const QStringList& arguments, QString& error)>;
+CommandRunner systemCommandRunner();
+
+// The program's path as the first word of a launch command: always in double quotes, so a path with
+// spaces stays one word (with the characters a desktop entry's Exec line needs escaped there).
+QString quotedProgramPathForDesktopEntry(const QString& programPath);
+QString quotedProgramPathForRegistry(const QString& programPath);
+
+// The desktop entry that opens files of `mimeType` with the program.
+QString desktopEntryText(const QString& programPath, const QString& iconPath, const QString& description,
+                         const QString& mimeType);
+
+// Registers extension `fileExt` ("csv") with its description and icon for the program; says "Готово!"
+// or "Ошибка: " followed by what went wrong. `applicationsFolder` is where the desktop entry goes on
+// Linux (the user's own unless told otherwise).
+bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription,
+                      const QString& iconResourceFileFullPath, const QString& applicationFullPath,
+                      bool onlyForCurrentUser, Notifier& notifier, const CommandRunner& run,
+                      const QString& applicationsFolder = {});
+
+// The desktop entry's file name.
+inline const QString kCsvDesktopEntryName = QStringLiteral("gridora-csv.desktop");
+
+} // namespace gridora::app

@@ -1,0 +1,78 @@
+#include "app/ui/cell_hooks.h"
+
+#include "app/cell_links.h"
+#include "app/notifier.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/main_window.h"
+#include "app/ui/sheet_page.h"
+#include "app/ui/tool_launchers.h"
+#include "app/workspace.h"
+
+#include <QAction>
+
+namespace gridora::app::ui {
+
+CellHooks::CellHooks(MainWindow& window, ToolLaunchers& launchers) : QObject(&window), window_(window) {
+    const QList<QPair<Key, Qt::Key>> keys = {
+        {Key::F1, Qt::Key_F1}, {Key::F2, Qt::Key_F2}, {Key::F3, Qt::Key_F3},
+        {Key::F6, Qt::Key_F6}, {Key::F7, Qt::Key_F7},
+    };
+    for (const auto& [key, qtKey] : keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(qtKey);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(false); // the key stays free until its tool takes it
+        const Key k = key;
+        connect(action, &QAction::triggered, this, [this, k] {
+            const auto handler = handlers_.value(k);
+            SheetPage* page = window_.activePage();
+            if (!handler || !page)
+                return;
+            handler(page->slot(), page->view()->currentGridColumn(), page->view()->currentGridRow());
+        });
+        window.addAction(action);
+        keys_.insert(key, action);
+    }
+    openInBrowser_ = new QAction(QStringLiteral("Открыть содержимое ячейки в браузере"), this);
+    openInBrowser_->setObjectName(QStringLiteral("N124"));
+    connect(openInBrowser_, &QAction::triggered, this, &CellHooks::N124Click);
+    connect(&launchers, &ToolLaunchers::cellImagesRequested, this, &CellHooks::ViewSGSelectedCellImages);
+
+    window.addGridMenuAction(openInBrowser_); // the grid's pop-up menu
+}
+
+void CellHooks::setHandler(Key key, Handler handler) {
+    keys_.value(key)->setEnabled(bool(handler));
+    handlers_.insert(key, std::move(handler));
+}
+
+void CellHooks::N124Click() {
+    SheetPage* page = window_.activePage();
+    const Sheet* sheet = window_.workspace().activeSheet();
+    if (!page || !sheet)
+        return;
+    const int col = page->view()->currentGridColumn();
+    const int row = page->view()->currentGridRow();
+    if (col < 1 || row < 1)
+        return;
+    const auto& open = window_.urlOpener();
+    if (!open)
+        return;
+    for (const QUrl& url : cellBrowserPages(sheet->grid().cellAtColRow(col, row)))
+        open(url); // failures are not reported
+}
+
+void CellHooks::ViewSGSelectedCellImages() {
+    SheetPage* page = window_.activePage();
+    const Sheet* sheet = window_.workspace().activeSheet();
+    const int col = page ? page->view()->currentGridColumn() : 0;
+    const int row = page ? page->view()->currentGridRow() : 0;
+    if (!sheet || col < 1 || row < 1) {
+        window_.notifier().show(kSelectImageCellMessage, MessageKind::Information);
+        return;
+    }
+    if (cellImagesViewer_)
+        cellImagesViewer_(sheet->grid().cellAtColRow(col, row));
+}
+
+} // namespace gridora::app::ui

@@ -1,0 +1,7 @@
+#include "project/project_log.h"
+
+namespace gridora::project {
+
+Q_LOGGING_CATEGORY(projectLog, "gridora.project")
+
+} // namespace gridora::project

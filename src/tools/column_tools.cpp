@@ -1,0 +1,353 @@
+#include "tools/column_tools.h"
+
+#include "app/grid_primitives.h"
+#include "app/notifier.h"
+#include "text/string_core.h"
+#include "tools/table_tool_rows.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <vector>
+
+namespace gridora::tools {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString trimmed(const QString& text) {
+    return text::ClearStringTails(text);
+}
+
+QString headerName(const QString& text) {
+    return text::lowerCaseUnits(text::ClearStringTails(QStringView(text)));
+}
+
+// Writes rows 1.. of `rows` over the table in one edit; rows of the table below them stay.
+void writeRows(TableToolRun& run, std::vector<app::GridRow>& rows, int lastCol) {
+    if (rows.empty())
+        return;
+    const int last = int(rows.size());
+    run.editCells(app::TableExtent::block(1, 1, std::max(lastCol, 1), last), [&](app::Grid& g) {
+        int widest = 0;
+        for (const app::GridRow& r : rows)
+            widest = std::max(widest, r.length());
+        if (g.colCount() <= widest)
+            g.setColCount(widest + 1);
+        for (int r = 0; r < last; ++r)
+            g.setRow(r + 1, std::move(rows[size_t(r)]));
+        return true;
+    });
+}
+
+} // namespace
+
+bool JoinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
+    const app::Grid& grid = run.grid();
+    const QString separator = WithLineBreaks(settings.separator);
+    const QList<int> listed = expandColumnList(settings.columns, grid);
+    if (listed.size() < 2) {
+        run.notifier().show(kJoinNeedsTwoColumnsMessage, app::MessageKind::Information);
+        return false;
+    }
+    const int lastRow = app::GETLastRow(grid);
+    const int lastCol = app::GETLastColumn(grid);
+    const int target = listed.first();
+    const QList<int> sources = listed.mid(1);
+    std::vector<bool> isSource(size_t(lastCol) + 1, false);
+    for (int c : sources)
+        isSource[size_t(c)] = true;
+
+    std::vector<app::GridRow> rows;
+    rows.reserve(size_t(lastRow));
+    app::GridRowBuilder builder;
+    for (int r = 1; r <= lastRow; ++r) {
+        if (!run.rowDone(r)) {
+            run.markStopped();
+            return false;
+        }
+        const app::GridRow& cells = grid.row(r);
+        const bool joins = r >= settings.firstRow;
+        if (!joins && !settings.deleteColumns) {
+            rows.push_back(cells);
+            continue;
+        }
+        QString joined = cells.text(target - 1);
+        bool changed = false;
+        if (joins) {
+            for (int c : sources) {
+                const QString value = trimmed(cells.text(c - 1));
+                if (value.isEmpty())
+                    continue;
+                joined = trimmed(joined).isEmpty() ? value : joined + separator + value;
+                changed = true;
+            }
+        }
+        if (!changed && !settings.deleteColumns) {
+            rows.push_back(cells);
+            continue;
+        }
+        const int length = std::max(cells.length(), target);
+        for (int i = 0; i < length; ++i) {
+            const int col = i + 1;
+            if (col == target)
+                builder.append(joined);
+            else if (settings.deleteColumns && col <= lastCol && isSource[size_t(col)])
+                continue;
+            else
+                builder.appendUtf8(cells.utf8(i));
+        }
+        rows.push_back(builder.build());
+    }
+    writeRows(run, rows, lastCol);
+    return true;
+}
+
+bool JoinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settings) {
+    const app::Grid& grid = run.grid();
+    const QString separator = WithLineBreaks(settings.separator);
+    const int lastRow = app::GETLastRow(grid);
+    const int lastCol = app::GETLastColumn(grid);
+    const int firstColumn = std::max(settings.firstColumn, 1);
+
+    // The columns that stay, in order, and where each merged column goes.
+    std::vector<int> kept;
+    std::vector<std::pair<int, int>> merged; // (column, index in kept)
+    QHash<QString, int> keptByName;
+    for (int c = 1; c <= lastCol; ++c) {
+        if (!run.stepDone(c, lastCol)) {
+            run.markStopped();
+            return false;
+        }
+        const QString name = c < firstColumn ? QString() : headerName(grid.cellAtColRow(c, 1));
+        if (name.isEmpty() || c < firstColumn) {
+            kept.push_back(c);
+            continue;
+        }
+        const auto it = keptByName.constFind(name);
+        if (it == keptByName.cend()) {
+            keptByName.insert(name, int(kept.size()));
+            kept.push_back(c);
+        } else {
+            merged.emplace_back(c, *it);
+        }
+    }
+    if (merged.empty())
+        return true;
+
+    std::vector<app::GridRow> rows;
+    rows.reserve(size_t(lastRow));
+    app::GridRowBuilder builder;
+    for (int r = 1; r <= lastRow; ++r) {
+        const app::GridRow& cells = grid.row(r);
+        QStringList texts;
+        texts.reserve(qsizetype(kept.size()));
+        for (int c : kept)
+            texts.append(cells.text(c - 1));
+        if (r >= 2) {
+            for (const auto& [col, into] : merged) {
+                const QString value = trimmed(cells.text(col - 1));
+                if (value.isEmpty())
+                    continue;
+                const QString target = trimmed(texts[into]);
+                texts[into] = target.isEmpty() ? value : target + separator + value;
+            }
+        }
+        for (const QString& t : std::as_const(texts))
+            builder.append(t);
+        rows.push_back(builder.build());
+    }
+    writeRows(run, rows, lastCol);
+    return true;
+}
+
+QStringList SplitCellParts(const QString& text, const QString& separator, int maxParts, bool keepEmptyParts) {
+    QStringList parts;
+    if (maxParts < 1)
+        return parts;
+    qsizetype from = 0;
+    while (from < text.size() && parts.size() < maxParts) {
+        const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator, from);
+        const qsizetype end = at < 0 ? text.size() : at;
+        const QString part = text::ClearStringTails(QStringView(text).mid(from, end - from)).toString();
+        if (keepEmptyParts || !part.isEmpty())
+            parts.append(part);
+        if (at < 0)
+            break;
+        from = at + separator.size();
+    }
+    return parts;
+}
+
+int SplitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
+    const app::Grid& grid = run.grid();
+    const int col = run.column();
+    if (col < 1 || col >= grid.colCount())
+        return 0;
+    const QString separator = settings.separator == QStringLiteral("{br}") ? kCrLf : settings.separator;
+    const int first = run.startRow();
+    const int last = run.lastRow();
+    std::vector<QStringList> parts;
+    parts.reserve(size_t(std::max(0, last - first + 1)));
+    int widest = 0;
+    for (int r = first; r <= last; ++r) {
+        run.rowDone(r);
+        parts.push_back(
+            SplitCellParts(grid.cellAtColRow(col, r), separator, settings.maxParts, settings.keepEmptyParts));
+        widest = std::max(widest, int(parts.back().size()));
+    }
+    if (widest == 0)
+        return 0;
+    const int added = widest - 1;
+    // Every row of the table moves its cells right of the column, also the rows after an end row, so
+    // that they stay under their headers.
+    const int tableLast = std::max(app::GETLastRow(grid), last);
+    const int newColCount = grid.colCount() + added;
+    std::vector<app::GridRow> rows;
+    rows.reserve(size_t(tableLast));
+    app::GridRowBuilder builder;
+    for (int r = 1; r <= tableLast; ++r) {
+        const app::GridRow& cells = grid.row(r);
+        const bool processed = r >= first && r <= last;
+        if (!processed && (added == 0 || cells.length() < col) && !(r == 1 && first > 1 && added > 0)) {
+            rows.push_back(cells);
+            continue;
+        }
+        for (int i = 0; i < col - 1; ++i)
+            builder.appendUtf8(cells.utf8(i));
+        if (processed) {
+            const QStringList& mine = parts[size_t(r - first)];
+            for (int k = 0; k < widest; ++k)
+                builder.append(k < mine.size() ? QStringView(mine[k]) : QStringView());
+        } else {
+            builder.appendUtf8(cells.utf8(col - 1));
+            if (r == 1 && first > 1) {
+                QString header = trimmed(cells.text(col - 1));
+                if (header.isEmpty())
+                    header = QStringLiteral("Unnamed");
+                for (int k = 2; k <= widest; ++k)
+                    builder.append(header + QLatin1Char(' ') + QString::number(k));
+            } else {
+                for (int k = 0; k < added; ++k)
+                    builder.appendEmpty();
+            }
+        }
+        for (int i = col; i < cells.length(); ++i)
+            builder.appendUtf8(cells.utf8(i));
+        rows.push_back(builder.build());
+    }
+    run.editCells(app::TableExtent::wholeTable(), [&](app::Grid& g) {
+        if (g.colCount() < newColCount)
+            g.setColCount(newColCount);
+        for (int r = 0; r < int(rows.size()); ++r)
+            g.setRow(r + 1, std::move(rows[size_t(r)]));
+        return true;
+    });
+    return widest;
+}
+
+QStringList ColumnNames(const ColumnNamesSettings& settings, int& adjustedLast, bool& tooMany) {
+    tooMany = false;
+    QString pattern = settings.pattern;
+    if (text::ClearStringTails(QStringView(pattern)).isEmpty())
+        pattern = QStringLiteral("[VALUE]");
+    const QStringList lines = pattern.split(QStringLiteral("[CSVCS]"));
+    const qint64 step = settings.step == 0 ? 1 : settings.step;
+    const qint64 first = settings.first;
+    qint64 last = settings.last;
+    if (step > 0 && last < first)
+        last = first;
+    if (step < 0 && last > first)
+        last = first;
+    adjustedLast = int(last);
+    const qint64 values = (step > 0 ? last - first : first - last) / (step > 0 ? step : -step) + 1;
+    if (values * lines.size() > kColumnNamesMax) {
+        tooMany = true;
+        return {};
+    }
+    QStringList names;
+    for (qint64 k = 0, v = first; k < values; ++k, v += step) {
+        const QString value = QString::number(v);
+        for (const QString& line : lines)
+            names.append(QString(line).replace(QStringLiteral("[VALUE]"), value));
+    }
+    return names;
+}
+
+int GenerateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings) {
+    int adjustedLast = settings.last;
+    bool tooMany = false;
+    const QStringList names = ColumnNames(settings, adjustedLast, tooMany);
+    if (tooMany) {
+        run.notifier().show(kTooManyColumnNamesMessage, app::MessageKind::Warning);
+        return adjustedLast;
+    }
+    const int col = std::max(run.column(), 1);
+    const int count = int(names.size());
+    if (count == 0)
+        return adjustedLast;
+    if (settings.insertColumns) {
+        run.editCells(app::TableExtent::columnsInserted(col, count), [&](app::Grid& g) {
+            if (g.colCount() < col)
+                g.setColCount(col);
+            g.insertColumns(col, count);
+            for (int k = 0; k < count; ++k)
+                g.setCellAtColRow(col + k, 1, names[k]);
+            return true;
+        });
+    } else {
+        run.editCells(app::TableExtent::block(col, 1, col + count - 1, 1), [&](app::Grid& g) {
+            if (g.colCount() < col + count)
+                g.setColCount(col + count);
+            for (int k = 0; k < count; ++k)
+                g.setCellAtColRow(col + k, 1, names[k]);
+            return true;
+        });
+    }
+    return adjustedLast;
+}
+
+int DeleteEmptyColumns(TableToolRun& run) {
+    const app::Grid& grid = run.grid();
+    const int firstCol = std::max(run.column(), 1);
+    const int lastCol = app::GETLastColumn(grid);
+    if (firstCol > lastCol)
+        return 0;
+    // Which columns have a cell with text in the tested rows.
+    std::vector<bool> filled(size_t(lastCol) + 1, false);
+    int filledCount = 0;
+    for (int r = run.startRow(); r <= run.lastRow() && filledCount < lastCol - firstCol + 1; ++r) {
+        run.rowDone(r);
+        const app::GridRow& cells = grid.row(r);
+        const int end = std::min(cells.length(), lastCol);
+        for (int i = firstCol - 1; i < end; ++i) {
+            if (!filled[size_t(i + 1)] && !cells.cellIsEmpty(i)) {
+                filled[size_t(i + 1)] = true;
+                ++filledCount;
+            }
+        }
+    }
+    const int deleted = (lastCol - firstCol + 1) - filledCount;
+    if (deleted == 0)
+        return 0;
+    // Every row of the table moves with its columns.
+    const int tableLast = app::GETLastRow(grid);
+    std::vector<app::GridRow> rows;
+    rows.reserve(size_t(tableLast));
+    app::GridRowBuilder builder;
+    for (int r = 1; r <= tableLast; ++r) {
+        const app::GridRow& cells = grid.row(r);
+        for (int i = 0; i < cells.length(); ++i) {
+            const int c = i + 1;
+            if (c >= firstCol && c <= lastCol && !filled[size_t(c)])
+                continue;
+            builder.appendUtf8(cells.utf8(i));
+        }
+        rows.push_back(builder.build());
+    }
+    writeRows(run, rows, lastCol);
+    return deleted;
+}
+
+} // namespace gridora::tools

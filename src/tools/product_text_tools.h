@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/table_tool_frame.h"
+
+#include <QString>
+
+// The product text tools of the table tools window: SKU extraction from titles, title clean-up, attribute
+// columns gathered into one HTML table or text per product, and colour extraction.
+namespace gridora::tools {
+
+struct ExtractSkuSettings {
+    int minTrustLevel = 3;
+    int minLength = 2;
+};
+inline constexpr int kSkuTrustLevelMax = 777888;
+inline constexpr int kSkuLengthMax = 1000;
+// Replaces each title of the frame's column by its SKU, or empties it when the SKU scores too low.
+void ExtractSkuFromTitles(TableToolRun& run, const ExtractSkuSettings& settings);
+
+struct CleanTitlesSettings {
+    QString rules; // "what|with what" per line; an empty replacement removes the word
+};
+void CleanProductTitles(TableToolRun& run, const CleanTitlesSettings& settings);
+
+enum class PropertiesForm { HtmlTable = 1, Text = 2 };
+
+struct PropertiesSettings {
+    int firstColumn = 5;
+    int targetColumn = 2;
+    PropertiesForm form = PropertiesForm::HtmlTable;
+    bool clearColumns = false; // empty the attribute columns afterwards (headers included)
+};
+inline constexpr int kPropertiesColumnMax = 777777;
+inline const QString kGroupColumnMark = QStringLiteral("[GN]");
+// Writes each product's non-empty attributes (columns from firstColumn, named by their headers) into the
+// target column, from row 2 at the earliest.
+void PropertiesToTable(TableToolRun& run, const PropertiesSettings& settings);
+
+// The colour phrases the colour extraction starts with, one per line.
+QString DefaultColourPhrases();
+
+struct ExtractColourSettings {
+    int targetColumn = 2;
+    QString phrases = DefaultColourPhrases();
+};
+inline constexpr int kColourTargetMax = 777777777;
+// Writes the colour a title (the frame's column) names into the target column; a title naming none
+// leaves the target as it was.
+void ExtractColours(TableToolRun& run, const ExtractColourSettings& settings);
+
+} // namespace gridora::tools

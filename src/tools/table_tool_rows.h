@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/table_tool_frame.h"
+
+#include <functional>
+#include <optional>
+
+// Row-by-row rewriting for the table tools that change cells in place: a function gives each row's new
+// cells (or nothing when the row stays), and the rows are written back in batches through the run's edit
+// frame, so a million rows cost a few hundred edits and a stop keeps the rows done before it.
+namespace gridora::tools {
+
+using RowRewrite = std::function<std::optional<app::GridRow>(int row, const app::GridRow& cells)>;
+
+// Walks rows firstRow..lastRow (reporting progress on each); with `watchStop` a stop request ends the walk
+// after writing what was done and marks the run stopped. Returns false when it was stopped.
+bool RewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, const RowRewrite& rewrite);
+
+// The frame's rows firstRow = run.startRow() .. run.lastRow().
+inline bool RewriteFrameRows(TableToolRun& run, bool watchStop, const RowRewrite& rewrite) {
+    return RewriteRows(run, run.startRow(), run.lastRow(), watchStop, rewrite);
+}
+
+// Replaces every "{br}" by CR LF.
+QString WithLineBreaks(QString text);
+
+// A text cut to at most `length` UTF-16 units, never inside a surrogate pair (the pair is left out).
+QString CutAtCodePoint(const QString& text, int length);
+
+} // namespace gridora::tools

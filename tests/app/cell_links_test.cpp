@@ -1,0 +1,128 @@
+#include "app/cell_links.h"
+
+#include <gtest/gtest.h>
+
+using namespace gridora::app;
+
+TEST(CellLinks, WebAndImageAddresses) {
+    struct Case {
+        const char* text;
+        bool url;
+        bool image;
+    };
+    for (const Case& c : {
+             Case{"http://shop.example/a.jpg", true, true},
+             Case{"  HTTPS://Shop.Example/A.JPG  ", true, true},
+             Case{"https://shop.example/a.jpg?w=100", true, true},
+             Case{"https://shop.example/a.jpgx", true, false}, // followed by a letter, nothing else decides
+             Case{"https://shop.example/a.jpgx/b.png", true, true}, // .png decides after .jpg did not
+             Case{"https://shop.example/a.jpgд", true, false},      // a Cyrillic letter is a letter too
+             Case{"https://shop.example/a.jpg1", true, true},
+             Case{"https://shop.example/a.webp", true, true},
+             Case{"https://shop.example/a.jpeg", true, true},
+             Case{"https://shop.example/page", true, false},
+             Case{"ftp://shop.example/a.jpg", false, false},
+             Case{"shop.example/a.jpg", false, false},
+             Case{"", false, false},
+         }) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(IsURL(text), c.url) << c.text;
+        EXPECT_EQ(IsIMGURL(text), c.image) << c.text;
+    }
+}
+
+TEST(CellLinks, LocalFilesAndFolders) {
+    struct Case {
+        const char* text;
+        PathStyle style;
+        bool absolute;
+    };
+    for (const Case& c : {
+             Case{"C:/Content/img/a.jpg", PathStyle::Windows, true},
+             Case{"c:\\a.jpg", PathStyle::Windows, true},
+             Case{"file:///C:/Content/a.jpg", PathStyle::Windows, true},
+             Case{"file:\\\\C:\\a.jpg", PathStyle::Windows, true},
+             Case{"img/a.jpg", PathStyle::Windows, false},
+             Case{"https://shop.example/a.jpg", PathStyle::Windows, false},
+             Case{"C:/", PathStyle::Windows, false}, // not longer than 4 characters
+             Case{"/home/user/img/a.jpg", PathStyle::Windows, false},
+             Case{"/home/user/img/a.jpg", PathStyle::Posix, true},
+             Case{"  /srv/a.png", PathStyle::Posix, true},
+             Case{"C:/Content/a.jpg", PathStyle::Posix, true},
+             Case{"img/a.jpg", PathStyle::Posix, false},
+             Case{"//server/share", PathStyle::Posix, false},
+             Case{"https://shop.example/a.jpg", PathStyle::Posix, false},
+         }) {
+        EXPECT_EQ(IsAbsoluteLocalFile(QString::fromUtf8(c.text), c.style), c.absolute) << c.text;
+    }
+    EXPECT_EQ(MakeLocalFolderPrefix(u" C:/Content/img ", PathStyle::Windows),
+              QStringLiteral("C:\\Content\\img\\"));
+    EXPECT_EQ(MakeLocalFolderPrefix(u"C:\\Content\\", PathStyle::Windows), QStringLiteral("C:\\Content\\"));
+    EXPECT_EQ(MakeLocalFolderPrefix(u"/home/user/img", PathStyle::Posix), QStringLiteral("/home/user/img/"));
+    EXPECT_EQ(MakeLocalFolderPrefix(u"/home/user/img/", PathStyle::Posix), QStringLiteral("/home/user/img/"));
+    EXPECT_EQ(MakeLocalFolderPrefix(u"  ", PathStyle::Posix), QString());
+}
+
+TEST(CellLinks, QueriesAndSearchPages) {
+    EXPECT_EQ(PrepareStrForQuery(u"  Чайник Bosch \r\nвторая строка"), QStringLiteral("Чайник Bosch"));
+    EXPECT_EQ(PrepareStrForQuery(u"\r\n  одна\nдве"), QStringLiteral("одна"));
+    EXPECT_EQ(PrepareStrForQuery(u"   "), QString());
+
+    // The query is percent-encoded as UTF-8, so "&" and "#" in a product name stay in the query.
+    const QUrl google = imageSearchUrl(ImageSearchEngine::Google, u"Чай & кофе #1");
+    EXPECT_EQ(google.toString(QUrl::FullyEncoded),
+              kWebSearchHost +
+                  QStringLiteral("/search?q=%D0%A7%D0%B0%D0%B9%20%26%20%D0%BA%D0%BE%D1%84%D0%B5%20%231"
+                                 "&newwindow=1&source=lnms&tbm=isch&sa=X"));
+    EXPECT_EQ(imageSearchUrl(ImageSearchEngine::Yandex, u"a+b").toString(QUrl::FullyEncoded),
+              kYandexHost + QStringLiteral("/images/search?text=a%2Bb"));
+    EXPECT_EQ(imageSearchCaption(3, 12, 7), QStringLiteral("ZevudEdezove (3/12/7)"));
+}
+
+TEST(CellLinks, PagesOpenedForACell) {
+    EXPECT_TRUE(cellBrowserPages(u"  ").isEmpty());
+    EXPECT_EQ(cellBrowserPages(u" https://shop.example/p?id=1 "),
+              QList<QUrl>{QUrl(QStringLiteral("https://shop.example/p?id=1"))});
+    EXPECT_EQ(cellBrowserPages(u"Чайник\r\nописание"), QList<QUrl>{webSearchUrl(u"Чайник")});
+
+    const QList<QUrl> three =
+        cellBrowserPages(u"https://a.example/1.jpg, https://a.example/2.jpg,https://a.example/3.jpg");
+    ASSERT_EQ(three.size(), 3);
+    EXPECT_EQ(three[2], QUrl(QStringLiteral("https://a.example/3.jpg")));
+
+    const QList<QUrl> seven = cellBrowserPages(
+        u"https://a.example/1, , https://a.example/2, https://a.example/3, слово, https://a.example/5, "
+        u"https://a.example/6, https://a.example/7");
+    ASSERT_EQ(seven.size(), kMaxCellPagesOpened); // blank entries do not count
+    EXPECT_EQ(seven[3], webSearchUrl(u"слово"));
+    EXPECT_EQ(seven[4], QUrl(QStringLiteral("https://a.example/5")));
+}
+
+TEST(CellLinks, ImageSearchFollowsItsColumn) {
+    Grid g(6, 6);
+    g.setCellAtColRow(3, 2, QStringLiteral(" Чайник "));
+    g.setCellAtColRow(5, 2, QStringLiteral("Утюг"));
+    g.setCellAtColRow(5, 3, QStringLiteral("   "));
+
+    // The first hand-over sets the window's column.
+    ImageSearchState state;
+    EXPECT_EQ(OpenZevudEdezoveURL(state, g, 3, 2), imageSearchUrl(ImageSearchEngine::Google, u"Чайник"));
+    EXPECT_EQ(state.columnField, 3);
+    EXPECT_EQ(state.currentColumn, 3);
+    EXPECT_EQ(state.currentRow, 2);
+    // A cell of another column does not reload the search.
+    EXPECT_TRUE(OpenZevudEdezoveURL(state, g, 5, 2).isEmpty());
+    EXPECT_EQ(state.currentColumn, 3);
+    // F1 on a cell of another column moves the search to that column; blank cells do nothing.
+    state.engine = ImageSearchEngine::Yandex;
+    EXPECT_EQ(imageSearchForCurrentCell(state, g, 5, 2), imageSearchUrl(ImageSearchEngine::Yandex, u"Утюг"));
+    EXPECT_EQ(state.columnField, 5);
+    EXPECT_TRUE(imageSearchForCurrentCell(state, g, 5, 3).isEmpty());
+    EXPECT_TRUE(imageSearchForCurrentCell(state, g, 0, 2).isEmpty());
+    EXPECT_EQ(state.currentRow, 2);
+    // A column field of 0 follows whatever column it is given.
+    ImageSearchState follow;
+    follow.canSetColumn = false;
+    EXPECT_FALSE(OpenZevudEdezoveURL(follow, g, 5, 2).isEmpty());
+    EXPECT_EQ(follow.currentColumn, 5);
+}

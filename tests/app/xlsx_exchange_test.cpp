@@ -1,0 +1,329 @@
+#include "app/grid_primitives.h"
+#include "app/workspace.h"
+#include "app/xlsx_exchange.h"
+#include "app/xlsx_reader.h"
+#include "csv_test_support.h"
+#include "workspace_fixture.h"
+#include "xlsx_workbooks.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace gridora::app;
+
+namespace {
+
+struct ExpectedCell {
+    int col;
+    int row;
+    QString text;
+};
+
+// The sheet make_workbooks.py "mixed" writes, as the grid must show it; F3's formula has a cached value
+// only once a program that computes formulas saved the workbook.
+QList<ExpectedCell> mixedSheetCells(const QString& formulaValue) {
+    return {
+        {1, 1, QStringLiteral("Название")},
+        {2, 1, QStringLiteral("Цена")},
+        {3, 1, QString()}, // an empty column between named ones
+        {4, 1, QStringLiteral("Дата")},
+        {5, 1, QStringLiteral("Есть")},
+        {6, 1, QStringLiteral("Описание")},
+        {1, 2, QStringLiteral("Чайник «Ёлка»")},
+        {2, 2, QStringLiteral("3,5")},
+        {4, 2, QStringLiteral("15.03.2024")},
+        {5, 2, QStringLiteral("ИСТИНА")},
+        {6, 2, QStringLiteral("строка1\r\nстрока2")},
+        {1, 3, QStringLiteral("Kettle")},
+        {2, 3, QStringLiteral("1200")},
+        {4, 3, QStringLiteral("15.03.2024 13:45:30")},
+        {5, 3, QStringLiteral("ЛОЖЬ")},
+        {6, 3, formulaValue},
+        {1, 4, QString()}, // an empty row
+        {1, 5, QStringLiteral("последняя")},
+        {2, 5, QStringLiteral("-0,25")},
+        {4, 5, QStringLiteral("12345678,9")},
+        {8, 7, QString()}, // the styled empty cell that ends the used range
+    };
+}
+
+class XlsxImport : public ::testing::Test {
+protected:
+    void SetUp() override { slot = workspace.createBlankSheet(); }
+    const Grid& grid() const { return workspace.sheet(slot).grid(); }
+
+    Workspace workspace;
+    RecordingNotifier notifier;
+    NullProgress progress;
+    int slot = -1;
+};
+
+void expectCells(const Grid& grid, const QList<ExpectedCell>& cells, const std::string& what) {
+    for (const ExpectedCell& c : cells)
+        EXPECT_EQ(grid.cellAtColRow(c.col, c.row), c.text) << what << " [" << c.col << ", " << c.row << "]";
+}
+
+} // namespace
+
+TEST_F(XlsxImport, FirstSheetOfAWorkbookWrittenByOpenpyxl) {
+    const QString file = xlsx_workbooks::made(QStringLiteral("mixed"));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(" | ").toStdString();
+    // Used range A1:H7: the numbering column and 8 columns; the numbering row, 7 rows and two empty rows.
+    EXPECT_EQ(grid().colCount(), 9);
+    EXPECT_EQ(grid().rowCount(), 10);
+    expectCells(grid(), mixedSheetCells(QString()), "openpyxl");
+    EXPECT_EQ(GETLastRow(grid()), 5);
+    const Sheet& sheet = workspace.sheet(slot);
+    EXPECT_TRUE(sheet.modified());
+    EXPECT_TRUE(sheet.path().isEmpty()); // saving asks for a name
+    EXPECT_FALSE(sheet.undoAvailable());
+    for (int r = 1; r < grid().rowCount(); ++r) // the second sheet stays out
+        for (int c = 1; c < grid().colCount(); ++c)
+            EXPECT_NE(grid().cellAtColRow(c, r), QStringLiteral("не тот лист"));
+}
+
+TEST_F(XlsxImport, SharedStringsAndCachedFormulaValuesOfAWorkbookSavedByLibreOffice) {
+    const QString source = xlsx_workbooks::made(QStringLiteral("mixed"));
+    ASSERT_FALSE(source.isEmpty());
+    const QString file = xlsx_workbooks::savedByLibreOffice(source);
+    if (file.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+    ASSERT_FALSE(file.isEmpty());
+    XlsxReader reader;
+    ASSERT_TRUE(reader.open(file)) << reader.errorText().toStdString();
+    EXPECT_GT(reader.sharedStringCount(), 5); // LibreOffice keeps its texts in the shared strings
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("Товары"));
+
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(" | ").toStdString();
+    EXPECT_EQ(grid().colCount(), 9);
+    EXPECT_EQ(grid().rowCount(), 10);
+    expectCells(grid(), mixedSheetCells(QStringLiteral("7")), "LibreOffice");
+}
+
+TEST_F(XlsxImport, InlineStringsAndCachedFormulasOfAStreamingWriter) {
+    const QString file = xlsx_workbooks::made(QStringLiteral("inline"));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    expectCells(grid(),
+                {{1, 1, QStringLiteral("Артикул")},
+                 {2, 1, QStringLiteral("Сумма")},
+                 {3, 1, QStringLiteral("Текст")},
+                 {1, 2, QStringLiteral("АБВ-1")},
+                 {2, 2, QStringLiteral("3")},
+                 {3, 2, QStringLiteral("цена")},
+                 {4, 2, QStringLiteral("ИСТИНА")},
+                 {1, 4, QStringLiteral("0,1")}},
+                "XlsxWriter");
+    EXPECT_EQ(grid().colCount(), 5);
+    EXPECT_EQ(grid().rowCount(), 7);
+}
+
+TEST_F(XlsxImport, AFileThatIsNoWorkbookIsSaidAndLeavesTheTabAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("not.xlsx"));
+    writeBytes(file, "Название;Цена\r\nЧайник;3,5\r\n");
+    putCells(workspace, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("было")); });
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Failed);
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_TRUE(notifier.messages[0].startsWith(kXlsxOpenErrorPrefix)) << notifier.messages[0].toStdString();
+    EXPECT_TRUE(notifier.messages[0].endsWith(QStringLiteral(")!")));
+    EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("было"));
+    EXPECT_FALSE(workspace.sheet(slot).modified());
+}
+
+TEST_F(XlsxImport, ABrokenSheetKeepsTheRowsReadAndBindsTheTabToNoFile) {
+    const QString source = xlsx_workbooks::made(QStringLiteral("mixed"));
+    ASSERT_FALSE(source.isEmpty());
+    // The same package with its first sheet cut off in the middle of the third row.
+    const QString broken = QDir(xlsx_workbooks::folder()).filePath(QStringLiteral("broken.xlsx"));
+    QString output;
+    ASSERT_TRUE(xlsx_workbooks::run(
+        xlsx_workbooks::python(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile\n"
+                        "src = zipfile.ZipFile(sys.argv[1]); dst = zipfile.ZipFile(sys.argv[2], 'w')\n"
+                        "for item in src.infolist():\n"
+                        "    data = src.read(item.filename)\n"
+                        "    if item.filename == 'xl/worksheets/sheet1.xml':\n"
+                        "        data = data[:data.index(b'<row r=\"3\"') + 40]\n"
+                        "    dst.writestr(item, data)\n"
+                        "dst.close()\n"),
+         source, broken},
+        output))
+        << output.toStdString();
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, broken, progress, notifier), XlsxImportResult::Failed);
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_TRUE(notifier.messages[0].startsWith(kXlsxOpenErrorPrefix));
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("Чайник «Ёлка»"));
+    const Sheet& sheet = workspace.sheet(slot);
+    EXPECT_TRUE(sheet.path().isEmpty());
+    EXPECT_EQ(sheet.partOfFile(), QStringLiteral("broken.xlsx"));
+}
+
+TEST_F(XlsxImport, ABusyTabIsNotTouched) {
+    const QString file = xlsx_workbooks::made(QStringLiteral("inline"));
+    BusyGuard run = workspace.tryMarkBusy(slot);
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Busy);
+    EXPECT_EQ(notifier.messages, QStringList{kTableBusyMessage});
+    EXPECT_TRUE(grid().cellAtColRow(1, 1).isEmpty());
+}
+
+TEST(XlsxReaderParts, CellReferencesAndDates) {
+    struct Ref {
+        const char* text;
+        bool ok;
+        int col, row;
+    };
+    for (const Ref& r :
+         {Ref{"A1", true, 1, 1}, Ref{"Z9", true, 26, 9}, Ref{"AA10", true, 27, 10},
+          Ref{"XFD1048576", true, 16384, 1048576}, Ref{"b12", true, 2, 12}, Ref{"A", false, 0, 0},
+          Ref{"12", false, 0, 0}, Ref{"A0", false, 0, 0}, Ref{"", false, 0, 0}}) {
+        int col = 0, row = 0;
+        EXPECT_EQ(XlsxReader::parseCellReference(QString::fromLatin1(r.text), col, row), r.ok) << r.text;
+        if (r.ok) {
+            EXPECT_EQ(col, r.col) << r.text;
+            EXPECT_EQ(row, r.row) << r.text;
+        }
+    }
+    struct Date {
+        double serial;
+        bool date1904;
+        const char* text;
+    };
+    for (const Date& d :
+         {Date{1, false, "01.01.1900"}, Date{59, false, "28.02.1900"}, Date{61, false, "01.03.1900"},
+          Date{45366, false, "15.03.2024"}, Date{45366.5, false, "15.03.2024 12:00:00"},
+          Date{0.75, false, "18:00:00"}, Date{45366.99999999, false, "16.03.2024"},
+          Date{0, true, "01.01.1904"}, Date{1, true, "02.01.1904"}}) {
+        EXPECT_EQ(XlsxReader::dateText(d.serial, d.date1904), QString::fromLatin1(d.text)) << d.serial;
+    }
+}
+
+// 200,000 rows, each with a text of its own: the reader keeps the shared strings in one buffer, so what
+// they cost is their own bytes plus one offset each, whatever their number.
+TEST(XlsxLargeWorkbook, TwoHundredThousandRowsOfSharedStrings) {
+    const int rows = 200000;
+    const QString file = xlsx_workbooks::made(QStringLiteral("big"), {QString::number(rows)});
+    ASSERT_FALSE(file.isEmpty());
+    XlsxReader reader;
+    ASSERT_TRUE(reader.open(file)) << reader.errorText().toStdString();
+    ASSERT_EQ(reader.sharedStringCount(), rows + 1);
+    qint64 textBytes = 0;
+    for (int i = 1; i < rows; ++i)
+        textBytes += QStringLiteral("Товар номер %1 с длинным названием").arg(i).toUtf8().size();
+    textBytes += QStringLiteral("НазваниеНомер").toUtf8().size();
+    EXPECT_LE(reader.sharedStringMemory(), textBytes + qint64(rows + 1) * qint64(sizeof(quint32)) + 4096);
+
+    Workspace workspace;
+    RecordingNotifier notifier;
+    NullProgress progress;
+    const int slot = workspace.createBlankSheet();
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    std::printf("[ info ] %d-row workbook imported in %lld ms\n", rows, qint64(timer.elapsed()));
+    const Grid& grid = workspace.sheet(slot).grid();
+    EXPECT_EQ(grid.rowCount(), rows + 3);
+    EXPECT_EQ(grid.colCount(), 3);
+    EXPECT_EQ(grid.cellAtColRow(1, 1), QStringLiteral("Название"));
+    EXPECT_EQ(grid.cellAtColRow(1, rows), QStringLiteral("Товар номер %1 с длинным названием").arg(rows - 1));
+    EXPECT_EQ(grid.cellAtColRow(2, rows), QString::number(rows - 1));
+    EXPECT_EQ(grid.cellAtColRow(2, 1001), QStringLiteral("1000"));
+
+    // Stopping keeps the rows read so far, marked modified.
+    const int second = workspace.createBlankSheet();
+    StoppingProgress stopping(4); // a few blocks of the sheet, then stop
+    ASSERT_EQ(Xls_To_StringGrid(workspace, second, file, stopping, notifier), XlsxImportResult::Stopped);
+    const Grid& part = workspace.sheet(second).grid();
+    EXPECT_GT(GETLastRow(part), 1);
+    EXPECT_LT(GETLastRow(part), rows);
+    EXPECT_EQ(part.cellAtColRow(1, 2), QStringLiteral("Товар номер 1 с длинным названием"));
+    EXPECT_TRUE(workspace.sheet(second).modified());
+    EXPECT_TRUE(notifier.messages.isEmpty());
+}
+
+TEST(XlsxExport, AWorkbookThatOtherProgramsReadBack) {
+    Grid table(6, 40);
+    table.setCellAtColRow(1, 1, QStringLiteral("Название"));
+    table.setCellAtColRow(2, 1, QStringLiteral("Описание"));
+    table.setCellAtColRow(4, 1, QStringLiteral("Цена"));
+    table.setCellAtColRow(1, 2, QStringLiteral("Чайник «Ёлка» & <b>"));
+    table.setCellAtColRow(2, 2, QStringLiteral("строка1\r\nстрока2"));
+    table.setCellAtColRow(4, 2, QStringLiteral("3,5"));
+    table.setCellAtColRow(1, 4, QStringLiteral("после пустой строки"));
+    table.setCellAtColRow(2, 4, QString(40000, u'ж'));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("таблица.xlsx"));
+    NullProgress progress;
+    const XlsxExportResult result = writeTableToXlsx(table, path, progress);
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    EXPECT_EQ(result.shortenedCells, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("таблица.xlsx")});
+
+    // openpyxl reads it: the sheet's name and every cell as a text.
+    QString output;
+    ASSERT_TRUE(xlsx_workbooks::run(
+        xlsx_workbooks::python(),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import json, sys, openpyxl\n"
+             "wb = openpyxl.load_workbook(sys.argv[1])\n"
+             "ws = wb.worksheets[0]\n"
+             "cells = {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None}\n"
+             "sys.stdout.write(json.dumps({'name': ws.title, 'cells': cells}))\n"),
+         path},
+        output))
+        << output.toStdString();
+    const QJsonObject read = QJsonDocument::fromJson(output.toUtf8()).object();
+    EXPECT_EQ(read.value(QStringLiteral("name")).toString(), kXlsxSheetName);
+    const QJsonObject cells = read.value(QStringLiteral("cells")).toObject();
+    EXPECT_EQ(cells.size(), 8);
+    EXPECT_EQ(cells.value(QStringLiteral("A2")).toString(), QStringLiteral("Чайник «Ёлка» & <b>"));
+    EXPECT_EQ(cells.value(QStringLiteral("D2")).toString(), QStringLiteral("3,5"));
+    EXPECT_EQ(cells.value(QStringLiteral("A4")).toString(), QStringLiteral("после пустой строки"));
+    EXPECT_EQ(cells.value(QStringLiteral("B4")).toString().size(), kXlsxCellTextMax);
+
+    // And our own reader brings the same table back (line breaks as CR LF again).
+    Workspace workspace;
+    RecordingNotifier notifier;
+    const int slot = workspace.createBlankSheet();
+    ASSERT_EQ(Xls_To_StringGrid(workspace, slot, path, progress, notifier), XlsxImportResult::Imported);
+    const Grid& back = workspace.sheet(slot).grid();
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 4; ++c)
+            EXPECT_EQ(back.cellAtColRow(c, r), table.cellAtColRow(c, r)) << c << ", " << r;
+    EXPECT_EQ(back.cellAtColRow(1, 4), QStringLiteral("после пустой строки"));
+}
+
+TEST(XlsxExport, AStoppedOrEmptyExport) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    writeBytes(path, "earlier");
+    Grid table(3, 400);
+    for (int r = 1; r < 400; ++r)
+        table.setCellAtColRow(1, r, QString::number(r));
+    StoppingProgress stopping(1);
+    const XlsxExportResult stopped = writeTableToXlsx(table, path, stopping);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.written);
+    EXPECT_EQ(readBytes(path), QByteArray("earlier")); // the earlier file stays whole
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    NullProgress progress;
+    const XlsxExportResult empty = writeTableToXlsx(Grid(), path, progress);
+    ASSERT_TRUE(empty.written) << empty.error.toStdString();
+    XlsxReader reader;
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.sheetName(), kXlsxSheetName);
+    int rowsRead = 0;
+    EXPECT_EQ(reader.readRows([&](const XlsxReader::Row&) { return ++rowsRead, true; }, progress),
+              XlsxReader::ReadResult::Done);
+    EXPECT_EQ(rowsRead, 0);
+}

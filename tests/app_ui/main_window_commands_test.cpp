@@ -1,0 +1,320 @@
+// The main window's launchers, navigation, counting, XLSX and cell commands, driven as a user does.
+#include "app/grid_view_state.h"
+#include "app/ui/cell_hooks.h"
+#include "app/ui/counting_commands.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/main_window.h"
+#include "app/ui/navigation_commands.h"
+#include "app/ui/navigation_window.h"
+#include "app/ui/sheet_page.h"
+#include "app/ui/table_info_window.h"
+#include "app/ui/tool_launchers.h"
+#include "app/ui/xlsx_commands.h"
+#include "app/workspace.h"
+#include "app/xlsx_exchange.h"
+#include "app/xlsx_reader.h"
+#include "scripted_notifier.h"
+#include "workspace_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace gridora::app;
+using namespace gridora::app::ui;
+
+namespace {
+
+struct Shown {
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow window{dir.path(), &notifier};
+    QList<QUrl> opened;
+
+    Shown() {
+        window.setUrlOpener([this](const QUrl& url) { return opened.append(url), true; });
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+    }
+    Workspace& ws() { return window.workspace(); }
+    GridView* view() { return window.activePage()->view(); }
+    void fill(int cols, int rows) {
+        putCells(ws(), ws().activeIndex(), [&](Grid& g) {
+            g.resize(cols + 1, rows + 1);
+            for (int r = 1; r <= rows; ++r)
+                for (int c = 1; c <= cols; ++c)
+                    g.setCellAtColRow(c, r, QStringLiteral("%1:%2").arg(c).arg(r));
+        });
+    }
+};
+
+// Every action of the window's menus and toolbars, by text or hint.
+QList<QAction*> windowActions(MainWindow& window) {
+    QList<QAction*> all;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            all.append(a);
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    for (QAction* top : window.menuBar()->actions())
+        if (top->menu())
+            walk(top->menu());
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            all.append(a);
+            if (a->menu())
+                walk(a->menu());
+        }
+    return all;
+}
+
+QAction* actionWithText(MainWindow& window, const QString& text) {
+    for (QAction* a : windowActions(window))
+        if (a->text() == text || a->toolTip() == text)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MainWindowCommands, EveryLauncherIsThereWithItsCaptionAndWaitsForItsTool) {
+    Shown w;
+    ToolLaunchers& launchers = w.window.launchers();
+    for (const LauncherSpec& spec : ToolLaunchers::launcherSpecs()) {
+        QAction* a = launchers.launcher(spec.name);
+        ASSERT_NE(a, nullptr) << spec.name.toStdString();
+        EXPECT_TRUE(windowActions(w.window).contains(a)) << spec.name.toStdString();
+        EXPECT_TRUE(a->text() == spec.caption || a->toolTip() == spec.caption) << spec.name.toStdString();
+        EXPECT_FALSE(a->isEnabled()) << spec.name.toStdString(); // no fake window before its tool exists
+    }
+    for (const TableToolsPage& page : ToolLaunchers::tableToolsPages()) {
+        QAction* a = launchers.launcher(page.name);
+        ASSERT_NE(a, nullptr) << page.name.toStdString();
+        EXPECT_EQ(a->text(), page.caption);
+        EXPECT_EQ(a, actionWithText(w.window, page.caption));
+    }
+    EXPECT_EQ(ToolLaunchers::tableToolsPages().size(), 22);
+    for (const char* caption :
+         {"Разбить выбранный столбец", "Объединить выбранные столбцы", "Импортировать XLSX",
+          "Ассоциировать CSV файлы с программой", "Функции подсчета",
+          "Информация о таблице (открыть/закрыть)",
+          "Навигация по вкладкам и таблицам (левый клик для навигации по вкладкам, правый - "
+          "для навигации по таблице)",
+          "Посчитать сумму чисел в выделенных ячейках", "Посчитать среднее значение и скопировать в буфер",
+          "Посчитать количество не пустых и пустых выделенных ячеек",
+          "Посчитать частотность слов в выделенных ячейках", "Открыть калькулятор Windows"})
+        EXPECT_NE(actionWithText(w.window, QString::fromUtf8(caption)), nullptr) << caption;
+
+    // "Открыть таблицу в Excel" is an item of the spreadsheet button's drop-down.
+    QToolButton* spreadsheet = nullptr;
+    for (QToolButton* b : w.window.findChildren<QToolButton*>())
+        if (b->toolTip() == QStringLiteral("Копировать таблицу в Excel / Вставить таблицу из Excel"))
+            spreadsheet = b;
+    ASSERT_NE(spreadsheet, nullptr);
+    ASSERT_NE(spreadsheet->menu(), nullptr);
+    EXPECT_TRUE(spreadsheet->menu()->actions().contains(w.window.xlsxCommands().exportAction()));
+    EXPECT_EQ(w.window.xlsxCommands().exportAction()->text(), QStringLiteral("Открыть таблицу в Excel"));
+
+    // A tool that registers enables every launcher of its window (two launchers share one here).
+    int shown = 0;
+    launchers.connectTool(ToolWindow::AddDataFromTable, [&] { ++shown; });
+    for (const QString& name : {QStringLiteral("CSV5"), QStringLiteral("ToolButton61")}) {
+        ASSERT_TRUE(launchers.launcher(name)->isEnabled());
+        launchers.launcher(name)->trigger();
+    }
+    EXPECT_EQ(shown, 2);
+    QList<int> pages;
+    launchers.connectTableTools([&](int page) { pages.append(page); }, [](int page) { return page == 8; });
+    EXPECT_FALSE(launchers.launcher(QStringLiteral("N48"))->isEnabled()); // its page is not installed
+    launchers.launcher(QStringLiteral("N52"))->trigger();
+    launchers.launcher(QStringLiteral("ToolButton6"))->trigger();
+    EXPECT_EQ(pages, (QList<int>{8, -1}));
+}
+
+TEST(MainWindowCommands, TheColumnButtonsAskTheDataRequest) {
+    Shown w;
+    QStringList requests;
+    ToolLaunchers& launchers = w.window.launchers();
+    EXPECT_FALSE(launchers.mergeColumnsAction()->isEnabled());
+    launchers.connectDataRequest([&](const QString& action) { requests.append(action); });
+    launchers.mergeColumnsAction()->trigger();
+    launchers.splitColumnAction()->trigger();
+    EXPECT_EQ(requests, (QStringList{QStringLiteral("MergeColumns"), QStringLiteral("SplitColumn")}));
+}
+
+TEST(MainWindowCommands, NavigationWindowListsTabsAndColumnsAndJumps) {
+    Shown w;
+    w.window.resize(500, 400);
+    w.fill(60, 300);
+    putCells(w.ws(), w.ws().activeIndex(), [](Grid& g) { g.setCellAtColRow(2, 1, QString()); });
+    w.view()->selectGridCell(3, 3);
+    NavigationCommands& nav = w.window.navigationCommands();
+    nav.navigationAction()->trigger();
+    NavigationWindow* window = nav.navigationWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->columnList()->count() == 60; }, 2000));
+    EXPECT_EQ(window->columnList()->item(0)->text(), QStringLiteral("1:1"));
+    EXPECT_EQ(window->columnList()->item(1)->text(), QStringLiteral("N/A"));
+    EXPECT_EQ(window->tabList()->count(), 1);
+    EXPECT_EQ(window->tabList()->item(0)->text(), QStringLiteral("Unnamed.csv"));
+
+    // A click on column 30 scrolls it into view and frames it.
+    window->selectColumnLine(29);
+    EXPECT_EQ(w.window.gridViewState().highlightedColumn(), 30);
+    const GridViewport v = w.view()->gridViewport();
+    EXPECT_LE(v.leftCol, 30);
+    EXPECT_GE(v.leftCol + v.visibleCols - 1, 30);
+
+    // Jumps move only the scroll position.
+    navigateActiveGrid(w.window, NavigateMode::BottomRight);
+    const GridViewport bottom = w.view()->gridViewport();
+    EXPECT_EQ(bottom.topRow + bottom.visibleRows - 1, 300);
+    EXPECT_EQ(bottom.leftCol + bottom.visibleCols - 1, 60);
+    navigateActiveGrid(w.window, NavigateMode::TopLeft);
+    EXPECT_EQ(w.view()->gridViewport().topRow, 1);
+    EXPECT_EQ(w.view()->currentGridColumn(), 3);
+    EXPECT_EQ(w.view()->currentGridRow(), 3);
+
+    // A new tab joins the list while the window is shown; a click switches back.
+    w.ws().createBlankSheet();
+    EXPECT_EQ(window->tabList()->count(), 2);
+    EXPECT_EQ(window->columnList()->count(), 0);
+    window->selectTabLine(0);
+    EXPECT_EQ(w.ws().activeIndex(), 0);
+    EXPECT_EQ(window->columnList()->count(), 60);
+
+    // The jumps menu of the button.
+    EXPECT_EQ(nav.jumpsMenu()->actions().size(), 8);
+    EXPECT_EQ(nav.jumpsMenu()->actions().value(4)->text(), QStringLiteral("Право"));
+}
+
+TEST(MainWindowCommands, TableInformationFollowsTheActiveTab) {
+    Shown w;
+    NavigationCommands& nav = w.window.navigationCommands();
+    nav.tableInfoAction()->trigger();
+    TableInfoWindow* info = nav.tableInfoWindow();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->lines(), (QStringList{QStringLiteral("Строк: 0"), QStringLiteral("Столбцов: 0"),
+                                          QStringLiteral("Товаров: 0")}));
+    const int second = w.ws().createBlankSheet();
+    putCells(w.ws(), second, [](Grid& g) { g.setCellAtColRow(4, 12, QStringLiteral("x")); });
+    w.ws().setActiveIndex(0);
+    w.ws().setActiveIndex(second);
+    EXPECT_EQ(info->lines(), (QStringList{QStringLiteral("Строк: 12"), QStringLiteral("Столбцов: 4"),
+                                          QStringLiteral("Товаров: 11")}));
+    nav.tableInfoAction()->trigger(); // the same button closes it
+    EXPECT_FALSE(info->isVisible());
+}
+
+TEST(MainWindowCommands, CountingTheSelectedCells) {
+    Shown w;
+    putCells(w.ws(), w.ws().activeIndex(), [](Grid& g) {
+        g.setCellAtColRow(1, 2, QStringLiteral("1.5"));
+        g.setCellAtColRow(1, 3, QStringLiteral("2,5"));
+        g.setCellAtColRow(1, 4, QStringLiteral("abc"));
+        g.setCellAtColRow(2, 2, QStringLiteral("  "));
+    });
+    CountingCommands& counting = w.window.countingCommands();
+    w.view()->selectGridRange({1, 2, 1, 4});
+    counting.N88Click();
+    counting.N119Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2"));
+    w.view()->selectGridRange({1, 2, 2, 4});
+    counting.N89Click();
+    EXPECT_EQ(
+        w.notifier.texts(),
+        (QStringList{QStringLiteral("4"),
+                     QStringLiteral("Всего выделено ячеек: 6\r\nНе пустых ячеек: 3\r\nПустых ячеек: 3")}));
+    w.view()->selectGridRange({3, 5, 3, 6});
+    counting.N119Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0"));
+    EXPECT_FALSE(w.ws().activeSheet()->modified());
+
+    EXPECT_FALSE(counting.wordFrequencyAction()->isEnabled());
+    int calculators = 0;
+    counting.setCalculatorStarter([&] { return ++calculators, false; }); // a failure says nothing
+    counting.N111Click();
+    EXPECT_EQ(calculators, 1);
+    EXPECT_EQ(w.notifier.messages.size(), 2);
+}
+
+TEST(MainWindowCommands, OpenCellInBrowserAndCellImages) {
+    Shown w;
+    putCells(w.ws(), w.ws().activeIndex(), [](Grid& g) {
+        g.setCellAtColRow(1, 2, QStringLiteral("https://a.example/1.jpg,https://a.example/2.jpg"));
+        g.setCellAtColRow(2, 2, QStringLiteral("Чайник\r\nвторая"));
+    });
+    CellHooks& hooks = w.window.cellHooks();
+    w.view()->selectGridCell(1, 2);
+    hooks.N124Click();
+    w.view()->selectGridCell(2, 2);
+    hooks.N124Click();
+    w.view()->selectGridCell(3, 2); // blank: nothing
+    hooks.N124Click();
+    ASSERT_EQ(w.opened.size(), 3);
+    EXPECT_EQ(w.opened[1], QUrl(QStringLiteral("https://a.example/2.jpg")));
+    EXPECT_TRUE(w.opened[2].toString().contains(QStringLiteral("/search?q=")));
+
+    QStringList shownImages;
+    hooks.setCellImagesViewer([&](const QString& text) { shownImages.append(text); });
+    w.view()->selectGridCell(1, 2);
+    emit w.window.launchers().cellImagesRequested();
+    EXPECT_EQ(shownImages, QStringList{QStringLiteral("https://a.example/1.jpg,https://a.example/2.jpg")});
+
+    // The keys stay free until a tool takes them, then hand it the current cell.
+    EXPECT_FALSE(hooks.keyAction(CellHooks::Key::F1)->isEnabled());
+    QList<QPoint> cells;
+    hooks.setHandler(CellHooks::Key::F1, [&](int, int col, int row) { cells.append({col, row}); });
+    hooks.keyAction(CellHooks::Key::F1)->trigger();
+    EXPECT_EQ(cells, QList<QPoint>{QPoint(1, 2)});
+}
+
+TEST(MainWindowCommands, XlsxExportAndImportThroughTheCommands) {
+    Shown w;
+    editCells(w.ws(), w.ws().activeIndex(), [](Grid& g) {
+        g.setCellAtColRow(1, 1, QStringLiteral("Название"));
+        g.setCellAtColRow(2, 1, QStringLiteral("Цена"));
+        g.setCellAtColRow(1, 2, QStringLiteral("Чайник"));
+        g.setCellAtColRow(2, 2, QStringLiteral("3,5"));
+    });
+    XlsxCommands& xlsx = w.window.xlsxCommands();
+    xlsx.setExportFolder(w.dir.filePath(QStringLiteral("export")));
+    xlsx.N126Click();
+    ASSERT_EQ(w.opened.size(), 1) << w.notifier.texts().join(" | ").toStdString();
+    const QString workbook = w.opened[0].toLocalFile();
+    EXPECT_EQ(workbook, xlsx.lastExportPath());
+    XlsxReader reader;
+    ASSERT_TRUE(reader.open(workbook)) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("Unnamed"));
+
+    // The active tab has a table: the import goes to a new tab, which is modified and has no file.
+    xlsx.chooseXlsxFile = [&] { return workbook; };
+    xlsx.N8Click();
+    ASSERT_EQ(w.ws().slotCount(), 2);
+    EXPECT_EQ(w.ws().activeIndex(), 1);
+    const Sheet& imported = w.ws().sheet(1);
+    EXPECT_EQ(imported.grid().cellAtColRow(1, 2), QStringLiteral("Чайник"));
+    EXPECT_EQ(imported.grid().cellAtColRow(2, 2), QStringLiteral("3,5"));
+    EXPECT_TRUE(imported.modified());
+    EXPECT_EQ(w.window.tabs()->tabText(1), QStringLiteral("Unnamed.csv"));
+    EXPECT_EQ(w.window.activePage()->view()->model()->rowCount(), 4);
+
+    // A fresh tab takes the next import itself.
+    const int fresh = w.ws().createBlankSheet();
+    xlsx.N8Click();
+    EXPECT_EQ(w.ws().slotCount(), 3);
+    EXPECT_EQ(w.ws().sheet(fresh).grid().cellAtColRow(1, 1), QStringLiteral("Название"));
+}

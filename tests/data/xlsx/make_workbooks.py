@@ -1,0 +1,80 @@
+"""Writes the workbooks the XLSX tests read, with spreadsheet libraries that are not GRIDORA's own.
+
+usage: make_workbooks.py mixed OUT.xlsx      (openpyxl: strings, numbers, dates, booleans, formulas, gaps)
+       make_workbooks.py inline OUT.xlsx     (XlsxWriter, constant memory: inline strings, cached formulas)
+       make_workbooks.py big ROWS OUT.xlsx   (XlsxWriter: ROWS rows of unique shared strings)
+"""
+import datetime
+import sys
+
+
+def mixed(out):
+    import openpyxl
+    from openpyxl.styles import Font
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Товары"
+    ws["A1"] = "Название"
+    ws["B1"] = "Цена"
+    ws["D1"] = "Дата"
+    ws["E1"] = "Есть"
+    ws["F1"] = "Описание"
+    ws["A2"] = "Чайник «Ёлка»"
+    ws["B2"] = 3.5
+    ws["D2"] = datetime.date(2024, 3, 15)
+    ws["E2"] = True
+    ws["F2"] = "строка1\nстрока2"
+    ws["A3"] = "Kettle"
+    ws["B3"] = 1200
+    ws["D3"] = datetime.datetime(2024, 3, 15, 13, 45, 30)
+    ws["E3"] = False
+    ws["F3"] = "=B2*2"
+    ws["A5"] = "последняя"
+    ws["B5"] = -0.25
+    ws["D5"] = 12345678.9
+    ws["H7"].font = Font(bold=True)  # an empty cell with a style: part of the used range
+    other = wb.create_sheet("Второй")
+    other["A1"] = "не тот лист"
+    wb.save(out)
+
+
+def inline(out):
+    import xlsxwriter
+
+    wb = xlsxwriter.Workbook(out, {"constant_memory": True})
+    ws = wb.add_worksheet("Лист")
+    ws.write_string(0, 0, "Артикул")
+    ws.write_string(0, 1, "Сумма")
+    ws.write_string(0, 2, "Текст")
+    ws.write_string(1, 0, "АБВ-1")
+    ws.write_formula(1, 1, "=1+2", None, 3)
+    ws.write_formula(1, 2, '="ц"&"ена"', None, "цена")
+    ws.write_boolean(1, 3, True)
+    ws.write_number(3, 0, 0.1)
+    wb.close()
+
+
+def big(rows, out):
+    import xlsxwriter
+
+    wb = xlsxwriter.Workbook(out)  # every text goes to the shared strings
+    ws = wb.add_worksheet("Большой")
+    ws.write_string(0, 0, "Название")
+    ws.write_string(0, 1, "Номер")
+    for i in range(1, rows):
+        ws.write_string(i, 0, "Товар номер %d с длинным названием" % i)
+        ws.write_number(i, 1, i)
+    wb.close()
+
+
+if __name__ == "__main__":
+    mode = sys.argv[1]
+    if mode == "mixed":
+        mixed(sys.argv[2])
+    elif mode == "inline":
+        inline(sys.argv[2])
+    elif mode == "big":
+        big(int(sys.argv[2]), sys.argv[3])
+    else:
+        sys.exit("unknown mode " + mode)
