@@ -12,12 +12,16 @@
 #include "product/ui/word_frequency_tool.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
+#include "tools/ui/automator_tool.h"
 #include "tools/ui/cell_text_pages.h"
 #include "tools/ui/column_tool_pages.h"
 #include "tools/ui/generator_pages.h"
+#include "tools/ui/multi_search_tool.h"
 #include "tools/ui/product_text_pages.h"
+#include "tools/ui/row_filter_tool.h"
 #include "tools/ui/search_replace_tool.h"
 #include "tools/ui/table_tools_tool.h"
+#include "web/ui/image_download_tool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
     window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
+    new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window
     auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
     gridora::tools::ui::InstallCellTextToolUnits(*tableTools);
     gridora::tools::ui::InstallColumnToolUnits(*tableTools);
@@ -46,6 +51,10 @@ int main(int argc, char** argv) {
     new gridora::product::ui::WordFrequencyTool(window);
     new gridora::product::ui::CharacteristicsColumnsTool(window);
     new gridora::files::ui::FileTools(window); // owned by the window
+    new gridora::tools::ui::RowFilterTool(window);
+    // After SearchReplaceTool: it takes the right click of its search button.
+    new gridora::tools::ui::MultiSearchTool(window);
+    new gridora::tools::ui::AutomatorTool(window);
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
 

@@ -1,0 +1,107 @@
+#include "tools/ui/automator_tool.h"
+
+#include "app/notifier.h"
+#include "app/ui/file_commands_ui.h"
+#include "app/ui/help_pages.h"
+#include "app/ui/main_window.h"
+#include "app/ui/menus.h"
+#include "app/ui/progress_window.h"
+#include "app/ui/tool_windows.h"
+#include "project/program_session.h"
+#include "tools/ui/search_replace_tool.h"
+
+#include "app/ui/tool_launchers.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace gridora::tools::ui {
+
+AutomatorTool::AutomatorTool(app::ui::MainWindow& window) : QObject(&window), mainWindow_(window) {
+    // Opened from the main window's launcher "Автоматор".
+    app::ui::ToolLaunchers& launchers = window.launchers();
+    launchers.connectTool(app::ui::ToolWindow::Automator, [this] { showWindow(); });
+    windowAction_ = launchers.launcher(QStringLiteral("N42"));
+    mainWindow_.session().projectItems().add(project::SettingItem::text(
+        QStringLiteral("F14_SE1"), [this] { return script(); }, [this](const QString& v) { setScript(v); }));
+}
+
+QString AutomatorTool::script() const {
+    return window_ ? window_->script() : script_;
+}
+
+void AutomatorTool::setScript(const QString& script) {
+    script_ = script;
+    if (window_)
+        window_->setScript(script);
+}
+
+void AutomatorTool::showWindow() {
+    if (!window_) {
+        window_ = new AutomatorWindow(&mainWindow_);
+        mainWindow_.adoptToolWindow(*window_);
+        window_->setScript(script_);
+        window_->runButton()->setEnabled(!running());
+        connect(window_, &AutomatorWindow::runRequested, this, &AutomatorTool::run);
+        connect(window_, &AutomatorWindow::builderRequested, this, &AutomatorTool::showBuilder);
+        connect(window_, &AutomatorWindow::infoRequested, this, [this] {
+            mainWindow_.notifier().show(kAutomatorInfoMessage, app::MessageKind::Information);
+        });
+        connect(window_, &AutomatorWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kAutomator); });
+    }
+    app::ui::showToolWindow(*window_);
+}
+
+void AutomatorTool::showBuilder() {
+    if (!builder_) {
+        builder_ = new AutomatorBuilderWindow(&mainWindow_);
+        mainWindow_.adoptToolWindow(*builder_);
+        connect(builder_, &AutomatorBuilderWindow::actionAdded, this, [this](const QString& line) {
+            showWindow();
+            window_->appendLine(line);
+        });
+        connect(builder_, &AutomatorBuilderWindow::editSetsRequested, this, [this] {
+            if (auto* search = mainWindow_.findChild<SearchReplaceTool*>())
+                search->showWindow();
+        });
+    }
+    app::ui::showToolWindow(*builder_);
+}
+
+void AutomatorTool::run() {
+    if (running())
+        return;
+    if (window_)
+        window_->runButton()->setEnabled(false);
+    run_ = std::make_unique<AutomatorRun>(script());
+    host_ = std::make_unique<WorkspaceAutomatorHost>(
+        mainWindow_.workspace(), [this] { return mainWindow_.fileCommands().options(); },
+        [this](int index) {
+            if (auto* search = mainWindow_.findChild<SearchReplaceTool*>())
+                search->runSet(index);
+        },
+        mainWindow_.progressWindow(), mainWindow_.notifier());
+    QTimer::singleShot(0, this, &AutomatorTool::step);
+}
+
+void AutomatorTool::step() {
+    if (!run_)
+        return;
+    if (run_->runNext(*host_))
+        QTimer::singleShot(0, this, &AutomatorTool::step);
+    else
+        finish();
+}
+
+void AutomatorTool::finish() {
+    run_.reset();
+    host_.reset();
+    if (window_)
+        window_->runButton()->setEnabled(true);
+    emit runFinished();
+}
+
+} // namespace gridora::tools::ui

@@ -1,0 +1,288 @@
+#include "web/curl_client.h"
+
+#include <QFile>
+#include <QUrl>
+#include <cctype>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace gridora::web {
+
+namespace {
+
+void ensureCurlInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+int abortCheck(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* abort = static_cast<const std::atomic_bool*>(flag);
+    return abort && abort->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+void applyCommonOptions(CURL* h, const TransferLimits& limits, const std::atomic_bool* abort,
+                        char* errorBuffer) {
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(limits.stallTimeoutSec));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &abortCheck);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(abort));
+}
+
+QString curlErrorText(CURLcode code, const char* errorBuffer) {
+    const QString detail = QString::fromUtf8(errorBuffer);
+    return detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
+}
+
+struct HttpTransfer {
+    CURL* handle;
+    const HttpBodyConsumer* consume;
+    qint64 bytes = 0;
+    bool refused = false;
+};
+
+size_t httpWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpTransfer*>(user);
+    const size_t total = size * count;
+    long status = 0;
+    curl_easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
+    if (!(*t->consume)(status, data, qsizetype(total))) {
+        t->refused = true;
+        return 0;
+    }
+    t->bytes += qint64(total);
+    return total;
+}
+
+} // namespace
+
+HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume) {
+    ensureCurlInitialised();
+    HttpGetResult result;
+    CURL* h = curl_easy_init();
+    if (!h) {
+        result.error = QStringLiteral("curl_easy_init failed");
+        return result;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    HttpTransfer transfer{h, &consume};
+    const QByteArray agent = options.userAgent.toUtf8();
+    // An empty proxy text switches off the proxies of the environment too.
+    const QByteArray proxy = options.proxy.toUtf8();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 20L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &httpWrite);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    applyCommonOptions(h, options.limits, options.abort, errorBuffer);
+    const CURLcode code = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    result.bytes = transfer.bytes;
+    result.complete = code == CURLE_OK;
+    if (!result.complete)
+        result.error =
+            transfer.refused ? QStringLiteral("the body was refused") : curlErrorText(code, errorBuffer);
+    curl_easy_cleanup(h);
+    return result;
+}
+
+QByteArray FtpUrlPath(const QString& remotePath) {
+    QString path = remotePath;
+    QByteArray out = "/";
+    if (path.startsWith(u'/')) {
+        out += "%2F";
+        path.remove(0, 1);
+    }
+    out += path.toUtf8().toPercentEncoding("/-_.~");
+    return out;
+}
+
+// One curl handle per session: curl keeps its connection open between the calls.
+struct FtpClient::Session {
+    CURL* handle = nullptr;
+    curl_slist* commands = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    QByteArray lastReply; // the last complete reply line of the server
+    bool sawLogin = false;
+    QFile* upload = nullptr;
+
+    ~Session() {
+        curl_slist_free_all(commands);
+        if (handle)
+            curl_easy_cleanup(handle);
+    }
+    void setCommand(const QByteArray& command) {
+        curl_slist_free_all(commands);
+        commands = command.isEmpty() ? nullptr : curl_slist_append(nullptr, command.constData());
+        curl_easy_setopt(handle, CURLOPT_QUOTE, commands);
+    }
+};
+
+namespace {
+
+int ftpDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto* session = static_cast<FtpClient::Session*>(user);
+    const QByteArray lines(data, qsizetype(size));
+    for (const QByteArray& raw : lines.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        // A final reply line: three digits and a space ("230 Login successful.").
+        if (line.size() >= 4 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
+            std::isdigit(uchar(line[2])) && line[3] == ' ') {
+            session->lastReply = line;
+            if (line.startsWith("230"))
+                session->sawLogin = true;
+        }
+    }
+    return 0;
+}
+
+size_t ftpRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* file = static_cast<QFile*>(user);
+    const qint64 got = file->read(buffer, qint64(size * count));
+    return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+}
+
+size_t discardBody(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+} // namespace
+
+FtpClient::FtpClient(FtpEndpoint endpoint) : endpoint_(std::move(endpoint)) {}
+
+FtpClient::~FtpClient() {
+    close();
+}
+
+bool FtpClient::perform(const QString& what) {
+    Session& s = *session_;
+    s.lastReply.clear();
+    s.errorBuffer[0] = 0;
+    const CURLcode code = curl_easy_perform(s.handle);
+    loggedIn_ = loggedIn_ || s.sawLogin;
+    if (code == CURLE_OK)
+        return true;
+    long reply = 0;
+    curl_easy_getinfo(s.handle, CURLINFO_RESPONSE_CODE, &reply);
+    if (reply >= 400 && !s.lastReply.isEmpty())
+        lastError_ = QString::fromUtf8(s.lastReply);
+    else
+        lastError_ = curlErrorText(code, s.errorBuffer);
+    if (lastError_.isEmpty())
+        lastError_ = what;
+    return false;
+}
+
+bool FtpClient::open() {
+    ensureCurlInitialised();
+    close();
+    lastError_.clear();
+    session_ = std::make_unique<Session>();
+    Session& s = *session_;
+    s.handle = curl_easy_init();
+    if (!s.handle) {
+        lastError_ = QStringLiteral("curl_easy_init failed");
+        return false;
+    }
+    CURL* h = s.handle;
+    const bool implicitTls = endpoint_.tls && endpoint_.port == 990;
+    const QByteArray base = QByteArray(implicitTls ? "ftps://" : "ftp://") +
+                            QUrl::toPercentEncoding(endpoint_.host, ":[]") + ':' +
+                            QByteArray::number(endpoint_.port);
+    baseUrl_ = base;
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    const QByteArray user = endpoint_.userName.toUtf8();
+    const QByteArray password = endpoint_.password.toUtf8();
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+    if (endpoint_.tls) {
+        curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    // Active mode: the server connects back to the address of the control connection.
+    curl_easy_setopt(h, CURLOPT_FTPPORT, endpoint_.passive ? nullptr : "-");
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(endpoint_.limits.stallTimeoutSec));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &discardBody);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &ftpDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
+    applyCommonOptions(h, endpoint_.limits, endpoint_.abort, s.errorBuffer);
+    // Connecting and logging in only: no listing, no transfer.
+    const QByteArray root = base + '/';
+    curl_easy_setopt(h, CURLOPT_URL, root.constData());
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    if (perform(QStringLiteral("open")) && s.sawLogin)
+        return true;
+    if (lastError_.isEmpty())
+        lastError_ = QStringLiteral("login failed");
+    loggedIn_ = false;
+    return false;
+}
+
+bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
+    if (!session_ || !loggedIn_) {
+        lastError_ = QStringLiteral("not connected");
+        return false;
+    }
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError_ = file.errorString();
+        return false;
+    }
+    Session& s = *session_;
+    CURL* h = s.handle;
+    const QByteArray url = baseUrl_ + FtpUrlPath(remotePath);
+    s.setCommand({});
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &ftpRead);
+    curl_easy_setopt(h, CURLOPT_READDATA, &file);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    const bool ok = perform(QStringLiteral("put"));
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(h, CURLOPT_READDATA, nullptr);
+    return ok;
+}
+
+bool FtpClient::command(const QByteArray& line) {
+    if (!session_ || !loggedIn_) {
+        lastError_ = QStringLiteral("not connected");
+        return false;
+    }
+    Session& s = *session_;
+    const QByteArray root = baseUrl_ + '/';
+    curl_easy_setopt(s.handle, CURLOPT_URL, root.constData());
+    curl_easy_setopt(s.handle, CURLOPT_NOBODY, 1L);
+    s.setCommand(line);
+    const bool ok = perform(QString::fromUtf8(line));
+    s.setCommand({});
+    return ok;
+}
+
+bool FtpClient::makeDir(const QString& remotePath) {
+    return command("MKD " + remotePath.toUtf8());
+}
+
+bool FtpClient::changeCurrentDir(const QString& remotePath) {
+    return command("CWD " + remotePath.toUtf8());
+}
+
+void FtpClient::close() {
+    session_.reset();
+    loggedIn_ = false;
+}
+
+} // namespace gridora::web

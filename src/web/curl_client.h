@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// The program's one client of HTTP and FTP servers, over libcurl. Each call or client object uses its
+// own connection, so any thread may use its own; environment proxies are never used.
+
+namespace gridora::web {
+
+// Limits of one connection: how long connecting may take, and how long a transfer or a wait for a
+// server's reply may go on without a single byte before it is broken off.
+struct TransferLimits {
+    int connectTimeoutMs = 30000;
+    int stallTimeoutSec = 60;
+};
+
+struct HttpGetOptions {
+    QString userAgent;
+    QString proxy; // "host:port"; empty: a direct connection
+    TransferLimits limits;
+    const std::atomic_bool* abort = nullptr; // a set flag breaks the transfer off at once
+};
+
+struct HttpGetResult {
+    bool complete = false; // the whole body arrived (a cut body or a broken connection is not complete)
+    long status = 0;       // of the last response, after redirects
+    qint64 bytes = 0;      // body bytes handed to the consumer
+    QString error;         // why the transfer failed
+};
+
+// Receives the body of a response in pieces: the status of the response, and the bytes. Returning false
+// breaks the transfer off.
+using HttpBodyConsumer = std::function<bool(long status, const char* data, qsizetype size)>;
+
+// GETs an address (as EncodeUrlForRequest gives it), following redirects.
+HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume);
+
+// Where an FTP client connects and how.
+struct FtpEndpoint {
+    QString host;
+    int port = 21;
+    // TLS: on port 990 the connection is TLS from the start, on any other port the session asks for it
+    // (AUTH TLS) and fails without it. Server certificates are not checked.
+    bool tls = false;
+    bool passive = false;
+    QString userName;
+    QString password;
+    TransferLimits limits;
+    const std::atomic_bool* abort = nullptr;
+};
+
+// An FTP session: open (connect and log in), then any number of commands on the same connection.
+// Every failing call leaves its reason in lastError(): the server's reply line when the server refused
+// (so it begins with the reply code, "530 ..."), else the connection's error text.
+class FtpClient {
+public:
+    explicit FtpClient(FtpEndpoint endpoint);
+    ~FtpClient();
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
+
+    bool open();
+    // Uploads a local file; remotePath is absolute ("/folder/name") or relative to the login folder.
+    bool putFile(const QString& localPath, const QString& remotePath);
+    bool makeDir(const QString& remotePath);
+    bool changeCurrentDir(const QString& remotePath);
+    void close();
+
+    bool isOpen() const { return loggedIn_; }
+    QString lastError() const { return lastError_; }
+
+    struct Session; // the connection's curl state
+
+private:
+    bool perform(const QString& what);
+    // One command on the open session, with no transfer.
+    bool command(const QByteArray& line);
+
+    FtpEndpoint endpoint_;
+    QByteArray baseUrl_; // scheme, host and port
+    std::unique_ptr<Session> session_;
+    bool loggedIn_ = false;
+    QString lastError_;
+};
+
+// The path of an FTP address: every character but letters, digits, "/", "-", "_", "." and "~" as percent
+// codes of its UTF-8 bytes; a leading "/" (an absolute path) as "%2F" after the address's own "/".
+QByteArray FtpUrlPath(const QString& remotePath);
+
+} // namespace gridora::web

@@ -1,0 +1,79 @@
+#include "web/download_file.h"
+
+#include "app/safe_save.h"
+#include "web/url_functions.h"
+
+#include <chrono>
+#include <thread>
+
+namespace gridora::web {
+
+namespace {
+
+bool acceptedStatus(long status) {
+    return status == 200 || status == 302;
+}
+
+// One attempt: the body streams into the program's safe save (a temporary file beside Path), which
+// replaces Path only at the end, when the body was complete and not empty.
+bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QString& path) {
+    app::SafeSaveFile file(path);
+    bool opened = false;
+    bool writeFailed = false;
+    const HttpGetResult result = HttpGet(url, http, [&](long status, const char* data, qsizetype size) {
+        if (!acceptedStatus(status))
+            return false;
+        if (!opened) {
+            if (!file.begin()) {
+                writeFailed = true;
+                return false;
+            }
+            opened = true;
+        }
+        if (!file.writeAll(QByteArrayView(data, size))) {
+            writeFailed = true;
+            return false;
+        }
+        return true;
+    });
+    const bool ok = result.complete && !writeFailed && acceptedStatus(result.status) && result.bytes > 0;
+    if (!opened)
+        return false;
+    if (!ok) {
+        file.cancel();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+void SleepInSteps(int ms, const std::atomic_bool* abort) {
+    for (int slept = 0; slept < ms; slept += 10) {
+        if (abort && abort->load(std::memory_order_relaxed))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString& Path, int ReTryCOUNT,
+                     const QString& ProxyString, const DownloadOptions& options) {
+    const QByteArray url = EncodeUrlForRequest(PrepareDownloadURL(URL));
+    HttpGetOptions http;
+    http.userAgent = UserAgent;
+    if (!ProxyString.trimmed().isEmpty())
+        http.proxy = GetProxyIP(ProxyString) + u':' + QString::number(GetProxyPort(ProxyString));
+    http.limits = options.limits;
+    http.abort = options.abort;
+    for (int attempt = 1;; ++attempt) {
+        if (options.abort && options.abort->load())
+            return false;
+        if (downloadOnce(url, http, Path))
+            return true;
+        if (attempt >= ReTryCOUNT)
+            return false;
+        SleepInSteps(options.retryPauseMs, options.abort);
+    }
+}
+
+} // namespace gridora::web

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "web/curl_client.h"
+
+#include <QString>
+
+namespace gridora::web {
+
+// The browser user-agent text sent with every image download.
+inline const QString t_ActualUserAgent =
+    QStringLiteral("Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:81.0) Gecko/20100101 Firefox/81.0");
+
+// How a download behaves beyond its address: limits of the connection, a flag that breaks it off, and
+// the pause between attempts.
+struct DownloadOptions {
+    TransferLimits limits;
+    const std::atomic_bool* abort = nullptr;
+    int retryPauseMs = 500;
+};
+
+// Downloads one address into the file Path, with up to ReTryCOUNT attempts (at least one) 500 ms apart.
+// The address is prepared by PrepareDownloadURL. Only an answer of 200 (or a final 302) with a complete,
+// non-empty body counts; the body goes to a temporary file that replaces Path only then, so a failed
+// download leaves whatever Path held before untouched. A missing folder of Path fails the attempt.
+// ProxyString is "host:port" with optional credentials ending in "@"; empty for a direct connection.
+bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString& Path, int ReTryCOUNT,
+                     const QString& ProxyString, const DownloadOptions& options = {});
+
+// Sleeps `ms` milliseconds in steps of 10 ms, returning early once `abort` is set.
+void SleepInSteps(int ms, const std::atomic_bool* abort = nullptr);
+
+} // namespace gridora::web

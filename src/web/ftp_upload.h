@@ -1,0 +1,70 @@
+#pragma once
+
+#include "web/curl_client.h"
+
+#include <QString>
+
+namespace gridora::web {
+
+// The FTP connection settings of the program (kept in the project files).
+struct FtpSettings {
+    QString userName;
+    QString password; // kept in plain text, as the project files always have
+    QString server;   // "[ftps://|ftp://]host[[PORT]port]"
+    QString folder;   // the remote working folder
+    bool passiveMode = false;
+
+    bool operator==(const FtpSettings&) const = default;
+};
+
+// The server text without its scheme; `tls` tells whether it began with "ftps://" (any case).
+QString PROCeedCLFTPSSettingsByFTPServerStr(const QString& FTPServerStr, bool& tls);
+
+// The endpoint of a server text: scheme, host and the port after "[PORT]" (21 when it is no integer).
+FtpEndpoint FtpEndpointFromServerText(const QString& FTP_Server, const QString& FTP_UserName,
+                                      const QString& FTP_Password, bool FTP_PassiveMode);
+
+// Where an upload goes: the remote file, and its folder (empty for a file in the root).
+struct FtpRemoteTarget {
+    QString path;
+    QString folder;
+    QString name; // empty: nothing to upload
+};
+
+// The remote file of an upload: FTPPath (folders written with "\" or "/"; empty or ending in a separator:
+// the local file's name) below the working folder, with single "/" between the parts.
+FtpRemoteTarget FtpUploadTarget(const QString& localpath, const QString& FTP_CurrentDIR,
+                                const QString& FTPPath);
+
+// Pauses and limits of an upload; the defaults are the program's, tests shorten them.
+struct FtpUploadOptions {
+    TransferLimits limits;
+    const std::atomic_bool* abort = nullptr;
+    int retryPauseMs = 1000;
+    int makeDirPauseMs = 300;
+    int maximalAttempts = 5;
+};
+
+// Uploads one local file, making the remote folders step by step after a failed first or second attempt;
+// up to five attempts 1000 ms apart, ending at once when the login is refused ("530"). Returns the
+// message: "файл успешно загружен на FTP-сервер (" + remote path + ")" on success, else the error of
+// the last attempt (the server's reply line first); empty when nothing was attempted.
+QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR, const QString& FTPPath,
+                         const QString& FTP_Server, const QString& FTP_UserName, const QString& FTP_Password,
+                         bool FTP_PassiveMode, bool& IsSUCCESSFULL, const FtpUploadOptions& options = {});
+
+// Sleeps WaitTime milliseconds as a run of 10 ms sleeps.
+void MakeWait(int WaitTime);
+
+inline const QString kFtpNoServerMessage = QStringLiteral("Сначала введите адрес сервера (host)!");
+inline const QString kFtpConnectedMessage = QStringLiteral("Подключение выполнено успешно!");
+
+// The four texts of the settings cleaned as the connection test cleans them (every line trimmed).
+void CleanFtpSettings(FtpSettings& settings);
+
+// The connection test of the settings window: connects, logs in and changes into the working folder
+// when one is set. Returns kFtpConnectedMessage or the text of the first error; kFtpNoServerMessage
+// without a server.
+QString TestFtpConnection(const FtpSettings& settings, const TransferLimits& limits = {});
+
+} // namespace gridora::web

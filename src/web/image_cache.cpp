@@ -1,0 +1,108 @@
+#include "web/image_cache.h"
+
+#include "app/notifier.h"
+#include "app/safe_save.h"
+#include "text/string_core.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace gridora::web {
+
+void ImageCache::clear() {
+    entries_.clear();
+    byKey_.clear();
+}
+
+int ImageCache::find(const QString& key) const {
+    const auto it = byKey_.constFind(key);
+    return it == byKey_.cend() || it->isEmpty() ? -1 : it->first();
+}
+
+int ImageCache::append(const QString& key, const QString& reference) {
+    entries_.append({key, reference});
+    const int index = int(entries_.size()) - 1;
+    byKey_[key].append(index);
+    return index;
+}
+
+void ImageCache::forget(int index) {
+    if (index < 0 || index >= entries_.size())
+        return;
+    Entry& e = entries_[index];
+    const auto it = byKey_.find(e.key);
+    if (it != byKey_.end()) {
+        it->removeOne(index);
+        if (it->isEmpty())
+            byKey_.erase(it);
+    }
+    e.key.clear();
+    e.reference.clear();
+}
+
+namespace {
+
+const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool cacheFileUsed(const QString& path, bool saveCache) {
+    return saveCache && !text::ClearStringTails(path).isEmpty();
+}
+
+// The file keeps folder separators as "\"; the program works with "/".
+QString referenceFromFile(QString reference) {
+    return reference.replace(u'\\', u'/');
+}
+QString referenceToFile(QString reference) {
+    return reference.replace(u'/', u'\\');
+}
+
+} // namespace
+
+void LoadF78LLDataArray(ImageCache& cache, const QString& path, bool saveCache) {
+    cache.clear();
+    if (!cacheFileUsed(path, saveCache))
+        return;
+    QFile file(text::ClearStringTails(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kBom))
+        bytes.remove(0, kBom.size());
+    const QStringList lines = text::splitLines(QString::fromUtf8(bytes));
+    const qsizetype last = lines.size() - 1;
+    for (qsizetype i = last; i >= 0 && last - i < kImageCacheMaximalLines; --i) {
+        const QString& line = lines[i];
+        const qsizetype sep = line.indexOf(kImageCacheSeparator);
+        if (sep < 0)
+            continue;
+        cache.append(line.left(sep), referenceFromFile(line.mid(sep + kImageCacheSeparator.size())));
+    }
+}
+
+bool SaveF78LLDataArray(const ImageCache& cache, const QString& path, bool saveCache) {
+    if (!cacheFileUsed(path, saveCache))
+        return true;
+    QString text;
+    for (int i = 0; i < cache.size(); ++i) {
+        const ImageCache::Entry& e = cache.entry(i);
+        if (!e.key.isEmpty())
+            text += e.key + kImageCacheSeparator + referenceToFile(e.reference) + QStringLiteral("\r\n");
+    }
+    return app::saveFileSafely(text::ClearStringTails(path), kBom + text.toUtf8());
+}
+
+void ClearImageCacheFile(const QString& path, app::Notifier& notifier) {
+    const QString trimmed = text::ClearStringTails(path);
+    if (trimmed.isEmpty() || !QFileInfo::exists(trimmed)) {
+        notifier.show(QStringLiteral("Файла ") + path + QStringLiteral(" не существует на диске"),
+                      app::MessageKind::Warning);
+        return;
+    }
+    if (app::saveFileSafely(trimmed, QByteArrayView()))
+        notifier.show(QStringLiteral("Файл ") + path + QStringLiteral(" очищен от записей"),
+                      app::MessageKind::Information);
+    else
+        notifier.show(QStringLiteral("Не удалось перезаписать файл ") + path + u'!', app::MessageKind::Error);
+}
+
+} // namespace gridora::web

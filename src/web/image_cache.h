@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace gridora::app {
+class Notifier;
+}
+
+namespace gridora::web {
+
+// The image cache of a download run: which image address (by its key, PrepareAbsoluteURLForDupChecking)
+// was saved under which file reference (relative to the save folder, "/" between folders). Entries keep
+// their order; a lookup gives the first live entry of a key, through a hash map.
+class ImageCache {
+public:
+    struct Entry {
+        QString key;
+        QString reference;
+    };
+
+    void clear();
+    int size() const { return int(entries_.size()); }
+    const Entry& entry(int index) const { return entries_.at(index); }
+
+    // The index of the first entry with this key, or -1.
+    int find(const QString& key) const;
+    // Appends an entry and returns its index.
+    int append(const QString& key, const QString& reference);
+    // Empties an entry's key and reference: it is neither found again nor saved.
+    void forget(int index);
+
+private:
+    QList<Entry> entries_;
+    QHash<QString, QList<int>> byKey_; // the live entries of each key, in order
+};
+
+inline const QString kImageCacheSeparator = QStringLiteral("{DATASEP}");
+inline constexpr int kImageCacheMaximalLines = 1000000;
+
+// Fills the cache from the cache file (UTF-8, a line per entry: key, "{DATASEP}", reference), reading it
+// from its last line up, at most kImageCacheMaximalLines lines; lines without the separator are skipped.
+// Only with `saveCache` on and a path given; a file that cannot be read leaves the cache empty.
+void LoadF78LLDataArray(ImageCache& cache, const QString& path, bool saveCache);
+
+// Writes every entry with a key, in order, as the cache file (UTF-8 with a byte-order mark, CR LF),
+// replacing it whole. Only with `saveCache` on and a path given; false when the write failed.
+bool SaveF78LLDataArray(const ImageCache& cache, const QString& path, bool saveCache);
+
+// The window's "clear the cache file" command after its confirmation: empties an existing file and says
+// so, or says why it could not.
+void ClearImageCacheFile(const QString& path, app::Notifier& notifier);
+
+} // namespace gridora::web

@@ -1,0 +1,182 @@
+#include "web/image_download_plan.h"
+
+#include "text/string_core.h"
+#include "web/url_functions.h"
+
+namespace gridora::web {
+
+using text::ALLSpacesClear;
+using text::ClearStringTails;
+using text::FastReplace;
+
+void SplitImageSeparators(const QString& text, QString& in, QString& out) {
+    const qsizetype mark = text.indexOf(u"[OUT]");
+    if (mark >= 0) {
+        in = text.left(mark);
+        out = text.mid(mark + 5);
+    } else {
+        in = text;
+        out = text;
+    }
+}
+
+QString PrepareSaveFolder(const QString& text) {
+    QString folder = ALLSpacesClear(text);
+    folder.replace(u'\\', u'/');
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder.append(u'/');
+    return folder;
+}
+
+QString PrepareUrlPrefix(const QString& text) {
+    QString prefix = ClearStringTails(text);
+    prefix.replace(u'\\', u'/');
+    if (prefix.endsWith(u'/'))
+        prefix.chop(1);
+    return prefix;
+}
+
+ImageDownloadRunSettings MakeImageDownloadRunSettings(const ImageDownloadSettings& s, const FtpSettings& ftp,
+                                                      const ImageProcessingSettings& processing) {
+    ImageDownloadRunSettings r;
+    r.urlColumn = s.urlColumn;
+    r.namesColumn = s.namesColumn;
+    r.foldersColumn = s.foldersColumn;
+    r.saveFolder = PrepareSaveFolder(s.saveFolder);
+    r.referencePrefix = s.referencePrefix;
+    SplitImageSeparators(s.separator, r.inSeparator, r.outSeparator);
+    r.urlPrefix = PrepareUrlPrefix(s.urlPrefix);
+    r.imagesPerFolder = s.imagesPerFolder;
+    r.maximalNameLength = s.maximalNameLength;
+    r.numberedRenaming = s.numberedRenaming;
+    r.spaceReplacement = s.spaceReplacement;
+    r.transliterate = s.transliterate;
+    r.recompress = s.recompress;
+    r.convertToJpg = s.recompress && processing.convertToJpg;
+    r.upload = s.uploadToFtp;
+    r.useCache = s.useCache;
+    r.ftp.userName = ClearStringTails(ftp.userName);
+    r.ftp.password = ClearStringTails(ftp.password);
+    r.ftp.server = ClearStringTails(ftp.server);
+    r.ftp.folder = ClearStringTails(ftp.folder);
+    r.ftp.passiveMode = ftp.passiveMode;
+    r.processing = processing;
+    return r;
+}
+
+QString RowNameText(const QString& cell) {
+    return FastReplace(ALLSpacesClear(cell), u"\r\n", u"");
+}
+
+QString RowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate) {
+    QString s = FastReplace(cell, u"\r\n", u"");
+    s.replace(u'\\', u'/');
+    s = text::DeleteDoubledChars(s, u" ");
+    s = text::DeleteDoubledChars(s, u"/");
+    if (s.endsWith(u'/'))
+        s.chop(1);
+    s = ALLSpacesClear(s);
+    if (s.startsWith(u' '))
+        s.remove(0, 1);
+    if (s.endsWith(u' '))
+        s.chop(1);
+    if (s.isEmpty())
+        s = QStringLiteral("Untitled");
+    s = MakeFancyFileName(s, spaceReplacement, true, transliterate, false);
+    // Only plain folder names: nothing from a cell may lead outside the save folder.
+    QStringList parts;
+    for (const QString& part : s.split(u'/', Qt::SkipEmptyParts))
+        if (part != u"." && part != u"..")
+            parts.append(part);
+    if (parts.isEmpty())
+        parts.append(QStringLiteral("Untitled"));
+    return parts.join(u'/') + u'/';
+}
+
+QStringList ImageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix) {
+    static const QString kMarker = QStringLiteral("[SEPARATOR]");
+    QString s = FastReplace(cell, separator, kMarker);
+    s = FastReplace(s, u"\r\n", u"");
+    s = FastReplace(s, kMarker, u"\r\n");
+    QStringList urls;
+    for (const QString& line : text::splitLines(s)) {
+        QString url = ALLSpacesClear(line);
+        url.replace(u'\\', u'/');
+        // A scheme-relative address is fetched as http, and never taken for a relative one.
+        if (url.startsWith(u"//"))
+            url.prepend(QStringLiteral("http:"));
+        if (!urlPrefix.isEmpty() && !url.startsWith(u"http:", Qt::CaseInsensitive) &&
+            !url.startsWith(u"https:", Qt::CaseInsensitive)) {
+            if (url.startsWith(u'/'))
+                url.remove(0, 1);
+            if (!url.isEmpty())
+                url = urlPrefix + u'/' + url;
+        }
+        if (!url.isEmpty() && IsItAnURL(url))
+            urls.append(url);
+    }
+    DeleteDuplicatesFromStringList(urls, false);
+    return urls;
+}
+
+void NumberedFolders::place(const QString& folder, int limit, QString& placedFolder,
+                            QString& referenceFolder) {
+    placedFolder = folder;
+    const QString key = text::lowerCaseUnits(ALLSpacesClear(folder));
+    auto it = counts_.find(key);
+    if (it == counts_.end()) {
+        counts_.insert(key, {QStringLiteral("1"), 1});
+    } else {
+        if (++it->files > limit) {
+            it->number = INCINTAsStrVALUE(it->number);
+            it->files = 1;
+        }
+        if (it->number != u"1") {
+            QString base = folder;
+            if (base.endsWith(u'/'))
+                base.chop(1);
+            placedFolder = base + u'_' + it->number + u'/';
+        }
+    }
+    QString inner = placedFolder;
+    if (inner.endsWith(u'/'))
+        inner.chop(1);
+    referenceFolder = inner.mid(inner.lastIndexOf(u'/') + 1) + u'/';
+}
+
+QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QString& nameText,
+                                             const QString& rowFolder) {
+    QList<PlannedImage> plan;
+    plan.reserve(urls.size());
+    for (const QString& url : urls) {
+        PlannedImage item;
+        item.url = url;
+        const QString key = PrepareAbsoluteURLForDupChecking(url);
+        if (settings.useCache) {
+            item.cacheIndex = cache.find(key);
+            if (item.cacheIndex >= 0) {
+                item.reference = cache.entry(item.cacheIndex).reference;
+                plan.append(item);
+                continue;
+            }
+        }
+        // Every file of the row is placed from the row's own folder, so its reference points where it is.
+        const QString folder = settings.saveFolder + rowFolder;
+        QString placed = folder;
+        QString referenceFolder = rowFolder;
+        if (settings.imagesPerFolder > 0 && GETLocalPathSegmentsCOUNT(folder) > 1)
+            folders.place(folder, settings.imagesPerFolder, placed, referenceFolder);
+        const LocalImageFile file = GETLocalImageFN(
+            url, nameText, u"jpg", placed, true, settings.maximalNameLength, settings.numberedRenaming,
+            settings.transliterate, settings.spaceReplacement, 1, settings.convertToJpg, &names);
+        item.download = true;
+        item.localPath = file.path;
+        item.reserved = file.reserved;
+        item.reference = referenceFolder + file.onlyName;
+        item.cacheIndex = cache.append(key, item.reference);
+        plan.append(item);
+    }
+    return plan;
+}
+
+} // namespace gridora::web

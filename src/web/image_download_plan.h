@@ -1,0 +1,101 @@
+#pragma once
+
+#include "web/ftp_upload.h"
+#include "web/image_cache.h"
+#include "web/image_download_settings.h"
+#include "web/image_file_names.h"
+#include "web/image_recompress.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Planning a download run: the run's copies of the settings, what a row's cells say (addresses, name,
+// folder), the numbered folders of the per-folder limit, and the local file of every new address.
+
+namespace gridora::web {
+
+// The separators of the window's text: "in[OUT]out", or one text for both; neither is trimmed.
+void SplitImageSeparators(const QString& text, QString& in, QString& out);
+// The save folder as the run uses it: every line trimmed, "/" between folders and at the end.
+QString PrepareSaveFolder(const QString& text);
+// The prefix of relative addresses: trimmed, "/" between parts, without one trailing "/".
+QString PrepareUrlPrefix(const QString& text);
+
+// The run's copies of every setting, made once at the start; the workers read only these.
+struct ImageDownloadRunSettings {
+    int urlColumn = 3;
+    int namesColumn = 0;
+    int foldersColumn = 0;
+    QString saveFolder; // ends in "/"
+    QString referencePrefix;
+    QString inSeparator;
+    QString outSeparator;
+    QString urlPrefix;
+    int imagesPerFolder = 0;
+    int maximalNameLength = 100;
+    bool numberedRenaming = true;
+    QString spaceReplacement;
+    bool transliterate = true;
+    bool recompress = false;
+    bool convertToJpg = false; // every image file named ".jpg"
+    bool upload = false;
+    bool useCache = true;
+    FtpSettings ftp; // trimmed
+    ImageProcessingSettings processing;
+};
+
+ImageDownloadRunSettings MakeImageDownloadRunSettings(const ImageDownloadSettings& settings,
+                                                      const FtpSettings& ftp,
+                                                      const ImageProcessingSettings& processing);
+
+// The name text of a row's names cell: lines trimmed, line breaks removed.
+QString RowNameText(const QString& cell);
+// The folder of a row from its folders cell, cleaned into a relative folder name ending in "/"; "." and
+// ".." parts and leading separators are dropped, so the folder always lies inside the save folder.
+QString RowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate);
+// The image addresses of a URL cell: split at the separator (line breaks inside an entry are removed),
+// cleaned, "//" addresses with "http:" in front, relative ones behind the prefix; entries that are no
+// address dropped, and duplicates that differ only in case.
+QStringList ImageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix);
+
+// The per-folder limit: folders are counted as files are planned into them; when a folder is full the
+// files go to the same path with "_2", "_3", ... after its last folder.
+class NumberedFolders {
+public:
+    // The folder a new file goes to, and the reference folder (its last folder name and "/").
+    void place(const QString& folder, int limit, QString& placedFolder, QString& referenceFolder);
+    void clear() { counts_.clear(); }
+
+private:
+    struct Count {
+        QString number; // decimal, "1" for the folder itself
+        int files = 0;
+    };
+    QHash<QString, Count> counts_;
+};
+
+// One address of a row as planned.
+struct PlannedImage {
+    QString url;
+    bool download = false; // false: taken from the cache
+    QString reference;     // relative to the save folder, "/" between folders
+    QString localPath;     // empty for an address taken from the cache
+    int cacheIndex = -1;
+    bool reserved = false; // an empty placeholder was written for it
+};
+
+// What a run shares between its workers under its lock: the cache, the folder counts and the memory of
+// numbered names.
+struct DownloadPlanner {
+    const ImageDownloadRunSettings& settings;
+    ImageCache& cache;
+    NumberedFolders& folders;
+    NumberedNameMemory& names;
+
+    // Plans the addresses of one row: from the cache when used, else a new, reserved local file.
+    QList<PlannedImage> planRow(const QStringList& urls, const QString& nameText, const QString& rowFolder);
+};
+
+} // namespace gridora::web

@@ -1,0 +1,326 @@
+#include "web/image_download_run.h"
+
+#include "app/file_text_io.h"
+#include "app/grid_primitives.h"
+#include "app/notifier.h"
+#include "app/workspace.h"
+#include "text/string_core.h"
+#include "web/file_extensions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcWeb, "gridora.web")
+
+namespace gridora::web {
+
+namespace {
+
+// Cells reach the table in batches; the status lines are refreshed at most this often.
+constexpr int kFlushIntervalMs = 100;
+constexpr int kStatusIntervalMs = 100;
+constexpr int kWatchIntervalMs = 100;
+
+} // namespace
+
+QString ImageDownloadStatusLine(const ImageDownloadCounts& c) {
+    return QStringLiteral("строка: %1/%2   скачано: %3   ошибка: %4   взято из cache: %5")
+        .arg(c.lastRowHandedOut)
+        .arg(c.lastRow)
+        .arg(c.downloaded)
+        .arg(c.failed)
+        .arg(c.fromCache);
+}
+
+QString ImageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading) {
+    if (!uploading)
+        return QStringLiteral("ftp   (upload не включен)");
+    return QStringLiteral("ftp   uploaded: %1   ошибка: %2").arg(c.uploaded).arg(c.notUploaded);
+}
+
+ImageDownloadRun::ImageDownloadRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent)
+    : QObject(parent), workspace_(workspace), notifier_(notifier), workspaceAlive_(&workspace) {
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(kFlushIntervalMs);
+    connect(&flushTimer_, &QTimer::timeout, this, &ImageDownloadRun::flushRows);
+    statusTimer_.setSingleShot(true);
+    statusTimer_.setInterval(kStatusIntervalMs);
+    connect(&statusTimer_, &QTimer::timeout, this, &ImageDownloadRun::statusChanged);
+    watchTimer_.setInterval(kWatchIntervalMs);
+    connect(&watchTimer_, &QTimer::timeout, this, &ImageDownloadRun::watchTab);
+}
+
+void ImageDownloadRun::watchTab() {
+    // A stop asked for the tab (the program is closing) breaks the transfers off at once, so that the
+    // tab is let go without waiting for slow servers; the rows done so far are written.
+    if (guard_ && *guard_ && guard_->interrupted()) {
+        stop_ = true;
+        abort_ = true;
+    }
+}
+
+ImageDownloadRun::~ImageDownloadRun() {
+    abort();
+}
+
+bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, const FtpSettings& ftp,
+                             const ImageProcessingSettings& processing) {
+    if (running() || !workspace_.isAlive(slot))
+        return false;
+    joinWorkers();
+    app::BusyGuard guard = workspace_.tryMarkBusy(slot);
+    if (!guard) {
+        notifier_.show(app::kTableBusyMessage, app::MessageKind::Warning);
+        return false;
+    }
+    const ImageDownloadRunSettings runSettings = MakeImageDownloadRunSettings(settings, ftp, processing);
+    if (!runSettings.saveFolder.isEmpty())
+        app::CreatePath(runSettings.saveFolder);
+    if (runSettings.saveFolder.isEmpty() || !QFileInfo(runSettings.saveFolder).isDir()) {
+        notifier_.show(QStringLiteral("Программа не может создать папку ") +
+                           QDir::toNativeSeparators(runSettings.saveFolder) + u'!',
+                       app::MessageKind::Error);
+        return false;
+    }
+    slot_ = slot;
+    settings_ = runSettings;
+    workspace_.takeSnapshot(slot);
+    source_ = workspace_.sheet(slot).grid();
+    guard_ = std::make_unique<app::BusyGuard>(std::move(guard));
+    {
+        std::lock_guard failuresGuard(failuresLock_);
+        failures_.clear();
+    }
+    stop_ = false;
+    abort_ = false;
+    lastHanded_ = 0;
+    downloaded_ = failed_ = fromCache_ = uploaded_ = notUploaded_ = 0;
+    currentIndex_ = settings.startRow;
+    maximalIndex_ = app::GETLastCellInSGColumn(source_, settings_.urlColumn);
+    LoadF78LLDataArray(cache_, settings.cacheFile, settings.saveCache && settings_.useCache);
+    cacheFile_ = settings.cacheFile;
+    saveCache_ = settings.saveCache && settings_.useCache;
+    folders_.clear();
+    names_.clear();
+    pendingRows_.clear();
+    accepting_ = true;
+
+    downloadOptions.abort = &abort_;
+    ftpOptions.abort = &abort_;
+    const int count = std::clamp(settings.threadCount, kImageDownloadThreadsMin, kImageDownloadThreadsMax);
+    activeWorkers_ = count;
+    workers_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        workers_.emplace_back([this] { workerLoop(); });
+    watchTimer_.start();
+    emit statusChanged();
+    return true;
+}
+
+void ImageDownloadRun::stop() {
+    stop_ = true;
+}
+
+void ImageDownloadRun::abort() {
+    stop_ = true;
+    abort_ = true;
+    joinWorkers();
+    // Nothing more reaches the table: the program may be closing, and the table with it.
+    activeWorkers_ = 0;
+    accepting_ = false;
+    pendingRows_.clear();
+    flushTimer_.stop();
+    statusTimer_.stop();
+    watchTimer_.stop();
+    releaseTab();
+}
+
+void ImageDownloadRun::releaseTab() {
+    if (!guard_)
+        return;
+    // Letting the tab go needs the workspace. When it is gone already (the main window is being taken
+    // down with the run still going), the guard has nothing left to release and is dropped unreleased.
+    if (workspaceAlive_)
+        guard_.reset();
+    else
+        (void)guard_.release();
+}
+
+void ImageDownloadRun::joinWorkers() {
+    for (std::thread& t : workers_)
+        if (t.joinable())
+            t.join();
+    workers_.clear();
+}
+
+ImageDownloadCounts ImageDownloadRun::counts() const {
+    ImageDownloadCounts c;
+    c.lastRowHandedOut = lastHanded_;
+    c.lastRow = maximalIndex_;
+    c.downloaded = downloaded_;
+    c.failed = failed_;
+    c.fromCache = fromCache_;
+    c.uploaded = uploaded_;
+    c.notUploaded = notUploaded_;
+    return c;
+}
+
+QString ImageDownloadRun::failedUrls() const {
+    std::lock_guard guard(failuresLock_);
+    return failures_;
+}
+
+void ImageDownloadRun::workerLoop() {
+    try {
+        DownloadPlanner planner{settings_, cache_, folders_, names_};
+        for (;;) {
+            int row = 0;
+            QList<PlannedImage> plan;
+            {
+                std::lock_guard guard(lock_);
+                if (maximalIndex_ < currentIndex_ || stop_)
+                    break;
+                row = currentIndex_++;
+                lastHanded_ = row;
+                const QString urlCell = source_.cellAtColRow(settings_.urlColumn, row);
+                const QString nameText = settings_.namesColumn > 0
+                                             ? RowNameText(source_.cellAtColRow(settings_.namesColumn, row))
+                                             : QString();
+                const QString rowFolder =
+                    settings_.foldersColumn > 0
+                        ? RowFolderName(source_.cellAtColRow(settings_.foldersColumn, row),
+                                        settings_.spaceReplacement, settings_.transliterate)
+                        : QString();
+                plan = planner.planRow(ImageURLsOfCell(urlCell, settings_.inSeparator, settings_.urlPrefix),
+                                       nameText, rowFolder);
+            }
+            QString result;
+            for (const PlannedImage& item : plan) {
+                if (abort_)
+                    break;
+                if (item.download) {
+                    const bool ok =
+                        DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), downloadOptions) ||
+                        DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), downloadOptions);
+                    if (!ok) {
+                        std::lock_guard guard(lock_);
+                        // Only the empty placeholder this run wrote goes; an image that was there stays.
+                        if (item.reserved && QFileInfo(item.localPath).size() == 0)
+                            QFile::remove(item.localPath);
+                        cache_.forget(item.cacheIndex);
+                        if (abort_)
+                            break; // broken off, not failed
+
+                        {
+                            std::lock_guard failuresGuard(failuresLock_);
+                            failures_ += item.url + QStringLiteral("\r\n");
+                        }
+                        ++failed_;
+                    } else {
+                        const QString ext = GETEXTFromFilePath(item.localPath);
+                        if (settings_.recompress && IsItImageExtension(ext))
+                            ReCompressDownloadedImage(item.localPath, NormaliseFExtension(ext),
+                                                      settings_.processing);
+                        const FtpSettings& ftp = settings_.ftp;
+                        if (settings_.upload && !ftp.userName.isEmpty() && !ftp.password.isEmpty() &&
+                            !ftp.server.isEmpty()) {
+                            bool uploaded = false;
+                            UPLoadFileToFTP2(item.localPath, ftp.folder, item.reference, ftp.server,
+                                             ftp.userName, ftp.password, ftp.passiveMode, uploaded,
+                                             ftpOptions);
+                            ++(uploaded ? uploaded_ : notUploaded_);
+                        }
+                        result = text::StrPlusStr(result, settings_.outSeparator,
+                                                  settings_.referencePrefix + item.reference);
+                        ++downloaded_;
+                    }
+                } else {
+                    result = text::StrPlusStr(result, settings_.outSeparator,
+                                              settings_.referencePrefix + item.reference);
+                    ++fromCache_;
+                }
+                QMetaObject::invokeMethod(this, &ImageDownloadRun::noteStatus, Qt::QueuedConnection);
+            }
+            if (abort_)
+                break;
+            QMetaObject::invokeMethod(
+                this, [this, row, result] { acceptRow(row, result); }, Qt::QueuedConnection);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcWeb) << "image download worker failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcWeb) << "image download worker failed";
+    }
+    QMetaObject::invokeMethod(this, &ImageDownloadRun::workerEnded, Qt::QueuedConnection);
+}
+
+void ImageDownloadRun::noteStatus() {
+    if (!statusTimer_.isActive())
+        statusTimer_.start();
+}
+
+void ImageDownloadRun::acceptRow(int row, const QString& text) {
+    if (!accepting_)
+        return;
+    pendingRows_.append({row, text});
+    if (!flushTimer_.isActive())
+        flushTimer_.start();
+}
+
+void ImageDownloadRun::flushRows() {
+    flushTimer_.stop();
+    if (!guard_ || !*guard_) {
+        pendingRows_.clear();
+        return;
+    }
+    // Asked to stop (the program is closing), or the table changed under the run: no new rows are
+    // handed out, and references worked out from a table that is no longer there are not written.
+    if (guard_->interrupted())
+        stop();
+    if (guard_->tableChangedElsewhere()) {
+        pendingRows_.clear();
+        return;
+    }
+    if (pendingRows_.isEmpty())
+        return;
+    const QList<RowResult> rows = std::exchange(pendingRows_, {});
+    int firstRow = rows.front().row;
+    int lastRow = firstRow;
+    for (const RowResult& r : rows) {
+        firstRow = std::min(firstRow, r.row);
+        lastRow = std::max(lastRow, r.row);
+    }
+    const int column = settings_.urlColumn;
+    guard_->editTable(
+        app::TableExtent::block(column, firstRow, column, lastRow),
+        [&rows, column](app::Grid& grid) {
+            bool changed = false;
+            for (const RowResult& r : rows)
+                if (grid.cellAtColRow(column, r.row) != r.text)
+                    changed = grid.setCellAtColRow(column, r.row, r.text) || changed;
+            return changed;
+        },
+        app::SnapshotPolicy::Keep);
+}
+
+void ImageDownloadRun::workerEnded() {
+    if (activeWorkers_ <= 0 || --activeWorkers_ > 0)
+        return;
+    joinWorkers();
+    flushRows();
+    accepting_ = false;
+    releaseTab();
+    if (saveCache_ && !SaveF78LLDataArray(cache_, cacheFile_, true))
+        qCWarning(lcWeb) << "image cache file not written:" << cacheFile_;
+    cache_.clear();
+    folders_.clear();
+    names_.clear();
+    statusTimer_.stop();
+    watchTimer_.stop();
+    emit statusChanged();
+    emit finished();
+}
+
+} // namespace gridora::web

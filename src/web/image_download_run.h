@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/grid.h"
+#include "app/workspace.h"
+#include "web/download_file.h"
+#include "web/image_download_plan.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QTimer>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace gridora::app {
+class Notifier;
+}
+
+namespace gridora::web {
+
+// The figures of a run's status lines.
+struct ImageDownloadCounts {
+    int lastRowHandedOut = 0;
+    int lastRow = 0;
+    int downloaded = 0;
+    int failed = 0;
+    int fromCache = 0;
+    int uploaded = 0;
+    int notUploaded = 0;
+};
+
+// "строка: ..." and "ftp ..." lines of the download window.
+QString ImageDownloadStatusLine(const ImageDownloadCounts& counts);
+QString ImageDownloadFtpStatusLine(const ImageDownloadCounts& counts, bool uploading);
+
+// One run of the image download tool over the table of one tab. The run lives on the main thread; its
+// workers take rows one at a time under the run's lock, plan their files there (cache, folder counts,
+// reserved names), download, re-encode and upload outside it, and hand every row's references back to
+// the main thread, which writes them into the URL cells in batches through the table's edit frame (one
+// undo snapshot for the whole run). The run holds its tab's busy guard, so only the run changes the table
+// meanwhile, and the rows are read from the table as it was at the start.
+class ImageDownloadRun final : public QObject {
+    Q_OBJECT
+public:
+    ImageDownloadRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent = nullptr);
+    // Breaks off a run still going and waits for its workers.
+    ~ImageDownloadRun() override;
+
+    // Starts a run over the table of `slot`; false (and a message when the tab is busy or the save folder
+    // cannot be made) when it did not start. The settings are copied: later changes do not reach this run.
+    bool start(int slot, const ImageDownloadSettings& settings, const FtpSettings& ftp,
+               const ImageProcessingSettings& processing);
+    // Every worker finishes the row in hand and takes no new one.
+    void stop();
+    // Stops at once: transfers in progress are broken off and nothing more is written into the table;
+    // waits for the workers (used when the program closes: it never touches the table).
+    void abort();
+
+    bool running() const { return activeWorkers_ > 0; }
+    int slot() const { return slot_; }
+    ImageDownloadCounts counts() const;
+    bool uploading() const { return settings_.upload; }
+    // The addresses whose download failed, each followed by CR LF.
+    QString failedUrls() const;
+
+    // Limits and pauses of the transfers (tests shorten them).
+    DownloadOptions downloadOptions;
+    FtpUploadOptions ftpOptions;
+    QString userAgent = t_ActualUserAgent;
+
+signals:
+    // The counters changed (at most every 100 ms while the run goes on, and once at its end).
+    void statusChanged();
+    // The last worker ended; the cells are written and the cache file saved.
+    void finished();
+
+private:
+    struct RowResult {
+        int row;
+        QString text;
+    };
+    void workerLoop();
+    void acceptRow(int row, const QString& text);
+    void flushRows();
+    void workerEnded();
+    void noteStatus();
+    void joinWorkers();
+    void releaseTab();
+    void watchTab();
+
+    app::Workspace& workspace_;
+    app::Notifier& notifier_;
+    QPointer<app::Workspace> workspaceAlive_;
+    std::unique_ptr<app::BusyGuard> guard_; // the run's hold on its tab, from the start to the end
+    int slot_ = -1;
+    app::Grid source_; // the table as it was at the start
+    ImageDownloadRunSettings settings_;
+
+    // Shared by the workers under lock_ (never taken by the main thread while workers run).
+    std::mutex lock_;
+    int currentIndex_ = 0;
+    int maximalIndex_ = 0;
+    ImageCache cache_;
+    QString cacheFile_;
+    bool saveCache_ = false;
+    NumberedFolders folders_;
+    NumberedNameMemory names_;
+
+    mutable std::mutex failuresLock_;
+    QString failures_;
+
+    std::atomic_bool stop_{false};
+    std::atomic_bool abort_{false};
+    std::atomic_int lastHanded_{0};
+    std::atomic_int downloaded_{0};
+    std::atomic_int failed_{0};
+    std::atomic_int fromCache_{0};
+    std::atomic_int uploaded_{0};
+    std::atomic_int notUploaded_{0};
+
+    std::vector<std::thread> workers_;
+    int activeWorkers_ = 0;  // main thread only
+    bool accepting_ = false; // rows handed back are written (false once the run ended or was broken off)
+    QList<RowResult> pendingRows_;
+    QTimer flushTimer_;
+    QTimer statusTimer_;
+    QTimer watchTimer_; // looks for a stop asked for the run's tab
+};
+
+} // namespace gridora::web

@@ -1,0 +1,199 @@
+#include "web/image_file_names.h"
+
+#include "text/letter_classes.h"
+#include "text/string_core.h"
+#include "web/file_extensions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace gridora::web {
+
+using text::ClearStringTails;
+using text::FastReplace;
+using text::lowerCaseUnits;
+
+namespace {
+
+// Windows keeps a full path within 260 characters; names are cut so that folder and name stay within 230.
+constexpr int kMaximalFolderAndName = 230;
+
+QString withoutCrLfPairs(QStringView s) {
+    return FastReplace(s.toString(), u"\r\n", u"");
+}
+
+// Steps of the name cleaning after the folder separators were dealt with.
+QString cleanedName(QString s, QStringView replaceSpace, bool fancyNames, bool toTranslite) {
+    if (fancyNames) {
+        s = FastReplace(s, u" ", replaceSpace);
+        QString kept;
+        kept.reserve(s.size());
+        for (const QChar c : s)
+            if (text::isLetterChar(c) || text::isDigitChar(c) || c == u'/' || c == u'.' || c == u'-' ||
+                c == u'_')
+                kept.append(c);
+        s = FastReplace(kept, u"--", u"-");
+        s = FastReplace(s, u"--", u"-");
+    }
+    if (toTranslite)
+        s = text::rustotranslit(s);
+    return s;
+}
+
+bool fileExists(const QString& path) {
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+QString MakeFancyFileName(QStringView str, QStringView ReplaceSpaceCharWith, bool FancyNames,
+                          bool ToTranslite, bool NoFolder) {
+    QString s = str.toString();
+    s.replace(u'\\', u'/');
+    if (NoFolder)
+        s.remove(u'/');
+    return cleanedName(s, ReplaceSpaceCharWith, FancyNames, ToTranslite);
+}
+
+QString MakeFancyFileName_New(QStringView Str, QStringView ReplaceSpaceCharWith, int LengthLimit,
+                              bool FancyNames, bool ToTranslite, bool NoFolder) {
+    QString s = Str.toString();
+    s.replace(u'\\', u'/');
+    if (NoFolder)
+        s.replace(u'/', u'-');
+    s = cleanedName(s, ReplaceSpaceCharWith, FancyNames, ToTranslite);
+    if (LengthLimit > 0 && s.size() > LengthLimit)
+        s.truncate(LengthLimit);
+    return ClearStringTails(s);
+}
+
+int GETLocalPathSegmentsCOUNT(QStringView Path) {
+    QStringView s = ClearStringTails(Path);
+    if (s.size() >= 2 && s[1] == u':')
+        s = s.mid(2);
+    int count = 0;
+    bool nonBlank = false;
+    for (const QChar c : s) {
+        if (c == u'/' || c == u'\\') {
+            count += nonBlank ? 1 : 0;
+            nonBlank = false;
+        } else if (!text::isBlankChar(c)) {
+            nonBlank = true;
+        }
+    }
+    return count + (nonBlank ? 1 : 0);
+}
+
+QString INCINTAsStrVALUE(QStringView INTAsStr) {
+    bool ok = false;
+    const qlonglong value = INTAsStr.toLongLong(&ok);
+    return QString::number((ok ? value : 0) + 1);
+}
+
+LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QStringView DefaultExt,
+                               QStringView DirPath, bool SaveDummy, int MaximalNameLength, bool MakeRename,
+                               bool ToTranslite, QStringView SpaceReplaceChar, int RenameIndexStartValue,
+                               bool ConvertToJPGEnabled, NumberedNameMemory* memory) {
+    QString url = withoutCrLfPairs(ClearStringTails(URLStr));
+    url.replace(u'\\', u'/');
+    const QString nameText = withoutCrLfPairs(ClearStringTails(StrForFN));
+    const QString defaultExt = lowerCaseUnits(ClearStringTails(DefaultExt));
+    QString dir = DirPath.toString();
+    dir.replace(u'\\', u'/');
+    if (!dir.isEmpty() && !dir.endsWith(u'/'))
+        dir.append(u'/');
+
+    QString body = nameText;
+    if (body.isEmpty()) {
+        body = GETIMGExtFromURL(url, true);
+        body = body.mid(body.lastIndexOf(u'/') + 1);
+        const qsizetype query = body.lastIndexOf(u'?');
+        if (query >= 0)
+            body.truncate(query);
+    }
+    QString ext = GETIMGExtFromURL(url, false);
+    if (ext.isEmpty())
+        ext = defaultExt;
+    if (ConvertToJPGEnabled && IsItImageExtension(ext))
+        ext = QStringLiteral("jpg");
+
+    body = MakeFancyFileName(body, SpaceReplaceChar, true, ToTranslite, true);
+    if (MaximalNameLength > 0 && body.size() > MaximalNameLength)
+        body.truncate(MaximalNameLength);
+    bool rename = MakeRename;
+    if (body.isEmpty()) {
+        body = QStringLiteral("image");
+        rename = true;
+    }
+    if (dir.size() + body.size() > kMaximalFolderAndName)
+        body.truncate(std::max<qsizetype>(1, kMaximalFolderAndName - dir.size()));
+    if (!ext.isEmpty() && !ext.startsWith(u'.'))
+        ext.prepend(u'.');
+    body.replace(u'.', u'-');
+
+    LocalImageFile out;
+    const QString memoryKey = lowerCaseUnits(dir + body + ext);
+    QString suffix;
+    int n = RenameIndexStartValue;
+    bool memoryUsed = false;
+    for (;;) {
+        out.onlyName = body + suffix + ext;
+        out.path = dir + out.onlyName;
+        if (!fileExists(out.path))
+            break;
+        if (!rename) {
+            out.existed = true;
+            return out;
+        }
+        // The plain name is taken: go on from the number the last call of this run stopped at.
+        if (!memoryUsed && memory) {
+            memoryUsed = true;
+            n = std::max(n, memory->value(memoryKey, n));
+        }
+        suffix = QStringLiteral("_") + QString::number(n);
+        ++n;
+    }
+    if (memory && !suffix.isEmpty())
+        memory->insert(memoryKey, n);
+    if (SaveDummy) {
+        if (!dir.isEmpty())
+            QDir().mkpath(dir);
+        QFile placeholder(out.path);
+        // NewOnly: a name another program took in the meantime is not emptied.
+        out.reserved = placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    return out;
+}
+
+QString GETNewLocalImageFNForCopyMoveOperations(QStringView FNSource, QStringView NameStr,
+                                                int MaximalFNLength, QStringView FNSourceFolderPath,
+                                                QString& OnlyFN) {
+    QString source = FNSource.toString();
+    source.replace(u'\\', u'/');
+    QString folder = FNSourceFolderPath.toString();
+    folder.replace(u'\\', u'/');
+    const qsizetype dot = source.lastIndexOf(u'.');
+    const QString ext = dot > source.lastIndexOf(u'/') ? source.mid(dot) : QString();
+
+    QString body = MakeFancyFileName(NameStr, u"-", true, true, true);
+    if (MaximalFNLength > 0 && body.size() > MaximalFNLength)
+        body.truncate(MaximalFNLength);
+    if (body.isEmpty())
+        body = QStringLiteral("image");
+    if (folder.size() + body.size() > kMaximalFolderAndName)
+        body.truncate(std::max<qsizetype>(1, kMaximalFolderAndName - folder.size()));
+    body.replace(u'.', u'-');
+
+    const QString sourceKey = lowerCaseUnits(source);
+    QString suffix;
+    for (int n = 2;; ++n) {
+        OnlyFN = body + suffix + ext;
+        const QString candidate = folder + OnlyFN;
+        if (lowerCaseUnits(candidate) == sourceKey || !fileExists(candidate))
+            return candidate;
+        suffix = QStringLiteral("_") + QString::number(n);
+    }
+}
+
+} // namespace gridora::web

@@ -1,0 +1,52 @@
+"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls]
+
+Serves ROOT to one user on 127.0.0.1 at a free port and prints the port on the first line of its
+output. With "tls" the session must be secured with AUTH TLS (a self-signed certificate is made in ROOT's
+parent folder); a plain login is then refused."""
+import os
+import subprocess
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    root, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
+    tls = len(sys.argv) > 4 and sys.argv[4] == "tls"
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(user, password, root, perm="elradfmwMT")
+    handler = FTPHandler
+    if tls:
+        from pyftpdlib.handlers import TLS_FTPHandler
+        folder = os.path.dirname(os.path.abspath(root))
+        cert = os.path.join(folder, "ftp_cert.pem")
+        key = os.path.join(folder, "ftp_key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                        "-out", cert, "-days", "1", "-subj", "/CN=localhost"],
+                       check=True, capture_output=True)
+        handler = TLS_FTPHandler
+        handler.certfile = cert
+        handler.keyfile = key
+        handler.tls_control_required = True
+        handler.tls_data_required = True
+        # Clients resume the control connection's TLS session on the data connections, which OpenSSL
+        # refuses unless the server's context names its sessions.
+        from OpenSSL import SSL
+        handler.ssl_options = (handler.ssl_options or 0) | SSL.OP_NO_TLSv1_3
+        context = handler.get_ssl_context()
+        context.set_session_id(b"gridora-tests")
+        handler.ssl_context = context
+    handler.authorizer = authorizer
+    # A refused login is answered at once rather than after the usual three seconds.
+    handler.auth_failed_timeout = 0.05
+    handler.passive_ports = None
+    handler.permit_foreign_addresses = False
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print(server.address[1], flush=True)
+    server.serve_forever(timeout=0.2)
+
+
+if __name__ == "__main__":
+    main()

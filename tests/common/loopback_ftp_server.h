@@ -1,0 +1,57 @@
+#pragma once
+
+// Starts ftp_server.py (pyftpdlib) on 127.0.0.1 for one test and stops it at the end. The served folder
+// is a temporary folder the test can look into.
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class LoopbackFtpServer {
+public:
+    LoopbackFtpServer(const QString& user, const QString& password, bool tls = false) {
+        QDir(dir_.path()).mkpath(QStringLiteral("root"));
+        process_.setProgram(python());
+        QStringList args{QStringLiteral(GRIDORA_TESTS_COMMON_DIR "/ftp_server.py"), root(), user, password};
+        if (tls)
+            args.append(QStringLiteral("tls"));
+        process_.setArguments(args);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+        if (!process_.waitForStarted(5000)) {
+            ADD_FAILURE() << "the FTP server did not start";
+            return;
+        }
+        for (int i = 0; i < 100 && !process_.canReadLine(); ++i)
+            process_.waitForReadyRead(100);
+        port_ = process_.readLine().trimmed().toInt();
+        if (port_ <= 0)
+            ADD_FAILURE() << "the FTP server gave no port: " << process_.readAllStandardError().toStdString();
+    }
+    ~LoopbackFtpServer() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    int port() const { return port_; }
+    QString root() const { return dir_.path() + QStringLiteral("/root"); }
+    // "127.0.0.1[PORT]port", with "ftps://" in front when asked.
+    QString serverText(bool ftps = false) const {
+        return (ftps ? QStringLiteral("ftps://") : QString()) + QStringLiteral("127.0.0.1[PORT]") +
+               QString::number(port_);
+    }
+
+    // The system's python has pyftpdlib; another python3 on the PATH may not.
+    static QString python() {
+        if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+            return QStringLiteral("/usr/bin/python3");
+        return QStandardPaths::findExecutable(QStringLiteral("python3"));
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+};

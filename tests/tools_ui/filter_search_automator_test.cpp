@@ -1,0 +1,135 @@
+// The row filter, multi search and automator windows on the real main window.
+#include "app/ui/file_commands_ui.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/sheet_page.h"
+#include "project/program_session.h"
+#include "project/settings_registry.h"
+#include "settings_item_text.h"
+#include "shown_main_window.h"
+#include "tools/ui/automator_tool.h"
+#include "tools/ui/multi_search_tool.h"
+#include "tools/ui/row_filter_tool.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+using namespace gridora;
+using namespace gridora::tools::ui;
+
+TEST(RowFilterWindow, HidesDeletesAndKeepsItsSettingsInTheProject) {
+    ShownMainWindow w;
+    auto* tool = new RowFilterTool(w.window);
+    w.load({{"h", "k"}, {"1", "red"}, {"2", "blue"}, {"3", "Red car"}});
+    tool->showWindow();
+    tools::RowFilterSettings s;
+    s.column = 2;
+    s.entries = QStringLiteral("red");
+    tool->setSettings(s);
+    tool->window()->hideButton()->click();
+    app::ui::GridView* view = w.window.activePage()->view();
+    EXPECT_TRUE(view->isRowHidden(1));
+    EXPECT_FALSE(view->isRowHidden(2));
+    EXPECT_TRUE(view->isRowHidden(3));
+    EXPECT_EQ(w.notifier.texts().last(), QStringLiteral("Скрыто - 2"));
+    EXPECT_FALSE(w.ws().activeSheet()->undoAvailable()); // hiding changes no cell
+    tool->unhideRows();
+    EXPECT_FALSE(view->isRowHidden(1));
+
+    tool->window()->deleteButton()->click();
+    EXPECT_EQ(columnTexts(w.grid(), 2, 4), (QStringList{"k", "blue", "", ""}));
+    EXPECT_EQ(w.notifier.texts().last(), QStringLiteral("Удалено - 2"));
+    EXPECT_TRUE(tool->window()->deleteButton()->isEnabled());
+
+    auto& items = w.window.session().projectItems();
+    ASSERT_TRUE(items.readText(settingsItemText("F26_RB7", "2") + settingsItemText("F26_CHCK22", "1") +
+                               settingsItemText("F26_MEMO3", "a\r\nb")));
+    EXPECT_EQ(tool->settings().condition, tools::RowFilterCondition::NotContains);
+    EXPECT_TRUE(tool->settings().full);
+    EXPECT_EQ(tool->settings().entries, QStringLiteral("a\r\nb"));
+    EXPECT_TRUE(items.writeText().contains(settingsItemText("F26_MEMO3", "a\r\nb")));
+}
+
+TEST(MultiSearchWindow, ListsFoundValuesAndDeletesTheirRows) {
+    ShownMainWindow w;
+    auto* tool = new MultiSearchTool(w.window);
+    w.load({{"Colour"}, {"red"}, {"blue"}, {"RED"}, {"green"}});
+    tool->showWindow();
+    MultiSearchWindow* win = tool->window();
+    win->valuesEdit()->setPlainText(QStringLiteral("red\ngreen\nnone"));
+    win->searchButton()->click();
+    ASSERT_EQ(win->valueList()->count(), 2);
+    EXPECT_EQ(win->valueCount()->text(), QStringLiteral("2"));
+    win->valueList()->setCurrentRow(0);
+    EXPECT_EQ(win->rowList()->count(), 2);
+    EXPECT_EQ(win->rowCount()->text(), QStringLiteral("2"));
+    app::ui::GridView* view = w.window.activePage()->view();
+    EXPECT_EQ(view->currentGridRow(), 2);
+    win->showRow(1);
+    EXPECT_EQ(view->currentGridRow(), 4);
+
+    w.notifier.answerNext(app::MessageAnswer::Yes);
+    win->moreMenu()->actions().first()->trigger();
+    EXPECT_EQ(w.notifier.texts().last(), QStringLiteral("Удалено: 3"))
+        << w.notifier.texts().join('|').toStdString();
+    EXPECT_EQ(columnTexts(w.grid(), 1, 5), (QStringList{"Colour", "blue", "", "", ""}));
+    EXPECT_EQ(win->valueList()->count(), 0);
+}
+
+TEST(AutomatorWindow, TabTogglesTheCommentMark) {
+    ShownMainWindow w;
+    auto* tool = new AutomatorTool(w.window);
+    tool->showWindow();
+    QPlainTextEdit* editor = tool->window()->editor();
+    tool->window()->setScript(QStringLiteral("[SR_SET1]\r\n[SR_SET2]"));
+    QTextCursor c(editor->document()->findBlockByNumber(1));
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    editor->setTextCursor(c);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(tool->script(), QStringLiteral("[SR_SET1]\r\n|[SR_SET2]"));
+    EXPECT_EQ(editor->textCursor().positionInBlock(), 4);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(tool->script(), QStringLiteral("[SR_SET1]\r\n[SR_SET2]"));
+    EXPECT_EQ(editor->textCursor().positionInBlock(), 3);
+}
+
+TEST(AutomatorWindow, RunsAScriptOnceAndKeepsItInTheProject) {
+    ShownMainWindow w;
+    auto* tool = new AutomatorTool(w.window);
+    const QString path = w.dir.filePath(QStringLiteral("in.csv"));
+    const QString out = w.dir.filePath(QStringLiteral("out.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("name;colour\r\nmug;красный\r\n");
+    }
+    tools::SearchReplaceSettings sr = w.tool->settings();
+    sr.sets[2].rules = QStringLiteral("красный|red");
+    sr.sets[2].listText = QStringLiteral("2");
+    w.tool->setSettings(sr);
+    w.window.fileCommands().options().save.writeBOM = false;
+
+    tool->showWindow();
+    tool->setScript(QStringLiteral("[OPENCSV] %1\r\n  [SR_SET3]  \r\n[SAVECSV] %2").arg(path, out));
+    int finished = 0;
+    QObject::connect(tool, &AutomatorTool::runFinished, [&] { ++finished; });
+    tool->window()->runButton()->click();
+    EXPECT_FALSE(tool->window()->runButton()->isEnabled());
+    tool->run(); // a second click while running starts nothing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(tool->window()->runButton()->isEnabled());
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"name\";\"colour\"\r\n\"mug\";\"red\"\r\n"));
+
+    auto& items = w.window.session().projectItems();
+    EXPECT_TRUE(items.writeText().contains(QStringLiteral("<F14_SE1>[OPENCSV]")));
+    ASSERT_TRUE(items.readText(settingsItemText("F14_SE1", "[SR_SET1]")));
+    EXPECT_EQ(tool->window()->script(), QStringLiteral("[SR_SET1]"));
+}

@@ -1,0 +1,131 @@
+#include "file_bytes.h"
+#include "loopback_http_server.h"
+#include "web/download_file.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gridora::web;
+
+namespace {
+
+class DownloadFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoopbackHttpServer::Reply image;
+        image.body = QByteArray(5000, 'i');
+        server.route("/img.jpg", image);
+        LoopbackHttpServer::Reply moved;
+        moved.status = 302;
+        moved.headers = {{"Location", "/img.jpg"}};
+        moved.body = "moved";
+        server.route("/moved", moved);
+        LoopbackHttpServer::Reply empty;
+        server.route("/empty", empty);
+        LoopbackHttpServer::Reply cut;
+        cut.body = "0123456789";
+        cut.declaredLength = 1000;
+        server.route("/cut", cut);
+        LoopbackHttpServer::Reply slow;
+        slow.body = QByteArray(4000, 's');
+        slow.pieces = 4;
+        slow.pauseMs = 150;
+        server.route("/slow", slow);
+        LoopbackHttpServer::Reply stalled;
+        stalled.body = "never";
+        stalled.stall = true;
+        server.route("/stalled", stalled);
+        options.retryPauseMs = 20;
+        options.limits.stallTimeoutSec = 1;
+        options.limits.connectTimeoutMs = 2000;
+    }
+    QString path(const QString& name) const { return dir.path() + u'/' + name; }
+    bool download(const QString& url, const QString& target, int attempts = 1) {
+        return DownloadFileNEW(url, QStringLiteral("TestAgent/1.0"), target, attempts, QString(), options);
+    }
+    // Only the files the test expects are in the folder: no temporary file is left behind.
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    LoopbackHttpServer server;
+    QTemporaryDir dir;
+    DownloadOptions options;
+};
+
+} // namespace
+
+TEST_F(DownloadFile, SavesTheBodyAndSendsTheUserAgent) {
+    EXPECT_TRUE(download(server.url("/img.jpg"), path("a.jpg")));
+    EXPECT_EQ(fileBytes(path("a.jpg")), QByteArray(5000, 'i'));
+    EXPECT_EQ(server.lastUserAgent(), "TestAgent/1.0");
+    EXPECT_EQ(files(), QStringList{"a.jpg"});
+}
+
+TEST_F(DownloadFile, FollowsRedirects) {
+    EXPECT_TRUE(download(server.url("/moved"), path("a.jpg")));
+    EXPECT_EQ(fileBytes(path("a.jpg")), QByteArray(5000, 'i'));
+    EXPECT_EQ(server.hits("/moved"), 1);
+    EXPECT_EQ(server.hits("/img.jpg"), 1);
+}
+
+TEST_F(DownloadFile, FailuresLeaveAnExistingImageWhole) {
+    for (const char* route : {"/missing", "/empty", "/cut", "/stalled"}) {
+        ASSERT_TRUE(writeFileBytes(path("keep.jpg"), "the old image"));
+        EXPECT_FALSE(download(server.url(route), path("keep.jpg"))) << route;
+        EXPECT_EQ(fileBytes(path("keep.jpg")), "the old image") << route;
+        EXPECT_FALSE(download(server.url(route), path("new.jpg"))) << route;
+        EXPECT_EQ(files(), QStringList{"keep.jpg"}) << route;
+    }
+}
+
+TEST_F(DownloadFile, ASlowButSteadyAnswerArrivesWhole) {
+    EXPECT_TRUE(download(server.url("/slow"), path("s.jpg")));
+    EXPECT_EQ(fileBytes(path("s.jpg")), QByteArray(4000, 's'));
+}
+
+TEST_F(DownloadFile, RetriesUpToTheCount) {
+    EXPECT_FALSE(download(server.url("/missing"), path("x.jpg"), 3));
+    EXPECT_EQ(server.hits("/missing"), 3);
+    EXPECT_TRUE(download(server.url("/img.jpg"), path("x.jpg"), 3));
+    EXPECT_EQ(server.hits("/img.jpg"), 1);
+}
+
+TEST_F(DownloadFile, AddressesArePreparedAndEncoded) {
+    LoopbackHttpServer::Reply ok;
+    ok.body = "x";
+    server.route("/%D1%84%D0%BE%D1%82%D0%BE%201.jpg", ok);
+    const QString schemeLess = QStringLiteral("//127.0.0.1:%1/фото 1.jpg#part").arg(server.port());
+    EXPECT_TRUE(download(schemeLess, path("a.jpg")));
+    const QString noScheme = QStringLiteral("127.0.0.1:%1/img.jpg").arg(server.port());
+    EXPECT_TRUE(download(noScheme, path("b.jpg")));
+    EXPECT_EQ(server.requestedPaths(), (QList<QByteArray>{"/%D1%84%D0%BE%D1%82%D0%BE%201.jpg", "/img.jpg"}));
+}
+
+TEST_F(DownloadFile, AMissingFolderOrADeadServerFails) {
+    EXPECT_FALSE(download(server.url("/img.jpg"), path("no/such/folder/a.jpg")));
+    quint16 deadPort = 0;
+    {
+        LoopbackHttpServer gone;
+        deadPort = gone.port();
+    }
+    EXPECT_FALSE(download(QStringLiteral("http://127.0.0.1:%1/img.jpg").arg(deadPort), path("a.jpg"), 2));
+    EXPECT_FALSE(QFileInfo::exists(path("a.jpg")));
+}
+
+TEST_F(DownloadFile, AnAbortBreaksAStalledTransferOff) {
+    std::atomic_bool abort{false};
+    options.abort = &abort;
+    options.limits.stallTimeoutSec = 60;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        abort = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(download(server.url("/stalled"), path("a.jpg"), 5));
+    stopper.join();
+    EXPECT_LT(timer.elapsed(), 30000); // not the minute of the stall limit
+}

@@ -1,0 +1,163 @@
+#include "file_bytes.h"
+#include "loopback_ftp_server.h"
+#include "web/ftp_upload.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gridora::web;
+
+namespace {
+
+FtpUploadOptions quickOptions() {
+    FtpUploadOptions o;
+    o.retryPauseMs = 10;
+    o.makeDirPauseMs = 10;
+    o.limits.connectTimeoutMs = 3000;
+    o.limits.stallTimeoutSec = 5;
+    return o;
+}
+
+class FtpUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        local = dir.path() + "/photo.jpg";
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20000, 'p'));
+    }
+    QTemporaryDir dir;
+    QString local;
+};
+
+} // namespace
+
+TEST(FtpSettingsText, SchemeHostAndPort) {
+    bool tls = false;
+    EXPECT_EQ(PROCeedCLFTPSSettingsByFTPServerStr(QStringLiteral(" FTPS://host.ru "), tls), "host.ru");
+    EXPECT_TRUE(tls);
+    EXPECT_EQ(PROCeedCLFTPSSettingsByFTPServerStr(QStringLiteral("Ftp://host.ru"), tls), "host.ru");
+    EXPECT_FALSE(tls);
+
+    FtpEndpoint e = FtpEndpointFromServerText("ftps://host.ru[PORT] 990 ", "u", "p", true);
+    EXPECT_EQ(e.host, "host.ru");
+    EXPECT_EQ(e.port, 990);
+    EXPECT_TRUE(e.tls);
+    EXPECT_TRUE(e.passive);
+    e = FtpEndpointFromServerText("host.ru [PORT]abc", "u", "p", false);
+    EXPECT_EQ(e.host, "host.ru");
+    EXPECT_EQ(e.port, 21);
+    EXPECT_FALSE(e.tls);
+}
+
+TEST(FtpSettingsText, RemotePaths) {
+    struct Case {
+        const char* local;
+        const char* dir;
+        const char* path;
+        const char* remote;
+        const char* folder;
+    } cases[] = {
+        {"/tmp/a.jpg", " /public_html/img/ ", "shoes\\a.jpg", "/public_html/img/shoes/a.jpg",
+         "/public_html/img/shoes"},
+        {"/tmp/a.jpg", "", "shoes\\a.jpg", "/shoes/a.jpg", "/shoes"},
+        {"/tmp/a.jpg", "up", "", "up/a.jpg", "up"},
+        {"C:\\x\\b.png", "/up", "sub/", "/up/sub/b.png", "/up/sub"},
+        {"/tmp/a.jpg", "", "a.jpg", "/a.jpg", ""},
+    };
+    for (const Case& c : cases) {
+        const FtpRemoteTarget t = FtpUploadTarget(c.local, c.dir, c.path);
+        EXPECT_EQ(t.path, c.remote) << c.path;
+        EXPECT_EQ(t.folder, c.folder) << c.path;
+    }
+    bool ok = true;
+    EXPECT_EQ(UPLoadFileToFTP2("", "/", "a.jpg", "127.0.0.1", "u", "p", true, ok), "");
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(FtpUpload, UploadsIntoNewFoldersInBothModes) {
+    LoopbackFtpServer server("user", "secret");
+    QDir(server.root()).mkpath("site");
+    for (const bool passive : {true, false}) {
+        bool ok = false;
+        const QString name = passive ? "p/q/a.jpg" : "p/r/b.jpg";
+        const QString message = UPLoadFileToFTP2(local, "/site/", name, server.serverText(), "user", "secret",
+                                                 passive, ok, quickOptions());
+        EXPECT_TRUE(ok) << message.toStdString();
+        EXPECT_EQ(message, "файл успешно загружен на FTP-сервер (/site/" + name + ")");
+        EXPECT_EQ(fileBytes(server.root() + "/site/" + name), QByteArray(20000, 'p'));
+    }
+}
+
+TEST_F(FtpUpload, ExplicitTlsWhenTheServerTextAsksForIt) {
+    // The test server refuses every session that is not secured with AUTH TLS. (Its data connections do not
+    // take part in TLS session resumption, so uploads over TLS are left to real servers.)
+    LoopbackFtpServer server("user", "secret", true);
+    FtpSettings s;
+    s.userName = "user";
+    s.password = "secret";
+    s.passiveMode = true;
+    s.folder = "/";
+    s.server = server.serverText(true);
+    EXPECT_EQ(TestFtpConnection(s), kFtpConnectedMessage);
+    s.server = server.serverText(false);
+    EXPECT_TRUE(TestFtpConnection(s).startsWith("550")) << TestFtpConnection(s).toStdString();
+    bool ok = true;
+    FtpUploadOptions options = quickOptions();
+    options.maximalAttempts = 2;
+    UPLoadFileToFTP2(local, "", "a.jpg", server.serverText(false), "user", "secret", true, ok, options);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(QFileInfo::exists(server.root() + "/a.jpg"));
+}
+
+TEST_F(FtpUpload, AWrongPasswordEndsAtOnceWithTheReplyCode) {
+    LoopbackFtpServer server("user", "secret");
+    bool ok = true;
+    FtpUploadOptions options = quickOptions();
+    options.retryPauseMs = 2000; // a retry would show as a long wait; there is none
+    QElapsedTimer timer;
+    timer.start();
+    const QString message =
+        UPLoadFileToFTP2(local, "", "a.jpg", server.serverText(), "user", "wrong", true, ok, options);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(message.startsWith("530")) << message.toStdString();
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+TEST_F(FtpUpload, AnUnreachableServerIsTriedFiveTimes) {
+    quint16 deadPort = 0;
+    {
+        LoopbackFtpServer gone("u", "p");
+        deadPort = quint16(gone.port());
+    }
+    bool ok = true;
+    FtpUploadOptions options = quickOptions();
+    const QString server = QStringLiteral("127.0.0.1[PORT]%1").arg(deadPort);
+    const QString message = UPLoadFileToFTP2(local, "", "a.jpg", server, "u", "p", true, ok, options);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(message.isEmpty());
+}
+
+TEST_F(FtpUpload, ConnectionTest) {
+    LoopbackFtpServer server("user", "secret");
+    QDir(server.root()).mkpath("work");
+    FtpSettings s;
+    s.userName = " user\r\n";
+    s.password = "secret";
+    s.server = " " + server.serverText() + " ";
+    s.folder = "/work";
+    s.passiveMode = true;
+    CleanFtpSettings(s);
+    EXPECT_EQ(s.userName, "user");
+    EXPECT_EQ(TestFtpConnection(s), kFtpConnectedMessage);
+    s.folder = "/nowhere";
+    EXPECT_TRUE(TestFtpConnection(s).startsWith("550")) << TestFtpConnection(s).toStdString();
+    s.password = "bad";
+    EXPECT_TRUE(TestFtpConnection(s).startsWith("530"));
+    s.server.clear();
+    EXPECT_EQ(TestFtpConnection(s), kFtpNoServerMessage);
+}

@@ -1,0 +1,145 @@
+#include "web/image_download_plan.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gridora::web;
+
+TEST(ImageDownloadPlan, SeparatorsFolderAndPrefix) {
+    QString in;
+    QString out;
+    SplitImageSeparators(",[OUT]; ", in, out);
+    EXPECT_EQ(in, ",");
+    EXPECT_EQ(out, "; ");
+    SplitImageSeparators(" | ", in, out);
+    EXPECT_EQ(in, " | ");
+    EXPECT_EQ(out, " | ");
+    EXPECT_EQ(PrepareSaveFolder(" C:\\Content\\Images "), "C:/Content/Images/");
+    EXPECT_EQ(PrepareSaveFolder("/tmp/x/"), "/tmp/x/");
+    EXPECT_EQ(PrepareUrlPrefix(" https:\\\\shop.ru\\ "), "https://shop.ru");
+}
+
+TEST(ImageDownloadPlan, AddressesOfACell) {
+    struct Case {
+        QString cell;
+        QString separator;
+        QString prefix;
+        QStringList urls;
+    } cases[] = {
+        {" http://a.ru/1.jpg , http://a.ru/2.jpg,,", ",", "", {"http://a.ru/1.jpg", "http://a.ru/2.jpg"}},
+        // Lines without the separator between them run together into one (invalid) address.
+        {"http://a.ru/1.jpg\r\nhttp://a.ru/2.jpg", ",", "", {"http://a.ru/1.jpghttp://a.ru/2.jpg"}},
+        {"/img/1.jpg,img/2.jpg,https://b.ru/3.jpg,HTTP://b.ru/4.jpg",
+         ",",
+         "https://shop.ru",
+         {"https://shop.ru/img/1.jpg", "https://shop.ru/img/2.jpg", "https://b.ru/3.jpg",
+          "HTTP://b.ru/4.jpg"}},
+        {"/img/1.jpg,no-dots,a.ru", ",", "", {}},
+        {"http://a.ru/X.jpg|HTTP://A.RU/x.JPG", "|", "", {"http://a.ru/X.jpg"}},
+        {"//cdn.a.ru/1.jpg;//cdn.a.ru/2.jpg",
+         ";",
+         "https://shop.ru",
+         {"http://cdn.a.ru/1.jpg", "http://cdn.a.ru/2.jpg"}},
+        {"http:\\\\a.ru\\1.jpg", ",", "", {"http://a.ru/1.jpg"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageURLsOfCell(c.cell, c.separator, c.prefix), c.urls) << c.cell.toStdString();
+}
+
+TEST(ImageDownloadPlan, RowFolders) {
+    EXPECT_EQ(RowFolderName("Мужская обувь", "-", true), "Muzhskaya-obuv/");
+    EXPECT_EQ(RowFolderName(" a\\\\b//c/ ", "-", false), "a/b/c/");
+    EXPECT_EQ(RowFolderName("   ", "-", false), "Untitled/");
+    // Nothing from a cell leads out of the save folder.
+    EXPECT_EQ(RowFolderName("../../etc", "-", false), "etc/");
+    EXPECT_EQ(RowFolderName("/abs/olute", "-", false), "abs/olute/");
+    EXPECT_EQ(RowFolderName("..", "-", false), "Untitled/");
+}
+
+TEST(ImageDownloadPlan, NumberedFoldersFillUpInTurn) {
+    NumberedFolders folders;
+    QStringList placed;
+    QStringList references;
+    for (int i = 0; i < 5; ++i) {
+        QString folder;
+        QString reference;
+        folders.place("/c/Images/", 2, folder, reference);
+        placed.append(folder);
+        references.append(reference);
+    }
+    EXPECT_EQ(placed,
+              (QStringList{"/c/Images/", "/c/Images/", "/c/Images_2/", "/c/Images_2/", "/c/Images_3/"}));
+    EXPECT_EQ(references, (QStringList{"Images/", "Images/", "Images_2/", "Images_2/", "Images_3/"}));
+}
+
+class Planner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.saveFolder = dir.path() + "/save/";
+        QDir().mkpath(settings.saveFolder);
+    }
+    QList<PlannedImage> plan(const QStringList& urls, const QString& name = {}, const QString& folder = {}) {
+        DownloadPlanner planner{settings, cache, folders, names};
+        return planner.planRow(urls, name, folder);
+    }
+    QTemporaryDir dir;
+    ImageDownloadRunSettings settings;
+    ImageCache cache;
+    NumberedFolders folders;
+    NumberedNameMemory names;
+};
+
+TEST_F(Planner, NewFilesAreReservedAndCachedAddressesShared) {
+    const auto first = plan({"http://a.ru/x/1.jpg", "http://a.ru/x/2.png"}, "", "shoes/");
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_TRUE(first[0].download);
+    EXPECT_EQ(first[0].reference, "shoes/1.jpg");
+    EXPECT_EQ(first[0].localPath, settings.saveFolder + "shoes/1.jpg");
+    EXPECT_TRUE(first[0].reserved);
+    EXPECT_TRUE(QFileInfo::exists(first[0].localPath));
+    EXPECT_EQ(first[1].reference, "shoes/2.png");
+
+    const auto second = plan({"https://WWW.A.RU/x/1.jpg"}, "other name", "boots/");
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_FALSE(second[0].download);
+    EXPECT_EQ(second[0].reference, "shoes/1.jpg");
+    EXPECT_EQ(second[0].cacheIndex, first[0].cacheIndex);
+
+    settings.useCache = false;
+    const auto third = plan({"http://a.ru/x/1.jpg"}, "", "shoes/");
+    EXPECT_TRUE(third[0].download);
+    EXPECT_EQ(third[0].reference, "shoes/1_1.jpg");
+    EXPECT_EQ(cache.size(), 3);
+}
+
+TEST_F(Planner, SharedNamesAreNumberedOrOverwritten) {
+    QStringList references;
+    for (int i = 0; i < 3; ++i)
+        references.append(plan({QStringLiteral("http://a.ru/%1.jpg").arg(i)}, "Name")[0].reference);
+    EXPECT_EQ(references, (QStringList{"Name.jpg", "Name_1.jpg", "Name_2.jpg"}));
+    settings.numberedRenaming = false;
+    EXPECT_EQ(plan({"http://a.ru/9.jpg"}, "Name")[0].reference, "Name.jpg");
+}
+
+TEST_F(Planner, EveryFileOfARowLandsWhereItsReferencePoints) {
+    settings.imagesPerFolder = 2;
+    QStringList urls;
+    for (int i = 0; i < 5; ++i)
+        urls.append(QStringLiteral("http://a.ru/%1.jpg").arg(i));
+    const auto items = plan(urls, "", "");
+    QStringList references;
+    for (const PlannedImage& item : items) {
+        references.append(item.reference);
+        // The reference is relative to the save folder's parent when the limit numbers the save folder.
+        EXPECT_EQ(item.localPath, dir.path() + u'/' + item.reference);
+    }
+    EXPECT_EQ(references,
+              (QStringList{"save/0.jpg", "save/1.jpg", "save_2/2.jpg", "save_2/3.jpg", "save_3/4.jpg"}));
+
+    const auto inFolder = plan({"http://a.ru/a.jpg", "http://a.ru/b.jpg", "http://a.ru/c.jpg"}, "", "cat/");
+    for (const PlannedImage& item : inFolder)
+        EXPECT_EQ(item.localPath, settings.saveFolder + item.reference);
+    EXPECT_EQ(inFolder[2].reference, "cat_2/c.jpg");
+}

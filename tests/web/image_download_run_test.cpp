@@ -1,0 +1,306 @@
+#include "app/workspace.h"
+#include "file_bytes.h"
+#include "loopback_ftp_server.h"
+#include "loopback_http_server.h"
+#include "scripted_notifier.h"
+#include "web/image_download_run.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace gridora;
+using namespace gridora::web;
+
+namespace {
+
+QByteArray pngBytes(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class DownloadRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoopbackHttpServer::Reply image;
+        image.body = "image:";
+        server.routePrefix("/img/", image);
+        LoopbackHttpServer::Reply png;
+        png.body = pngBytes(40, 20);
+        server.routePrefix("/png/", png);
+        slot = workspace.createBlankSheet();
+        settings.saveFolder = dir.path() + "/Images/";
+        settings.threadCount = 4;
+        settings.saveCache = false;
+        run.downloadOptions.retryPauseMs = 10;
+        run.downloadOptions.limits.stallTimeoutSec = 5;
+        run.ftpOptions.retryPauseMs = 10;
+        run.ftpOptions.makeDirPauseMs = 10;
+    }
+    const app::Grid& grid() const { return workspace.sheet(slot).grid(); }
+    void setCell(int col, int row, const QString& text) {
+        workspace.editTable(slot, app::TableExtent::cell(col, row),
+                            [&](app::Grid& g) { return g.setCellAtColRow(col, row, text); });
+    }
+    void setUrlCells(const QStringList& cells, int column = 3) {
+        workspace.editTable(slot, app::TableExtent::wholeTable(), [&](app::Grid& g) {
+            g.setRowCount(std::max(g.rowCount(), int(cells.size()) + 3));
+            for (int i = 0; i < cells.size(); ++i)
+                g.setCellAtColRow(column, i + 2, cells[i]);
+            return true;
+        });
+    }
+    bool runToEnd() {
+        QSignalSpy finished(&run, &ImageDownloadRun::finished);
+        if (!run.start(slot, settings, ftp, processing))
+            return false;
+        return finished.count() > 0 || finished.wait(60000);
+    }
+    QString url(const QString& path) const { return server.url(path); }
+    // `count` rows whose images arrive in two pieces `pauseMs` apart; returns the URL cells.
+    QStringList setSlowRows(int count, int pauseMs) {
+        LoopbackHttpServer::Reply slow;
+        slow.body = "slow";
+        slow.pieces = 2;
+        slow.pauseMs = pauseMs;
+        server.routePrefix("/slow/", slow);
+        QStringList cells;
+        for (int i = 0; i < count; ++i)
+            cells.append(url(QStringLiteral("/slow/%1.jpg").arg(i)));
+        setUrlCells(cells);
+        return cells;
+    }
+    // Starts the run and waits until a worker has taken its first row.
+    void startAndWaitForTheFirstRow() {
+        ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.counts().lastRowHandedOut > 0; }, 5000));
+    }
+
+    LoopbackHttpServer server;
+    QTemporaryDir dir;
+    app::Workspace workspace;
+    ScriptedNotifier notifier;
+    ImageDownloadRun run{workspace, notifier};
+    int slot = -1;
+    ImageDownloadSettings settings;
+    FtpSettings ftp;
+    ImageProcessingSettings processing;
+};
+
+} // namespace
+
+TEST_F(DownloadRun, AThousandRowsWithTenWorkers) {
+    QStringList cells;
+    for (int i = 0; i < 1000; ++i)
+        cells.append(url(QStringLiteral("/img/a%1.jpg").arg(i)) + u',' +
+                     url(QStringLiteral("/img/b%1.png").arg(i)) + u',' + url("/img/shared.jpg"));
+    setUrlCells(cells);
+    settings.threadCount = 10;
+    ASSERT_TRUE(runToEnd());
+    const ImageDownloadCounts c = run.counts();
+    EXPECT_EQ(c.downloaded, 2001);
+    EXPECT_EQ(c.fromCache, 999);
+    EXPECT_EQ(c.failed, 0);
+    EXPECT_EQ(c.lastRow, 1001);
+    EXPECT_EQ(server.hits("/img/shared.jpg"), 1);
+    for (int i = 0; i < 1000; ++i) {
+        const QString expected = QStringLiteral("images/a%1.jpg,images/b%1.png,images/shared.jpg").arg(i);
+        ASSERT_EQ(grid().cellAtColRow(3, i + 2), expected) << i;
+        ASSERT_EQ(fileBytes(settings.saveFolder + QStringLiteral("a%1.jpg").arg(i)), "image:");
+    }
+    EXPECT_EQ(QDir(settings.saveFolder).entryList(QDir::Files | QDir::Hidden).size(), 2001);
+    EXPECT_TRUE(workspace.sheet(slot).modified());
+    EXPECT_FALSE(workspace.isBusy(slot));
+    // One undo brings every address back.
+    ASSERT_TRUE(workspace.restoreSnapshot(slot));
+    EXPECT_EQ(grid().cellAtColRow(3, 500), cells[498]);
+}
+
+TEST_F(DownloadRun, FailedAddressesAreLeftOutAndListed) {
+    QDir().mkpath(settings.saveFolder);
+    {
+        QFile existing(settings.saveFolder + "kept.jpg");
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("an image from before");
+    }
+    settings.numberedRenaming = false;
+    settings.namesColumn = 4;
+    setUrlCells({url("/img/1.jpg") + u',' + url("/missing/2.jpg"), url("/missing/3.jpg"), "no address here"});
+    setCell(4, 3, "kept");
+    settings.threadCount = 1;
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
+    EXPECT_EQ(grid().cellAtColRow(3, 3), "");
+    EXPECT_EQ(grid().cellAtColRow(3, 4), "");
+    EXPECT_EQ(run.failedUrls(), url("/missing/2.jpg") + "\r\n" + url("/missing/3.jpg") + "\r\n");
+    EXPECT_EQ(run.counts().failed, 2);
+    // Two attempts per failed address; the image that was there stays, no empty placeholder is left.
+    EXPECT_EQ(server.hits("/missing/3.jpg"), 2);
+    EXPECT_EQ(fileBytes(settings.saveFolder + "kept.jpg"), "an image from before");
+    EXPECT_FALSE(QFileInfo::exists(settings.saveFolder + "2.jpg"));
+}
+
+TEST_F(DownloadRun, SeparatorsPrefixesFoldersAndNames) {
+    settings.separator = ",[OUT]; ";
+    settings.referencePrefix = "/pics/";
+    settings.urlPrefix = server.url("/img/");
+    settings.foldersColumn = 5;
+    settings.namesColumn = 4;
+    setUrlCells({"a.jpg,/b.jpg", "c.jpg"});
+    setCell(4, 2, "Синий чайник");
+    setCell(5, 2, "Посуда/Чайники");
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2),
+              "/pics/Posuda/CHajniki/Sinij-chajnik.jpg; /pics/Posuda/CHajniki/Sinij-chajnik_1.jpg");
+    EXPECT_EQ(grid().cellAtColRow(3, 3), "/pics/Untitled/c.jpg");
+    EXPECT_TRUE(QFileInfo::exists(settings.saveFolder + "Posuda/CHajniki/Sinij-chajnik_1.jpg"));
+}
+
+TEST_F(DownloadRun, ReEncodingAndConversion) {
+    settings.recompress = true;
+    processing.convertToJpg = true;
+    processing.width = 10;
+    setUrlCells({url("/png/p.png"), url("/img/not-an-image.webp")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/p.jpg");
+    const QString converted = settings.saveFolder + "p.jpg";
+    EXPECT_EQ(QImageReader(converted).format(), "jpeg");
+    EXPECT_EQ(QImage(converted).size(), QSize(10, 5));
+    // A file that cannot be read as an image stays as downloaded.
+    EXPECT_EQ(fileBytes(settings.saveFolder + "not-an-image.jpg"), "image:");
+}
+
+TEST_F(DownloadRun, TheCacheFileCarriesReferencesToTheNextRun) {
+    settings.saveCache = true;
+    settings.cacheFile = dir.path() + "/cache.txt";
+    setUrlCells({url("/img/1.jpg"), url("/img/2.jpg")});
+    ASSERT_TRUE(runToEnd());
+    const QByteArray bytes = fileBytes(settings.cacheFile);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString file = QString::fromUtf8(bytes);
+    EXPECT_TRUE(
+        file.contains("127.0.0.1:" + QString::number(server.port()) + "/img/1.jpg{DATASEP}1.jpg\r\n"));
+
+    setUrlCells({url("/img/2.jpg"), url("/img/1.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().fromCache, 2);
+    EXPECT_EQ(server.hits("/img/1.jpg"), 1);
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/2.jpg");
+
+    // With the cache off nothing is read, and the same address is fetched again under a new name.
+    settings.useCache = false;
+    setUrlCells({url("/img/1.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1_1.jpg");
+}
+
+TEST_F(DownloadRun, StopLeavesTheRowsNotHandedOut) {
+    const QStringList cells = setSlowRows(20, 200);
+    settings.threadCount = 2;
+    QSignalSpy finished(&run, &ImageDownloadRun::finished);
+    startAndWaitForTheFirstRow();
+    run.stop();
+    ASSERT_TRUE(finished.wait(20000));
+    int written = 0;
+    for (int i = 0; i < 20; ++i)
+        written += grid().cellAtColRow(3, i + 2).startsWith("images/") ? 1 : 0;
+    EXPECT_GE(written, 1);
+    EXPECT_LE(written, 2);
+    EXPECT_EQ(grid().cellAtColRow(3, 21), cells[19]);
+    EXPECT_FALSE(run.running());
+}
+
+TEST_F(DownloadRun, StartsThatEndAtOnceOrNotAtAll) {
+    setUrlCells({url("/img/1.jpg")});
+    settings.startRow = 50;
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), url("/img/1.jpg"));
+    EXPECT_FALSE(run.running());
+
+    const QString aFile = dir.path() + "/file";
+    QFile(aFile).open(QIODevice::WriteOnly);
+    settings.saveFolder = aFile + "/sub/";
+    EXPECT_FALSE(run.start(slot, settings, ftp, processing));
+    ASSERT_EQ(notifier.texts().size(), 1);
+    EXPECT_TRUE(notifier.texts()[0].startsWith("Программа не может создать папку "));
+}
+
+TEST_F(DownloadRun, TheTabIsBusyUntilTheRunEndsOrIsBrokenOff) {
+    LoopbackHttpServer::Reply stalled;
+    stalled.body = "never sent";
+    stalled.stall = true;
+    server.routePrefix("/stall/", stalled);
+    QStringList cells;
+    for (int i = 0; i < 10; ++i)
+        cells.append(url(QStringLiteral("/stall/%1.jpg").arg(i)));
+    setUrlCells(cells);
+    run.downloadOptions.limits.stallTimeoutSec = 60;
+    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+    EXPECT_TRUE(workspace.isBusy(slot));
+    EXPECT_FALSE(workspace.closeSheet(slot));
+    // A second run over the same tab is refused with the busy message.
+    ImageDownloadRun second(workspace, notifier);
+    EXPECT_FALSE(second.start(slot, settings, ftp, processing));
+    EXPECT_EQ(notifier.texts().value(0), app::kTableBusyMessage);
+    QTest::qWait(100);
+    run.abort(); // breaks the stalled transfers off and joins the workers
+    EXPECT_FALSE(run.running());
+    EXPECT_FALSE(workspace.isBusy(slot));
+    QTest::qWait(50);
+    EXPECT_EQ(grid().cellAtColRow(3, 2), cells[0]);
+}
+
+TEST_F(DownloadRun, AStopAskedForTheTabEndsTheRun) {
+    const QStringList cells = setSlowRows(30, 100);
+    settings.threadCount = 1;
+    QSignalSpy finished(&run, &ImageDownloadRun::finished);
+    startAndWaitForTheFirstRow();
+    workspace.requestStop(slot); // what closing the program asks of every busy tab
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_LT(run.counts().lastRowHandedOut, 10);
+    EXPECT_EQ(grid().cellAtColRow(3, 31), cells[29]);
+    EXPECT_FALSE(workspace.isBusy(slot));
+}
+
+TEST_F(DownloadRun, UploadsEveryDownloadedFile) {
+    LoopbackFtpServer ftpServer("shop", "pw");
+    ftp.userName = "shop";
+    ftp.password = "pw";
+    ftp.server = ftpServer.serverText();
+    ftp.folder = "/www/img";
+    ftp.passiveMode = true;
+    settings.uploadToFtp = true;
+    settings.foldersColumn = 4;
+    setUrlCells({url("/img/1.jpg"), url("/img/2.jpg")});
+    setCell(4, 2, "cat");
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().uploaded, 2);
+    EXPECT_EQ(fileBytes(ftpServer.root() + "/www/img/cat/1.jpg"), "image:");
+    EXPECT_EQ(fileBytes(ftpServer.root() + "/www/img/Untitled/2.jpg"), "image:");
+
+    // Without a password nothing is uploaded or counted.
+    ftp.password.clear();
+    setUrlCells({url("/img/3.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().uploaded + run.counts().notUploaded, 0);
+    EXPECT_EQ(ImageDownloadFtpStatusLine(run.counts(), run.uploading()), "ftp   uploaded: 0   ошибка: 0");
+}
+
+TEST(DownloadStatus, Lines) {
+    ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1};
+    EXPECT_EQ(ImageDownloadStatusLine(c), "строка: 12/40   скачано: 20   ошибка: 2   взято из cache: 3");
+    EXPECT_EQ(ImageDownloadFtpStatusLine(c, true), "ftp   uploaded: 5   ошибка: 1");
+    EXPECT_EQ(ImageDownloadFtpStatusLine(c, false), "ftp   (upload не включен)");
+}
