@@ -27,6 +27,7 @@ FileTools::FileTools(app::ui::MainWindow& window) : QObject(&window), mainWindow
     app::ui::ToolLaunchers& launchers = window.launchers();
     launchers.connectTool(app::ui::ToolWindow::CompareCsv, [this] { showCompareWindow(); });
     launchers.connectTool(app::ui::ToolWindow::CsvFileManager, [this] { showFileManager(); });
+    launchers.connectTool(app::ui::ToolWindow::XlsxCsvConverter, [this] { showXlsxCsvConverter(); });
     compareAction_ = launchers.launcher(QStringLiteral("CSV1"));
     fileManagerAction_ = launchers.launcher(QStringLiteral("ToolButton62"));
     fileManagerAction_->setIcon(window.style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -86,8 +87,57 @@ void FileTools::showFileManager() {
     app::ui::showToolWindow(*fileManager_);
 }
 
+XlsxCsvSettings FileTools::xlsxCsvSettings() const {
+    return xlsxCsvConverter_ ? xlsxCsvConverter_->settings() : xlsxCsvSettings_;
+}
+
+void FileTools::setXlsxCsvSettings(const XlsxCsvSettings& settings) {
+    xlsxCsvSettings_ = settings;
+    if (xlsxCsvConverter_)
+        xlsxCsvConverter_->setSettings(settings);
+}
+
+void FileTools::showXlsxCsvConverter() {
+    if (!xlsxCsvConverter_) {
+        xlsxCsvConverter_ = new XlsxCsvConverterWindow(mainWindow_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*xlsxCsvConverter_);
+        xlsxCsvConverter_->setSettings(xlsxCsvSettings_);
+        connect(xlsxCsvConverter_, &XlsxCsvConverterWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kXlsxCsvConverter); });
+    }
+    app::ui::showToolWindow(*xlsxCsvConverter_);
+}
+
 void FileTools::registerProjectItems() {
     auto& items = mainWindow_.session().projectItems();
+    items.add(SettingItem::list(
+        QStringLiteral("F9_LB1"), [this] { return xlsxCsvSettings().workbooks; },
+        [this](const QStringList& v) {
+            XlsxCsvSettings s = xlsxCsvSettings();
+            s.workbooks = v;
+            setXlsxCsvSettings(s);
+        }));
+    items.add(SettingItem::text(
+        QStringLiteral("F9_EDIT1"), [this] { return xlsxCsvSettings().separator; },
+        [this](const QString& v) {
+            XlsxCsvSettings s = xlsxCsvSettings();
+            s.separator = v;
+            setXlsxCsvSettings(s);
+        }));
+    items.add(SettingItem::text(
+        QStringLiteral("F9_EDIT2"), [this] { return xlsxCsvSettings().quote; },
+        [this](const QString& v) {
+            XlsxCsvSettings s = xlsxCsvSettings();
+            s.quote = v;
+            setXlsxCsvSettings(s);
+        }));
+    items.add(SettingItem::choice(
+        QStringLiteral("F9_RB1"), 2, [this] { return xlsxCsvSettings().utf8 ? 2 : 1; },
+        [this](int member) {
+            XlsxCsvSettings s = xlsxCsvSettings();
+            s.utf8 = member == 2;
+            setXlsxCsvSettings(s);
+        }));
     items.add(SettingItem::list(
         QStringLiteral("F2_LB1"), [this] { return compareSettings().files; },
         [this](const QStringList& v) {

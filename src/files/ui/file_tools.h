@@ -4,6 +4,8 @@
 #include "files/csv_file_manager.h"
 #include "files/ui/csv_compare_window.h"
 #include "files/ui/csv_file_manager_window.h"
+#include "files/ui/xlsx_csv_converter_window.h"
+#include "files/xlsx_csv_converter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +34,10 @@ public:
 
     void showCompareWindow();
     void showFileManager();
+    XlsxCsvSettings xlsxCsvSettings() const;
+    void setXlsxCsvSettings(const XlsxCsvSettings& settings);
+    void showXlsxCsvConverter();
+    XlsxCsvConverterWindow* xlsxCsvConverter() const { return xlsxCsvConverter_; }
     CsvCompareWindow* compareWindow() const { return compareWindow_; }
     CsvFileManagerWindow* fileManager() const { return fileManager_; }
     QAction* compareAction() const { return compareAction_; }
@@ -48,6 +54,8 @@ private:
     bool defaultPlaceFilled_[2] = {false, false}; // per pane, until its selection item is read
     QPointer<CsvCompareWindow> compareWindow_;
     QPointer<CsvFileManagerWindow> fileManager_;
+    XlsxCsvSettings xlsxCsvSettings_;
+    QPointer<XlsxCsvConverterWindow> xlsxCsvConverter_;
     QAction* compareAction_ = nullptr;
     QAction* fileManagerAction_ = nullptr;
 };

@@ -3,6 +3,8 @@
 usage: make_workbooks.py mixed OUT.xlsx      (openpyxl: strings, numbers, dates, booleans, formulas, gaps)
        make_workbooks.py inline OUT.xlsx     (XlsxWriter, constant memory: inline strings, cached formulas)
        make_workbooks.py big ROWS OUT.xlsx   (XlsxWriter: ROWS rows of unique shared strings)
+       make_workbooks.py rich OUT.xlsx       (XlsxWriter: rich text runs, blanks, quotes, gaps, a Cyrillic sheet)
+       make_workbooks.py errors OUT.xlsx     (openpyxl: error cells among values)
 """
 import datetime
 import sys
@@ -68,6 +70,43 @@ def big(rows, out):
     wb.close()
 
 
+def rich(out):
+    import xlsxwriter
+
+    wb = xlsxwriter.Workbook(out)
+    ws = wb.add_worksheet("Прайс «лето»")
+    bold = wb.add_format({"bold": True})
+    red = wb.add_format({"color": "red"})
+    dates = wb.add_format({"num_format": "dd.mm.yyyy"})
+    ws.write_string(0, 0, "Имя")
+    ws.write_string(0, 2, "Цена")
+    ws.write_rich_string(1, 0, "Чайник ", bold, "красный", " ", red, "новый")
+    ws.write_string(1, 1, "  с пробелами  ")
+    ws.write_number(1, 2, 1234.5)
+    ws.write_string(1, 3, 'дюйм "27"')
+    ws.write_datetime(1, 4, datetime.datetime(2023, 12, 31), dates)
+    ws.write_boolean(1, 5, False)
+    ws.write_formula(1, 6, "=C2*2", None, 2469)
+    ws.write_string(3, 1, "   ")  # blanks only: an empty line that still counts as a row with a value
+    ws.write_string(4, 3, "после пропуска")
+    ws.write_blank(9, 9, None, bold)  # a styled empty cell: no line, no cell
+    wb.close()
+
+
+def errors(out):
+    import openpyxl
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Ошибки"
+    ws["A1"] = "до"
+    ws["B1"] = "#N/A"
+    ws["C1"] = "после"
+    ws["A2"] = "#DIV/0!"
+    ws["B2"] = 7
+    wb.save(out)
+
+
 if __name__ == "__main__":
     mode = sys.argv[1]
     if mode == "mixed":
@@ -76,5 +115,9 @@ if __name__ == "__main__":
         inline(sys.argv[2])
     elif mode == "big":
         big(int(sys.argv[2]), sys.argv[3])
+    elif mode == "rich":
+        rich(sys.argv[2])
+    elif mode == "errors":
+        errors(sys.argv[2])
     else:
         sys.exit("unknown mode " + mode)

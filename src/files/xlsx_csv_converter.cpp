@@ -1,0 +1,200 @@
+#include "files/xlsx_csv_converter.h"
+
+#include "app/safe_save.h"
+#include "app/xlsx_reader.h"
+#include "files/files_log.h"
+#include "files/result_names.h"
+#include "text/cp1251_codec.h"
+#include "text/string_core.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <exception>
+
+namespace gridora::files {
+
+namespace {
+
+constexpr qsizetype kFlushBytes = 1 << 20;
+
+QString openFailedMessage(const QString& why) {
+    return QStringLiteral("Ошибка открытия XLSX файла (") + why + QStringLiteral(")!");
+}
+
+QString saveFailedMessage(const QString& path) {
+    return QStringLiteral("Не удалось сохранить файл ") + path +
+           QStringLiteral("!\r\n(Файл слишком большой / кончилось место на диске / вы открыли файл с таким "
+                          "именем в сторонней программе, что заблокировало запись в него)");
+}
+
+bool isWorkbookPath(const QString& path) {
+    const QString lower = path.right(5).toLower();
+    return lower == QStringLiteral(".xlsx") || lower.endsWith(QStringLiteral(".xls"));
+}
+
+// Writes the CSV lines of streamed rows: rows without a value only count until a row with one follows,
+// so the file ends at the last row that holds anything.
+class CsvLineSink {
+public:
+    CsvLineSink(app::SafeSaveFile& file, const XlsxCsvSettings& settings) : file_(file), settings_(settings) {
+        if (settings_.utf8)
+            buffer_.append("\xEF\xBB\xBF");
+    }
+
+    bool addRow(const app::XlsxReader::Row& row) {
+        if (row.number > nextRow_)
+            pendingEmpty_ += row.number - nextRow_;
+        nextRow_ = row.number + 1;
+        bool anyValue = false;
+        int lastFilled = -1; // index into the row's cells of the last one with a trimmed text
+        for (int i = 0; i < row.texts.size(); ++i) {
+            if (row.texts[i].isEmpty())
+                continue;
+            anyValue = true;
+            if (!text::ClearStringTails(QStringView(row.texts[i])).isEmpty())
+                lastFilled = i;
+        }
+        if (!anyValue) {
+            ++pendingEmpty_;
+            return true;
+        }
+        for (; pendingEmpty_ > 0; --pendingEmpty_)
+            buffer_.append("\r\n");
+        line_.clear();
+        cellsInLine_ = 0;
+        if (lastFilled >= 0) {
+            int column = 1;
+            for (int i = 0; i <= lastFilled; ++i) {
+                for (; column < row.columns[i]; ++column)
+                    appendCell(QStringView());
+                appendCell(text::ClearStringTails(QStringView(row.texts[i])));
+                ++column;
+            }
+        }
+        line_.append(u"\r\n");
+        if (settings_.utf8)
+            buffer_.append(line_.toUtf8());
+        else
+            buffer_.append(text::encodeAnsi(line_));
+        return buffer_.size() < kFlushBytes || flush();
+    }
+
+    bool flush() {
+        const bool ok = file_.writeAll(buffer_);
+        buffer_.clear();
+        return ok;
+    }
+
+private:
+    void appendCell(QStringView cell) {
+        if (cellsInLine_++ > 0)
+            line_.append(settings_.separator);
+        line_.append(settings_.quote);
+        if (settings_.quote.isEmpty())
+            line_.append(cell);
+        else
+            line_.append(cell.toString().replace(settings_.quote, settings_.quote + settings_.quote));
+        line_.append(settings_.quote);
+    }
+
+    app::SafeSaveFile& file_;
+    const XlsxCsvSettings& settings_;
+    QByteArray buffer_;
+    QString line_;
+    int cellsInLine_ = 0;
+    int nextRow_ = 1;
+    qint64 pendingEmpty_ = 0;
+};
+
+} // namespace
+
+QString emptyWorkbookListMessage() {
+    return QStringLiteral("Добавьте хотя бы один файл для конвертации!");
+}
+
+QString emptyConversionResultMessage() {
+    return QStringLiteral(
+        "Список файлов с результатом пустой. Сначала добавьте файлы и выполните их преобразование.");
+}
+
+XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettings& settings,
+                                    app::Notifier& notifier, app::ProgressSink& rows, QString& csvPath) {
+    csvPath.clear();
+    const QString path = text::ClearStringTails(workbook);
+    if (!isWorkbookPath(path))
+        return XlsxCsvOutcome::Skipped;
+    rows.setPercent(0);
+    if (!path.right(5).toLower().endsWith(QStringLiteral(".xlsx"))) {
+        notifier.show(openFailedMessage(QStringLiteral("книги старого формата XLS не читаются: сохраните ") +
+                                        QFileInfo(path).fileName() +
+                                        QStringLiteral(" в формате XLSX и повторите преобразование")),
+                      app::MessageKind::Error);
+        return XlsxCsvOutcome::Failed;
+    }
+    try {
+        app::XlsxReader reader;
+        if (!reader.open(path)) {
+            notifier.show(openFailedMessage(reader.errorText()), app::MessageKind::Error);
+            return XlsxCsvOutcome::Failed;
+        }
+        const QString target = GETUnocuppiedCSVFNFromXLSXFN(path);
+        app::SafeSaveFile file(target);
+        if (!file.begin()) {
+            notifier.show(saveFailedMessage(target), app::MessageKind::Error);
+            return XlsxCsvOutcome::Failed;
+        }
+        CsvLineSink lines(file, settings);
+        bool writeFailed = false;
+        const auto result = reader.readRows(
+            [&](const app::XlsxReader::Row& row) {
+                writeFailed = !lines.addRow(row);
+                return !writeFailed;
+            },
+            rows);
+        if (result == app::XlsxReader::ReadResult::Failed) {
+            file.cancel();
+            notifier.show(openFailedMessage(reader.errorText()), app::MessageKind::Error);
+            return XlsxCsvOutcome::Failed;
+        }
+        if (result == app::XlsxReader::ReadResult::Stopped && !writeFailed) {
+            file.cancel();
+            return XlsxCsvOutcome::Stopped;
+        }
+        if (writeFailed || !lines.flush() || !file.commit()) {
+            qCWarning(filesLog) << "writing" << target << "failed:" << file.errorText();
+            notifier.show(saveFailedMessage(target), app::MessageKind::Error);
+            return XlsxCsvOutcome::Failed;
+        }
+        rows.setPercent(100);
+        csvPath = target;
+        return XlsxCsvOutcome::Written;
+    } catch (const std::exception& e) {
+        qCWarning(filesLog) << "converting" << path << "failed:" << e.what();
+        notifier.show(openFailedMessage(QString::fromLocal8Bit(e.what())), app::MessageKind::Error);
+        return XlsxCsvOutcome::Failed;
+    }
+}
+
+XlsxCsvRun convertWorkbooksToCsv(const XlsxCsvSettings& settings, app::Notifier& notifier,
+                                 app::ProgressSink& rows,
+                                 const std::function<void(int percent)>& workbooksDone) {
+    XlsxCsvRun run;
+    if (settings.workbooks.isEmpty()) {
+        notifier.show(emptyWorkbookListMessage(), app::MessageKind::Warning);
+        return run;
+    }
+    const qsizetype total = settings.workbooks.size();
+    for (qsizetype i = 0; i < total && !rows.stopped(); ++i) {
+        QString csv;
+        const XlsxCsvOutcome outcome =
+            convertWorkbookToCsv(settings.workbooks[i], settings, notifier, rows, csv);
+        if (outcome == XlsxCsvOutcome::Written)
+            run.written.append(csv);
+        if (workbooksDone)
+            workbooksDone(int(std::nearbyint(double(i + 1) * 100.0 / double(total))));
+    }
+    run.stopped = rows.stopped();
+    return run;
+}
+
+} // namespace gridora::files

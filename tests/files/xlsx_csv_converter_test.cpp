@@ -1,0 +1,199 @@
+#include "files/xlsx_csv_converter.h"
+
+#include "../app/csv_test_support.h"
+#include "../app/xlsx_workbooks.h"
+#include "files_test_support.h"
+#include "text/cp1251_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace gridora;
+using files::XlsxCsvOutcome;
+using files::XlsxCsvSettings;
+
+namespace {
+
+constexpr const char* kBom = "\xEF\xBB\xBF";
+
+// A copy of a made workbook in a folder of the test's own, so the CSV files written beside it are the test's.
+QString copyInto(const FilesFolder& folder, const QString& source, const QString& name) {
+    const QString target = folder.path(name);
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
+    return target;
+}
+
+QStringList csvFilesIn(const FilesFolder& folder) {
+    return QDir(folder.folder()).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+}
+
+struct Converted {
+    XlsxCsvOutcome outcome;
+    QString csv;
+    QByteArray bytes;
+};
+
+Converted convert(const QString& workbook, const XlsxCsvSettings& settings, RecordingNotifier& notifier) {
+    app::NullProgress progress;
+    Converted c;
+    c.outcome = files::convertWorkbookToCsv(workbook, settings, notifier, progress, c.csv);
+    if (!c.csv.isEmpty())
+        c.bytes = FilesFolder::read(c.csv);
+    return c;
+}
+
+// The rich workbook's CSV with the default settings, without the byte-order mark.
+const char* const kRichCsv = "\"Имя\";\"\";\"Цена\"\r\n"
+                             "\"Чайник красный новый\";\"с пробелами\";\"1234,5\";\"дюйм \"\"27\"\"\";"
+                             "\"31.12.2023\";\"ЛОЖЬ\";\"2469\"\r\n"
+                             "\r\n"
+                             "\r\n"
+                             "\"\";\"\";\"\";\"после пропуска\"\r\n";
+
+} // namespace
+
+// Rich text runs, shared strings, numbers, dates, booleans, cached formulas, gaps, blanks and quotes, on a
+// sheet with a Cyrillic name, as XlsxWriter writes them and as LibreOffice saves the same workbook.
+TEST(XlsxCsvConverter, WorkbooksOfOtherProgramsBecomeTheSameCsv) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("rich"));
+    ASSERT_FALSE(made.isEmpty());
+    QStringList sources{made};
+    const QString byLibreOffice = xlsx_workbooks::savedByLibreOffice(made);
+    ASSERT_FALSE(HasFailure());
+    if (!byLibreOffice.isEmpty())
+        sources.append(byLibreOffice);
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        FilesFolder folder;
+        RecordingNotifier notifier;
+        const Converted c = convert(copyInto(folder, source, QStringLiteral("прайс.xlsx")), {}, notifier);
+        EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(" | ").toStdString();
+        ASSERT_EQ(c.outcome, XlsxCsvOutcome::Written);
+        EXPECT_EQ(c.csv, folder.path(QStringLiteral("прайс.csv")));
+        EXPECT_EQ(QString::fromUtf8(c.bytes), QString::fromUtf8(QByteArray(kBom) + kRichCsv));
+    }
+    if (byLibreOffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: only the XlsxWriter workbook was read";
+}
+
+// An error cell writes its code and the row goes on.
+TEST(XlsxCsvConverter, ErrorCellsWriteTheirCode) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("errors"));
+    ASSERT_FALSE(made.isEmpty());
+    FilesFolder folder;
+    RecordingNotifier notifier;
+    const Converted c = convert(copyInto(folder, made, QStringLiteral("e.xlsx")), {}, notifier);
+    ASSERT_EQ(c.outcome, XlsxCsvOutcome::Written);
+    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(c.bytes, QByteArray(kBom) + "\"до\";\"#N/A\";\"после\"\r\n\"#DIV/0!\";\"7\"\r\n");
+}
+
+TEST(XlsxCsvConverter, SeparatorQuoteAndEncoding) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("rich"));
+    ASSERT_FALSE(made.isEmpty());
+    struct Case {
+        const char* what;
+        QString separator;
+        QString quote;
+        bool utf8;
+        QString expected;
+    };
+    const QString tail = QStringLiteral("\r\n\r\n");
+    const QList<Case> cases{
+        {"no quote: an empty first cell starts with the separator", QStringLiteral(";"), QString(), true,
+         QStringLiteral("Имя;;Цена\r\nЧайник красный новый;с пробелами;1234,5;дюйм \"27\";31.12.2023;ЛОЖЬ;"
+                        "2469\r\n") +
+             tail + QStringLiteral(";;;после пропуска\r\n")},
+        {"tab and apostrophe, ANSI", QStringLiteral("\t"), QStringLiteral("'"), false,
+         QStringLiteral(
+             "'Имя'\t''\t'Цена'\r\n'Чайник красный новый'\t'с пробелами'\t'1234,5'\t'дюйм \"27\"'\t"
+             "'31.12.2023'\t'ЛОЖЬ'\t'2469'\r\n") +
+             tail + QStringLiteral("''\t''\t''\t'после пропуска'\r\n")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        FilesFolder folder;
+        RecordingNotifier notifier;
+        XlsxCsvSettings settings;
+        settings.separator = k.separator;
+        settings.quote = k.quote;
+        settings.utf8 = k.utf8;
+        const Converted c = convert(copyInto(folder, made, QStringLiteral("a.xlsx")), settings, notifier);
+        ASSERT_EQ(c.outcome, XlsxCsvOutcome::Written);
+        const QByteArray expected =
+            k.utf8 ? QByteArray(kBom) + k.expected.toUtf8() : text::encodeAnsi(k.expected);
+        EXPECT_EQ(c.bytes, expected) << c.bytes.toStdString();
+    }
+}
+
+// The run: items in order, capitals in the extension, other items skipped, a second conversion gets a
+// numbered name, an old-format workbook and a corrupt archive are said and write nothing.
+TEST(XlsxCsvConverter, ARunOverAListOfFiles) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("errors"));
+    ASSERT_FALSE(made.isEmpty());
+    FilesFolder folder;
+    const QString upper = copyInto(folder, made, QStringLiteral("КНИГА.XLSX"));
+    QByteArray archive = FilesFolder::read(made);
+    const QString corrupt = folder.write(QStringLiteral("битая.xlsx"), archive.left(archive.size() / 2));
+    const QString old = folder.write(QStringLiteral("старая.xls"), QByteArray("\xD0\xCF\x11\xE0", 4));
+    const QString other = folder.write(QStringLiteral("таблица.csv"), QByteArray("a;b\r\n"));
+
+    XlsxCsvSettings settings;
+    settings.workbooks = {QStringLiteral("  ") + upper + QStringLiteral("  "), other, corrupt, old, upper};
+    RecordingNotifier notifier;
+    app::NullProgress progress;
+    QList<int> percents;
+    const files::XlsxCsvRun run =
+        files::convertWorkbooksToCsv(settings, notifier, progress, [&](int p) { percents.append(p); });
+    EXPECT_FALSE(run.stopped);
+    EXPECT_EQ(run.written, (QStringList{folder.path(QStringLiteral("КНИГА.csv")),
+                                        folder.path(QStringLiteral("КНИГА_1.csv"))}));
+    EXPECT_EQ(percents, (QList<int>{20, 40, 60, 80, 100}));
+    ASSERT_EQ(notifier.messages.size(), 2) << notifier.messages.join(" | ").toStdString();
+    EXPECT_TRUE(notifier.messages[0].startsWith(QStringLiteral("Ошибка открытия XLSX файла (")));
+    EXPECT_TRUE(notifier.messages[0].endsWith(QStringLiteral(")!")));
+    EXPECT_TRUE(notifier.messages[1].contains(QStringLiteral("XLSX")));
+    EXPECT_TRUE(notifier.messages[1].contains(QStringLiteral("старая.xls")));
+    EXPECT_EQ(csvFilesIn(folder), (QStringList{QStringLiteral("КНИГА.csv"), QStringLiteral("КНИГА_1.csv"),
+                                               QStringLiteral("таблица.csv")}));
+
+    RecordingNotifier empty;
+    EXPECT_TRUE(files::convertWorkbooksToCsv({}, empty, progress).written.isEmpty());
+    EXPECT_EQ(empty.messages, QStringList{files::emptyWorkbookListMessage()});
+}
+
+// A stopped conversion writes no partial file, and the run goes no further.
+TEST(XlsxCsvConverter, AStopWritesNoFile) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("big"), {QStringLiteral("20000")});
+    ASSERT_FALSE(made.isEmpty());
+    FilesFolder folder;
+    const QString workbook = copyInto(folder, made, QStringLiteral("big.xlsx"));
+    XlsxCsvSettings settings;
+    settings.workbooks = {workbook, workbook};
+    RecordingNotifier notifier;
+    StoppingProgress stopping(3);
+    const files::XlsxCsvRun run = files::convertWorkbooksToCsv(settings, notifier, stopping);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_TRUE(run.written.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_TRUE(csvFilesIn(folder).isEmpty());
+}
+
+// Rows streamed straight into the file, flushed in blocks: every row arrives, in order.
+TEST(XlsxCsvConverter, ALargeWorkbookIsStreamed) {
+    const int rows = 20000;
+    const QString made = xlsx_workbooks::made(QStringLiteral("big"), {QString::number(rows)});
+    ASSERT_FALSE(made.isEmpty());
+    FilesFolder folder;
+    RecordingNotifier notifier;
+    const Converted c = convert(copyInto(folder, made, QStringLiteral("big.xlsx")), {}, notifier);
+    ASSERT_EQ(c.outcome, XlsxCsvOutcome::Written);
+    const QList<QByteArray> lines = c.bytes.split('\n');
+    ASSERT_EQ(lines.size(), rows + 1);
+    EXPECT_EQ(lines[0], QByteArray(kBom) + "\"Название\";\"Номер\"\r");
+    EXPECT_EQ(lines[rows - 1],
+              QStringLiteral("\"Товар номер %1 с длинным названием\";\"%1\"\r").arg(rows - 1).toUtf8());
+    EXPECT_TRUE(lines[rows].isEmpty());
+}
