@@ -160,14 +160,25 @@ private:
         const char* d = buf.constData();
         const qsizetype end = buf.size();
         qsizetype i = scan;
+        // The next quote, CR and LF at or after the scan position, each found with memchr and kept until
+        // the scan passes it: the scan runs at the speed of memchr rather than byte by byte.
+        qsizetype nextQuote = -1;
+        qsizetype nextCr = -1;
+        qsizetype nextLf = -1;
+        auto nextOf = [&](char c, qsizetype& cached, qsizetype from) {
+            if (cached < from) {
+                const void* hit = std::memchr(d + from, c, size_t(end - from));
+                cached = hit ? static_cast<const char*>(hit) - d : end;
+            }
+            return cached;
+        };
         while (i < end) {
             if (inQuote_) {
-                const void* hit = std::memchr(d + i, '"', size_t(end - i));
-                if (!hit) {
+                const qsizetype j = nextOf('"', nextQuote, i);
+                if (j >= end) {
                     i = end;
                     break;
                 }
-                const qsizetype j = static_cast<const char*>(hit) - d;
                 if (j + 1 >= end) {
                     if (atEnd) {
                         inQuote_ = false;
@@ -185,9 +196,8 @@ private:
                 }
                 continue;
             }
-            qsizetype j = i;
-            while (j < end && d[j] != '\r' && d[j] != '\n' && d[j] != '"')
-                ++j;
+            const qsizetype j =
+                qMin(nextOf('"', nextQuote, i), qMin(nextOf('\r', nextCr, i), nextOf('\n', nextLf, i)));
             if (j >= end) {
                 i = end;
                 break;
