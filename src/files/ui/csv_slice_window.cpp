@@ -64,8 +64,10 @@ CsvSliceWindow::CsvSliceWindow(app::ui::MainWindow& mainWindow, QWidget* parent)
     pathRow->addWidget(browse);
     layout->addWidget(new QLabel(QStringLiteral("Укажите файл для нарезки"), this));
     layout->addLayout(pathRow);
-    layout->addWidget(encodingChoice(QStringLiteral("Кодировка открываемого файла"), sourceAnsi_, sourceUtf8_, this));
-    layout->addWidget(encodingChoice(QStringLiteral("Кодировка сохраняемого файла"), outputAnsi_, outputUtf8_, this));
+    layout->addWidget(
+        encodingChoice(QStringLiteral("Кодировка открываемого файла"), sourceAnsi_, sourceUtf8_, this));
+    layout->addWidget(
+        encodingChoice(QStringLiteral("Кодировка сохраняемого файла"), outputAnsi_, outputUtf8_, this));
 
     auto* form = new QFormLayout;
     headerRows_ = new QSpinBox(this);
@@ -150,8 +152,9 @@ void CsvSliceWindow::runSlicing() {
     stopButton_->setEnabled(true);
     pieceList_->clear();
     showCounters(0, 0);
-    const CsvSliceOutcome outcome = sliceCsvFile(
-        s, *this, mainWindow_.notifier(), [this](qint64 portions, qint64 pieces) { showCounters(portions, pieces); });
+    const CsvSliceOutcome outcome =
+        sliceCsvFile(s, *this, mainWindow_.notifier(),
+                     [this](qint64 portions, qint64 pieces) { showCounters(portions, pieces); });
     for (const QString& piece : outcome.pieces)
         pieceList_->addItem(QDir::toNativeSeparators(piece));
     showCounters(outcome.portionsRead, outcome.pieces.size());
@@ -177,8 +180,8 @@ void CsvSliceWindow::openSelected() {
     app::Workspace& ws = mainWindow_.workspace();
     const int slot = ws.createBlankSheet();
     const app::CsvLoadParams load = mainWindow_.fileCommands().options().load;
-    app::LoadCSVFileToStringGrid(ws, slot, QDir::fromNativeSeparators(selected.first()->text()), load.encoding,
-                                 load.separator, load.container, mainWindow_.progressWindow(),
+    app::LoadCSVFileToStringGrid(ws, slot, QDir::fromNativeSeparators(selected.first()->text()),
+                                 load.encoding, load.separator, load.container, mainWindow_.progressWindow(),
                                  mainWindow_.notifier());
     app::ResetUndoButtonState(ws, slot);
 }

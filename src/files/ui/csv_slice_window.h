@@ -33,9 +33,9 @@ public:
     // The file dialog; tests put their own choice here.
     std::function<QString()> chooseFile;
 
-    void runSlicing();     // "Нарезать"
-    void copyPieceList();  // "скопировать файлы в буфер"
-    void openSelected();   // "открыть выбранный"
+    void runSlicing();    // "Нарезать"
+    void copyPieceList(); // "скопировать файлы в буфер"
+    void openSelected();  // "открыть выбранный"
 
     QListWidget* pieceList() const { return pieceList_; }
     QPushButton* runButton() const { return runButton_; }

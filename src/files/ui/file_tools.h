@@ -2,8 +2,10 @@
 
 #include "files/csv_compare.h"
 #include "files/csv_file_manager.h"
+#include "files/csv_slicer.h"
 #include "files/ui/csv_compare_window.h"
 #include "files/ui/csv_file_manager_window.h"
+#include "files/ui/csv_slice_window.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +34,10 @@ public:
 
     void showCompareWindow();
     void showFileManager();
+    void showSliceWindow();
+    CsvSliceSettings sliceSettings() const;
+    void setSliceSettings(const CsvSliceSettings& settings);
+    CsvSliceWindow* sliceWindow() const { return sliceWindow_; }
     CsvCompareWindow* compareWindow() const { return compareWindow_; }
     CsvFileManagerWindow* fileManager() const { return fileManager_; }
     QAction* compareAction() const { return compareAction_; }
@@ -48,6 +54,8 @@ private:
     bool defaultPlaceFilled_[2] = {false, false}; // per pane, until its selection item is read
     QPointer<CsvCompareWindow> compareWindow_;
     QPointer<CsvFileManagerWindow> fileManager_;
+    CsvSliceSettings sliceSettings_;
+    QPointer<CsvSliceWindow> sliceWindow_;
     QAction* compareAction_ = nullptr;
     QAction* fileManagerAction_ = nullptr;
 };
