@@ -12,8 +12,6 @@ gen=../shared/bench/gen_products.py
 [ -f "$data/products_1m.csv" ] || python3 "$gen" 1000000 "$data/products_1m.csv"
 [ -f "$data/products_100k_cp1251.csv" ] || python3 "$gen" 100000 "$data/products_100k_cp1251.csv" --encoding cp1251
 cmake --build "$build" --target csv_bench >/dev/null
-# The program runs with the allocator asking for huge pages (see src/main.cpp); so do the loads here.
-export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 for size in 100k 1m; do
     for bench in Load LoadWarmHeap LoadAnsi SaveUtf8 SaveAnsi PythonCsvRead; do
         GRIDORA_BENCH_DATA="$data" "$build/bench/csv_bench" --benchmark_filter="^$bench/$size(/|\$)" \

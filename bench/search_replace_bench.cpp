@@ -69,13 +69,14 @@ void BM_RuleSetOverAColumn(benchmark::State& state) {
             },
             app::SnapshotPolicy::Keep);
         state.ResumeTiming();
-        changed += tools::runRuleSet(workspace, slot, set, progress).changedCells;
+        changed += tools::runRuleSet(workspace, slot, set, progress, int(state.range(0))).changedCells;
     }
     state.counters["cells/s"] =
         benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate);
     state.counters["changed"] = double(changed) / double(state.iterations());
 }
-BENCHMARK(BM_RuleSetOverAColumn)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// The argument is the number of threads.
+BENCHMARK(BM_RuleSetOverAColumn)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The same cells through the prepared rules alone, without the table: what the run adds is the difference.
 void BM_SameCellsThroughTheEngineAlone(benchmark::State& state) {

@@ -27,32 +27,7 @@
 #include <QDir>
 #include <QTimer>
 
-#ifdef __GLIBC__
-#include <cstdlib>
-#include <unistd.h>
-#endif
-
-namespace {
-
-// A million-row table is about a gigabyte of small row buffers; on machines where touching fresh memory
-// is slow, letting the allocator ask for huge pages makes opening it a third faster. The allocator reads
-// this setting only at process start, so the program starts itself once more with it.
-void restartWithHugePageHeap(char** argv) {
-#ifdef __GLIBC__
-    if (std::getenv("GLIBC_TUNABLES") || std::getenv("GRIDORA_NO_RESTART"))
-        return;
-    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
-    setenv("GRIDORA_NO_RESTART", "1", 1);
-    execv("/proc/self/exe", argv); // returns only when it failed: go on as we are
-#else
-    (void)argv;
-#endif
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    restartWithHugePageHeap(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GRIDORA"));
     gridora::app::ui::installQtTranslations(app); // standard buttons and dialogs in Russian

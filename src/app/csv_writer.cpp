@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <cstring>
 
 namespace gridora::app {
@@ -118,15 +119,19 @@ public:
     void appendRaw(QByteArrayView bytes) { buffer_.append(bytes); }
 
     void appendRow(const GridRow& row) {
-        int last = row.length();
-        while (last > 0 && trimmedUtf8(row.utf8(last - 1)).isEmpty())
+        // The row's cells are read from its offsets once, trimmed, and then measured and written.
+        row.cellViews(cells_);
+        int last = int(cells_.size());
+        for (int c = 0; c < last; ++c)
+            cells_[c] = trimmedUtf8(cells_[c]);
+        while (last > 0 && cells_[last - 1].isEmpty())
             --last;
         QByteArray& target = ansi_ ? line_ : buffer_;
         if (ansi_)
             line_.resize(0);
         qsizetype bound = 2;
         for (int c = 0; c < last; ++c)
-            bound += sep_.size() + 2 * quote_.size() + 2 * row.utf8(c).size();
+            bound += sep_.size() + 2 * quote_.size() + 2 * cells_[c].size();
         const qsizetype start = target.size();
         target.resize(start + bound);
         char* const begin = target.data() + start;
@@ -134,7 +139,7 @@ public:
         for (int c = 0; c < last; ++c) {
             if (c > 0)
                 d = put(d, sep_);
-            const QByteArrayView cell = trimmedUtf8(row.utf8(c));
+            const QByteArrayView cell = cells_[c];
             if (bare_ && isIntegerIdUtf8(cell) && !cell.contains(sep_) &&
                 (quote_.isEmpty() || !cell.contains(quote_))) {
                 d = put(d, cell);
@@ -171,6 +176,7 @@ private:
     bool bare_;
     QByteArray buffer_;
     QByteArray line_;
+    QVarLengthArray<QByteArrayView, 64> cells_;
 };
 
 // The reader's search for the quote that closes a value starting at `from`: a doubled quote is skipped,

@@ -8,32 +8,7 @@ namespace gridora::app {
 
 namespace {
 constexpr qsizetype kWord = sizeof(quint32);
-
-quint32 readWord(const char* p) {
-    quint32 v;
-    std::memcpy(&v, p, kWord);
-    return v;
-}
 } // namespace
-
-int GridRow::length() const {
-    return buffer_.isEmpty() ? 0 : int(readWord(buffer_.constData()));
-}
-
-quint32 GridRow::endOffset(int index) const {
-    return readWord(buffer_.constData() + kWord * (1 + index));
-}
-
-const char* GridRow::cellData() const {
-    return buffer_.constData() + kWord * (1 + length());
-}
-
-QByteArrayView GridRow::utf8(int index) const {
-    if (index < 0 || index >= length())
-        return {};
-    const quint32 begin = index == 0 ? 0 : endOffset(index - 1);
-    return QByteArrayView(cellData() + begin, endOffset(index) - begin);
-}
 
 QString GridRow::text(int index) const {
     return text::fromUtf8Lossless(utf8(index));

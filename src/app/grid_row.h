@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
+
 namespace gridora::app {
 
 // One row of a table: the texts of its cells from column 1 on, packed into one implicitly shared
@@ -16,11 +18,15 @@ public:
     GridRow() = default;
     static GridRow fromTexts(const QStringList& texts);
 
-    int length() const;
+    int length() const { return buffer_.isEmpty() ? 0 : int(readWord(buffer_.constData())); }
     bool isEmpty() const { return buffer_.isEmpty(); }
     // index 0 is column 1; out of range reads as empty
     QString text(int index) const;
-    QByteArrayView utf8(int index) const;
+    QByteArrayView utf8(int index) const {
+        if (index < 0 || index >= length())
+            return {};
+        return cellUtf8(index);
+    }
     bool cellIsEmpty(int index) const { return utf8(index).isEmpty(); }
     QStringList texts() const;
 
@@ -30,6 +36,20 @@ public:
     GridRow withMovedCell(int from, int to) const;
     GridRow truncated(int length) const;
 
+    // The cells 0..length()-1 of the row, read from the offsets in one pass; `out` receives length()
+    // views into the row's buffer (valid while the row lives).
+    template <typename Views> void cellViews(Views& out) const {
+        const int n = length();
+        out.resize(n);
+        const char* data = buffer_.constData() + kWord * (1 + n);
+        quint32 begin = 0;
+        for (int i = 0; i < n; ++i) {
+            const quint32 end = endOffset(i);
+            out[i] = QByteArrayView(data + begin, end - begin);
+            begin = end;
+        }
+    }
+
     qsizetype byteSize() const { return buffer_.size(); }
     bool sharesBufferWith(const GridRow& other) const {
         return !buffer_.isEmpty() && buffer_.constData() == other.buffer_.constData();
@@ -37,9 +57,20 @@ public:
 
 private:
     friend class GridRowBuilder;
+    static constexpr qsizetype kWord = sizeof(quint32);
+    static quint32 readWord(const char* p) {
+        quint32 v;
+        std::memcpy(&v, p, kWord);
+        return v;
+    }
     explicit GridRow(QByteArray buffer) : buffer_(std::move(buffer)) {}
-    quint32 endOffset(int index) const;
-    const char* cellData() const;
+    quint32 endOffset(int index) const { return readWord(buffer_.constData() + kWord * (1 + index)); }
+    const char* cellData() const { return buffer_.constData() + kWord * (1 + length()); }
+    // The cell at an index known to be in range.
+    QByteArrayView cellUtf8(int index) const {
+        const quint32 begin = index == 0 ? 0 : endOffset(index - 1);
+        return QByteArrayView(cellData() + begin, endOffset(index) - begin);
+    }
 
     QByteArray buffer_;
 };

@@ -8,6 +8,9 @@
 #else
 #include <unistd.h>
 #endif
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#endif
 
 namespace gridora::app {
 
@@ -29,6 +32,23 @@ bool syncToDisk(int handle, int& systemError) {
 #endif
     systemError = errno;
     return false;
+}
+
+// Once this much has been written since the last hint, the system is asked to start writing it to disk.
+constexpr qint64 kWriteBackStep = qint64(8) << 20;
+
+// Starts the disk write of bytes [from, to) of the file without waiting for it, so that the disk works
+// while the writer formats the next block and the sync at commit finds little left to do. Only a hint:
+// the sync at commit still checks that everything reached the disk, so a failure here is not one.
+void startWriteBack(int handle, qint64 from, qint64 to) {
+#if defined(Q_OS_LINUX)
+    if (handle >= 0 && to > from)
+        (void)::sync_file_range(handle, from, to - from, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle;
+    (void)from;
+    (void)to;
+#endif
 }
 
 } // namespace
@@ -105,6 +125,10 @@ qint64 SafeSaveFile::writeData(const char* data, qint64 size) {
         done += n;
     }
     written_ += done;
+    if (written_ - writeBackFrom_ >= kWriteBackStep) {
+        startWriteBack(file_.handle(), writeBackFrom_, written_);
+        writeBackFrom_ = written_;
+    }
     return done;
 }
 

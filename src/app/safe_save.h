@@ -12,9 +12,10 @@
 //
 // The bytes go to a temporary file beside the target, unbuffered (writers buffer already), each write is
 // checked, the data are flushed and synced to disk and checked before the temporary file is renamed over
-// the target, and the result is checked again: the temporary file and then the target must hold exactly the
-// bytes written. QSaveFile alone is not enough: its commit() reports success even when the flush of its own
-// buffer failed.
+// the target (the disk write of each written block is started as soon as it is written, so the sync
+// overlaps the writing rather than following it), and the result is checked again: the temporary file and
+// then the target must hold exactly the bytes written. QSaveFile alone is not enough: its commit() reports
+// success even when the flush of its own buffer failed.
 namespace gridora::app {
 
 class SafeSaveFile final : public QIODevice {
@@ -56,6 +57,7 @@ private:
     QString path_;
     QSaveFile file_;
     qint64 written_ = 0;
+    qint64 writeBackFrom_ = 0; // the first byte whose disk write has not been started yet
     bool failed_ = false;
     bool committed_ = false;
     QString errorText_;

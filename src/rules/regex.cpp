@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace gridora::rules {
@@ -16,6 +17,9 @@ struct CompiledPattern {
     pcre2_code_16* code = nullptr;
     uint32_t pairs = 1;
     bool jit = false;
+    // Text every match contains (empty when none is certain): a subject without it cannot match, and
+    // is answered without running the pattern.
+    QString requiredText;
     ~CompiledPattern() { pcre2_code_free_16(code); }
 };
 
@@ -24,6 +28,8 @@ namespace {
 constexpr char16_t kLowerA = u'а', kLowerYa = u'я', kLowerYo = u'ё';
 constexpr char16_t kUpperA = u'А', kUpperYa = u'Я', kUpperYo = u'Ё';
 constexpr size_t kCacheLimit = 4096;
+// Subjects from this many units on are first searched for a pattern's required text.
+constexpr qsizetype kRequiredTextFrom = 256;
 
 struct CacheKey {
     QString pattern;
@@ -44,6 +50,115 @@ PatternCache& patternCache() {
     return cache;
 }
 
+bool isAsciiAlnum(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+// The longest run of plain characters that every match of `pattern` contains, taken only where that is
+// certain: a pattern with an alternative, a "(?" construct, a verb or a quoted part gives none; runs are
+// read at the top level only (outside groups and classes), a character that a quantifier makes optional
+// ("?", "*", "{") is dropped, and any other special character ends a run.
+QString requiredLiteral(QStringView p) {
+    if (p.contains(u'|') || p.contains(u"(?") || p.contains(u"(*") || p.contains(u"\\Q"))
+        return {};
+    QString best, run;
+    auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    int depth = 0;
+    const qsizetype n = p.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = p[i];
+        if (c == u'\\') {
+            if (i + 1 >= n)
+                return {}; // a pattern that does not compile
+            const QChar e = p[i + 1];
+            i += 2;
+            if (isAsciiAlnum(e)) {
+                // A one-letter class (\d, \s, \w), assertion or control character ends a run; an escape
+                // that takes an argument (\x41, \012, \cA, \pL, \g1, \k<name>, ...) makes it unsure.
+                if (!QStringView(u"dswbBDSWntrfeahHvVRXKAzZGE").contains(e))
+                    return {};
+                endRun();
+                continue;
+            }
+            if (depth == 0)
+                run += e;
+            continue;
+        }
+        if (c == u'[') {
+            endRun();
+            // Skip the class: a "]" right after "[" or "[^" belongs to it; escapes and POSIX names inside.
+            ++i;
+            if (i < n && p[i] == u'^')
+                ++i;
+            if (i < n && p[i] == u']')
+                ++i;
+            while (i < n && p[i] != u']') {
+                if (p[i] == u'\\')
+                    i += 2;
+                else if (p[i] == u'[' && i + 1 < n && p[i + 1] == u':') {
+                    const qsizetype end = p.indexOf(u":]", i + 2);
+                    if (end < 0)
+                        return {};
+                    i = end + 2;
+                } else
+                    ++i;
+            }
+            if (i >= n)
+                return {};
+            ++i;
+            continue;
+        }
+        ++i;
+        switch (c.unicode()) {
+        case u'(':
+            endRun();
+            ++depth;
+            break;
+        case u')':
+            endRun();
+            if (--depth < 0)
+                return {};
+            break;
+        case u'?':
+        case u'*':
+        case u'{':
+            // The character before may be absent (both halves of a surrogate pair).
+            if (run.size() >= 2 && run.back().isLowSurrogate() && run[run.size() - 2].isHighSurrogate())
+                run.chop(2);
+            else if (!run.isEmpty())
+                run.chop(1);
+            endRun();
+            if (c == u'{') { // the counts are no text of the match
+                const qsizetype close = p.indexOf(u'}', i);
+                if (close < 0)
+                    return {};
+                i = close + 1;
+            }
+            break;
+        case u'+':
+        case u'.':
+        case u'^':
+        case u'$':
+        case u'}':
+            endRun();
+            break;
+        default:
+            if (depth == 0)
+                run += c;
+            else
+                endRun();
+        }
+    }
+    endRun();
+    return depth == 0 ? best : QString();
+}
+
 std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int options) {
     const QString translated = translateRussianRanges(pattern);
     uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
@@ -62,6 +177,10 @@ std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int optio
     uint32_t groups = 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     compiled->pairs = groups + 1;
+    // Only a search with letter case pays: one without folds every character of the text and costs
+    // more than the pattern engine's own search for a required character.
+    if (!(options & Regex::CaseInsensitive))
+        compiled->requiredText = requiredLiteral(pattern);
     return compiled;
 }
 
@@ -88,6 +207,13 @@ thread_local ThreadMatchData threadMatchData;
 // Runs one match, by the compiled machine code when there is some; falls back to the interpreter
 // when the JIT stack is too small.
 int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
+    // Only the first search in a long subject asks, so that a replacement's later searches cost nothing
+    // more; on a short text (a title) the engine's own start search is as quick.
+    if (offset == 0 && subject.size() >= kRequiredTextFrom && !p.requiredText.isEmpty() &&
+        std::u16string_view(reinterpret_cast<const char16_t*>(subject.utf16()), size_t(subject.size()))
+                .find(std::u16string_view(reinterpret_cast<const char16_t*>(p.requiredText.utf16()),
+                                          size_t(p.requiredText.size()))) == std::u16string_view::npos)
+        return PCRE2_ERROR_NOMATCH;
     const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
     int rc = p.jit ? pcre2_jit_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr)
                    : pcre2_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr);

@@ -10,8 +10,14 @@
 #include "tools/rule_set_plan.h"
 #include "tools/tools_log.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +27,27 @@ namespace {
 
 constexpr int kStopCheckEvery = 100;
 constexpr size_t kColumnBatch = 256;
+// A column is run on several threads only when it has at least this many rows; shorter ones are not
+// worth the threads.
+constexpr int kParallelColumnRows = 4096;
+// Rows a worker takes at a time, and rows per thread computed ahead of the writing in one round.
+constexpr int kWorkerChunk = 64;
+constexpr int kRoundRowsPerThread = 1024;
+// How long the run waits for its workers before giving the progress window its turn.
+constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
+
+int runThreads(int requested) {
+    return requested > 0 ? requested : std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// What the rules made of one cell on a worker.
+struct CellResult {
+    app::GridRow row; // the cell's row with the new text, when changed
+    bool changed = false;
+    bool limitHit = false;
+    bool stopped = false; // the run was stopped inside (or before) this cell: it keeps its text
+    std::exception_ptr error;
+};
 
 int gaugePercent(int index, int total) {
     return total > 0 ? int(std::lround(double(index) * 100.0 / double(total))) : 0;
@@ -29,9 +56,9 @@ int gaugePercent(int index, int total) {
 class RuleSetRunner {
 public:
     RuleSetRunner(const app::Grid& grid, app::BusyGuard& guard, const rules::PreparedRules& rules,
-                  bool ignorecase, app::ProgressSink& progress, RuleSetOutcome& outcome)
+                  bool ignorecase, app::ProgressSink& progress, RuleSetOutcome& outcome, int threads)
         : grid_(grid), guard_(guard), rules_(rules), ignorecase_(ignorecase), progress_(progress),
-          outcome_(outcome) {
+          outcome_(outcome), threads_(threads) {
         // A cell whose rules work long gives the progress window its turn between rule lines.
         control_.stopRequested = [this] {
             progress_.setPercent(lastPercent_);
@@ -84,6 +111,8 @@ private:
     // of the rules keep the rules' working memory apart from the table's, which a million-row column
     // notices.
     bool visitColumn(const VisitLine& line) {
+        if (threads_ > 1 && line.last - line.first + 1 >= kParallelColumnRows)
+            return visitColumnOnThreads(line);
         bool goOn = true;
         try {
             for (int row = line.first; row <= line.last; ++row) {
@@ -100,9 +129,7 @@ private:
                 // An unchanged text written back is the same cell, so only changes are written.
                 if (result == text)
                     continue;
-                columnChanges_.push_back({row, std::move(result)});
-                if (columnChanges_.size() == kColumnBatch)
-                    writeColumn(line.fixed);
+                addColumnChange(line.fixed, row, std::move(result));
             }
         } catch (...) {
             writeColumn(line.fixed);
@@ -112,22 +139,140 @@ private:
         return goOn;
     }
 
+    // The same visit with the rules run on several threads: workers compute the new texts of a round of
+    // rows ahead, and this thread goes through the round in row order exactly as the one-thread visit
+    // does (checkpoints, progress, stop, counts, batches), so only the texts come from the workers. What
+    // was computed past a stop is thrown away.
+    bool visitColumnOnThreads(const VisitLine& line) {
+        const int roundRows = threads_ * kRoundRowsPerThread;
+        std::vector<CellResult> results(size_t(std::min(roundRows, line.last - line.first + 1)));
+        bool goOn = true;
+        try {
+            for (int start = line.first; goOn && start <= line.last; start += roundRows) {
+                const int end = std::min(line.last, start + roundRows - 1);
+                computeRound(line.fixed, start, end, results);
+                for (int row = start; row <= end; ++row) {
+                    if (!checkpoint(row, line.last)) {
+                        goOn = false;
+                        break;
+                    }
+                    CellResult& cell = results[size_t(row - start)];
+                    if (cell.error)
+                        std::rethrow_exception(cell.error);
+                    if (cell.limitHit)
+                        ++outcome_.limitedCells;
+                    if (cell.stopped) {
+                        stopInsideCell();
+                        goOn = false;
+                        break;
+                    }
+                    if (!cell.changed)
+                        continue;
+                    addBuiltRow(line.fixed, row, std::move(cell.row));
+                }
+            }
+        } catch (...) {
+            writeColumn(line.fixed);
+            throw;
+        }
+        writeColumn(line.fixed);
+        return goOn;
+    }
+
+    // Computes the cells of rows start..end of `col` on the workers. The table is not written while
+    // they run. While waiting, the progress window gets its turn as it would inside a long cell, and a
+    // stop asked there stops the workers between rule lines.
+    void computeRound(int col, int start, int end, std::vector<CellResult>& results) {
+        std::atomic<int> next{start};
+        auto work = [&] {
+            rules::RuleRunControl control;
+            control.stopRequested = [this] { return abort_.load(std::memory_order_relaxed); };
+            for (;;) {
+                const int from = next.fetch_add(kWorkerChunk, std::memory_order_relaxed);
+                if (from > end)
+                    return;
+                const int to = std::min(end, from + kWorkerChunk - 1);
+                for (int row = from; row <= to; ++row)
+                    computeCell(col, row, results[size_t(row - start)], control);
+            }
+        };
+        const int workers = std::min(threads_, (end - start) / kWorkerChunk + 1);
+        std::vector<std::future<void>> running;
+        running.reserve(size_t(workers));
+        for (int t = 0; t < workers; ++t)
+            running.push_back(std::async(std::launch::async, work));
+        for (std::future<void>& w : running) {
+            while (w.wait_for(kStopPollInterval) != std::future_status::ready) {
+                if (abort_.load(std::memory_order_relaxed))
+                    continue;
+                progress_.setPercent(lastPercent_);
+                if (guard_.interrupted() || progress_.stopped())
+                    abort_.store(true, std::memory_order_relaxed);
+            }
+        }
+        for (std::future<void>& w : running)
+            w.get(); // the work catches per cell; this only passes on what escaped it
+    }
+
+    void computeCell(int col, int row, CellResult& out, rules::RuleRunControl& control) const {
+        out = CellResult();
+        if (abort_.load(std::memory_order_relaxed)) {
+            out.stopped = true;
+            return;
+        }
+        try {
+            const QString text = grid_.cellAtColRow(col, row);
+            QString result = rules_.run(text, ignorecase_, nullptr, &control);
+            out.limitHit = control.limitHit;
+            out.stopped = control.stopped;
+            control.limitHit = false;
+            control.stopped = false;
+            if (!out.stopped && result != text) {
+                // The row is rebuilt here, off the writing thread: no other cell of it changes in this
+                // visit, and the table is not written while the workers run.
+                out.changed = true;
+                out.row = grid_.row(row).withText(col - 1, result);
+            }
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+    }
+
+    void stopInsideCell() {
+        outcome_.stopped = true;
+        if (guard_.tableChangedElsewhere()) {
+            changes_.clear();
+            columnChanges_.clear();
+            dropRows();
+        }
+    }
+
     // The rules over one cell; a stop inside it leaves the cell as it was.
     QString runCell(const QString& text) {
         QString result = rules_.run(text, ignorecase_, nullptr, &control_);
-        if (control_.stopped) {
-            outcome_.stopped = true;
-            if (guard_.tableChangedElsewhere()) {
-                changes_.clear();
-                columnChanges_.clear();
-                dropRows();
-            }
-        }
+        if (control_.stopped)
+            stopInsideCell();
         if (control_.limitHit) {
             ++outcome_.limitedCells;
             control_.limitHit = false;
         }
         return result;
+    }
+
+    void addColumnChange(int col, int row, QString text) {
+        columnChanges_.push_back({row, std::move(text)});
+        if (columnChanges_.size() == kColumnBatch)
+            writeColumn(col);
+    }
+
+    // A row rebuilt by a worker joins the batch as buildRow() would have built it.
+    void addBuiltRow(int col, int row, app::GridRow cells) {
+        builtRows_.push_back({row, std::move(cells)});
+        ++builtCells_;
+        firstCol_ = std::min(firstCol_, col);
+        lastCol_ = std::max(lastCol_, col);
+        if (builtRows_.size() == kColumnBatch)
+            flushRows();
     }
 
     void writeColumn(int col) {
@@ -219,7 +364,9 @@ private:
     const bool ignorecase_;
     app::ProgressSink& progress_;
     RuleSetOutcome& outcome_;
+    const int threads_;
     rules::RuleRunControl control_;
+    std::atomic<bool> abort_{false}; // the workers are to stop between rule lines
     int lastPercent_ = 0;
     app::GridRowBuilder builder_;
     std::vector<std::pair<int, QString>> changes_;        // column, new text
@@ -233,7 +380,7 @@ private:
 } // namespace
 
 RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
-                          app::ProgressSink& progress) {
+                          app::ProgressSink& progress, int threads) {
     RuleSetOutcome outcome;
     if (!workspace.isAlive(slot))
         return outcome;
@@ -254,7 +401,8 @@ RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
             // Rule files are read once for the whole run, not once per cell.
             const rules::PreparedRules rules = rules::PreparedRules::prepare(set.rules, true);
             const RuleSetVisitPlan plan(grid, set.axis, list, std::max(set.startValue, 1));
-            RuleSetRunner(grid, guard, rules, !set.matchCase, progress, outcome).run(plan);
+            RuleSetRunner(grid, guard, rules, !set.matchCase, progress, outcome, runThreads(threads))
+                .run(plan);
         }
     } catch (...) {
         qCWarning(toolsLog) << "the rule set run over tab" << slot

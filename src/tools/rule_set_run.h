@@ -26,8 +26,10 @@ struct RuleSetOutcome {
 // the gauge, every 100 steps, and inside a cell whose rules work long (the cell then keeps its text), and
 // stops there when the user asks or the table changed under the run; the cells written before a stop
 // stay. Never throws.
+// A long column is computed on `threads` threads (0: one per processor thread); the cells are still
+// written, counted, reported and stopped in row order, so the outcome is that of a one-thread run.
 RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
-                          app::ProgressSink& progress);
+                          app::ProgressSink& progress, int threads = 0);
 
 // The status line after a run: the changed cells, then whether the user stopped the run or it broke off.
 QString ruleSetOutcomeText(const RuleSetOutcome& outcome);

@@ -1,5 +1,7 @@
 #include "rules/regex.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 using gridora::rules::Regex;
@@ -171,6 +173,90 @@ TEST(Regex, MatchReportsTheSpansOfTheMatchAndItsGroups) {
     EXPECT_FALSE(re.match(subject, 12));
     EXPECT_FALSE(re.match(subject, 99));
     EXPECT_FALSE(Regex(QStringLiteral("(")).match(subject));
+}
+
+} // namespace
+
+namespace {
+
+// A pattern whose matches must contain a certain text answers texts without it before running: the answer
+// is the same as the pattern engine's own, shown against the same pattern with an empty group added, which
+// changes nothing of what it matches but gives no certain text.
+TEST(Regex, TextsWithoutTheRequiredTextGetTheEngineAnswer) {
+    const QStringList patterns{
+        QStringLiteral("(\\d+) мес\\."),
+        QStringLiteral("abc?d"),
+        QStringLiteral("x\U0001F600?y"),
+        QStringLiteral("a{2}b"),
+        QStringLiteral("x{10}"),
+        QStringLiteral("\\x41BC"),
+        QStringLiteral("\\101BC"),
+        QStringLiteral("\\cABC"),
+        QStringLiteral("\\pLBC"),
+        QStringLiteral("foo|bar"),
+        QStringLiteral("[a-z]+ing"),
+        QStringLiteral("USB"),
+        QStringLiteral("Кабель"),
+        QStringLiteral("a+b"),
+        QStringLiteral("\\.txt$"),
+        QStringLiteral("^Pro"),
+        QStringLiteral("a\\{b"),
+        QStringLiteral("k"),
+        QStringLiteral("s"),
+        QStringLiteral("в"),
+        QStringLiteral("a(bc)?d"),
+        QStringLiteral("ab*c"),
+        QStringLiteral("a]b"),
+        QStringLiteral("(?i)abc"),
+        QStringLiteral("[]x]yz"),
+        QStringLiteral("a\\sb"),
+        QStringLiteral("(a)\\1b"),
+        QStringLiteral("ё"),
+        QStringLiteral("[а-я]ое"),
+        QStringLiteral("a.b?c"),
+    };
+    const QStringList subjects{
+        QString(),
+        QStringLiteral("12 мес."),
+        QStringLiteral("ABCD abd"),
+        QStringLiteral("abd"),
+        QStringLiteral("xy"),
+        QStringLiteral("x\U0001F600y"),
+        QStringLiteral("aab xxxxxxxxxx"),
+        QStringLiteral("ABC"),
+        QStringLiteral("\x01"
+                       "BC"),
+        QStringLiteral("foo"),
+        QStringLiteral("kelvin \u212A"),
+        QStringLiteral("\u017F \u212A"),
+        QStringLiteral("\u1C80"),
+        QStringLiteral("USB-C usb"),
+        QStringLiteral("КАБЕЛЬ"),
+        QStringLiteral("going"),
+        QStringLiteral("a{b"),
+        QStringLiteral("ad ac abbc a]b"),
+        QStringLiteral("file.txt"),
+        QStringLiteral("Ё пёрое"),
+        QStringLiteral("aab aa]xyz a b"),
+        QStringLiteral("axc abc"),
+    };
+    for (int options : {int(Regex::NoOptions), int(Regex::CaseInsensitive)}) {
+        for (const QString& pattern : patterns) {
+            const Regex filtered(pattern, options);
+            const Regex engine(pattern + QStringLiteral("(?:)"), options);
+            ASSERT_EQ(filtered.isValid(), engine.isValid()) << pattern.toStdString();
+            for (const QString& shortSubject : subjects)
+                // Short and long texts: only long ones are searched for the required text first.
+                for (const QString& subject :
+                     {shortSubject, shortSubject + QString(300, u' '), QString(300, u'ж') + shortSubject}) {
+                    SCOPED_TRACE(pattern.toStdString() + " / " + subject.toStdString() + " / " +
+                                 std::to_string(options));
+                    EXPECT_EQ(filtered.search(subject), engine.search(subject));
+                    EXPECT_EQ(filtered.replace(subject, QStringView(u"<$0>")),
+                              engine.replace(subject, QStringView(u"<$0>")));
+                }
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 
 using namespace gridora;
@@ -428,6 +429,161 @@ TEST_F(RuleSetRun, StopInsideALongCellKeepsThatCell) {
     EXPECT_EQ(grid().cellAtColRow(1, 3), huge);
     EXPECT_EQ(grid().cellAtColRow(1, 4), QStringLiteral("a"));
     EXPECT_FALSE(sink.percents.isEmpty()); // the progress window had its turn inside the cell
+}
+
+// A run on several threads gives what a one-thread run gives, cell for cell: the texts, the changed and
+// limited counts, the progress reported, the undo snapshot, and the place where a stop leaves off.
+class RuleSetOnThreads : public testing::Test {
+protected:
+    // A generated product table: titles in column 1, descriptions in column 2, ids in column 3, with
+    // cells the rules change, cells they leave alone, empty cells and a cell that outgrows the limit.
+    static app::Grid generatedTable(int rows) {
+        const QStringList kinds{"Смартфон", "Рюкзак", "Наушники", "Кабель", "Часы"};
+        const QStringList brands{"Xiaomi", "xiaomi", "Apple", "Honor"};
+        const QStringList tails{"", " белый", "  2 шт", " гарантия 12 мес.", " USB", " &nbsp;новинка"};
+        std::mt19937 random(11);
+        auto pick = [&](const QStringList& list) { return list.at(int(random() % list.size())); };
+        app::Grid grid(4, rows + 2);
+        grid.setRowTexts(1, {"Название", "Описание", "Код"});
+        for (int r = 2; r <= rows + 1; ++r) {
+            const QString title = random() % 17 == 0 ? QString()
+                                                     : pick(kinds) + u' ' + pick(brands) + u' ' +
+                                                           QString::number(random() % 300) + pick(tails);
+            const QString description = QStringLiteral("<p>") + pick(kinds) + QStringLiteral(" черный") +
+                                        pick(tails) + QStringLiteral("</p>");
+            grid.setRowTexts(r, {title, description, QString::number(r)});
+        }
+        grid.setCellAtColRow(1, rows / 2, QString(1000, u'q')); // no other cell has a "q"
+        return grid;
+    }
+
+    struct Result {
+        tools::RuleSetOutcome outcome;
+        app::Grid after;
+        app::Grid undone;
+        QList<int> percents;
+    };
+
+    static Result runOn(const app::Grid& table, const RuleSet& set, int threads, int stopAtPercent = -1) {
+        app::Workspace workspace;
+        const int slot = workspace.createBlankSheet();
+        putTable(workspace, slot, table);
+        PercentStop sink(stopAtPercent);
+        Result result;
+        result.outcome = runRuleSet(workspace, slot, set, sink, threads);
+        result.after = workspace.sheet(slot).grid();
+        result.percents = sink.percents;
+        EXPECT_EQ(workspace.sheet(slot).modified(), result.outcome.changedCells > 0);
+        app::RestoreSGSnapShot(workspace, slot);
+        result.undone = workspace.sheet(slot).grid();
+        return result;
+    }
+
+    // The gauge as the user sees it: a repeat of the value just shown shows nothing new. A run on threads
+    // may repeat the last value while it waits for its workers.
+    static QList<int> shownPercents(const QList<int>& percents) {
+        QList<int> shown;
+        for (int p : percents)
+            if (shown.isEmpty() || shown.last() != p)
+                shown.append(p);
+        return shown;
+    }
+
+    static void expectSameCells(const app::Grid& a, const app::Grid& b) {
+        ASSERT_EQ(a.rowCount(), b.rowCount());
+        ASSERT_EQ(a.colCount(), b.colCount());
+        for (int r = 1; r < a.rowCount(); ++r)
+            ASSERT_EQ(a.rowTexts(r), b.rowTexts(r)) << "row " << r;
+    }
+
+    // Stops from the first question after the gauge reached `stopAt` percent, however often it is asked.
+    class PercentStop final : public app::ProgressSink {
+    public:
+        explicit PercentStop(int stopAt) : stopAt_(stopAt) {}
+        void setPercent(int p) override {
+            percents.append(p);
+            reached_ = std::max(reached_, p);
+        }
+        bool stopped() const override { return stopAt_ >= 0 && reached_ >= stopAt_; }
+        QList<int> percents;
+
+    private:
+        int stopAt_;
+        int reached_ = 0;
+    };
+};
+
+TEST_F(RuleSetOnThreads, GiveWhatOneThreadGivesCellForCell) {
+    const app::Grid table = generatedTable(12000);
+    RuleSet set;
+    set.rules = QStringLiteral("[CASE]Смартфон|Телефон\r\nчерный|чёрный\r\nre:\\s{2,}| \r\n"
+                               "re:(\\d+) мес\\.|$1 месяцев\r\nre:(?i)xiaomi|Xiaomi\r\n&nbsp;|{NBS}\r\n"
+                               "{textstart}Рюкзак|Рюкзак туристический\r\n[CASE]re:USB|USB-C\r\nq|") +
+                QString(40000, u'z');
+    set.listText = QStringLiteral("1-3");
+    set.startValue = 2;
+    const Result one = runOn(table, set, 1);
+    ASSERT_GT(one.outcome.changedCells, 1000);
+    ASSERT_EQ(one.outcome.limitedCells, 1);
+    for (int threads : {2, 4, 7}) {
+        SCOPED_TRACE(threads);
+        const Result many = runOn(table, set, threads);
+        EXPECT_EQ(many.outcome.changedCells, one.outcome.changedCells);
+        EXPECT_EQ(many.outcome.limitedCells, one.outcome.limitedCells);
+        EXPECT_FALSE(many.outcome.stopped);
+        EXPECT_FALSE(many.outcome.failed);
+        EXPECT_EQ(shownPercents(many.percents), shownPercents(one.percents));
+        expectSameCells(many.after, one.after);
+        expectSameCells(many.undone, table);
+    }
+    expectSameCells(one.undone, table);
+}
+
+TEST_F(RuleSetOnThreads, StopWhereOneThreadStops) {
+    const app::Grid table = generatedTable(12000);
+    RuleSet set;
+    set.rules = QStringLiteral("черный|чёрный\r\nre:(\\d+) мес\\.|$1 месяцев");
+    set.listText = QStringLiteral("2, 1");
+    set.startValue = 2;
+    for (int stopAt : {1, 37, 80}) {
+        SCOPED_TRACE(stopAt);
+        const Result one = runOn(table, set, 1, stopAt);
+        const Result many = runOn(table, set, 4, stopAt);
+        ASSERT_TRUE(one.outcome.stopped);
+        EXPECT_TRUE(many.outcome.stopped);
+        EXPECT_EQ(many.outcome.changedCells, one.outcome.changedCells);
+        EXPECT_EQ(shownPercents(many.percents), shownPercents(one.percents));
+        expectSameCells(many.after, one.after);
+        expectSameCells(many.undone, table);
+    }
+}
+
+TEST_F(RuleSetOnThreads, AFailingCellEndsTheRunAfterTheRowsBeforeIt) {
+    // An error in the middle of the run (thrown here by the gauge once it passes half way) keeps the
+    // batches written before it, the same on threads as on one.
+    const app::Grid table = generatedTable(9000);
+    RuleSet set;
+    set.rules = QStringLiteral("черный|чёрный");
+    set.listText = QStringLiteral("2");
+    set.startValue = 2;
+    auto runFailing = [&](int threads) {
+        app::Workspace workspace;
+        const int slot = workspace.createBlankSheet();
+        putTable(workspace, slot, table);
+        StoppingSink sink;
+        sink.onPercent = [&] {
+            if (sink.percents.last() >= 50)
+                throw std::runtime_error("broken");
+        };
+        const auto outcome = runRuleSet(workspace, slot, set, sink, threads);
+        EXPECT_TRUE(outcome.failed);
+        return std::pair(outcome.changedCells, workspace.sheet(slot).grid());
+    };
+    const auto [oneCount, oneGrid] = runFailing(1);
+    const auto [manyCount, manyGrid] = runFailing(4);
+    EXPECT_GT(oneCount, 0);
+    EXPECT_EQ(manyCount, oneCount);
+    expectSameCells(manyGrid, oneGrid);
 }
 
 } // namespace
