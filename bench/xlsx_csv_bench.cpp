@@ -46,7 +46,7 @@ void BM_XlsxToCsv(benchmark::State& state) {
         state.SkipWithError("the workbook could not be written (python3-xlsxwriter)");
         return;
     }
-    const double before = procStatusBytes("VmHWM:");
+    const double before = bench::procStatusBytes("VmHWM:");
     double csvBytes = 0;
     for (auto _ : state) {
         SilentNotifier notifier;
@@ -59,7 +59,7 @@ void BM_XlsxToCsv(benchmark::State& state) {
     }
     state.counters["rows_per_s"] =
         benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["peak_added_MB"] = (procStatusBytes("VmHWM:") - before) / 1e6;
+    state.counters["peak_added_MB"] = (bench::procStatusBytes("VmHWM:") - before) / 1e6;
     state.counters["xlsx_MB"] = double(QFileInfo(path).size()) / 1e6;
     state.counters["csv_MB"] = csvBytes / 1e6;
 }

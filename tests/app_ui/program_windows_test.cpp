@@ -201,9 +201,10 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
                               help::kAscSettings,     help::kTableTools,     help::kDuplicateFinder,
                               help::kTitleComparison, help::kWordFrequency,  help::kCharacteristicsColumns,
                               help::kCsvCompare,      help::kCsvFileManager, help::kXlsxCsvConverter,
-                              help::kSorting,         help::kNavigation,     help::kTableInfo,
-                              help::kImageDownload,   help::kFtpSettings,    help::kImageProcessing,
-                              help::kRowFilter,       help::kMultiSearch,    help::kAutomator}) {
+                              help::kCsvSlice,        help::kSorting,        help::kNavigation,
+                              help::kTableInfo,       help::kImageDownload,  help::kFtpSettings,
+                              help::kImageProcessing, help::kRowFilter,      help::kMultiSearch,
+                              help::kAutomator}) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
         EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();

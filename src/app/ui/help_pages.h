@@ -32,6 +32,7 @@ inline const QString kSorting = QStringLiteral("sorting");
 inline const QString kCsvCompare = QStringLiteral("csv_compare");
 inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 inline const QString kXlsxCsvConverter = QStringLiteral("xlsx_csv_converter");
+inline const QString kCsvSlice = QStringLiteral("csv_slice");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

@@ -28,6 +28,7 @@ FileTools::FileTools(app::ui::MainWindow& window) : QObject(&window), mainWindow
     launchers.connectTool(app::ui::ToolWindow::CompareCsv, [this] { showCompareWindow(); });
     launchers.connectTool(app::ui::ToolWindow::CsvFileManager, [this] { showFileManager(); });
     launchers.connectTool(app::ui::ToolWindow::XlsxCsvConverter, [this] { showXlsxCsvConverter(); });
+    launchers.connectTool(app::ui::ToolWindow::SliceLargeCsv, [this] { showSliceWindow(); });
     compareAction_ = launchers.launcher(QStringLiteral("CSV1"));
     fileManagerAction_ = launchers.launcher(QStringLiteral("ToolButton62"));
     fileManagerAction_->setIcon(window.style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -108,8 +109,52 @@ void FileTools::showXlsxCsvConverter() {
     app::ui::showToolWindow(*xlsxCsvConverter_);
 }
 
+CsvSliceSettings FileTools::sliceSettings() const {
+    return sliceWindow_ ? sliceWindow_->settings() : sliceSettings_;
+}
+
+void FileTools::setSliceSettings(const CsvSliceSettings& settings) {
+    sliceSettings_ = settings;
+    if (sliceWindow_)
+        sliceWindow_->setSettings(settings);
+}
+
+void FileTools::showSliceWindow() {
+    if (!sliceWindow_) {
+        sliceWindow_ = new CsvSliceWindow(mainWindow_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*sliceWindow_);
+        sliceWindow_->setSettings(sliceSettings_);
+        connect(sliceWindow_, &CsvSliceWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kCsvSlice); });
+    }
+    app::ui::showToolWindow(*sliceWindow_);
+}
+
 void FileTools::registerProjectItems() {
     auto& items = mainWindow_.session().projectItems();
+    items.add(SettingItem::text(
+        QStringLiteral("F10_EDIT1"), [this] { return sliceSettings().path; },
+        [this](const QString& v) {
+            CsvSliceSettings s = sliceSettings();
+            s.path = v;
+            setSliceSettings(s);
+        }));
+    items.add(SettingItem::integer(
+        QStringLiteral("F10_SPIN1"), [this] { return sliceSettings().rowsPerPiece; },
+        [this](int v) {
+            CsvSliceSettings s = sliceSettings();
+            s.rowsPerPiece = v;
+            setSliceSettings(s);
+        },
+        1, 10000000, 10000));
+    items.add(SettingItem::integer(
+        QStringLiteral("F10_SPIN2"), [this] { return sliceSettings().headerRows; },
+        [this](int v) {
+            CsvSliceSettings s = sliceSettings();
+            s.headerRows = v;
+            setSliceSettings(s);
+        },
+        0, 1000, 1));
     items.add(SettingItem::list(
         QStringLiteral("F9_LB1"), [this] { return xlsxCsvSettings().workbooks; },
         [this](const QStringList& v) {

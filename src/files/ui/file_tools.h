@@ -2,8 +2,10 @@
 
 #include "files/csv_compare.h"
 #include "files/csv_file_manager.h"
+#include "files/csv_slicer.h"
 #include "files/ui/csv_compare_window.h"
 #include "files/ui/csv_file_manager_window.h"
+#include "files/ui/csv_slice_window.h"
 #include "files/ui/xlsx_csv_converter_window.h"
 #include "files/xlsx_csv_converter.h"
 
@@ -38,6 +40,10 @@ public:
     void setXlsxCsvSettings(const XlsxCsvSettings& settings);
     void showXlsxCsvConverter();
     XlsxCsvConverterWindow* xlsxCsvConverter() const { return xlsxCsvConverter_; }
+    void showSliceWindow();
+    CsvSliceSettings sliceSettings() const;
+    void setSliceSettings(const CsvSliceSettings& settings);
+    CsvSliceWindow* sliceWindow() const { return sliceWindow_; }
     CsvCompareWindow* compareWindow() const { return compareWindow_; }
     CsvFileManagerWindow* fileManager() const { return fileManager_; }
     QAction* compareAction() const { return compareAction_; }
@@ -56,6 +62,8 @@ private:
     QPointer<CsvFileManagerWindow> fileManager_;
     XlsxCsvSettings xlsxCsvSettings_;
     QPointer<XlsxCsvConverterWindow> xlsxCsvConverter_;
+    CsvSliceSettings sliceSettings_;
+    QPointer<CsvSliceWindow> sliceWindow_;
     QAction* compareAction_ = nullptr;
     QAction* fileManagerAction_ = nullptr;
 };

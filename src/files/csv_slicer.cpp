@@ -1,0 +1,418 @@
+#include "files/csv_slicer.h"
+
+#include "app/safe_save.h"
+#include "files/csv_table_reader.h"
+#include "text/cp1251_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcSlicer, "gridora.files.slicer")
+
+namespace gridora::files {
+
+QString sliceMissingFileMessage(const QString& path) {
+    return QStringLiteral("Файла ") + path + QStringLiteral(" не существует!");
+}
+
+QString sliceOpenQuoteMessage(qint64 row) {
+    return QStringLiteral("Кавычка, открытая в строке %1, не закрывается на протяжении 100 МБ: "
+                          "файл нарезан не до конца.")
+        .arg(row);
+}
+
+QString slicePiecePath(const QString& sourcePath, int number) {
+    const QFileInfo info(sourcePath);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
+    QString piece = base + QStringLiteral("_Crafted_") + QString::number(number);
+    if (!extension.isEmpty())
+        piece += QLatin1Char('.') + extension;
+    return info.dir().filePath(piece);
+}
+
+namespace {
+
+bool hasContent(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) > ' ')
+            return true;
+    return false;
+}
+
+// The length of `data` without a UTF-8 sequence cut by its end.
+qsizetype wholeUtf8Prefix(const char* data, qsizetype size) {
+    for (qsizetype back = 1; back <= 4 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(data[size - back]);
+        if (byte < 0x80)
+            return size;
+        if (byte >= 0xC0) {
+            const qsizetype need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            return need > back ? size - back : size;
+        }
+    }
+    return size;
+}
+
+class Slicer {
+public:
+    Slicer(const CsvSliceSettings& settings, app::ProgressSink& progress, app::Notifier& notifier,
+           const CsvSliceCounters& counters)
+        : s_(settings), progress_(progress), notifier_(notifier), counters_(counters) {}
+
+    CsvSliceOutcome run(const QString& path) {
+        path_ = path;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            notifier_.show(file.errorString(), app::MessageKind::Error);
+            out_.failed = true;
+            return out_;
+        }
+        const bool sourceUtf8 = s_.sourceUtf8 && TryReadUTF8(path);
+        convert_ = sourceUtf8 == s_.outputUtf8 ? Convert::None
+                   : sourceUtf8                ? Convert::Utf8ToAnsi
+                                               : Convert::AnsiToUtf8;
+        const qint64 total = file.size();
+        headerTaken_ = s_.headerRows <= 0;
+        const qint64 portion = qMax<qint64>(16, s_.portionBytes);
+        QByteArray buf;
+        qint64 consumed = 0; // bytes of the file before buf[0]
+        bool first = true;
+        bool atEnd = false;
+        qsizetype scan = 0;
+        while (!atEnd) {
+            const qsizetype carry = buf.size();
+            buf.resize(carry + portion);
+            const qint64 got = file.read(buf.data() + carry, portion);
+            if (got < 0) {
+                notifier_.show(file.errorString(), app::MessageKind::Error);
+                return failRun();
+            }
+            buf.resize(carry + got);
+            atEnd = got < portion || file.atEnd();
+            ++out_.portionsRead;
+            if (first) {
+                first = false;
+                if (buf.startsWith("\xEF\xBB\xBF")) {
+                    buf.remove(0, 3);
+                    consumed = 3;
+                }
+            }
+            report(total > 0 ? int((consumed + buf.size()) * 100 / total) : 100);
+            if (progress_.stopped())
+                return stopRun();
+            qsizetype stop = 0;
+            if (!scanBuffer(buf, scan, atEnd, consumed, stop))
+                return out_;
+            if (atEnd)
+                break;
+            // Everything before `stop` is dealt with; keep the rest (a CR or quote that needs the next
+            // byte, or a cut UTF-8 sequence) in front of the next portion.
+            qsizetype keep = stop;
+            if (convert_ == Convert::Utf8ToAnsi)
+                keep = segStart_ + wholeUtf8Prefix(buf.constData() + segStart_, stop - segStart_);
+            if (!flushSegment(buf, keep))
+                return out_;
+            consumed += keep;
+            buf.remove(0, keep);
+            scan = stop - keep;
+            segStart_ = 0;
+        }
+        // The rest after the last cut is the last piece when it holds more than blanks.
+        if (!headerTaken_) {
+            header_.append(buf.constData() + segStart_, buf.size() - segStart_);
+            if (hasContent(header_.constData(), header_.size())) {
+                const QByteArray whole = std::move(header_);
+                header_.clear();
+                if (!openPiece() || !write(whole.constData(), whole.size()) || !write("\r\n", 2) ||
+                    !closePiece())
+                    return out_;
+            }
+        } else {
+            const char* rest = buf.constData() + segStart_;
+            const qsizetype restSize = buf.size() - segStart_;
+            if (pieceHasContent_ || hasContent(rest, restSize)) {
+                if (!ensurePiece() || !write(rest, restSize) || !write("\r\n", 2) || !closePiece())
+                    return out_;
+            } else if (piece_) {
+                piece_->cancel();
+                piece_.reset();
+            }
+        }
+        progress_.setPercent(100);
+        return out_;
+    }
+
+private:
+    enum class Convert { None, AnsiToUtf8, Utf8ToAnsi };
+
+    // Scans buf from `scan`; sets `stop` to where scanning must wait for more bytes. False when the
+    // run ended (stop, failure).
+    bool scanBuffer(const QByteArray& buf, qsizetype scan, bool atEnd, qint64 consumed, qsizetype& stop) {
+        const char* d = buf.constData();
+        const qsizetype end = buf.size();
+        qsizetype i = scan;
+        // The next quote, CR and LF at or after the scan position, each found with memchr and kept until
+        // the scan passes it: the scan runs at the speed of memchr rather than byte by byte.
+        qsizetype nextQuote = -1;
+        qsizetype nextCr = -1;
+        qsizetype nextLf = -1;
+        auto nextOf = [&](char c, qsizetype& cached, qsizetype from) {
+            if (cached < from) {
+                const void* hit = std::memchr(d + from, c, size_t(end - from));
+                cached = hit ? static_cast<const char*>(hit) - d : end;
+            }
+            return cached;
+        };
+        while (i < end) {
+            if (inQuote_) {
+                const qsizetype j = nextOf('"', nextQuote, i);
+                if (j >= end) {
+                    i = end;
+                    break;
+                }
+                if (j + 1 >= end) {
+                    if (atEnd) {
+                        inQuote_ = false;
+                        i = end;
+                    } else {
+                        i = j;
+                    }
+                    break;
+                }
+                if (d[j + 1] == '"') {
+                    i = j + 2;
+                } else {
+                    inQuote_ = false;
+                    i = j + 1;
+                }
+                continue;
+            }
+            const qsizetype j =
+                qMin(nextOf('"', nextQuote, i), qMin(nextOf('\r', nextCr, i), nextOf('\n', nextLf, i)));
+            if (j >= end) {
+                i = end;
+                break;
+            }
+            if (d[j] == '"') {
+                inQuote_ = true;
+                quoteStart_ = consumed + j;
+                quoteRow_ = rowsSeen_ + 1;
+                i = j + 1;
+                continue;
+            }
+            qsizetype after = j + 1;
+            if (d[j] == '\r') {
+                if (j + 1 >= end && !atEnd) {
+                    i = j;
+                    break;
+                }
+                if (j + 1 < end && d[j + 1] == '\n')
+                    after = j + 2;
+            }
+            if (!rowEnd(buf, j, after))
+                return false;
+            i = after;
+        }
+        if (inQuote_ && consumed + i - quoteStart_ > s_.openQuoteLimit) {
+            notifier_.show(sliceOpenQuoteMessage(quoteRow_), app::MessageKind::Warning);
+            failRun();
+            return false;
+        }
+        stop = i;
+        return true;
+    }
+
+    bool rowEnd(const QByteArray& buf, qsizetype rowEndAt, qsizetype after) {
+        ++rowsSeen_;
+        ++rowCount_;
+        if (!headerTaken_) {
+            if (rowCount_ < s_.headerRows)
+                return true;
+            header_.append(buf.constData() + segStart_, rowEndAt - segStart_);
+            qsizetype n = header_.size();
+            while (n > 0 && static_cast<unsigned char>(header_.at(n - 1)) <= ' ')
+                --n;
+            header_.truncate(n);
+            headerTaken_ = true;
+            rowCount_ = 0;
+            segStart_ = after;
+            return true;
+        }
+        if (rowCount_ < s_.rowsPerPiece)
+            return true;
+        if (!ensurePiece() || !write(buf.constData() + segStart_, rowEndAt - segStart_) ||
+            !write("\r\n", 2) || !closePiece())
+            return false;
+        segStart_ = after;
+        rowCount_ = 0;
+        if (progress_.stopped()) {
+            stopRun();
+            return false;
+        }
+        return true;
+    }
+
+    // Writes what the scan has passed (up to `upTo`) into the piece or the header.
+    bool flushSegment(const QByteArray& buf, qsizetype upTo) {
+        if (upTo <= segStart_)
+            return true;
+        if (!headerTaken_) {
+            header_.append(buf.constData() + segStart_, upTo - segStart_);
+            if (header_.size() > s_.openQuoteLimit) {
+                notifier_.show(inQuote_ ? sliceOpenQuoteMessage(quoteRow_) : kSliceHeaderTooLongMessage,
+                               app::MessageKind::Warning);
+                failRun();
+                return false;
+            }
+        } else {
+            if (!ensurePiece() || !write(buf.constData() + segStart_, upTo - segStart_))
+                return false;
+        }
+        segStart_ = upTo;
+        return true;
+    }
+
+    bool ensurePiece() { return piece_ ? true : openPiece(); }
+
+    bool openPiece() {
+        ++pieceNumber_;
+        piece_ = std::make_unique<app::SafeSaveFile>(slicePiecePath(path_, pieceNumber_));
+        pieceHasContent_ = false;
+        if (!piece_->begin())
+            return saveFailed();
+        if (s_.outputUtf8 && !piece_->writeAll("\xEF\xBB\xBF"))
+            return saveFailed();
+        if (!header_.isEmpty() && headerTaken_) {
+            const QByteArray header = header_;
+            if (!write(header.constData(), header.size()) || !write("\r\n", 2))
+                return false;
+        }
+        pieceHasContent_ = false;
+        return true;
+    }
+
+    bool write(const char* data, qsizetype size) {
+        if (size <= 0)
+            return true;
+        if (!pieceHasContent_)
+            pieceHasContent_ = hasContent(data, size);
+        bool ok = true;
+        switch (convert_) {
+        case Convert::None:
+            ok = piece_->writeAll(QByteArrayView(data, size));
+            break;
+        case Convert::AnsiToUtf8:
+            converted_.clear();
+            text::appendAnsiAsUtf8(converted_, data, size);
+            ok = piece_->writeAll(converted_);
+            break;
+        case Convert::Utf8ToAnsi:
+            converted_ = text::encodeAnsi(QString::fromUtf8(data, size));
+            ok = piece_->writeAll(converted_);
+            break;
+        }
+        return ok ? true : saveFailed();
+    }
+
+    bool closePiece() {
+        if (!piece_->commit())
+            return saveFailed();
+        out_.pieces.append(piece_->path());
+        piece_.reset();
+        pieceHasContent_ = false;
+        report(-1);
+        return true;
+    }
+
+    bool saveFailed() {
+        const QString why = piece_->errorText();
+        qCWarning(lcSlicer) << "piece" << piece_->path() << "not saved:" << why;
+        notifier_.show(QStringLiteral("Ошибка сохранения файла: ") + why, app::MessageKind::Error);
+        failRun();
+        return false;
+    }
+
+    void report(int percent) {
+        if (percent >= 0)
+            progress_.setPercent(qMin(100, percent));
+        if (counters_)
+            counters_(out_.portionsRead, out_.pieces.size());
+    }
+
+    CsvSliceOutcome failRun() {
+        out_.failed = true;
+        if (piece_)
+            piece_->cancel();
+        piece_.reset();
+        return out_;
+    }
+
+    CsvSliceOutcome stopRun() {
+        out_.stopped = true;
+        if (piece_)
+            piece_->cancel();
+        piece_.reset();
+        return out_;
+    }
+
+    const CsvSliceSettings& s_;
+    app::ProgressSink& progress_;
+    app::Notifier& notifier_;
+    const CsvSliceCounters& counters_;
+    QString path_;
+    Convert convert_ = Convert::None;
+    CsvSliceOutcome out_;
+    QByteArray header_;
+    QByteArray converted_;
+    bool headerTaken_ = false;
+    bool inQuote_ = false;
+    qint64 quoteStart_ = 0;
+    qint64 quoteRow_ = 0;
+    qint64 rowsSeen_ = 0;
+    int rowCount_ = 0;
+    qsizetype segStart_ = 0;
+    int pieceNumber_ = 0;
+    bool pieceHasContent_ = false;
+    std::unique_ptr<app::SafeSaveFile> piece_;
+};
+
+} // namespace
+
+CsvSliceOutcome sliceCsvFile(const CsvSliceSettings& settings, app::ProgressSink& progress,
+                             app::Notifier& notifier, const CsvSliceCounters& counters) {
+    const QString path = settings.path.trimmed();
+    if (path.isEmpty()) {
+        notifier.show(kSliceNoPathMessage, app::MessageKind::Warning);
+        return {};
+    }
+    if (!QFileInfo(path).isFile()) {
+        notifier.show(sliceMissingFileMessage(path), app::MessageKind::Warning);
+        return {};
+    }
+    progress.start();
+    CsvSliceOutcome outcome;
+    try {
+        CsvSliceSettings s = settings;
+        s.headerRows = qBound(0, s.headerRows, 1000);
+        s.rowsPerPiece = qMax(1, s.rowsPerPiece);
+        Slicer slicer(s, progress, notifier, counters);
+        outcome = slicer.run(path);
+    } catch (const std::exception& e) {
+        qCWarning(lcSlicer) << "slicing" << path << "failed:" << e.what();
+        notifier.show(QString::fromUtf8(e.what()), app::MessageKind::Error);
+        outcome.failed = true;
+    }
+    progress.finish();
+    return outcome;
+}
+
+} // namespace gridora::files

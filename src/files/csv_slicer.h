@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/notifier.h"
+#include "app/progress.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace gridora::files {
+
+// The settings of the slicing window; the path, the rows per piece and the header rows are what the
+// project files keep.
+struct CsvSliceSettings {
+    QString path;
+    bool sourceUtf8 = true; // "UTF8" for the source: UTF-8 when its start decodes as UTF-8, else ANSI
+    bool outputUtf8 = true; // "UTF8" for the pieces: UTF-8 with a byte-order mark, else ANSI
+    int headerRows = 1;     // 0 to 1000
+    int rowsPerPiece = 10000;
+    // A quoted stretch longer than this is taken for a quote that is never closed: the run stops
+    // rather than turning the rest of the file into one row.
+    qint64 openQuoteLimit = qint64(100) * 1024 * 1024;
+    // Bytes read per portion.
+    qint64 portionBytes = 10'000'000;
+};
+
+struct CsvSliceOutcome {
+    QStringList pieces; // the files written, in order
+    qint64 portionsRead = 0;
+    bool stopped = false; // stopped by the user
+    bool failed = false;  // stopped by an error that was shown
+};
+
+// Counters for the window's labels: portions read and pieces written so far.
+using CsvSliceCounters = std::function<void(qint64 portionsRead, qint64 piecesWritten)>;
+
+inline const QString kSliceNoPathMessage = QStringLiteral("Сначала укажите файл для нарезки.");
+inline const QString kSliceHeaderTooLongMessage =
+    QStringLiteral("Строки шапки длиннее 100 МБ: проверьте количество строк шапки.");
+QString sliceMissingFileMessage(const QString& path); // "Файла <path> не существует!"
+QString sliceOpenQuoteMessage(qint64 row);
+
+// The file of piece `number` of `sourcePath`: "<base>_Crafted_<number>.<extension>" beside the source,
+// without the dot when the source has no extension.
+QString slicePiecePath(const QString& sourcePath, int number);
+
+// Cuts the file into pieces of `rowsPerPiece` rows, each written beside it and starting with the
+// file's first `headerRows` rows. Rows end at CR LF, CR or LF outside double-quoted stretches. The file
+// is streamed: memory holds one portion and the header, whatever the size of the file or of a piece.
+// A piece is written as its rows arrive and saved when complete; a stop or a failure throws the
+// incomplete piece away and keeps those already saved.
+CsvSliceOutcome sliceCsvFile(const CsvSliceSettings& settings, app::ProgressSink& progress,
+                             app::Notifier& notifier, const CsvSliceCounters& counters = {});
+
+} // namespace gridora::files

@@ -1,0 +1,203 @@
+#include "files/csv_slicer.h"
+#include "files_test_support.h"
+#include "scripted_notifier.h"
+#include "text/cp1251_codec.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace gridora::files;
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+class StopAtReport final : public gridora::app::ProgressSink {
+public:
+    explicit StopAtReport(int report) : stopAt_(report) {}
+    void start() override { stop_ = false; }
+    void setPercent(int) override {
+        if (++reports_ == stopAt_)
+            stop_ = true;
+    }
+    bool stopped() const override { return stop_; }
+
+private:
+    int stopAt_;
+    int reports_ = 0;
+    bool stop_ = false;
+};
+
+struct SliceRun {
+    CsvSliceOutcome outcome;
+    QList<QByteArray> pieces; // contents, without the byte-order mark
+    QStringList names;
+    QStringList messages;
+};
+
+SliceRun slice(const FilesFolder& folder, const QByteArray& source, CsvSliceSettings s,
+               gridora::app::ProgressSink* progress = nullptr, const QString& name = "goods.csv") {
+    s.path = folder.write(name, source);
+    ScriptedNotifier notifier;
+    gridora::app::NullProgress none;
+    SliceRun run;
+    run.outcome = sliceCsvFile(s, progress ? *progress : none, notifier);
+    for (const QString& p : run.outcome.pieces) {
+        QByteArray bytes = FilesFolder::read(p);
+        if (s.outputUtf8) {
+            EXPECT_TRUE(bytes.startsWith(kBom)) << p.toStdString();
+            bytes.remove(0, 3);
+        }
+        run.pieces.append(bytes);
+        run.names.append(QFileInfo(p).fileName());
+    }
+    run.messages = notifier.texts();
+    return run;
+}
+
+CsvSliceSettings settings(int header, int rows, qint64 portion = 10'000'000) {
+    CsvSliceSettings s;
+    s.headerRows = header;
+    s.rowsPerPiece = rows;
+    s.portionBytes = portion;
+    return s;
+}
+
+TEST(CsvSlicer, CutsIntoPiecesThatRepeatTheHeader) {
+    FilesFolder folder;
+    const QByteArray source = "  id;name\r\n1;a\r\n2;b\r\n3;c\r\n4;d\r\n5;e\r\n";
+    // Every portion size, down to a few bytes, must give the same pieces: row ends and quotes that fall
+    // on the edge of a portion are taken whole.
+    for (qint64 portion : {qint64(10'000'000), qint64(16), qint64(17), qint64(19), qint64(23)}) {
+        const SliceRun run = slice(folder, source, settings(1, 2, portion));
+        SCOPED_TRACE(portion);
+        EXPECT_TRUE(run.messages.isEmpty());
+        EXPECT_EQ(run.names,
+                  QStringList({"goods_Crafted_1.csv", "goods_Crafted_2.csv", "goods_Crafted_3.csv"}));
+        ASSERT_EQ(run.pieces.size(), 3);
+        // The header keeps its leading blanks; the last piece keeps the source's final row end.
+        EXPECT_EQ(run.pieces[0], QByteArray("  id;name\r\n1;a\r\n2;b\r\n"));
+        EXPECT_EQ(run.pieces[1], QByteArray("  id;name\r\n3;c\r\n4;d\r\n"));
+        EXPECT_EQ(run.pieces[2], QByteArray("  id;name\r\n5;e\r\n\r\n"));
+    }
+}
+
+TEST(CsvSlicer, QuotedLineBreaksAndDoubledQuotesStayInTheirRowAcrossPortions) {
+    FilesFolder folder;
+    const QByteArray source = "h\r\n\"a\r\nb\";\"x\"\"\r\n\"\"y\"\r\n\"c\nd\"\r\n\"\"\"q\"\r\nlast\r\n";
+    for (qint64 portion = 16; portion <= 60; ++portion) {
+        SCOPED_TRACE(portion);
+        const SliceRun run = slice(folder, source, settings(1, 1, portion));
+        EXPECT_TRUE(run.messages.isEmpty());
+        ASSERT_EQ(run.pieces.size(), 4);
+        EXPECT_EQ(run.pieces[0], QByteArray("h\r\n\"a\r\nb\";\"x\"\"\r\n\"\"y\"\r\n"));
+        EXPECT_EQ(run.pieces[1], QByteArray("h\r\n\"c\nd\"\r\n"));
+        EXPECT_EQ(run.pieces[2], QByteArray("h\r\n\"\"\"q\"\r\n"));
+        EXPECT_EQ(run.pieces[3], QByteArray("h\r\nlast\r\n"));
+    }
+}
+
+TEST(CsvSlicer, RowEndsOfEveryKind) {
+    FilesFolder folder;
+    struct Case {
+        const char* source;
+        int header;
+        int rows;
+        QList<QByteArray> pieces;
+    } cases[] = {
+        // LF alone and CR alone end rows too.
+        {"h\n1\n2\n3", 1, 2, {"h\r\n1\n2\r\n", "h\r\n3\r\n"}},
+        {"h\r1\r2\r", 1, 2, {"h\r\n1\r2\r\n"}},
+        // Fewer rows than the header: one piece with all the text and no header.
+        {"a\r\nb", 3, 2, {"a\r\nb\r\n"}},
+        // No header rows: pieces carry none.
+        {"1\r\n2\r\n3\r\n", 0, 1, {"1\r\n", "2\r\n", "3\r\n"}},
+        // A trailing row end after a complete piece (or only blanks) makes no extra piece.
+        {"h\r\n1\r\n2\r\n  \r\n", 1, 2, {"h\r\n1\r\n2\r\n"}},
+        // Two header rows.
+        {"h1\r\nh2\r\n1\r\n2\r\n", 2, 1, {"h1\r\nh2\r\n1\r\n", "h1\r\nh2\r\n2\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        for (qint64 portion : {qint64(16), qint64(10'000'000)}) {
+            const SliceRun run = slice(folder, c.source, settings(c.header, c.rows, portion));
+            EXPECT_EQ(run.pieces, c.pieces);
+        }
+    }
+}
+
+TEST(CsvSlicer, PieceNamesBesideTheSource) {
+    EXPECT_EQ(QFileInfo(slicePiecePath("/data/x/big.export.csv", 7)).fileName(), "big.export_Crafted_7.csv");
+    EXPECT_EQ(slicePiecePath("/data/x/plain", 2), "/data/x/plain_Crafted_2");
+    FilesFolder folder;
+    const SliceRun run = slice(folder, "h\r\n1\r\n", settings(1, 5), nullptr, "noext");
+    EXPECT_EQ(run.names, QStringList({"noext_Crafted_1"}));
+}
+
+TEST(CsvSlicer, EncodingsOfSourceAndPieces) {
+    FilesFolder folder;
+    const QString text = QStringLiteral("Товар;Цена\r\nЧайник;5\r\n");
+    // A UTF-8 source with a byte-order mark to ANSI pieces.
+    CsvSliceSettings toAnsi = settings(1, 1);
+    toAnsi.outputUtf8 = false;
+    SliceRun run = slice(folder, kBom + text.toUtf8(), toAnsi);
+    ASSERT_EQ(run.pieces.size(), 1);
+    EXPECT_EQ(run.pieces[0], gridora::text::encodeAnsi(text));
+    // "UTF8" asked for a source that is not UTF-8: read as ANSI, written as UTF-8.
+    run = slice(folder, gridora::text::encodeAnsi(text), settings(1, 1));
+    ASSERT_EQ(run.pieces.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(run.pieces[0]), text);
+}
+
+TEST(CsvSlicer, StopKeepsSavedPiecesAndWritesNothingMore) {
+    FilesFolder folder;
+    QByteArray source = "h\r\n";
+    for (int i = 0; i < 200; ++i)
+        source += QByteArray::number(i) + ";товар\r\n";
+    StopAtReport stop(4);
+    const SliceRun run = slice(folder, source, settings(1, 10, 64), &stop);
+    EXPECT_TRUE(run.outcome.stopped);
+    EXPECT_FALSE(run.pieces.isEmpty());
+    EXPECT_LT(run.pieces.size(), 20);
+    const QStringList onDisk = QDir(folder.folder()).entryList({"*_Crafted_*"}, QDir::Files);
+    EXPECT_EQ(onDisk.size(), run.pieces.size());
+    EXPECT_EQ(run.pieces.last(),
+              "h\r\n" + source.mid(3).split('\n').mid(10 * (run.pieces.size() - 1), 10).join('\n') + "\n");
+}
+
+TEST(CsvSlicer, AnOpenQuoteStopsWithAMessageNamingItsRow) {
+    FilesFolder folder;
+    QByteArray source = "h\r\n1\r\n2;\"never closed\r\n";
+    source += QByteArray(400, 'x');
+    CsvSliceSettings s = settings(1, 1, 32);
+    s.openQuoteLimit = 100;
+    const SliceRun run = slice(folder, source, s);
+    EXPECT_TRUE(run.outcome.failed);
+    EXPECT_EQ(run.messages, QStringList({sliceOpenQuoteMessage(3)}));
+    EXPECT_EQ(run.pieces, QList<QByteArray>({"h\r\n1\r\n"}));
+}
+
+TEST(CsvSlicer, AFailedWriteStopsTheRunAndSaysSo) {
+    FilesFolder folder;
+    // A folder where the second piece should go makes its save fail.
+    QDir(folder.folder()).mkpath("goods_Crafted_2.csv");
+    const SliceRun run = slice(folder, "h\r\n1\r\n2\r\n3\r\n", settings(1, 1));
+    EXPECT_TRUE(run.outcome.failed);
+    EXPECT_EQ(run.pieces.size(), 1);
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages[0].startsWith("Ошибка сохранения файла: ")) << run.messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.path("goods_Crafted_3.csv")));
+}
+
+TEST(CsvSlicer, PathMessages) {
+    ScriptedNotifier notifier;
+    gridora::app::NullProgress none;
+    CsvSliceSettings s;
+    sliceCsvFile(s, none, notifier);
+    s.path = "/nowhere/at/all.csv";
+    sliceCsvFile(s, none, notifier);
+    EXPECT_EQ(notifier.texts(),
+              QStringList({kSliceNoPathMessage, QStringLiteral("Файла /nowhere/at/all.csv не существует!")}));
+}
+
+} // namespace
