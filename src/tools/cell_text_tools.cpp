@@ -135,18 +135,18 @@ void ConvertHtmlToText(TableToolRun& run, const HtmlToTextSettings& settings) {
 }
 
 void RemoveGivenTags(TableToolRun& run, const RemoveTagsSettings& settings) {
-    QStringList specs;
+    QStringList tagNames;
     for (const QString& line : text::splitLines(settings.tags)) {
-        const QString spec = text::ALLSpacesClear(line);
-        if (!spec.isEmpty())
-            specs.append(spec);
+        const QString tagName = text::ALLSpacesClear(line);
+        if (!tagName.isEmpty())
+            tagNames.append(tagName);
     }
     rewriteColumn(run, [&](const QString& cell) -> std::optional<QString> {
-        if (specs.isEmpty())
+        if (tagNames.isEmpty())
             return std::nullopt;
         QString now = cell;
-        for (const QString& spec : std::as_const(specs))
-            now = text::delrandomtag_new(now, spec);
+        for (const QString& tagName : std::as_const(tagNames))
+            now = text::delrandomtag_new(now, tagName);
         return now;
     });
 }

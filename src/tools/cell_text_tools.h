@@ -47,7 +47,7 @@ struct HtmlToTextSettings {
 void ConvertHtmlToText(TableToolRun& run, const HtmlToTextSettings& settings);
 
 struct RemoveTagsSettings {
-    QString tags = kDefaultKeptTags; // one tag specification per line
+    QString tags = kDefaultKeptTags; // one tag pattern per line
 };
 void RemoveGivenTags(TableToolRun& run, const RemoveTagsSettings& settings);
 

@@ -92,12 +92,12 @@ QAction* actionWithText(MainWindow& window, const QString& text) {
 TEST(MainWindowCommands, EveryLauncherIsThereWithItsCaptionAndWaitsForItsTool) {
     Shown w;
     ToolLaunchers& launchers = w.window.launchers();
-    for (const LauncherSpec& spec : ToolLaunchers::launcherSpecs()) {
-        QAction* a = launchers.launcher(spec.name);
-        ASSERT_NE(a, nullptr) << spec.name.toStdString();
-        EXPECT_TRUE(windowActions(w.window).contains(a)) << spec.name.toStdString();
-        EXPECT_TRUE(a->text() == spec.caption || a->toolTip() == spec.caption) << spec.name.toStdString();
-        EXPECT_FALSE(a->isEnabled()) << spec.name.toStdString(); // no fake window before its tool exists
+    for (const LauncherEntry& entry : ToolLaunchers::launcherEntries()) {
+        QAction* a = launchers.launcher(entry.name);
+        ASSERT_NE(a, nullptr) << entry.name.toStdString();
+        EXPECT_TRUE(windowActions(w.window).contains(a)) << entry.name.toStdString();
+        EXPECT_TRUE(a->text() == entry.caption || a->toolTip() == entry.caption) << entry.name.toStdString();
+        EXPECT_FALSE(a->isEnabled()) << entry.name.toStdString(); // no fake window before its tool exists
     }
     for (const TableToolsPage& page : ToolLaunchers::tableToolsPages()) {
         QAction* a = launchers.launcher(page.name);

@@ -67,9 +67,9 @@ private:
 
 } // namespace
 
-const QList<LauncherSpec>& ToolLaunchers::launcherSpecs() {
+const QList<LauncherEntry>& ToolLaunchers::launcherEntries() {
     using W = ToolWindow;
-    static const QList<LauncherSpec> specs = {
+    static const QList<LauncherEntry> entries = {
         {QStringLiteral("N42"), QStringLiteral("Автоматор"), W::Automator},
         {QStringLiteral("CSV5"), QStringLiteral("Добавить данные из другой таблицы CSV (слияние)"),
          W::AddDataFromTable},
@@ -118,7 +118,7 @@ const QList<LauncherSpec>& ToolLaunchers::launcherSpecs() {
              "HTTP картинки из выбранной ячейки"),
          W::HttpImagesDrawing},
     };
-    return specs;
+    return entries;
 }
 
 const QList<TableToolsPage>& ToolLaunchers::tableToolsPages() {
@@ -183,8 +183,8 @@ ToolLaunchers::ToolLaunchers(MainWindow& window) : QObject(&window), window_(win
         actions_.insert(pages[i].name, item);
     }
 
-    for (const LauncherSpec& spec : launcherSpecs())
-        addLauncher(spec);
+    for (const LauncherEntry& entry : launcherEntries())
+        addLauncher(entry);
 
     QStyle* st = window.style();
     splitColumn_ = new QAction(st->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton),
@@ -202,12 +202,12 @@ ToolLaunchers::ToolLaunchers(MainWindow& window) : QObject(&window), window_(win
     connect(mergeColumns_, &QAction::triggered, this, &ToolLaunchers::ToolButton76Click);
 }
 
-QAction* ToolLaunchers::addLauncher(const LauncherSpec& spec) {
-    const bool button = spec.name.startsWith(QLatin1String("ToolButton"));
-    auto* action = new QAction(spec.caption, this);
-    action->setObjectName(spec.name);
+QAction* ToolLaunchers::addLauncher(const LauncherEntry& entry) {
+    const bool button = entry.name.startsWith(QLatin1String("ToolButton"));
+    auto* action = new QAction(entry.caption, this);
+    action->setObjectName(entry.name);
     action->setEnabled(false);
-    const ToolWindow role = spec.window;
+    const ToolWindow role = entry.window;
     connect(action, &QAction::triggered, this, [this, role] {
         if (role == ToolWindow::TableTools) {
             if (showTablePage_)
@@ -217,25 +217,25 @@ QAction* ToolLaunchers::addLauncher(const LauncherSpec& spec) {
         if (const auto show = shows_.value(role))
             show();
     });
-    actions_.insert(spec.name, action);
+    actions_.insert(entry.name, action);
     if (!button) {
         ensureMenu(window_, kToolsMenu)->addAction(action);
         return action;
     }
     // A button shows its caption as its hint and a short text on the toolbar.
-    action->setToolTip(spec.caption);
-    action->setIconText(buttonLabel(spec.name));
-    const bool second = spec.name == kHttpImagesName;
+    action->setToolTip(entry.caption);
+    action->setIconText(buttonLabel(entry.name));
+    const bool second = entry.name == kHttpImagesName;
     QToolBar* bar = second ? secondToolBar_ : window_.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
     if (!bar)
         return action;
     bar->addAction(action);
-    if (spec.name == kTableToolsName) {
+    if (entry.name == kTableToolsName) {
         action->setMenu(tableToolsMenu_);
         if (auto* tb = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
             tb->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    if (spec.name == kHttpImagesName) {
+    if (entry.name == kHttpImagesName) {
         if (QWidget* w = bar->widgetForAction(action))
             w->installEventFilter(new RightClickFilter(this, [this] { emit cellImagesRequested(); }));
     }
@@ -271,9 +271,9 @@ void ToolLaunchers::connectDataRequest(std::function<void(const QString& action)
 
 QList<QAction*> ToolLaunchers::launchersOf(ToolWindow window) const {
     QList<QAction*> out;
-    for (const LauncherSpec& spec : launcherSpecs())
-        if (spec.window == window)
-            out.append(actions_.value(spec.name));
+    for (const LauncherEntry& entry : launcherEntries())
+        if (entry.window == window)
+            out.append(actions_.value(entry.name));
     return out;
 }
 

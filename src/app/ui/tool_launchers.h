@@ -47,7 +47,7 @@ enum class ToolWindow {
 };
 
 // One launcher: a menu item or toolbar button whose only job is to show a tool window.
-struct LauncherSpec {
+struct LauncherEntry {
     QString name;    // the item's name, also its object name
     QString caption; // menu item text, or the button's hint
     ToolWindow window;
@@ -69,7 +69,7 @@ class ToolLaunchers final : public QObject {
 public:
     explicit ToolLaunchers(MainWindow& window);
 
-    static const QList<LauncherSpec>& launcherSpecs();
+    static const QList<LauncherEntry>& launcherEntries();
     static const QList<TableToolsPage>& tableToolsPages();
     inline static const QString kSplitColumnAction = QStringLiteral("SplitColumn");
     inline static const QString kMergeColumnsAction = QStringLiteral("MergeColumns");
@@ -102,7 +102,7 @@ signals:
     void cellImagesRequested();
 
 private:
-    QAction* addLauncher(const LauncherSpec& spec);
+    QAction* addLauncher(const LauncherEntry& entry);
 
     MainWindow& window_;
     QHash<QString, QAction*> actions_;
