@@ -7,6 +7,7 @@
 #include "app/ui/progress_window.h"
 #include "app/undo.h"
 #include "app/workspace.h"
+#include "files/ui/file_list_paste.h"
 #include "files/ui/program_folder_of.h"
 #include "text/string_core.h"
 
@@ -131,11 +132,7 @@ void CsvCompareWindow::moveSelectedUp() {
 }
 
 void CsvCompareWindow::pasteFileList() {
-    for (const QString& line : text::splitLines(QApplication::clipboard()->text())) {
-        const QString path = text::ClearStringTails(line);
-        if (!path.isEmpty())
-            fileList_->addItem(path);
-    }
+    pastePathsFromClipboard(*fileList_);
 }
 
 void CsvCompareWindow::removeSelected() {

@@ -3,6 +3,7 @@
 #include "app/file_commands.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/main_window.h"
+#include "files/ui/file_list_paste.h"
 #include "text/string_core.h"
 
 #include <QAction>
@@ -130,11 +131,7 @@ void XlsxCsvConverterWindow::addFiles() {
 }
 
 void XlsxCsvConverterWindow::pasteFileList() {
-    for (const QString& line : text::splitLines(QApplication::clipboard()->text())) {
-        const QString path = text::ClearStringTails(line);
-        if (!path.isEmpty())
-            workbookList_->addItem(path);
-    }
+    pastePathsFromClipboard(*workbookList_);
 }
 
 void XlsxCsvConverterWindow::removeSelected() {
