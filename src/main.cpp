@@ -1,8 +1,11 @@
+#include "app/ui/colour_fill_tool.h"
+#include "app/ui/column_view_tool.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
 #include "app/ui/row_marks_panel.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
+#include "app/ui/text_pastes_tool.h"
 #include "app/version_check.h"
 #include "files/ui/file_tools.h"
 #include "product/similar_title_matcher.h"
@@ -40,6 +43,9 @@ int main(int argc, char** argv) {
     gridora::app::ui::MainWindow window(programFolder);
     window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::app::ui::RowMarksPanel(window);                       // owned by the window
+    new gridora::app::ui::TextPastesTool(window);                      // owned by the window
+    new gridora::app::ui::ColourFillTool(window);                      // owned by the window
+    new gridora::app::ui::ColumnViewTool(window);                      // owned by the window
     new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
     new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window

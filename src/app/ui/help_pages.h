@@ -33,6 +33,9 @@ inline const QString kCsvCompare = QStringLiteral("csv_compare");
 inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 inline const QString kXlsxCsvConverter = QStringLiteral("xlsx_csv_converter");
 inline const QString kCsvSlice = QStringLiteral("csv_slice");
+inline const QString kTextPastes = QStringLiteral("text_pastes");
+inline const QString kColourFill = QStringLiteral("colour_fill");
+inline const QString kGridKeys = QStringLiteral("grid_keys");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
