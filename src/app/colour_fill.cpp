@@ -41,8 +41,7 @@ bool ColorizeSGSelection(Workspace& workspace, int slot, const GridSelection& se
         return false;
     return workspace.editColours(slot, [&](ColourMarks& marks) {
         for (int row = top; row <= selection.bottom; ++row)
-            for (int col = left; col <= selection.right; ++col)
-                marks.setCode(row, col, code);
+            marks.setCodes(row, left, selection.right, code);
         return true;
     });
 }
@@ -85,8 +84,7 @@ int colourRowsByEmptyCells(Workspace& workspace, int slot, int startColumn) {
         slot,
         [&](ColourMarks& marks) {
             for (int row = 2; row <= lastRow; ++row)
-                for (int col = 1; col <= lastCol; ++col)
-                    marks.setCode(row, col, codes[row - 2]);
+                marks.setCodes(row, 1, lastCol, codes[row - 2]);
             return true;
         },
         false);

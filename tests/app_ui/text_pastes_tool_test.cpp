@@ -12,6 +12,7 @@
 #include "workspace_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -185,6 +186,7 @@ TEST(TextPastesTool, EnterOnABlockSetsOneTextInEveryCellAsOneUndoableEdit) {
     w.view()->setFocus();
     QTest::keyClick(w.view(), Qt::Key_Backspace);
     ASSERT_TRUE(setText->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == setText; }, 2000));
     setText->editor()->setPlainText(QStringLiteral("other"));
     QTest::keyClick(setText->editor(), Qt::Key_Escape);
     EXPECT_FALSE(setText->isVisible());

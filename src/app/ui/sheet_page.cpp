@@ -241,10 +241,10 @@ QMenu* SheetPage::createEditorMenu() {
 
 void SheetPage::enterEditor() {
     if (view_->selectsSeveralCells()) {
-        emit setTextRequested(slot_);
-    } else {
-        editor_->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        emit setTextRequested(slot_); // the window gives the editor the focus once it closes
+        return;
     }
+    editor_->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     editor_->setFocus();
 }
 

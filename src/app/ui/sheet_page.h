@@ -59,8 +59,9 @@ public:
     // The cell editor's context menu: its own editing commands, then what the tools add. The caller owns
     // it.
     QMenu* createEditorMenu();
-    // Enter or Backspace in the grid: with several cells selected asks for the set-text window,
-    // otherwise puts the editor's caret at the end of its text; either way the editor takes the focus.
+    // Enter or Backspace in the grid: with several cells selected asks for the set-text window (the
+    // editor takes the focus when it closes), otherwise puts the editor's caret at the end of its text
+    // and gives it the focus.
     void enterEditor();
     // Selects the next empty (or filled) cell below the current one in its column, scrolled into view
     // and loaded into the editor; nothing when there is none.

@@ -199,6 +199,10 @@ void TextPastesTool::showSetTextWindow() {
     if (!setTextWindow_) {
         setTextWindow_ = new SetTextWindow(&window_);
         connect(setTextWindow_, &QDialog::accepted, this, &TextPastesTool::applySetText);
+        connect(setTextWindow_, &QDialog::finished, this, [this] {
+            if (SheetPage* page = window_.pageOfSlot(setTextSlot_))
+                page->editor()->setFocus();
+        });
         connect(setTextWindow_, &SetTextWindow::helpRequested, this,
                 [this] { window_.openHelpPage(help::kTextPastes, QStringLiteral("settext")); });
     }
@@ -208,7 +212,8 @@ void TextPastesTool::showSetTextWindow() {
     const QString current = col >= 1 && row >= 1
                                 ? window_.workspace().sheet(page->slot()).grid().cellAtColRow(col, row)
                                 : QString();
-    setTextWindow_->open(); // modal to the main window, without a nested event loop
+    setTextWindow_->open();          // modal to the main window, without a nested event loop
+    showToolWindow(*setTextWindow_); // in front with the keyboard, also when shown again
     setTextWindow_->presetText(current);
 }
 
