@@ -100,6 +100,17 @@ void MergeByTitle(benchmark::State& state) {
 }
 BENCHMARK(MergeByTitle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same with every title finding itself (and its near twins) in the main table.
+void MergeByTitleAllMatched(benchmark::State& state) {
+    product::TableMergeSettings s;
+    s.addedKeyColumn = 3;
+    s.mainKeyColumn = 3;
+    s.method = product::TableMergeMethod::Asc;
+    s.correspondences = u"6-6o"_qs;
+    RunMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_MAIN", s);
+}
+BENCHMARK(MergeByTitleAllMatched)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -73,10 +73,13 @@ private:
 };
 
 // The title comparison of the ASC settings. Main titles are prepared once and indexed by their words and
-// their SKU; an added title is compared only with the main titles that could match it: those with its
-// SKU, and those sharing words with it such that all words of one of the two are paired (a pair sharing
-// no word is never compared). The comparison itself decides, so the answers are those of a scan of
-// every pair.
+// their SKU; an added title is compared only with the main titles that could match it. A match by SKU
+// needs the same SKU; a match by words needs every word of one of the two titles paired in the other
+// (a pair sharing no word never matches): either all words of the added title occur in the main title,
+// which then holds the added title's rarest word, or all words of the main title occur in the added
+// title, which then holds the main title's rarest word. So the candidates are the main titles with the
+// added title's SKU, those holding its rarest word, and those whose rarest word it holds; the comparison
+// itself decides, so the answers are those of a scan of every pair.
 class AscKeyMatcher final : public KeyMatcher {
 public:
     AscKeyMatcher(const std::vector<QString>& mainKeys, const AscSettings& asc)
@@ -85,34 +88,43 @@ public:
         titles_.reserve(n);
         for (const QString& key : mainKeys)
             titles_.push_back(key.isEmpty() ? PreparedTitle() : comparer_.prepare(key));
-        present_.assign(n, 0);
-        for (size_t j = 0; j < n; ++j)
-            present_[j] = mainKeys[j].isEmpty() ? 0 : 1;
 
-        // Word postings in main order: (main index, occurrences) per word id.
+        // Word postings in main order, and each main title filed under its rarest word.
         size_t vocabulary = 0;
         for (const PreparedTitle& t : titles_)
             for (const auto& [id, count] : t.words)
                 vocabulary = std::max(vocabulary, size_t(id) + 1);
         postingStart_.assign(vocabulary + 1, 0);
-        for (size_t j = 0; j < n; ++j)
-            if (present_[j])
-                for (const auto& [id, count] : titles_[j].words)
-                    ++postingStart_[size_t(id) + 1];
+        for (const PreparedTitle& t : titles_)
+            for (const auto& [id, count] : t.words)
+                ++postingStart_[size_t(id) + 1];
         for (size_t w = 0; w < vocabulary; ++w)
             postingStart_[w + 1] += postingStart_[w];
         postings_.resize(size_t(postingStart_.back()));
         std::vector<int> fill(postingStart_.begin(), postingStart_.end() - 1);
+        std::vector<int> rarestStart(vocabulary + 1, 0);
+        std::vector<int> rarest(n, -1);
+        for (size_t j = 0; j < n; ++j) {
+            for (const auto& [id, count] : titles_[j].words) {
+                postings_[size_t(fill[size_t(id)]++)] = int(j);
+                if (rarest[j] < 0 || frequency(id) < frequency(rarest[j]))
+                    rarest[j] = id;
+            }
+            if (rarest[j] >= 0)
+                ++rarestStart[size_t(rarest[j]) + 1];
+        }
+        for (size_t w = 0; w < vocabulary; ++w)
+            rarestStart[w + 1] += rarestStart[w];
+        byRarest_.resize(size_t(rarestStart.back()));
+        byRarestStart_ = rarestStart;
         for (size_t j = 0; j < n; ++j)
-            if (present_[j])
-                for (const auto& [id, count] : titles_[j].words)
-                    postings_[size_t(fill[size_t(id)]++)] = {int(j), count};
+            if (rarest[j] >= 0)
+                byRarest_[size_t(rarestStart[size_t(rarest[j])]++)] = int(j);
 
         if (asc_.skuMatchType == SkuMatchSku || asc_.skuMatchType == SkuMatchSkuColor)
             for (size_t j = 0; j < n; ++j)
-                if (present_[j] && titles_[j].skuId >= 0)
+                if (titles_[j].skuId >= 0)
                     bySku_[titles_[j].skuId].push_back(int(j));
-        shared_.assign(n, 0);
     }
 
     void matches(const QString& addedKey, std::vector<int>& out) override {
@@ -120,50 +132,50 @@ public:
         if (addedKey.isEmpty())
             return;
         const PreparedTitle added = comparer_.prepare(addedKey);
-        std::vector<int> candidates;
+        candidates_.clear();
         if (auto it = bySku_.constFind(added.skuId); added.skuId >= 0 && it != bySku_.constEnd())
-            candidates = it.value();
-        if (asc_.wordsMatchType >= WordsMatchOneWay) {
+            candidates_.insert(candidates_.end(), it.value().begin(), it.value().end());
+        if (asc_.wordsMatchType >= WordsMatchOneWay && !added.words.empty()) {
+            int rarest = -1;
+            bool allKnown = true;
             for (const auto& [id, count] : added.words) {
-                if (size_t(id) + 1 >= postingStart_.size())
-                    continue; // a word no main title has
-                for (int p = postingStart_[size_t(id)]; p < postingStart_[size_t(id) + 1]; ++p) {
-                    const auto& [j, mainCount] = postings_[size_t(p)];
-                    if (shared_[size_t(j)] == 0)
-                        touched_.push_back(j);
-                    shared_[size_t(j)] += std::min(count, mainCount);
+                if (!known(id)) {
+                    allKnown = false; // a word no main title has: the added title is never used up
+                    continue;
                 }
+                if (rarest < 0 || frequency(id) < frequency(rarest))
+                    rarest = id;
+                const int* from = byRarest_.data() + byRarestStart_[size_t(id)];
+                const int* to = byRarest_.data() + byRarestStart_[size_t(id) + 1];
+                candidates_.insert(candidates_.end(), from, to);
             }
-            for (int j : touched_) {
-                const int c = shared_[size_t(j)];
-                shared_[size_t(j)] = 0;
-                if (c == added.wordCount || c == titles_[size_t(j)].wordCount)
-                    candidates.push_back(j);
+            if (allKnown && rarest >= 0) {
+                const int* from = postings_.data() + postingStart_[size_t(rarest)];
+                const int* to = postings_.data() + postingStart_[size_t(rarest) + 1];
+                candidates_.insert(candidates_.end(), from, to);
             }
-            touched_.clear();
         }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        for (int j : candidates)
+        std::sort(candidates_.begin(), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+        for (int j : candidates_)
             if (comparer_.compare(titles_[size_t(j)], added, asc_.wordsMatchType, asc_.skuMatchType,
                                   asc_.minWordsToMatch))
                 out.push_back(j);
     }
 
 private:
-    struct Posting {
-        int index;
-        int count;
-    };
+    bool known(int id) const { return id >= 0 && size_t(id) + 1 < postingStart_.size(); }
+    int frequency(int id) const { return postingStart_[size_t(id) + 1] - postingStart_[size_t(id)]; }
+
     AscSettings asc_;
     TitleComparer comparer_;
     std::vector<PreparedTitle> titles_;
-    std::vector<char> present_;
-    std::vector<int> postingStart_;
-    std::vector<Posting> postings_;
+    std::vector<int> postingStart_; // per word id: where its main titles start in postings_
+    std::vector<int> postings_;
+    std::vector<int> byRarestStart_; // per word id: where the titles whose rarest word it is start
+    std::vector<int> byRarest_;
     QHash<int, std::vector<int>> bySku_;
-    std::vector<int> shared_;
-    std::vector<int> touched_;
+    std::vector<int> candidates_;
 };
 
 // The extent of the cells a merge wrote, for the views.
