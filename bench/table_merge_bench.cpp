@@ -68,46 +68,46 @@ void RunMerge(benchmark::State& state, const char* mainEnv, const char* addedEnv
     state.counters["peak_MB"] = bench::procStatusBytes("VmHWM") / 1e6;
 }
 
-// Price, old price and stock overwritten by SKU, unmatched rows appended.
-void MergeByExactKey(benchmark::State& state) {
+// By SKU (column 2): price, old price and stock overwritten, the URL filled where empty.
+product::TableMergeSettings BySku(bool appendUnmatched) {
     product::TableMergeSettings s;
     s.addedKeyColumn = 2;
     s.mainKeyColumn = 2;
     s.correspondences = u"6-6o\r\n7-7o\r\n8-8o\r\n13-13"_qs;
-    s.appendUnmatched = true;
-    RunMerge(state, "GRIDORA_MERGE_MAIN", "GRIDORA_MERGE_ADDED", s);
+    s.appendUnmatched = appendUnmatched;
+    return s;
+}
+
+// By title (column 3) with the ASC defaults (SKU with colour, words one way, 3 words): the price.
+product::TableMergeSettings ByTitle() {
+    product::TableMergeSettings s;
+    s.addedKeyColumn = 3;
+    s.mainKeyColumn = 3;
+    s.method = product::TableMergeMethod::Asc;
+    s.correspondences = u"6-6o"_qs;
+    return s;
+}
+
+// Two tables of other products: few rows match, the rest are appended.
+void MergeByExactKey(benchmark::State& state) {
+    RunMerge(state, "GRIDORA_MERGE_MAIN", "GRIDORA_MERGE_ADDED", BySku(true));
 }
 BENCHMARK(MergeByExactKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same with every row matched: the main table filled from a copy of itself.
+// Every row matched: the main table filled from a copy of itself.
 void MergeByExactKeyAllMatched(benchmark::State& state) {
-    product::TableMergeSettings s;
-    s.addedKeyColumn = 2;
-    s.mainKeyColumn = 2;
-    s.correspondences = u"6-6o\r\n7-7o\r\n8-8o\r\n13-13"_qs;
-    RunMerge(state, "GRIDORA_MERGE_MAIN", "GRIDORA_MERGE_MAIN", s);
+    RunMerge(state, "GRIDORA_MERGE_MAIN", "GRIDORA_MERGE_MAIN", BySku(false));
 }
 BENCHMARK(MergeByExactKeyAllMatched)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Prices by title comparison (the ASC defaults: SKU with colour, words one way, 3 words).
 void MergeByTitle(benchmark::State& state) {
-    product::TableMergeSettings s;
-    s.addedKeyColumn = 3;
-    s.mainKeyColumn = 3;
-    s.method = product::TableMergeMethod::Asc;
-    s.correspondences = u"6-6o"_qs;
-    RunMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_ADDED", s);
+    RunMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_ADDED", ByTitle());
 }
 BENCHMARK(MergeByTitle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same with every title finding itself (and its near twins) in the main table.
+// Every title finding itself (and its near twins) in the main table.
 void MergeByTitleAllMatched(benchmark::State& state) {
-    product::TableMergeSettings s;
-    s.addedKeyColumn = 3;
-    s.mainKeyColumn = 3;
-    s.method = product::TableMergeMethod::Asc;
-    s.correspondences = u"6-6o"_qs;
-    RunMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_MAIN", s);
+    RunMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_MAIN", ByTitle());
 }
 BENCHMARK(MergeByTitleAllMatched)->Unit(benchmark::kMillisecond)->Iterations(1);
 
