@@ -16,7 +16,7 @@ QTableWidget* HeaderGrid(const QString& name) {
     grid->verticalHeader()->setVisible(false);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setMaximumHeight(70);
+    grid->setMaximumHeight(80);
     return grid;
 }
 

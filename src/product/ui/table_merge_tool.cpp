@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QTableView>
 
 namespace gridora::product::ui {
@@ -131,6 +132,10 @@ void TableMergeTool::showAutoHeaders() {
                 [this] { mainWindow_.openHelpPage(app::ui::help::kTableMerge, u"auto"_qs); });
     }
     autoWindow_->fill(*main, addedTable());
+    // As wide as the screen allows, so that many columns of both headers are seen at once.
+    if (const QScreen* screen = mainWindow_.screen())
+        autoWindow_->resize(std::max(autoWindow_->width(), screen->availableGeometry().width() - 100),
+                            autoWindow_->height());
     app::ui::showToolWindow(*autoWindow_);
 }
 
