@@ -22,7 +22,9 @@
 #include "tools/ui/product_text_pages.h"
 #include "tools/ui/row_filter_tool.h"
 #include "tools/ui/search_replace_tool.h"
+#include "tools/ui/table_rewrite_tools.h"
 #include "tools/ui/table_tools_tool.h"
+#include "web/curl_client.h"
 #include "web/ui/image_download_tool.h"
 
 #include <QApplication>
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     // After SearchReplaceTool: it takes the right click of its search button.
     new gridora::tools::ui::MultiSearchTool(window);
     new gridora::tools::ui::AutomatorTool(window);
+    new gridora::tools::ui::TableRewriteTools(window, gridora::web::curlFormPoster());
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
 
