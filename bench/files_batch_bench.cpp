@@ -5,6 +5,7 @@
 //   2,000 rows per file, which makes about 500 files.
 // Run them through files_batch_bench.sh, which generates the data.
 #include "app/csv_file_load.h"
+#include "app/file_text_io.h"
 #include "bench_support.h"
 #include "files/csv_action_script.h"
 #include "files/table_split.h"

@@ -67,6 +67,12 @@ struct Piece {
     QList<int> rows;
 };
 
+// A category as its rows name it: the file name part and the key that groups rows (the name in lower case).
+struct Category {
+    QString name;
+    QString key;
+};
+
 class PieceWriter {
 public:
     PieceWriter(const QString& path, bool utf8) : file_(path), utf8_(utf8) {}
@@ -279,7 +285,7 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
     // Rows to pieces. A category cell's text is stamped once, however many rows repeat it.
     QList<Piece> pieces;
     QHash<QString, int> openPiece; // key -> index of the piece taking its rows
-    QHash<QByteArray, QString> stamps;
+    QHash<QByteArray, Category> stamps;
     QSet<QString> givenNames;
     bool askAtManyFiles = true;
     const int categoryIndex = settings.categoryColumn - 1;
@@ -297,13 +303,14 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
         const QByteArrayView categoryCell = row.utf8(categoryIndex);
         auto stamp = stamps.constFind(categoryCell.toByteArray());
         if (stamp == stamps.constEnd()) {
-            QString name = MakeCatNameStamp(QString::fromUtf8(categoryCell));
-            if (name.isEmpty())
-                name = kSplitUnassigned;
-            stamp = stamps.insert(categoryCell.toByteArray(), name);
+            Category category{MakeCatNameStamp(QString::fromUtf8(categoryCell)), {}};
+            if (category.name.isEmpty())
+                category.name = kSplitUnassigned;
+            category.key = text::lowerCaseUnits(category.name);
+            stamp = stamps.insert(categoryCell.toByteArray(), category);
         }
-        const QString& name = stamp.value();
-        const QString key = text::lowerCaseUnits(name);
+        const QString& name = stamp->name;
+        const QString& key = stamp->key;
 
         int index = openPiece.value(key, -1);
         if (index >= 0 && settings.maxRowsPerFile > 0 &&
