@@ -6,6 +6,7 @@
 #include "text/exception_text.h"
 #include "text/number_format.h"
 #include "text/string_core.h"
+#include "text/utf8_lossless.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +90,33 @@ qint64 utf16Length(QByteArrayView utf8) {
             n += c >= 0xF0 ? 2 : 1;
     }
     return n;
+}
+
+// A UTF-8 text without the blank characters (space, CR, LF, tab, no-break space) at its ends.
+QByteArrayView trimmedUtf8(QByteArrayView text) {
+    auto blankAt = [&](qsizetype i) {
+        const char ch = text[i];
+        return ch == ' ' || ch == '\r' || ch == '\n' || ch == '\t';
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    for (;;) {
+        if (begin < end && blankAt(begin))
+            ++begin;
+        else if (begin + 1 < end && uchar(text[begin]) == 0xC2 && uchar(text[begin + 1]) == 0xA0)
+            begin += 2;
+        else
+            break;
+    }
+    for (;;) {
+        if (end > begin && blankAt(end - 1))
+            --end;
+        else if (end - 1 > begin && uchar(text[end - 2]) == 0xC2 && uchar(text[end - 1]) == 0xA0)
+            end -= 2;
+        else
+            break;
+    }
+    return text.sliced(begin, end - begin);
 }
 
 bool textIsEmpty(const CsvTable& table) {
@@ -264,29 +292,37 @@ bool sortRowsByLengthDescending(CsvTable& table, ActionContext& context) {
 
 void splitColumn(CsvTable& table, QStringView line) {
     const QString args = line.mid(kSplitColumn.size()).toString();
-    QString number;
     const qsizetype bar = args.indexOf(u'|');
     if (bar < 0)
         return;
-    number = text::ClearStringTails(args.left(bar));
-    QString separator = args.mid(bar + 1);
-    separator.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
+    const QString number = text::ClearStringTails(args.left(bar));
+    QString separatorText = args.mid(bar + 1);
+    separatorText.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
     bool ok = false;
     const int columnNumber = number.toInt(&ok);
-    if (!ok || columnNumber < 1 || separator.isEmpty())
+    if (!ok || columnNumber < 1 || separatorText.isEmpty())
         return;
     const int c = columnNumber - 1;
+    // The cells are cut as they are stored, in UTF-8: a separator found in valid UTF-8 is always a
+    // whole character sequence.
+    const QByteArray separator = text::toUtf8Lossless(separatorText);
 
-    QList<QStringList> parts(table.rowCount());
+    QList<QList<QByteArrayView>> parts(table.rowCount());
     qsizetype most = 0;
     for (int r = 0; r < table.rowCount(); ++r) {
         const CsvRow& row = table.row(r);
         if (c >= row.width)
             continue;
-        for (const QString& piece : row.text(c).split(separator)) {
-            const QString part = text::ClearStringTails(piece);
+        const QByteArrayView cell = row.utf8(c);
+        qsizetype from = 0;
+        while (from <= cell.size()) {
+            qsizetype hit = cell.indexOf(separator, from);
+            if (hit < 0)
+                hit = cell.size();
+            const QByteArrayView part = trimmedUtf8(cell.sliced(from, hit - from));
             if (!part.isEmpty())
                 parts[r].append(part);
+            from = hit + separator.size();
         }
         most = std::max(most, parts[r].size());
     }
@@ -294,24 +330,31 @@ void splitColumn(CsvTable& table, QStringView line) {
         return; // nothing to split: the table stays as it is
 
     CsvTable result;
+    app::GridRowBuilder cells;
     for (int r = 0; r < table.rowCount(); ++r) {
         const CsvRow& row = table.row(r);
         if (c >= row.width) {
             result.appendRow(row);
             continue;
         }
-        const QStringList cells = row.texts();
-        QStringList out = cells.mid(0, c);
-        if (parts[r].isEmpty())
-            out.append(QString());
-        else
-            out.append(parts[r]);
-        if (row.width > c + 1) {
-            while (out.size() < c + most)
-                out.append(QString());
-            out.append(cells.mid(c + 1));
+        for (int k = 0; k < c; ++k)
+            cells.appendUtf8(row.utf8(k));
+        int width = c;
+        if (parts[r].isEmpty()) {
+            cells.appendEmpty();
+            ++width;
         }
-        result.appendRow(CsvRow::fromTexts(out));
+        for (const QByteArrayView part : parts[r]) {
+            cells.appendUtf8(part);
+            ++width;
+        }
+        if (row.width > c + 1) {
+            for (; width < c + most; ++width)
+                cells.appendEmpty();
+            for (int k = c + 1; k < row.width; ++k, ++width)
+                cells.appendUtf8(row.utf8(k));
+        }
+        result.appendRow(CsvRow{cells.build(), width});
     }
     table = std::move(result);
 }

@@ -130,6 +130,8 @@ TEST(ActionScript, SplitColumnMovesTheFollowingCellsRight) {
     Actions a;
     EXPECT_EQ(a.run({{"id", "img", "x"}, {"1", "a, b,,c", "y"}, {"2"}, {"3", ""}}, "[SPLITCOLUMN]:2|,"),
               (QList<QStringList>{{"id", "img", "", "", "x"}, {"1", "a", "b", "c", "y"}, {"2"}, {"3", ""}}));
+    EXPECT_EQ(a.run({{"t"}, {QString::fromUtf8("\xC2\xA0ж\xC2\xA0 ⟶ \tё⟶⟶")}}, "[SPLITCOLUMN]:1|⟶"),
+              (QList<QStringList>{{"t"}, {"ж", "ё"}}));
     EXPECT_EQ(a.run({{"t"}, {"line 1\r\nline 2"}}, "[SPLITCOLUMN]:1|{br}"),
               (QList<QStringList>{{"t"}, {"line 1", "line 2"}}));
     const QList<QStringList> rows{{"a", ""}, {"1", ""}, {"2"}};
