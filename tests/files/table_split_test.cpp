@@ -187,3 +187,20 @@ TEST(TableSplit, FilesGoBesideTheTabsFileOrIntoTheContentFolder) {
     EXPECT_EQ(tableSplitFolder("/data/shop/goods.csv"), QString("/data/shop/"));
     EXPECT_TRUE(tableSplitFolder("").endsWith("Content/CSV/"));
 }
+
+TEST(TableSplit, AFileThatCannotBeWrittenIsSaidAndNotListed) {
+    FilesFolder folder;
+    // A file where the output folder should be: no piece can be written into it.
+    const QString notAFolder = folder.write("plain", "x");
+    ScriptedNotifier notifier;
+    app::NullProgress progress;
+    const TableSplitOutcome outcome =
+        splitTableIntoFiles(gridOf({{"cat"}, {"A"}, {"B"}}), notAFolder, {}, {}, progress, notifier);
+    EXPECT_TRUE(outcome.files.isEmpty());
+    EXPECT_EQ(outcome.writtenLines, 0);
+    ASSERT_EQ(notifier.messages.size(), 2);
+    EXPECT_TRUE(notifier.texts()[0].startsWith("Ошибка сохранения файла " +
+                                               QDir::toNativeSeparators(notAFolder + "/A_1.csv")))
+        << notifier.texts()[0].toStdString();
+    EXPECT_EQ(FilesFolder::read(notAFolder), QByteArray("x"));
+}
