@@ -4,6 +4,7 @@
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
 #include "app/version_check.h"
+#include "files/ui/batch_file_tools.h"
 #include "files/ui/file_tools.h"
 #include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     new gridora::product::ui::CharacteristicsColumnsTool(window);
     new gridora::product::ui::TableMergeTool(window);
     new gridora::files::ui::FileTools(window); // owned by the window
+    new gridora::files::ui::BatchFileTools(window);
     new gridora::tools::ui::RowFilterTool(window);
     // After SearchReplaceTool: it takes the right click of its search button.
     new gridora::tools::ui::MultiSearchTool(window);

@@ -39,6 +39,8 @@ inline const QString kPriceRecalculation = QStringLiteral("price_recalculation")
 inline const QString kIdGeneration = QStringLiteral("id_generation");
 inline const QString kTableRestructuring = QStringLiteral("table_restructuring");
 inline const QString kApiProcessing = QStringLiteral("api_processing");
+inline const QString kCsvMassProcessing = QStringLiteral("csv_mass_processing");
+inline const QString kTableSplit = QStringLiteral("table_split");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
