@@ -4,6 +4,7 @@
 #include "app/tool_texts.h"
 #include "app/workspace.h"
 #include "text/string_core.h"
+#include "web/image_gallery_page.h"
 #include "web/page_navigation.h"
 #include "web/web_log.h"
 
@@ -25,10 +26,10 @@ void PagePreview::PerformF30ItemLoad(int slot, int col, int row, bool loadAnyWay
     if (!workspace_.isAlive(slot))
         return;
     t_CACHEDF30NavigateText = text::ClearStringTails(workspace_.sheet(slot).grid().cellAtColRow(col, row));
-    F30C1Load(t_CACHEDF30NavigateText);
+    F30C1Load(t_CACHEDF30NavigateText, CurrentCell{slot, col, row});
 }
 
-void PagePreview::F30C1Load(const QString& text) {
+void PagePreview::F30C1Load(const QString& text, CurrentCell cell) {
     emit linksChanged({});
     switch (settings_.mode) {
     case PreviewMode::Html:
@@ -36,8 +37,7 @@ void PagePreview::F30C1Load(const QString& text) {
         browser_.showDocument(text, DocumentOrigin::CellText);
         return;
     case PreviewMode::Images:
-        if (imagesViewer_)
-            imagesViewer_(text);
+        DisplayImages(text, cell);
         return;
     default:
         break;
@@ -91,6 +91,22 @@ void PagePreview::runArmedScript(const QString& script, BridgeAnswer answer, Arm
 void PagePreview::showProgramPage(const QString& html) {
     browser_.stop();
     browser_.showDocument(html, DocumentOrigin::ProgramPage);
+}
+
+void PagePreview::showCellImages(const QString& cellText) {
+    t_CACHEDF30NavigateText = text::ClearStringTails(cellText);
+    settings_.columnFilter = 0;
+    setMode(PreviewMode::Images);
+}
+
+void PagePreview::DisplayImages(const QString& text, CurrentCell cell) {
+    if (cell.slot < 0 && currentCell_)
+        cell = currentCell_();
+    galleryCell_ = {cell, workspace_.isAlive(cell.slot)
+                              ? workspace_.sheet(cell.slot).grid().cellAtColRow(cell.col, cell.row)
+                              : QString()};
+    bridge_.arm(BridgeAnswer::GalleryCommand, ArmScope::ProgramPages);
+    showProgramPage(imageGalleryPage(text, cell.row, cell.col));
 }
 
 void PagePreview::saveScrollPosition() {

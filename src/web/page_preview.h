@@ -43,10 +43,6 @@ public:
     // Takes new settings without showing anything again (setMode shows the last cell in a new mode).
     void setSettings(const PagePreviewSettings& settings) { settings_ = settings; }
     void setCurrentCellSource(std::function<CurrentCell()> source) { currentCell_ = std::move(source); }
-    // Shows a cell text in the "IMG" mode; without one that mode shows nothing.
-    void setImagesViewer(std::function<void(const QString& text)> viewer) {
-        imagesViewer_ = std::move(viewer);
-    }
 
     PageBrowser& browser() { return browser_; }
     PageLoadThrottle& throttle() { return throttle_; }
@@ -55,8 +51,9 @@ public:
     // A cell of a tab was selected: its trimmed text is shown by the current mode, unless a column filter
     // is set, `loadAnyWay` is false and the cell lies in another column.
     void PerformF30ItemLoad(int slot, int col, int row, bool loadAnyWay = false);
-    // Shows a text by the current mode (the cell's links, its HTML, its images).
-    void F30C1Load(const QString& text);
+    // Shows a text by the current mode (the cell's links, its HTML, its images). `cell` is where the text
+    // came from; without one (slot -1), the active tab's current cell.
+    void F30C1Load(const QString& text, CurrentCell cell = {});
     // Loads one link or path by the current mode.
     void NavigateF30CH1(const QString& link);
     // Switches the mode and shows the last cell's text again (nothing when no cell was shown yet).
@@ -69,6 +66,20 @@ public:
     // F2: runs the active template's script (templates 1 and 2; empty in the other modes, nothing in "L"),
     // with the mouse position put in; its "[JSRESULT]:" answers are taken until the next navigation.
     void Action2Execute();
+    // The main window's image view command: the gallery of `cellText`, in the "IMG" mode and with the
+    // column filter off.
+    void showCellImages(const QString& cellText);
+    // The "IMG" gallery of a cell's image addresses, shown as a program page whose Delete links answer
+    // through bridgeAnswered (GalleryCommand).
+    void DisplayImages(const QString& text, CurrentCell cell = {});
+    // The cell the gallery was built from and its untrimmed text then: a gallery command acts only while
+    // the cell still holds that text.
+    struct GalleryCell {
+        CurrentCell cell;
+        QString text;
+    };
+    const GalleryCell& galleryCell() const { return galleryCell_; }
+
     // Runs a script whose alert answers with `answer`, armed for `scope` first.
     void runArmedScript(const QString& script, BridgeAnswer answer, ArmScope scope = ArmScope::Once);
     // Shows a page the program generated; its alerts may answer arms of the ProgramPages scope.
@@ -109,7 +120,7 @@ private:
     PageLoadThrottle throttle_;
     PageBridge bridge_;
     std::function<CurrentCell()> currentCell_;
-    std::function<void(const QString&)> imagesViewer_;
+    GalleryCell galleryCell_;
     QString t_CACHEDF30NavigateText; // trimmed text of the cell shown last
     QPoint savedScroll_;
     bool captionLocked_ = false;

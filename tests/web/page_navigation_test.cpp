@@ -1,3 +1,4 @@
+#include "web/image_gallery_page.h"
 #include "web/page_navigation.h"
 
 #include <QDir>
@@ -66,4 +67,17 @@ TEST(PageNavigation, LocalModeFilesAndAddresses) {
     EXPECT_EQ(web.kind, PageTarget::Kind::Web);
     EXPECT_EQ(web.url, QUrl(QStringLiteral("https://s.ru/x")));
     EXPECT_TRUE(web.caption.isEmpty());
+}
+
+TEST(ImageGalleryPage, OneImageNoneAndEscaping) {
+    EXPECT_EQ(imageGalleryPage(QStringLiteral("  "), 2, 3), kEmptyGalleryPage);
+    const QString single = imageGalleryPage(QStringLiteral(" https://i.ru/a.jpg?x=1&y=2 "), 7, 4);
+    EXPECT_TRUE(
+        single.startsWith(QStringLiteral("<div Style=\"float: left; margin: 10px;\" align=\"left\"><a "
+                                         "href=\"https://i.ru/a.jpg?x=1&amp;y=2\">")));
+    EXPECT_TRUE(single.contains(QStringLiteral("alert('[JSRESULT_MULTI][DELETE_ELEMENT]:7,4,0')")));
+    // An address cannot close its attribute and bring markup of its own.
+    const QString hostile = imageGalleryPage(QStringLiteral("x\" onerror=\"alert(1)"), 2, 1);
+    EXPECT_FALSE(hostile.contains(QStringLiteral("\" onerror=\"")));
+    EXPECT_TRUE(hostile.contains(QStringLiteral("x&quot; onerror=&quot;alert(1)")));
 }

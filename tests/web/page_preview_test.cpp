@@ -123,10 +123,28 @@ TEST(PagePreview, ModeSwitchShowsTheLastCellAgain) {
     EXPECT_EQ(b.browser.documents[0].first, QStringLiteral("<b>https://x.ru</b>"));
     EXPECT_EQ(b.browser.documents[0].second, DocumentOrigin::CellText);
 
-    QStringList images;
-    b.preview.setImagesViewer([&](const QString& text) { images.append(text); });
+    // "IMG": the gallery of the cell's images, a page of the program's own, built for the current cell.
+    b.setCell(1, 3, QStringLiteral(" https://i.ru/a.jpg , ,https://i.ru/b\"<x>.png "));
+    b.current = {b.slot, 1, 3};
     b.preview.setMode(PreviewMode::Images);
-    EXPECT_EQ(images, QStringList{QStringLiteral("<b>https://x.ru</b>")});
+    ASSERT_EQ(b.browser.documents.size(), 2);
+    EXPECT_EQ(b.browser.documents[1].second, DocumentOrigin::ProgramPage);
+    EXPECT_TRUE(b.browser.documents[1].first.contains(QStringLiteral("&lt;b&gt;https://x.ru&lt;/b&gt;")));
+    b.preview.PerformF30ItemLoad(b.slot, 1, 3);
+    EXPECT_EQ(b.preview.galleryCell().text,
+              QStringLiteral(" https://i.ru/a.jpg , ,https://i.ru/b\"<x>.png "));
+    EXPECT_EQ(
+        b.browser.documents.last().first,
+        QStringLiteral(
+            "<div Style=\"float: left; margin: 10px;\"><a href=\"https://i.ru/a.jpg\"><img "
+            "class=\"PWImage\" Height=\"250\" src=\"https://i.ru/a.jpg\"></a><p "
+            "onclick=\"alert('[JSRESULT_MULTI][DELETE_ELEMENT]:3,1,0')\" style=\"cursor: "
+            "pointer\"><font color=\"red\">Delete</font></p></div>"
+            "<div Style=\"float: left; margin: 10px;\"><a href=\"https://i.ru/b&quot;&lt;x&gt;.png\"><img "
+            "class=\"PWImage\" Height=\"250\" src=\"https://i.ru/b&quot;&lt;x&gt;.png\"></a><p "
+            "onclick=\"alert('[JSRESULT_MULTI][DELETE_ELEMENT]:3,1,1')\" style=\"cursor: "
+            "pointer\"><font color=\"red\">Delete</font></p></div>"));
+    EXPECT_TRUE(b.preview.bridge().armed(BridgeAnswer::GalleryCommand));
 }
 
 TEST(PagePreview, WebAddressesWaitWhileTheAutoWaitIsOnAndFilesDoNot) {

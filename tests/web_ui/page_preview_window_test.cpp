@@ -56,7 +56,7 @@ protected:
         server->route("/product/A-1", html("<h1 id=\"h\">apple</h1><p>apple pie, apple juice, banana</p>"));
         server->route("/alerting",
                       html("<p>foreign</p><script>window.onload = function() { alert('[JSRESULT]:foreign'); "
-                           "window.open('/popup'); }</script>"));
+                           "alert('[JSRESULT_MULTI][GTSGROW]:2,2'); window.open('/popup'); }</script>"));
         server->route("/cookie", html("<p>set</p>", {{"Set-Cookie", "flavour=plum; Path=/"}}));
         server->route("/jar", html("<p id=\"jar\"></p><script>document.getElementById('jar').textContent = "
                                    "'jar=' + document.cookie;</script>"));
@@ -145,6 +145,17 @@ TEST_F(PagePreviewWindowTest, EveryModeShowsItsPage) {
     EXPECT_EQ(window->browser().url(), QUrl::fromLocalFile(local));
     EXPECT_TRUE(window->preview().pageText().contains(QStringLiteral("local file page")));
 
+    // "IMG": the cell's images on a page of the program, whose Delete links answer the program.
+    window->setSettings(withMode(PreviewMode::Images));
+    setCell(2, 6, server->url("/i/a.png") + QStringLiteral(", ") + server->url("/i/b.png"));
+    ASSERT_TRUE(showsCell(2, 6));
+    EXPECT_EQ(window->preview().pageHtml().count(QStringLiteral("class=\"PWImage\"")), 2);
+    QSignalSpy answered(&window->preview(), &PagePreview::bridgeAnswered);
+    window->browser().runScript(QStringLiteral("document.querySelectorAll('p')[1].click();"));
+    ASSERT_TRUE(answered.wait(10000));
+    EXPECT_EQ(answered.last().at(1).toString(), QStringLiteral("[JSRESULT_MULTI][DELETE_ELEMENT]:6,2,1"));
+    EXPECT_TRUE(dialogs.isEmpty());
+
     // Several links: listed, the first loads; a click on another loads it.
     window->setSettings(withMode(PreviewMode::Template2));
     setCell(1, 5, QStringLiteral("nothing-here, A-1"));
@@ -185,8 +196,9 @@ TEST_F(PagePreviewWindowTest, AForeignPageCannotWriteIntoTheTable) {
     // The next page answers on its own: the navigation disarmed the answer, so it is an ordinary alert;
     // its pop-up is refused.
     ASSERT_TRUE(loads([&] { window->browser().load(QUrl(server->url("/alerting"))); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.isEmpty(); }, 10000));
-    EXPECT_EQ(dialogs, QStringList{QStringLiteral("[JSRESULT]:foreign")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.size() == 2; }, 10000));
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("[JSRESULT]:foreign"),
+                                    QStringLiteral("[JSRESULT_MULTI][GTSGROW]:2,2")}));
     QTest::qWait(200);
     EXPECT_EQ(server->hits("/popup"), 0);
     EXPECT_FALSE(workspace->sheet(slot).modified());

@@ -30,6 +30,11 @@ PagePreviewTool::PagePreviewTool(app::ui::MainWindow& window) : QObject(&window)
         if (window_ && window_->isVisible())
             window_->preview().Action2Execute();
     });
+    // The main window's command that shows the current cell's images.
+    window.cellHooks().setCellImagesViewer([this](const QString& cellText) {
+        showWindow();
+        window_->showCellImages(cellText);
+    });
     registerItems();
 }
 

@@ -308,6 +308,14 @@ void PagePreviewWindow::setSettings(const PagePreviewSettings& settings) {
     preview_->setSettings(settings);
 }
 
+void PagePreviewWindow::showCellImages(const QString& cellText) {
+    loadingSettings_ = true;
+    columnFilter_->setValue(0);
+    modeButton(PreviewMode::Images)->setChecked(true);
+    loadingSettings_ = false;
+    preview_->showCellImages(cellText);
+}
+
 void PagePreviewWindow::updateSettings() {
     if (loadingSettings_)
         return;

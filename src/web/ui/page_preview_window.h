@@ -45,6 +45,8 @@ public:
     PagePreviewSettings settings() const;
     void setSettings(const PagePreviewSettings& settings);
 
+    // The main window's image view command: the "IMG" gallery of a cell, the column filter off.
+    void showCellImages(const QString& cellText);
     // "Set Window size:": the size of the two fields (at most the screen's work area, written back into
     // them), at the bottom right corner of the work area.
     void placeWindow();
