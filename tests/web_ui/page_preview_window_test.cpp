@@ -18,15 +18,18 @@
 #include "workspace_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace gridora;
@@ -261,6 +264,38 @@ TEST_F(PagePreviewWindowTest, ScrollPositionIsSavedAndRestored) {
     EXPECT_NEAR(position.y(), 1200, 2);
     EXPECT_TRUE(window->restoreScrollAction()->isEnabled());
     EXPECT_TRUE(window->restoreScrollAction()->toolTip().contains(QStringLiteral("Y: %1").arg(position.y())));
+}
+
+TEST_F(PagePreviewWindowTest, KeysTypedInThePageReachTheWindow) {
+    ASSERT_TRUE(loads([&] { window->browser().load(QUrl(server->url("/product/A-1"))); }));
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000));
+    QWidget* page = window->browser().focusProxy();
+    ASSERT_TRUE(page);
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(window->findBar()->isVisible());
+    QTest::keyClick(window->findEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(window->findBar()->isVisible());
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Escape); // with the find bar closed, Esc closes the window
+    EXPECT_FALSE(window->isVisible());
+    window->show();
+}
+
+TEST_F(PagePreviewWindowTest, WindowSizeKeepsToTheWorkArea) {
+    const QRect area = window->screen()->availableGeometry();
+    PagePreviewSettings s;
+    s.windowWidth = 3000;
+    s.windowHeight = 300;
+    window->setSettings(s);
+    window->placeWindow();
+    EXPECT_EQ(window->settings().windowWidth, area.width()); // written back into the field
+    EXPECT_EQ(window->settings().windowHeight, 300);
+    EXPECT_EQ(window->width(), area.width());
+    EXPECT_EQ(window->height(), 300);
+    EXPECT_EQ(window->x(), area.x());
+    EXPECT_EQ(window->y(), area.y() + area.height() - 300);
 }
 
 TEST_F(PagePreviewWindowTest, AutoWaitWindowTurnsTheThrottleOnWhileShown) {
