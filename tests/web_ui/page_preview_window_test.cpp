@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -218,6 +219,21 @@ TEST_F(PagePreviewWindowTest, CookiesAreKeptAndPurged) {
     EXPECT_EQ(jar(), QStringLiteral("jar=flavour=plum"));
     window->findChild<QAction*>(QStringLiteral("Button11"))->trigger(); // "-cookie"
     EXPECT_TRUE(QTest::qWaitFor([&] { return jar() == QStringLiteral("jar="); }, 10000));
+}
+
+TEST_F(PagePreviewWindowTest, PagesWithCertificateErrorsStillShow) {
+    QTemporaryDir certificates;
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(GRIDORA_WEB_UI_TESTS_DIR "/https_page_server.py"), certificates.path()});
+    ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
+    const int port = server.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(
+        loads([&] { window->browser().load(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port))); }));
+    EXPECT_TRUE(window->preview().pageText().contains(QStringLiteral("secure page")));
+    server.kill();
+    server.waitForFinished();
 }
 
 TEST_F(PagePreviewWindowTest, FindBarSearchesThePage) {
