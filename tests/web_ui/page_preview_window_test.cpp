@@ -1,5 +1,6 @@
 // The web page preview on Qt WebEngine, offscreen, against a web server on loopback. One browser serves
 // every test of this process (each start of the browser costs time).
+#include "app/ui/cell_hooks.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tool_launchers.h"
 #include "app/workspace.h"
@@ -353,6 +354,9 @@ TEST_F(PagePreviewWindowTest, ToolKeepsItsSettingsAndFollowsTheCurrentCell) {
     EXPECT_TRUE(mainWindow.session().optionItems().writeText().contains(
         settingsItemText(QStringLiteral("F30_SE1"), QStringLiteral("700"))));
 
+    QAction* f2 = mainWindow.cellHooks().keyAction(app::ui::CellHooks::Key::F2);
+    EXPECT_FALSE(f2->isEnabled()); // the key stays free while the preview is not shown
+
     // The launcher opens the window with those settings.
     mainWindow.launchers().launchersOf(app::ui::ToolWindow::WebPagePreview).first()->trigger();
     ASSERT_TRUE(tool->window());
@@ -371,7 +375,9 @@ TEST_F(PagePreviewWindowTest, ToolKeepsItsSettingsAndFollowsTheCurrentCell) {
     emit mainWindow.currentCellChanged(tab, 2, 2);
     ASSERT_TRUE(finished.wait(15000));
     EXPECT_EQ(browser.pageText().trimmed(), QStringLiteral("followed"));
+    EXPECT_TRUE(f2->isEnabled());
     tool->window()->close();
+    EXPECT_FALSE(f2->isEnabled());
     emit mainWindow.currentCellChanged(tab, 2, 3);
     EXPECT_EQ(tool->window()->preview().cachedText(), QStringLiteral("<p>followed</p>"));
 }

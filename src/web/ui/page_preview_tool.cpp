@@ -13,6 +13,7 @@
 #include "web/ui/auto_wait_window.h"
 #include "web/ui/page_preview_window.h"
 
+#include <QEvent>
 #include <QFileInfo>
 
 namespace gridora::web::ui {
@@ -25,10 +26,6 @@ PagePreviewTool::PagePreviewTool(app::ui::MainWindow& window) : QObject(&window)
     connect(&window, &app::ui::MainWindow::currentCellChanged, this, [this](int slot, int col, int row) {
         if (window_ && window_->isVisible())
             window_->preview().PerformF30ItemLoad(slot, col, row);
-    });
-    window.cellHooks().setHandler(app::ui::CellHooks::Key::F2, [this](int, int, int) {
-        if (window_ && window_->isVisible())
-            window_->preview().Action2Execute();
     });
     // The main window's command that shows the current cell's images.
     window.cellHooks().setCellImagesViewer([this](const QString& cellText) {
@@ -67,8 +64,21 @@ void PagePreviewTool::showWindow() {
         connect(window_, &PagePreviewWindow::helpRequested, this,
                 [this] { mainWindow_.openHelpPage(app::ui::help::kWebPagePreview); });
         connect(window_, &PagePreviewWindow::autoWaitRequested, this, &PagePreviewTool::showAutoWaitWindow);
+        window_->installEventFilter(this);
     }
     app::ui::showToolWindow(*window_);
+}
+
+bool PagePreviewTool::eventFilter(QObject* watched, QEvent* event) {
+    // The main window's F2 runs the preview's script only while the preview is shown; otherwise the key
+    // stays free.
+    if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        app::ui::CellHooks::Handler runScript;
+        if (event->type() == QEvent::Show)
+            runScript = [this](int, int, int) { window_->preview().Action2Execute(); };
+        mainWindow_.cellHooks().setHandler(app::ui::CellHooks::Key::F2, std::move(runScript));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PagePreviewTool::showAutoWaitWindow() {

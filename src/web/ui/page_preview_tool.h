@@ -14,7 +14,7 @@ class MainWindow;
 namespace gridora::web::ui {
 
 // The web page preview of the main window: opened from its launcher "Webpage Preview", it follows the
-// active tab's current cell while shown, takes F2 from the main window, and keeps its settings in the
+// active tab's current cell and takes the main window's F2 while shown, and keeps its settings in the
 // project file (F30_ items) and the options file (window size, local prefix). Its window and the
 // auto-wait window are created when first shown.
 class PagePreviewTool final : public QObject {
@@ -30,6 +30,9 @@ public:
     void showAutoWaitWindow();
     PagePreviewWindow* window() const { return window_; }
     AutoWaitWindow* autoWaitWindow() const { return autoWait_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void registerItems();
