@@ -5,6 +5,7 @@
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
+#include "app/ui/text_pane_zoom.h"
 #include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
 #include "project/program_session.h"
@@ -65,6 +66,8 @@ void PagePreviewTool::showWindow() {
                 [this] { mainWindow_.openHelpPage(app::ui::help::kWebPagePreview); });
         connect(window_, &PagePreviewWindow::autoWaitRequested, this, &PagePreviewTool::showAutoWaitWindow);
         window_->installEventFilter(this);
+        for (QsciScintilla* editor : window_->scriptEditors())
+            mainWindow_.textPaneZoom().attach(editor);
     }
     app::ui::showToolWindow(*window_);
 }

@@ -258,8 +258,10 @@ QWidget* PagePreviewWindow::buildTemplatePanel() {
         auto* script = new QsciScintilla(panel);
         script->setObjectName(QStringLiteral("SynEdit%1").arg(i + 1));
         script->setLexer(new QsciLexerJavaScript(script));
-        script->setEolMode(QsciScintilla::EolWindows);
         script->setUtf8(true);
+        script->setEolMode(QsciScintilla::EolWindows);
+        script->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+        script->setIndentationsUseTabs(false);
         app::ui::applyReadableFont(script);
         script->setMinimumHeight(70);
         connect(script, &QsciScintilla::textChanged, this, &PagePreviewWindow::updateSettings);

@@ -63,6 +63,7 @@ public:
     QToolButton* templateButton() const { return templateButton_; }
     QAction* restoreScrollAction() const { return restoreScroll_; }
     QAction* scriptAction() const { return scriptAction_; }
+    const std::array<QsciScintilla*, kPreviewScriptCount>& scriptEditors() const { return scripts_; }
 
 signals:
     void helpRequested();
