@@ -204,7 +204,8 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
                               help::kCsvSlice,        help::kSorting,        help::kNavigation,
                               help::kTableInfo,       help::kImageDownload,  help::kFtpSettings,
                               help::kImageProcessing, help::kRowFilter,      help::kMultiSearch,
-                              help::kAutomator,       help::kWebPagePreview, help::kAutoWait}) {
+                              help::kAutomator,       help::kTableMerge,     help::kManualMatching,
+                              help::kWebPagePreview,  help::kAutoWait}) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
         EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();

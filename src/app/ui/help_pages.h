@@ -33,6 +33,8 @@ inline const QString kCsvCompare = QStringLiteral("csv_compare");
 inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 inline const QString kXlsxCsvConverter = QStringLiteral("xlsx_csv_converter");
 inline const QString kCsvSlice = QStringLiteral("csv_slice");
+inline const QString kTableMerge = QStringLiteral("table_merge");
+inline const QString kManualMatching = QStringLiteral("manual_matching");
 inline const QString kWebPagePreview = QStringLiteral("web_page_preview");
 inline const QString kAutoWait = QStringLiteral("auto_wait");
 } // namespace help
