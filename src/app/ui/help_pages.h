@@ -33,6 +33,7 @@ inline const QString kCsvCompare = QStringLiteral("csv_compare");
 inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 inline const QString kXlsxCsvConverter = QStringLiteral("xlsx_csv_converter");
 inline const QString kCsvSlice = QStringLiteral("csv_slice");
+inline const QString kCsvMerge = QStringLiteral("csv_merge");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

@@ -17,4 +17,15 @@ inline void pastePathsFromClipboard(QListWidget& list) {
     }
 }
 
+// Swaps the selected current item of a file list with the one above it; it stays selected.
+inline void moveCurrentItemUp(QListWidget& list) {
+    const int row = list.currentRow();
+    if (row <= 0 || !list.currentItem()->isSelected())
+        return;
+    QListWidgetItem* item = list.takeItem(row);
+    list.insertItem(row - 1, item);
+    list.clearSelection();
+    list.setCurrentRow(row - 1);
+}
+
 } // namespace gridora::files::ui
