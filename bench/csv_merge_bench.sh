@@ -31,7 +31,7 @@ cat "$data/products_1m.csv" "$supplier" > /dev/null
 export GRIDORA_MERGE_MAIN="$data/products_1m.csv" GRIDORA_MERGE_SUPPLIER="$supplier"
 for b in MergeByKey SimpleMerge; do
     /usr/bin/time -f "gridora $b: %e s wall, %M KB peak" "$build/bench/csv_merge_bench" \
-        --benchmark_filter="^$b\$" 2>&1 | grep -E "^($b|gridora)"
+        --benchmark_filter="^$b/" 2>&1 | grep -E "^($b|gridora)"
 done
 tmp=$(mktemp -d "$data/merge.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
