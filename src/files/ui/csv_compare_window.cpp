@@ -8,8 +8,8 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "files/ui/file_list_paste.h"
-#include "files/ui/open_file_in_new_tab.h"
 #include "files/ui/program_folder_of.h"
+#include "files/ui/table_file_tab.h"
 #include "text/string_core.h"
 
 #include <QAction>
@@ -140,11 +140,11 @@ void CsvCompareWindow::openSelectedFile() {
         mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
         return;
     }
-    openFileInNewTab(mainWindow_, selected.first()->text());
+    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
 }
 
 void CsvCompareWindow::openResultFile() {
-    openFileInNewTab(mainWindow_, resultEdit_->text());
+    openCsvInNewTab(mainWindow_, resultEdit_->text(), mainWindow_.fileCommands().options().load);
 }
 
 void CsvCompareWindow::runComparison() {

@@ -7,8 +7,8 @@
 #include "files/files_log.h"
 #include "files/ui/csv_compare_window.h"
 #include "files/ui/file_list_paste.h"
-#include "files/ui/open_file_in_new_tab.h"
 #include "files/ui/program_folder_of.h"
+#include "files/ui/table_file_tab.h"
 #include "text/exception_text.h"
 #include "text/string_core.h"
 
@@ -235,7 +235,7 @@ void CsvMergeWindow::openSelectedFile() {
         mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
         return;
     }
-    openFileInNewTab(mainWindow_, selected.first()->text());
+    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
 }
 
 void CsvMergeWindow::runMerge() {
@@ -276,7 +276,7 @@ void CsvMergeWindow::openMergedFile() {
         mainWindow_.notifier().show(kNoSuchFileMessage, app::MessageKind::Warning);
         return;
     }
-    openFileInNewTab(mainWindow_, path);
+    openCsvInNewTab(mainWindow_, path, mainWindow_.fileCommands().options().load);
 }
 
 void CsvMergeWindow::showMergedFile() {

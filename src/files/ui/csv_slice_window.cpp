@@ -8,7 +8,7 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "files/ui/csv_compare_window.h"
-#include "files/ui/open_file_in_new_tab.h"
+#include "files/ui/table_file_tab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,7 +178,7 @@ void CsvSliceWindow::openSelected() {
         mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
         return;
     }
-    openFileInNewTab(mainWindow_, QDir::fromNativeSeparators(selected.first()->text()));
+    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
 }
 
 } // namespace gridora::files::ui
