@@ -44,7 +44,8 @@ with open(sys.argv[2], 'w', newline='', encoding='utf-8') as f:
 
 
 def run(cmd, cpus, stdout=subprocess.PIPE):
-    """Wall seconds, peak resident MB and standard output of one process bound to `cpus`."""
+    """Wall seconds, peak resident MB, CPU seconds (user + system) and standard output of one process
+    bound to `cpus`."""
     errors = tempfile.TemporaryFile()
     start = time.perf_counter()
     proc = subprocess.Popen(["taskset", "-c", cpus] + cmd, stdout=stdout, stderr=errors)
@@ -56,7 +57,7 @@ def run(cmd, cpus, stdout=subprocess.PIPE):
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         raise RuntimeError("%s failed (%d): %s" % (" ".join(cmd), proc.returncode, err.decode(errors="replace")[-400:]))
-    return wall, usage.ru_maxrss / 1024.0, out.decode(errors="replace")
+    return wall, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime, out.decode(errors="replace")
 
 
 def load_average():
@@ -104,8 +105,11 @@ def main():
 
     print("Machine: %d cores; load average at start %s" % (cores, load_average()))
     print()
-    print("| size | operation | tool | threads | wall s | MB/s | peak MB | peak × file | load avg |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("The machine may be shared: the load average is given with every figure, and the CPU time (user +")
+    print("system) says what the work cost whatever the other processes took.")
+    print()
+    print("| size | operation | tool | threads | wall s | MB/s | CPU s | peak MB | peak × file | load avg |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     gridora_inside = []
     for size in args.sizes.split(","):
         path = os.path.join(args.data, "products_%s.csv" % size)
@@ -117,16 +121,16 @@ def main():
                         continue  # one thread whatever it is given
                     target = os.path.join(out_dir, "out.csv")
                     try:
-                        wall, peak, out = run(commands[op](path, target, threads), cpus)
+                        wall, peak, cpu, out = run(commands[op](path, target, threads), cpus)
                     except RuntimeError as e:
-                        print("| %s | %s | %s | %d | failed: %s |||||" % (size, op, tool, threads,
-                                                                         str(e).splitlines()[0][:120]))
+                        print("| %s | %s | %s | %d | failed: %s ||||||" % (size, op, tool, threads,
+                                                                          str(e).splitlines()[0][:120]))
                         continue
                     finally:
                         if os.path.exists(target):
                             os.remove(target)
-                    print("| %s | %s | %s | %d | %.2f | %.0f | %.0f | %.2f | %s |" % (
-                        size, op, tool, threads, wall, file_mb / wall, peak, peak / file_mb, load_average()))
+                    print("| %s | %s | %s | %d | %.2f | %.0f | %.2f | %.0f | %.2f | %s |" % (
+                        size, op, tool, threads, wall, file_mb / wall, cpu, peak, peak / file_mb, load_average()))
                     if tool == "GRIDORA":
                         gridora_inside.append((size, op, threads, out.strip()))
                     sys.stdout.flush()
@@ -137,15 +141,16 @@ def main():
         print("- %s %s, %d thread(s): %s" % (size, op, threads, line))
 
     print()
-    print("| size | 20-line rule set over title and description | threads | wall s | cells/s (run) | peak MB | load avg |")
-    print("|---|---|---|---|---|---|---|")
+    print("| size | 20-line rule set over title and description | threads | wall s | CPU s | run s | cells/s (run) "
+          "| peak MB | load avg |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for size in args.sizes.split(","):
         path = os.path.join(args.data, "products_%s.csv" % size)
         for threads, cpus in thread_sets:
-            wall, peak, out = run([timing, "rules", path], cpus)
+            wall, peak, cpu, out = run([timing, "rules", path], cpus)
             figures = json.loads(out)
-            print("| %s | GRIDORA (load + run) | %d | %.2f | %.0f | %.0f | %s |" % (
-                size, threads, wall, figures["cells_per_s"], peak, load_average()))
+            print("| %s | GRIDORA (load + run) | %d | %.2f | %.2f | %.2f | %.0f | %.0f | %s |" % (
+                size, threads, wall, cpu, figures["rules_s"], figures["cells_per_s"], peak, load_average()))
             sys.stdout.flush()
 
     if not args.no_profile and shutil.which("perf"):
