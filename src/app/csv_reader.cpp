@@ -77,7 +77,10 @@ public:
     // neither a line break nor each other, and the line ends of a file. The grid's counts must also
     // be the usual ones (at least 2 columns and 3 rows), so that the counts of blocks combine simply.
     void setThreads(CsvParseThreads threads) {
-        const int count = threads.threads > 0 ? threads.threads : ThreadTeam::coreCount();
+        // Each thread holds a block of text ahead in memory, so a machine with many cores uses some.
+        constexpr int kMostThreads = 16;
+        const int count =
+            threads.threads > 0 ? threads.threads : std::min(ThreadTeam::coreCount(), kMostThreads);
         const auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
         parallel_ = count > 1 && any_ && sep_.size() == 1 && quote_.size() <= 1 && !lineBreak(sep_[0]) &&
                     (quote_.isEmpty() || (!lineBreak(quote_[0]) && quote_[0] != sep_[0])) && cols_ >= 2 &&
@@ -202,6 +205,7 @@ private:
     int i_ = 1, j_ = 1;
     int cols_ = 0, rows_ = 0;
     qsizetype y_ = 0;
+    qsizetype lineStart_ = 0; // where the current line began: nothing of it is parsed while x_ stands there
     qsizetype vBegin_ = 0, vEnd_ = 0; // the pending quoted value; none when empty
     GridRowBuilder row_;
     qsizetype rowBytes_ = 0;
@@ -480,7 +484,7 @@ void CsvParser::visit() {
             ++rows_;
         storeValue(x_);
         finishRow();
-        y_ = x_ + le;
+        y_ = lineStart_ = x_ + le;
         x_ += le - 1;
         i_ = 1;
         ++j_;
@@ -531,8 +535,7 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
 
     while (x_ < n_) {
         // At the start of a row, the whole lines ahead may go to several threads.
-        if (parallel_ && x_ >= parallelFrom_ && x_ == y_ && i_ == 1 && row_.count() == 0 &&
-            vEnd_ == vBegin_ && parseAhead()) {
+        if (parallel_ && x_ >= parallelFrom_ && x_ == lineStart_ && parseAhead()) {
             nextTick = x_ + kProgressInterval;
             if (!ticker.tick(position())) {
                 finish();
@@ -691,7 +694,7 @@ bool CsvParser::parseAhead() {
         }
     }
     rows_ = std::max(rows_, j_ + 2); // the last line placed was row j_ - 1
-    x_ = y_ = lastCut;
+    x_ = y_ = lineStart_ = lastCut;
     parallelFrom_ = x_;
     return true;
 }
