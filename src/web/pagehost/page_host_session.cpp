@@ -31,6 +31,11 @@ PageHostSession::PageHostSession(QString serverName, QString token, QString data
     });
 }
 
+PageHostSession::~PageHostSession() {
+    // The page goes before its profile.
+    delete page_;
+}
+
 bool PageHostSession::start() {
     socket_.connectToServer(serverName_);
     if (!socket_.waitForConnected(10000))

@@ -18,6 +18,7 @@ class PageHostSession final : public QObject {
     Q_OBJECT
 public:
     PageHostSession(QString serverName, QString token, QString dataFolder, QObject* parent = nullptr);
+    ~PageHostSession() override;
     // Connects and says hello; false when the program cannot be reached.
     bool start();
 
