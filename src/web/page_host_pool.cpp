@@ -69,8 +69,8 @@ public:
         auto* process = new QProcess(this);
         process->setProgram(pool_.options_.hostProgram);
         process->setArguments(pool_.options_.hostArguments +
-                              QStringList{QStringLiteral("--server"), serverName(), QStringLiteral("--token"), token,
-                                          QStringLiteral("--slot"), QString::number(slot->index),
+                              QStringList{QStringLiteral("--server"), serverName(), QStringLiteral("--token"),
+                                          token, QStringLiteral("--slot"), QString::number(slot->index),
                                           QStringLiteral("--data"), pool_.options_.dataFolder});
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -247,21 +247,25 @@ PageHostPool::PageHostPool(PageHostPoolOptions options) : options_(std::move(opt
     host_ = new Host(*this);
     host_->moveToThread(thread_.get());
     thread_->start();
-    QMetaObject::invokeMethod(host_, [this] { host_->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        host_, [this] { host_->listen(); }, Qt::BlockingQueuedConnection);
 }
 
 PageHostPool::~PageHostPool() {
     closing_ = true;
     changed_.notify_all();
-    QMetaObject::invokeMethod(host_, [this] { host_->shutDown(); }, Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(host_, [this] { delete host_; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        host_, [this] { host_->shutDown(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        host_, [this] { delete host_; }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
 }
 
 QString PageHostPool::serverName() const {
     QString name;
-    QMetaObject::invokeMethod(host_, [this, &name] { name = host_->serverName(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        host_, [this, &name] { name = host_->serverName(); }, Qt::BlockingQueuedConnection);
     return name;
 }
 
@@ -275,7 +279,8 @@ bool PageHostPool::stopped(const std::atomic_bool* stop) const {
 }
 
 void PageHostPool::ReSetPageHostCEF3ArraysData() {
-    QMetaObject::invokeMethod(host_, [this] { host_->closeAll(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        host_, [this] { host_->closeAll(); }, Qt::BlockingQueuedConnection);
 }
 
 PageHostPool::Slot* PageHostPool::acquireSlot(const std::atomic_bool* stop) {
@@ -319,8 +324,10 @@ bool PageHostPool::startHost(Slot& slot, std::unique_lock<std::mutex>& lock, con
     const quint64 generation = ++slot.generation;
     Slot* target = &slot;
     const QString token = slot.token;
-    QMetaObject::invokeMethod(host_, [this, target, generation, token] { host_->launch(target, generation, token); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.announceTimeoutMs);
+    QMetaObject::invokeMethod(
+        host_, [this, target, generation, token] { host_->launch(target, generation, token); });
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.announceTimeoutMs);
     while (slot.state == Slot::State::Starting && slot.generation == generation) {
         if (stopped(stop) || std::chrono::steady_clock::now() >= deadline) {
             if (!stopped(stop))
@@ -334,8 +341,8 @@ bool PageHostPool::startHost(Slot& slot, std::unique_lock<std::mutex>& lock, con
     return slot.state == Slot::State::Ready && slot.generation == generation;
 }
 
-QString PageHostPool::LoadWEBDocumentWithWBMULTI(const PageHostPageRequest& request, const std::atomic_bool* stop,
-                                                 bool* ok) {
+QString PageHostPool::LoadWEBDocumentWithWBMULTI(const PageHostPageRequest& request,
+                                                 const std::atomic_bool* stop, bool* ok) {
     if (ok)
         *ok = false;
     Slot* slot = acquireSlot(stop);
@@ -373,7 +380,8 @@ QString PageHostPool::LoadWEBDocumentWithWBMULTI(const PageHostPageRequest& requ
                 break;
             }
             const QByteArray line = QByteArray(kPageHostLoad) + ' ' + QByteArray::number(slot->index);
-            QMetaObject::invokeMethod(host_, [this, slot, generation, line] { host_->send(slot, generation, line); });
+            QMetaObject::invokeMethod(
+                host_, [this, slot, generation, line] { host_->send(slot, generation, line); });
             const auto deadline =
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.answerTimeoutMs);
             while (!slot->done && slot->state == Slot::State::Ready && slot->generation == generation &&

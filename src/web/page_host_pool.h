@@ -14,11 +14,11 @@ namespace gridora::web {
 
 // How the pool starts and waits for its auxiliary browsers.
 struct PageHostPoolOptions {
-    QString hostProgram;       // the `pagehost` executable
-    QStringList hostArguments; // put before the pool's own arguments
-    QString dataFolder;        // the slots' request and response files, named by the slot number
-    int maximalSlots = 1;      // at most this many browsers at once (one per loader)
-    int pagesPerHost = 1000;   // a browser is replaced after this many pages; 1 or less: never
+    QString hostProgram;           // the `pagehost` executable
+    QStringList hostArguments;     // put before the pool's own arguments
+    QString dataFolder;            // the slots' request and response files, named by the slot number
+    int maximalSlots = 1;          // at most this many browsers at once (one per loader)
+    int pagesPerHost = 1000;       // a browser is replaced after this many pages; 1 or less: never
     int announceTimeoutMs = 30000; // a browser that has not said hello by then is killed
     int answerTimeoutMs = 120000;  // a browser that has not answered a request by then is killed
     int maximalRestarts = 2;       // browser failures one request may meet before it gives up
@@ -48,8 +48,8 @@ public:
 
     // The page's HTML (line breaks as CR LF, one after the last line); empty when it could not be
     // loaded or `stop` was set. `ok` tells an answered request from a failed one.
-    QString LoadWEBDocumentWithWBMULTI(const PageHostPageRequest& request, const std::atomic_bool* stop = nullptr,
-                                       bool* ok = nullptr);
+    QString LoadWEBDocumentWithWBMULTI(const PageHostPageRequest& request,
+                                       const std::atomic_bool* stop = nullptr, bool* ok = nullptr);
 
     // Tells every browser to quit and empties the slots; slots that a loader holds are kept (their
     // browsers still quit). Called between runs, when no loader is inside.

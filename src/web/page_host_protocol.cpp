@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace gridora::web {
 
@@ -56,7 +56,8 @@ QString PageHostRequestText(const PageHostRequestFields& f) {
     return out;
 }
 
-bool CreatePageHostCEF3DATAFile(const QString& path, const PageHostRequestFields& fields, QString* errorText) {
+bool CreatePageHostCEF3DATAFile(const QString& path, const PageHostRequestFields& fields,
+                                QString* errorText) {
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + PageHostRequestText(fields).toUtf8();
     return app::saveFileSafely(path, bytes, errorText);
 }

@@ -78,7 +78,8 @@ QString DecodePageBytes(const QByteArray& bytes, const QByteArray& contentType) 
     return QString::fromUtf8(view);
 }
 
-FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits, const std::atomic_bool* abort) {
+FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits,
+                                const std::atomic_bool* abort) {
     FetchedPage page;
     const QString url = text::ClearStringTails(URL);
     if (url.isEmpty())
@@ -88,12 +89,11 @@ FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits
     options.limits = limits;
     options.abort = abort;
     QByteArray body;
-    const HttpGetResult result =
-        HttpGet(EncodeUrlForRequest(text::URLEncodeToParsing(url)), options,
-                [&body](long, const char* data, qsizetype size) {
-                    body.append(data, size);
-                    return true;
-                });
+    const HttpGetResult result = HttpGet(EncodeUrlForRequest(text::URLEncodeToParsing(url)), options,
+                                         [&body](long, const char* data, qsizetype size) {
+                                             body.append(data, size);
+                                             return true;
+                                         });
     page.ok = result.complete && result.status > 0 && result.status < 400;
     if (page.ok)
         page.text = DecodePageBytes(body, result.contentType);

@@ -26,14 +26,14 @@ enum class ParserFetchMode { Get = 1, Browser = 2 };
 struct WebContentParserSettings {
     // The rules grid from its first row: the cells of columns 1.. (name, rule text, target column, ...).
     QList<QStringList> rules;
-    int urlColumn = 1;                           // 1..100
-    QString urlTemplate = kCellTextPlaceholder;  // "[CELLTEXT]" stands for the trimmed URL cell
-    int loaderCount = 1;                         // 1..10
+    int urlColumn = 1;                          // 1..100
+    QString urlTemplate = kCellTextPlaceholder; // "[CELLTEXT]" stands for the trimmed URL cell
+    int loaderCount = 1;                        // 1..10
     ParserFetchMode fetchMode = ParserFetchMode::Get;
-    QString pageHostProject;                     // the browser's script file
-    int cddataColumn = 0;                        // 0..1000; 0: no text for the script
-    bool allCells = false;                       // every cell from the CDDATA column on is a request
-    bool markCells = false;                      // written cells get colour mark 2
+    QString pageHostProject; // the browser's script file
+    int cddataColumn = 0;    // 0..1000; 0: no text for the script
+    bool allCells = false;   // every cell from the CDDATA column on is a request
+    bool markCells = false;  // written cells get colour mark 2
 
     bool operator==(const WebContentParserSettings&) const = default;
 };

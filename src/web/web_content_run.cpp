@@ -165,8 +165,8 @@ QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step) {
         return writes;
     FetchedPage page;
     if (settings_.fetchMode == ParserFetchMode::Browser && pool_) {
-        page.text = pool_->LoadWEBDocumentWithWBMULTI({url, settings_.pageHostProject.trimmed(), cddata}, &stop_,
-                                                      &page.ok);
+        page.text = pool_->LoadWEBDocumentWithWBMULTI({url, settings_.pageHostProject.trimmed(), cddata},
+                                                      &stop_, &page.ok);
         // The browser writes an empty file for a page it could not load.
         page.ok = page.ok && !page.text.isEmpty();
     } else {
@@ -236,7 +236,8 @@ void WebContentRun::flushWrites() {
     }
     const bool widens = lastCol >= workspace_.sheet(slot_).grid().colCount();
     guard_->editTable(
-        widens ? app::TableExtent::wholeTable() : app::TableExtent::block(firstCol, firstRow, lastCol, lastRow),
+        widens ? app::TableExtent::wholeTable()
+               : app::TableExtent::block(firstCol, firstRow, lastCol, lastRow),
         [&writes, lastCol](app::Grid& grid) {
             // A target beyond the table's last column widens the table rather than losing the value.
             bool changed = false;

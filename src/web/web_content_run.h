@@ -70,7 +70,7 @@ private:
     };
     struct Step {
         int row = 0;
-        int column = 0;   // all-cells mode: the processed column
+        int column = 0;      // all-cells mode: the processed column
         bool rowEnds = true; // the step completes its row (progress)
     };
     bool nextStep(Step& step);

@@ -101,7 +101,8 @@ TEST_F(PageHostPoolTest, HostThatCannotBeStartedGivesAnEmptyPage) {
     o.hostProgram = dir.filePath(QStringLiteral("no-such-host"));
     PageHostPool pool(o);
     bool ok = true;
-    EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://h.test/"), {}, {}}, nullptr, &ok).isEmpty());
+    EXPECT_TRUE(
+        pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://h.test/"), {}, {}}, nullptr, &ok).isEmpty());
     EXPECT_FALSE(ok);
 }
 
@@ -123,9 +124,7 @@ TEST_F(PageHostPoolTest, SlowHostIsWaitedForWithinItsTime) {
 
 TEST_F(PageHostPoolTest, StopFlagEndsEveryWait) {
     // Time-outs far beyond the test's: only the stop flag can end the waits.
-    const struct {
-        const char* mode;
-    } cases[] = {{"silent-hello"}, {"never-answer"}};
+    const struct { const char* mode; } cases[] = {{"silent-hello"}, {"never-answer"}};
     for (const auto& c : cases) {
         PageHostPoolOptions o = options({QString::fromLatin1(c.mode)}, 1);
         o.announceTimeoutMs = 3600000;
@@ -138,10 +137,12 @@ TEST_F(PageHostPoolTest, StopFlagEndsEveryWait) {
         });
         // A second loader waits for the only slot meanwhile.
         std::thread second([&] {
-            EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://h.test/b"), {}, {}}, &stop).isEmpty());
+            EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://h.test/b"), {}, {}}, &stop)
+                            .isEmpty());
         });
         bool ok = true;
-        EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://h.test/a"), {}, {}}, &stop, &ok).isEmpty());
+        EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://h.test/a"), {}, {}}, &stop, &ok)
+                        .isEmpty());
         EXPECT_FALSE(ok);
         stopper.join();
         second.join();

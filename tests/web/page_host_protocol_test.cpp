@@ -31,16 +31,18 @@ TEST(PageHostProtocol, RequestFileOfTheParserHasItsLinesInOrderWithTheCddataLine
     fields.cddata = QStringLiteral("[CDDATA:1]арт 5\r\nвторая[/CDDATA]");
     const QString path = dir.filePath(QStringLiteral("0"));
     ASSERT_TRUE(CreatePageHostCEF3DATAFile(path, fields));
-    EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF") + QStringLiteral(
-                                   "[PAGEHOSTCEF3_URL]http://a.test/x?y=1[/PAGEHOSTCEF3_URL]\r\n"
-                                   "[PAGEHOSTCEF3_PROJ]/p/script.js[/PAGEHOSTCEF3_PROJ]\r\n"
-                                   "[PAGEHOSTCEF3_COOKIES][/PAGEHOSTCEF3_COOKIES]\r\n"
-                                   "[PAGEHOSTCEF3_USERAGENTSTR][/PAGEHOSTCEF3_USERAGENTSTR]\r\n"
-                                   "[PAGEHOSTCEF3_PROXY][/PAGEHOSTCEF3_PROXY]\r\n"
-                                   "[PAGEHOSTCEF3_CDDATA][CDDATA:1]арт 5\r\nвторая[/CDDATA][/PAGEHOSTCEF3_CDDATA]\r\n"
-                                   "[PAGEHOSTCEF3_STAYONTOP]0[/PAGEHOSTCEF3_PROXY]\r\n"
-                                   "[PAGEHOSTCEF3_HIDED]0[/PAGEHOSTCEF3_HIDED]\r\n")
-                                   .toUtf8());
+    EXPECT_EQ(
+        readBytes(path),
+        QByteArray("\xEF\xBB\xBF") +
+            QStringLiteral("[PAGEHOSTCEF3_URL]http://a.test/x?y=1[/PAGEHOSTCEF3_URL]\r\n"
+                           "[PAGEHOSTCEF3_PROJ]/p/script.js[/PAGEHOSTCEF3_PROJ]\r\n"
+                           "[PAGEHOSTCEF3_COOKIES][/PAGEHOSTCEF3_COOKIES]\r\n"
+                           "[PAGEHOSTCEF3_USERAGENTSTR][/PAGEHOSTCEF3_USERAGENTSTR]\r\n"
+                           "[PAGEHOSTCEF3_PROXY][/PAGEHOSTCEF3_PROXY]\r\n"
+                           "[PAGEHOSTCEF3_CDDATA][CDDATA:1]арт 5\r\nвторая[/CDDATA][/PAGEHOSTCEF3_CDDATA]\r\n"
+                           "[PAGEHOSTCEF3_STAYONTOP]0[/PAGEHOSTCEF3_PROXY]\r\n"
+                           "[PAGEHOSTCEF3_HIDED]0[/PAGEHOSTCEF3_HIDED]\r\n")
+                .toUtf8());
     const PageHostRequestFields back = ParsePageHostRequest(PageHostRequestText(fields));
     EXPECT_EQ(back.url, fields.url);
     EXPECT_EQ(back.project, fields.project);
@@ -74,7 +76,9 @@ TEST(PageHostProtocol, ResponseComesBackWithCrLfAfterEveryLine) {
         {"", QString()},
         {"\xEF\xBB\xBF", QString()},
         {"<p>one</p>", QStringLiteral("<p>one</p>\r\n")},
-        {"\xEF\xBB\xBF" "a\nb\r\nc\rd\n", QStringLiteral("a\r\nb\r\nc\r\nd\r\n")},
+        {"\xEF\xBB\xBF"
+         "a\nb\r\nc\rd\n",
+         QStringLiteral("a\r\nb\r\nc\r\nd\r\n")},
         {"цена\r\n", QStringLiteral("цена\r\n")},
     };
     for (const auto& c : cases) {

@@ -32,7 +32,8 @@ TEST(WebContentParser, PageAddressAndCddataOfARow) {
     const struct {
         QString urlTemplate, cell, url;
     } cases[] = {
-        {QStringLiteral("[CELLTEXT]"), QStringLiteral(" http://a.test/1 "), QStringLiteral("http://a.test/1")},
+        {QStringLiteral("[CELLTEXT]"), QStringLiteral(" http://a.test/1 "),
+         QStringLiteral("http://a.test/1")},
         {QStringLiteral("http://a.test/?q=[CELLTEXT]&r=[CELLTEXT]"), QStringLiteral("x"),
          QStringLiteral("http://a.test/?q=x&r=x")},
         {QStringLiteral("http://a.test/no-placeholder"), QStringLiteral("http://b.test/"),
@@ -60,7 +61,8 @@ TEST(WebContentParser, PageCharsetComesFromTheHeaderThenTheMetaTagThenUtf8) {
         {"<meta charset=\"windows-1251\">" + ansi, "text/html", "<meta charset=\"windows-1251\">" + word},
         {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">" + ansi, "",
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">" + word},
-        {"<meta charset=\"windows-1251\">" + utf8, "text/html; charset=utf-8", "<meta charset=\"windows-1251\">" + word},
+        {"<meta charset=\"windows-1251\">" + utf8, "text/html; charset=utf-8",
+         "<meta charset=\"windows-1251\">" + word},
         {utf8, "", word},
         {"\xEF\xBB\xBF" + utf8, "text/html", word},
         {QByteArray("caf\xE9"), "text/html; charset=iso-8859-1", QStringLiteral("café")},
@@ -72,7 +74,8 @@ TEST(WebContentParser, PageCharsetComesFromTheHeaderThenTheMetaTagThenUtf8) {
 
 TEST(WebContentParser, GetFetchesThePageAndTellsAFailureFromAnEmptyPage) {
     LoopbackHttpServer server;
-    server.route("/ansi", {200, gridora::text::encodeAnsi(QStringLiteral("<b>Цена</b>")),
+    server.route("/ansi", {200,
+                           gridora::text::encodeAnsi(QStringLiteral("<b>Цена</b>")),
                            {{"Content-Type", "text/html; charset=windows-1251"}}});
     server.route("/empty", {200, {}, {}});
     server.route("/gone", {404, "<p>not here</p>", {}});
@@ -110,12 +113,15 @@ TEST(WebContentParser, ModuleProjectKeepsEverySettingAndRuleThroughSaveAndLoad) 
     s.allCells = true;
     s.markCells = true;
     const QString text = CreateProjectDataStr(s);
-    EXPECT_TRUE(text.startsWith(QStringLiteral(
-        "[WDE_SG1]\"цена\";\"[GETHTML]:\"\"a\"\"\r\nb\";\"4\"\r\n\"\";\"\";\"7\"[/WDE_SG1][WDE_SPINEDIT1]3[/WDE_SPINEDIT1]")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[WDE_SG1]\"цена\";\"[GETHTML]:\"\"a\"\"\r\nb\";\"4\"\r\n\"\";"
+                                               "\"\";\"7\"[/WDE_SG1][WDE_SPINEDIT1]3[/WDE_SPINEDIT1]")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("[WDE_RB2]2[/WDE_RB2][WDE_EDIT3]/x/y.js[/WDE_EDIT3]"
                                              "[WDE_CHECK1]1[/WDE_CHECK1][WDE_CHECK2]1[/WDE_CHECK2]")));
     WebContentParserSettings back;
-    back.rules = {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}, {QStringLiteral("d")},
+    back.rules = {{QStringLiteral("a")},
+                  {QStringLiteral("b")},
+                  {QStringLiteral("c")},
+                  {QStringLiteral("d")},
                   {QStringLiteral("e")}};
     LoadProjectDataStr(text, back);
     EXPECT_EQ(back, s); // the five old rule rows went
@@ -149,7 +155,8 @@ TEST(WebContentParser, ModuleProjectSectionsThatAreAbsentOrWrongFallBack) {
     EXPECT_EQ(s.urlColumn, 7);                        // closed before opened: unchanged
     EXPECT_EQ(s.urlTemplate, QStringLiteral("t"));
     EXPECT_EQ(s.rules.size(), 1);
-    LoadProjectDataStr(QStringLiteral("[WDE_SPINEDIT1]z[/WDE_SPINEDIT1][WDE_SPINEDIT2]500[/WDE_SPINEDIT2]"), s);
+    LoadProjectDataStr(QStringLiteral("[WDE_SPINEDIT1]z[/WDE_SPINEDIT1][WDE_SPINEDIT2]500[/WDE_SPINEDIT2]"),
+                       s);
     EXPECT_EQ(s.fetchMode, ParserFetchMode::Get); // no mode section: GET
     EXPECT_EQ(s.urlColumn, 1);
     EXPECT_EQ(s.loaderCount, kParserLoadersMax);

@@ -148,7 +148,8 @@ TEST_F(WebContentRunTest, AllCellsModeAsksTheBrowserOnceForEveryCellFromTheCddat
     s.cddataColumn = 2;
     s.loaderCount = 3;
     // The stand-in browser answers "<html>URL|CDDATA</html>": the rule keeps the CDDATA text.
-    s.rules = {{QString(), QStringLiteral("re:^.*\\[CDDATA:1\\](.*?)\\[/CDDATA\\].*$|$1"), QStringLiteral("0")}};
+    s.rules = {
+        {QString(), QStringLiteral("re:^.*\\[CDDATA:1\\](.*?)\\[/CDDATA\\].*$|$1"), QStringLiteral("0")}};
     WebContentRun run(workspace, notifier);
     run.pageHostOptions.hostProgram = QStringLiteral(GRIDORA_FAKE_PAGE_HOST);
     run.pageHostOptions.hostArguments = {QStringLiteral("--mode"), QStringLiteral("normal")};

@@ -38,15 +38,16 @@ TEST(PageHost, LoadsPagesRunsTheRequestsScriptAndAnswersEveryLoader) {
     for (int l = 0; l < 2; ++l)
         loaders.emplace_back([&, l] {
             for (int i = l; i < 4; i += 2)
-                pages[i] = pool.LoadWEBDocumentWithWBMULTI(
-                    {server.url(QStringLiteral("/item/%1").arg(i)), script,
-                     QStringLiteral("[CDDATA:1]арт \"%1\"[/CDDATA]").arg(i)});
+                pages[i] =
+                    pool.LoadWEBDocumentWithWBMULTI({server.url(QStringLiteral("/item/%1").arg(i)), script,
+                                                     QStringLiteral("[CDDATA:1]арт \"%1\"[/CDDATA]").arg(i)});
         });
     for (std::thread& t : loaders)
         t.join();
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(pages[i].contains(u"data-made=\"by-page\"")) << pages[i].toStdString();
-        EXPECT_TRUE(pages[i].contains(QStringLiteral("data-cddata=\"[CDDATA:1]арт &quot;%1&quot;[/CDDATA]\"").arg(i)))
+        EXPECT_TRUE(
+            pages[i].contains(QStringLiteral("data-cddata=\"[CDDATA:1]арт &quot;%1&quot;[/CDDATA]\"").arg(i)))
             << pages[i].toStdString();
         EXPECT_TRUE(pages[i].contains(u"цена"));
     }
@@ -59,7 +60,8 @@ TEST(PageHost, LoadsPagesRunsTheRequestsScriptAndAnswersEveryLoader) {
         port = gone.port();
     }
     bool ok = true;
-    EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://127.0.0.1:%1/").arg(port), {}, {}}, nullptr, &ok)
+    EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://127.0.0.1:%1/").arg(port), {}, {}},
+                                                nullptr, &ok)
                     .trimmed()
                     .isEmpty());
     EXPECT_EQ(pool.hostsStarted(), 2);

@@ -26,9 +26,8 @@ PageHostSession::PageHostSession(QString serverName, QString token, QString data
     connect(page_, &QWebEnginePage::loadFinished, this, &PageHostSession::afterLoad);
     connect(&socket_, &QLocalSocket::readyRead, this, &PageHostSession::readLines);
     connect(&socket_, &QLocalSocket::disconnected, qApp, &QCoreApplication::quit);
-    connect(&socket_, &QLocalSocket::errorOccurred, this, [](QLocalSocket::LocalSocketError) {
-        QCoreApplication::exit(2);
-    });
+    connect(&socket_, &QLocalSocket::errorOccurred, this,
+            [](QLocalSocket::LocalSocketError) { QCoreApplication::exit(2); });
 }
 
 PageHostSession::~PageHostSession() {
