@@ -32,6 +32,7 @@
 #include "web/ui/generated_pages.h"
 #include "web/ui/image_download_tool.h"
 #include "web/ui/page_preview_tool.h"
+#include "web/ui/web_content_parser_tool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
     new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window
     new gridora::web::ui::PagePreviewTool(window);                     // owned by the window
+    new gridora::web::ui::WebContentParserTool(window);                // owned by the window
     auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
     gridora::tools::ui::InstallCellTextToolUnits(*tableTools);
     gridora::tools::ui::InstallColumnToolUnits(*tableTools);

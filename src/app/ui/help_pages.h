@@ -47,6 +47,7 @@ inline const QString kAutoWait = QStringLiteral("auto_wait");
 inline const QString kTextPastes = QStringLiteral("text_pastes");
 inline const QString kColourFill = QStringLiteral("colour_fill");
 inline const QString kGridKeys = QStringLiteral("grid_keys");
+inline const QString kWebContentParser = QStringLiteral("web_content_parser");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
