@@ -43,6 +43,8 @@ inline const QString kCsvMassProcessing = QStringLiteral("csv_mass_processing");
 inline const QString kTableSplit = QStringLiteral("table_split");
 inline const QString kWebPagePreview = QStringLiteral("web_page_preview");
 inline const QString kAutoWait = QStringLiteral("auto_wait");
+inline const QString kCharacteristicsAssistant = QStringLiteral("characteristics_assistant");
+inline const QString kCharacteristicsAutofill = QStringLiteral("characteristics_autofill");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

@@ -4,6 +4,7 @@
 #include "web/ui/generated_pages.h"
 #include "web/web_log.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -157,6 +158,14 @@ QPoint PreviewBrowser::cursorPosition() const {
 
 void PreviewBrowser::find(const QString& text, bool backward) {
     page_->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+}
+
+void PreviewBrowser::contextMenuEvent(QContextMenuEvent* event) {
+    if (contextMenuTaker_ && contextMenuTaker_(event->modifiers().testFlag(Qt::ControlModifier))) {
+        event->accept();
+        return;
+    }
+    QWebEngineView::contextMenuEvent(event);
 }
 
 void PreviewBrowser::stopFinding() {
