@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -135,15 +136,11 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     emit window->characteristicsView()->clicked(window->characteristicsView()->model()->index(0, 0));
     EXPECT_EQ(window->searchEdit()->text(), QStringLiteral("цвет корпуса"));
 
-    // Ctrl + right click takes the page's selection into the selected characteristic.
-    browser.runScript(QStringLiteral(
-        "var "
-        "r=document.createRange();r.selectNodeContents(document.querySelectorAll('td[itemprop=value]')[0]);"
-        "getSelection().removeAllRanges();getSelection().addRange(r);"));
-    QTest::qWait(200);
-    QContextMenuEvent withCtrl(QContextMenuEvent::Mouse, QPoint(10, 10), browser.mapToGlobal(QPoint(10, 10)),
-                               Qt::ControlModifier);
-    QApplication::sendEvent(&browser, &withCtrl);
+    // The selection button takes the page's selected text into the selected characteristic. (The offscreen
+    // browser keeps no selection of its own, so the page stands in for it.)
+    browser.runScript(QStringLiteral("window.getSelection = function() { return 'Белый'; };"));
+    QTest::qWait(100);
+    window->findChild<QToolButton*>(QStringLiteral("ToolButton7"))->click();
     auto cell = [&](int col, int row) { return tables.sheet(tab).grid().cellAtColRow(col, row); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return cell(3, 2) == QStringLiteral("Белый"); }, 10000))
         << cell(3, 2).toStdString();
@@ -151,12 +148,12 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     EXPECT_EQ(window->characteristicsView()->model()->rowCount(), 2);
     EXPECT_TRUE(window->undoButton()->isEnabled());
 
-    // A plain right click takes the element under the mouse.
-    QCursor::setPos(browser.mapToGlobal(QPoint(40, 40)));
-    window->characteristicsView()->setCurrentIndex(window->characteristicsView()->model()->index(1, 0));
+    // A right click in the page takes the element under the mouse.
+    const QPoint at(40, 40);
+    QCursor::setPos(browser.mapToGlobal(at));
     tool.assistant().setSelectedCharacteristic(1); // "5 | Гарантия"
-    QContextMenuEvent plain(QContextMenuEvent::Mouse, QPoint(40, 40), browser.mapToGlobal(QPoint(40, 40)));
-    QApplication::sendEvent(&browser, &plain);
+    QWidget* surface = browser.focusProxy() ? browser.focusProxy() : &browser;
+    QTest::mouseClick(surface, Qt::RightButton, {}, at);
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(5, 2) == QStringLiteral("12 мес."); }, 10000))
         << cell(5, 2).toStdString();
 

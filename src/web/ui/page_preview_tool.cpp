@@ -13,6 +13,7 @@
 #include "web/page_preview.h"
 #include "web/ui/auto_wait_window.h"
 #include "web/ui/characteristics_assistant_window.h"
+#include "web/ui/characteristics_autofill_window.h"
 #include "web/ui/characteristics_tool.h"
 #include "web/ui/page_preview_window.h"
 

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineCertificateError>
@@ -161,7 +162,11 @@ void PreviewBrowser::find(const QString& text, bool backward) {
 }
 
 void PreviewBrowser::contextMenuEvent(QContextMenuEvent* event) {
-    if (contextMenuTaker_ && contextMenuTaker_(event->modifiers().testFlag(Qt::ControlModifier))) {
+    // The browser builds this event for a right click in the page without the keys held, so Ctrl is asked of
+    // the application too.
+    const bool withCtrl = event->modifiers().testFlag(Qt::ControlModifier) ||
+                          QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    if (contextMenuTaker_ && contextMenuTaker_(withCtrl)) {
         event->accept();
         return;
     }
