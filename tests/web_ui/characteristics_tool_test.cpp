@@ -147,12 +147,16 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     EXPECT_TRUE(tables.sheet(tab).modified());
     EXPECT_EQ(window->characteristicsView()->model()->rowCount(), 2);
     EXPECT_TRUE(window->undoButton()->isEnabled());
+    QTest::qWait(300);
+    EXPECT_EQ(browser.url().path(), QStringLiteral("/product/P-1")); // the product's page stays
 
     // A right click in the page takes the element under the mouse.
     const QPoint at(40, 40);
     QCursor::setPos(browser.mapToGlobal(at));
     tool.assistant().setSelectedCharacteristic(1); // "5 | Гарантия"
     QWidget* surface = browser.focusProxy() ? browser.focusProxy() : &browser;
+    // Ctrl is not held (earlier tests of this process may have left it as the last known key state).
+    QTest::keyRelease(preview.windowHandle(), Qt::Key_Control);
     QTest::mouseClick(surface, Qt::RightButton, {}, at);
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(5, 2) == QStringLiteral("12 мес."); }, 10000))
         << cell(5, 2).toStdString();
@@ -162,11 +166,21 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     EXPECT_EQ(cell(5, 2), QString());
     EXPECT_EQ(window->characteristicsView()->model()->rowCount(), 2);
 
+    // Ctrl + right click takes the selected text instead.
+    QTest::keyPress(preview.windowHandle(), Qt::Key_Control);
+    QTest::mouseClick(surface, Qt::RightButton, Qt::ControlModifier, at);
+    QTest::keyRelease(preview.windowHandle(), Qt::Key_Control);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(5, 2) == QStringLiteral("Белый"); }, 10000))
+        << cell(5, 2).toStdString();
+    window->undoButton()->click();
+    EXPECT_EQ(cell(5, 2), QString());
+
     // The autofill writes the page's matches into the empty cells in one undoable edit.
     window->autofillButton()->click();
     EXPECT_EQ(cell(3, 2), QStringLiteral("Белый"));
     EXPECT_EQ(cell(4, 2), QStringLiteral("2 л"));
-    EXPECT_TRUE(window->memo()->toPlainText().startsWith(QStringLiteral("Заполнено ячеек: 1")));
+    EXPECT_TRUE(window->memo()->toPlainText().startsWith(QStringLiteral("Заполнено ячеек: 1")))
+        << window->memo()->toPlainText().toStdString() << notifier.texts().join("/").toStdString();
     ASSERT_TRUE(tables.restoreSnapshot(tab));
     EXPECT_EQ(cell(4, 2), QString());
 

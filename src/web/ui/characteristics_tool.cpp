@@ -41,8 +41,11 @@ CharacteristicsTool::CharacteristicsTool(app::ui::MainWindow& window, PagePrevie
             [this](int slot, int col, int row, const QString& key) {
                 if (app::ui::SheetPage* page = mainWindow_.pageOfSlot(slot))
                     page->view()->selectGridCell(col, row);
-                if (PagePreviewWindow* w = previewTool_.window(); w && assistantShown())
+                if (PagePreviewWindow* w = previewTool_.window(); w && assistantShown()) {
                     w->setWindowTitle(key);
+                    // The product's page is on its way: its key is searched there once it has loaded.
+                    pendingKeySearch_ = key == QStringLiteral("N/A") ? QString() : key;
+                }
             });
     connect(&assistant_, &CharacteristicsAssistant::pageRequested, this, [this](int slot, int col, int row) {
         if (app::ui::SheetPage* page = mainWindow_.pageOfSlot(slot))
@@ -50,9 +53,19 @@ CharacteristicsTool::CharacteristicsTool(app::ui::MainWindow& window, PagePrevie
         if (PagePreviewWindow* w = previewTool_.window())
             w->preview().PerformF30ItemLoad(slot, col, row, true);
     });
+    // A written cell comes into view without becoming current: the preview follows the current cell and
+    // would leave the product's page.
     connect(&assistant_, &CharacteristicsAssistant::cellWritten, this, [this](int slot, int col, int row) {
-        if (app::ui::SheetPage* page = mainWindow_.pageOfSlot(slot))
-            page->view()->selectGridCell(col, row);
+        app::ui::SheetPage* page = mainWindow_.pageOfSlot(slot);
+        if (!page)
+            return;
+        const app::GridViewport view = page->view()->gridViewport();
+        int left = view.leftCol;
+        if (col >= view.leftCol + view.visibleCols - 1)
+            left = col - view.visibleCols + 2;
+        else if (col < view.leftCol)
+            left = col;
+        page->view()->scrollToGridPosition(row, std::max(1, left));
     });
     registerItems();
 }
@@ -96,6 +109,14 @@ void CharacteristicsTool::showAssistant() {
         });
         connect(w, &CharacteristicsAssistantWindow::shown, this, [this] { onAssistantShown(true); });
         connect(w, &CharacteristicsAssistantWindow::hidden, this, [this] { onAssistantShown(false); });
+        if (preview)
+            connect(&preview->browser(), &QWebEngineView::loadFinished, this, [this](bool) {
+                PagePreviewWindow* p = previewTool_.window();
+                if (!p || !assistantShown() || pendingKeySearch_.isEmpty())
+                    return;
+                p->browser().find(pendingKeySearch_, false);
+                pendingKeySearch_.clear();
+            });
         if (preview) {
             // Left of the preview, at its height.
             const QRect frame = preview->frameGeometry();

@@ -64,6 +64,7 @@ private:
     CharacteristicsAssistant assistant_;
     AutofillSettings settings_;
     SiteRuleHosts hosts_;
+    QString pendingKeySearch_; // the key to search in the page that is loading
     QPointer<CharacteristicsAssistantWindow> assistantWindow_;
     QPointer<CharacteristicsAutofillWindow> autofillWindow_;
 };
