@@ -39,7 +39,8 @@ const SiteRule& siteRule(int rule) {
          {QStringLiteral(
               "<div class=\"product-characteristics__spec-title\">{get}</div></div>|{multiget}[NEXTPAIR]"),
           QStringLiteral("<div id={skip}>|[VALUE]:"), QStringLiteral("<{skip}>|")}},
-        {{QStringLiteral("[GETHTML]:[0]<div class=\"tab-pane\" id=\"tab-specification\">|||[0][AUTO]div")},
+        {{QStringLiteral("[GETHTML]:[0]<div class=\"tab-pane\" id=\"tab-sp") +
+          QStringLiteral("ecification\">|||[0][AUTO]div")},
          {QStringLiteral("<td itemprop=\"name\">{get}</tr>|{multiget}[NEXTPAIR]"),
           QStringLiteral("<td itemprop=\"value\">|[VALUE]:"), QStringLiteral("<{skip}>|")}},
         {{QStringLiteral("[GETHTML]:[0]<div class=\"product-page-left-side\">|||[0][AUTO]div")},

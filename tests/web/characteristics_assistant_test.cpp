@@ -4,8 +4,8 @@
 #include "../common/scripted_notifier.h"
 #include "../common/workspace_fixture.h"
 #include "app/clipboard.h"
+#include "characteristics_fixtures.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace gridora;
@@ -230,9 +230,7 @@ TEST_F(AssistantTest, CopyAndPasteARowsCharacteristics) {
 }
 
 TEST_F(AssistantTest, AutofillMatchesThePageAndFillsOnlyEmptyCells) {
-    QFile file(QStringLiteral(GRIDORA_TEST_DATA_DIR "/characteristics/rule5.html"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(file.readAll());
+    const QString html = characteristicsFixture(QStringLiteral("rule5.html"));
     const QString url = "https://" + defaultSiteRuleHosts().hosts[4].first() + "/item";
     putCells(workspace, slot, [](app::Grid& grid) {
         grid.setCellAtColRow(3, 1, "Цвет корпуса");

@@ -2,8 +2,8 @@
 
 #include "../common/qt_printers.h"
 #include "../common/scripted_notifier.h"
+#include "characteristics_fixtures.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace gridora::web;
@@ -17,9 +17,7 @@ inline void PrintTo(const PageCharacteristic& pair, std::ostream* os) {
 namespace {
 
 QString fixture(const QString& name) {
-    QFile file(QStringLiteral(GRIDORA_TEST_DATA_DIR "/characteristics/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return QString::fromUtf8(file.readAll());
+    return characteristicsFixture(name);
 }
 
 QString hostOfRule(int rule) {

@@ -1,5 +1,6 @@
 // The properties assistant and the characteristics autofill beside the web page preview, offscreen, on a
 // product page served on loopback.
+#include "../web/characteristics_fixtures.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -45,9 +45,7 @@ using namespace gridora::web::ui;
 namespace {
 
 QByteArray productPage() {
-    QFile file(QStringLiteral(GRIDORA_TEST_DATA_DIR "/characteristics/rule5.html"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray page = file.readAll();
+    QByteArray page = characteristicsFixture(QStringLiteral("rule5.html")).toUtf8();
     // A block over the top left corner of the page, for the pick at the mouse position.
     page.replace("<body>", "<body><div id=\"warranty\" style=\"position:absolute;left:0;top:0;width:300px;"
                            "height:200px;background:#eee\">12 мес.</div>");
