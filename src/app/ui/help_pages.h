@@ -48,6 +48,8 @@ inline const QString kTextPastes = QStringLiteral("text_pastes");
 inline const QString kColourFill = QStringLiteral("colour_fill");
 inline const QString kGridKeys = QStringLiteral("grid_keys");
 inline const QString kWebContentParser = QStringLiteral("web_content_parser");
+inline const QString kCharacteristicsAssistant = QStringLiteral("characteristics_assistant");
+inline const QString kCharacteristicsAutofill = QStringLiteral("characteristics_autofill");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

@@ -12,6 +12,9 @@
 #include "project/settings_registry.h"
 #include "web/page_preview.h"
 #include "web/ui/auto_wait_window.h"
+#include "web/ui/characteristics_assistant_window.h"
+#include "web/ui/characteristics_autofill_window.h"
+#include "web/ui/characteristics_tool.h"
 #include "web/ui/page_preview_window.h"
 
 #include <QEvent>
@@ -34,6 +37,7 @@ PagePreviewTool::PagePreviewTool(app::ui::MainWindow& window) : QObject(&window)
         window_->showCellImages(cellText);
     });
     registerItems();
+    characteristics_ = new CharacteristicsTool(window, *this);
 }
 
 PagePreviewTool::~PagePreviewTool() = default;
@@ -65,6 +69,15 @@ void PagePreviewTool::showWindow() {
         connect(window_, &PagePreviewWindow::helpRequested, this,
                 [this] { mainWindow_.openHelpPage(app::ui::help::kWebPagePreview); });
         connect(window_, &PagePreviewWindow::autoWaitRequested, this, &PagePreviewTool::showAutoWaitWindow);
+        connect(window_, &PagePreviewWindow::assistantRequested, characteristics_,
+                &CharacteristicsTool::showAssistant);
+        // Picked and selected values go to the properties assistant while it shows.
+        connect(&window_->preview(), &PagePreview::bridgeAnswered, characteristics_,
+                [this](BridgeAnswer answer, const QString& payload) {
+                    if ((answer == BridgeAnswer::PickedText || answer == BridgeAnswer::SelectedText) &&
+                        characteristics_->assistantShown())
+                        characteristics_->assistant().insertValue(payload);
+                });
         window_->installEventFilter(this);
         for (QsciScintilla* editor : window_->scriptEditors())
             mainWindow_.textPaneZoom().attach(editor);
@@ -80,6 +93,9 @@ bool PagePreviewTool::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Show)
             runScript = [this](int, int, int) { window_->preview().Action2Execute(); };
         mainWindow_.cellHooks().setHandler(app::ui::CellHooks::Key::F2, std::move(runScript));
+        // The assistant closes with the preview.
+        if (event->type() == QEvent::Hide && characteristics_->assistantWindow())
+            characteristics_->assistantWindow()->close();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -6,12 +6,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 namespace gridora::app::ui {
 class MainWindow;
 }
 
 namespace gridora::web::ui {
+
+class CharacteristicsTool;
 
 // The web page preview of the main window: opened from its launcher "Webpage Preview", it follows the
 // active tab's current cell and takes the main window's F2 while shown, and keeps its settings in the
@@ -30,6 +33,8 @@ public:
     void showAutoWaitWindow();
     PagePreviewWindow* window() const { return window_; }
     AutoWaitWindow* autoWaitWindow() const { return autoWait_; }
+    // The properties assistant and the characteristics autofill that work with the preview.
+    CharacteristicsTool& characteristics() { return *characteristics_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +46,7 @@ private:
     PagePreviewSettings settings_;
     QPointer<PagePreviewWindow> window_;
     QPointer<AutoWaitWindow> autoWait_;
+    CharacteristicsTool* characteristics_; // owned by the main window
 };
 
 } // namespace gridora::web::ui
