@@ -1,7 +1,9 @@
 #pragma once
 
+#include "web/image_galleries.h"
 #include "web/page_preview_settings.h"
 #include "web/ui/auto_wait_window.h"
+#include "web/ui/image_gallery_windows.h"
 #include "web/ui/page_preview_window.h"
 
 #include <QObject>
@@ -32,6 +34,13 @@ public:
     void showWindow();
     void showAutoWaitWindow();
     PagePreviewWindow* window() const { return window_; }
+    ImageGalleries* galleries() const { return galleries_; }
+    // "IV" with the left button: the images of the selected cells; with the right one, its settings.
+    void showSelectedImageCells();
+    void showImageTableSettings();
+    void showPickColumnSettings();
+    ImageGallerySettingWindow* imageTableSettingsWindow() const { return tableSettings_; }
+    ImageGallerySettingWindow* pickColumnWindow() const { return pickColumn_; }
     AutoWaitWindow* autoWaitWindow() const { return autoWait_; }
     // The properties assistant and the characteristics autofill that work with the preview.
     CharacteristicsTool& characteristics() { return *characteristics_; }
@@ -41,12 +50,16 @@ protected:
 
 private:
     void registerItems();
+    void installGalleries();
 
     app::ui::MainWindow& mainWindow_;
     PagePreviewSettings settings_;
     QPointer<PagePreviewWindow> window_;
     QPointer<AutoWaitWindow> autoWait_;
     CharacteristicsTool* characteristics_; // owned by the main window
+    ImageGalleries* galleries_ = nullptr;
+    ImageGallerySettingWindow* tableSettings_ = nullptr;
+    ImageGallerySettingWindow* pickColumn_ = nullptr;
 };
 
 } // namespace gridora::web::ui
