@@ -59,7 +59,7 @@ size_t httpWrite(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
-HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume) {
+HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume) {
     ensureCurlInitialised();
     HttpGetResult result;
     CURL* h = curl_easy_init();
@@ -93,7 +93,7 @@ HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, cons
     return result;
 }
 
-QByteArray FtpUrlPath(const QString& remotePath) {
+QByteArray ftpUrlPath(const QString& remotePath) {
     QString path = remotePath;
     QByteArray out = "/";
     if (path.startsWith(u'/')) {
@@ -243,7 +243,7 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
     }
     Session& s = *session_;
     CURL* h = s.handle;
-    const QByteArray url = baseUrl_ + FtpUrlPath(remotePath);
+    const QByteArray url = baseUrl_ + ftpUrlPath(remotePath);
     s.setCommand({});
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_NOBODY, 0L);

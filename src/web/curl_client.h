@@ -36,8 +36,8 @@ struct HttpGetResult {
 // breaks the transfer off.
 using HttpBodyConsumer = std::function<bool(long status, const char* data, qsizetype size)>;
 
-// GETs an address (as EncodeUrlForRequest gives it), following redirects.
-HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume);
+// GETs an address (as encodeUrlForRequest gives it), following redirects.
+HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume);
 
 // Where an FTP client connects and how.
 struct FtpEndpoint {
@@ -89,6 +89,6 @@ private:
 
 // The path of an FTP address: every character but letters, digits, "/", "-", "_", "." and "~" as percent
 // codes of its UTF-8 bytes; a leading "/" (an absolute path) as "%2F" after the address's own "/".
-QByteArray FtpUrlPath(const QString& remotePath);
+QByteArray ftpUrlPath(const QString& remotePath);
 
 } // namespace gridora::web
