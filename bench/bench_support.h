@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/notifier.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // Shared bits of the benchmarks: the data file named by an environment variable, and memory readings.
@@ -34,5 +38,20 @@ inline double procStatusBytes(const char* field) {
     std::fclose(f);
     return kb * 1024;
 }
+
+// The row count of a generated table: GRIDORA_BENCH_ROWS when set, else `fallback`.
+inline int rowCountFromEnv(int fallback = 1000000) {
+    const char* env = std::getenv("GRIDORA_BENCH_ROWS");
+    return env ? std::max(1, std::atoi(env)) : fallback;
+}
+
+// Answers every message with OK and shows nothing.
+class SilentNotifier final : public gridora::app::Notifier {
+public:
+    gridora::app::MessageAnswer show(const QString&, gridora::app::MessageKind,
+                                     gridora::app::MessageButtons) override {
+        return gridora::app::MessageAnswer::Ok;
+    }
+};
 
 } // namespace bench

@@ -4,11 +4,13 @@
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
 #include "app/version_check.h"
+#include "files/ui/batch_file_tools.h"
 #include "files/ui/file_tools.h"
 #include "product/similar_title_matcher.h"
 #include "product/ui/asc_settings_tool.h"
 #include "product/ui/characteristics_columns_tool.h"
 #include "product/ui/duplicate_finder_tool.h"
+#include "product/ui/table_merge_tool.h"
 #include "product/ui/title_comparison_tool.h"
 #include "product/ui/word_frequency_tool.h"
 #include "project/program_folder.h"
@@ -21,7 +23,9 @@
 #include "tools/ui/product_text_pages.h"
 #include "tools/ui/row_filter_tool.h"
 #include "tools/ui/search_replace_tool.h"
+#include "tools/ui/table_rewrite_tools.h"
 #include "tools/ui/table_tools_tool.h"
+#include "web/curl_client.h"
 #include "web/ui/image_download_tool.h"
 
 #include <QApplication>
@@ -52,11 +56,14 @@ int main(int argc, char** argv) {
     new gridora::product::ui::TitleComparisonTool(window);
     new gridora::product::ui::WordFrequencyTool(window);
     new gridora::product::ui::CharacteristicsColumnsTool(window);
+    new gridora::product::ui::TableMergeTool(window);
     new gridora::files::ui::FileTools(window); // owned by the window
+    new gridora::files::ui::BatchFileTools(window);
     new gridora::tools::ui::RowFilterTool(window);
     // After SearchReplaceTool: it takes the right click of its search button.
     new gridora::tools::ui::MultiSearchTool(window);
     new gridora::tools::ui::AutomatorTool(window);
+    new gridora::tools::ui::TableRewriteTools(window, gridora::web::curlFormPoster());
     window.setStartupArguments(QApplication::arguments().mid(1));
     window.show();
 

@@ -12,6 +12,23 @@ namespace {
 constexpr qsizetype kFlushSize = qsizetype(1) << 20;
 }
 
+void appendWithQuotesDoubled(QByteArray& out, QByteArrayView cell, QByteArrayView quote) {
+    if (quote.isEmpty()) {
+        out.append(cell);
+        return;
+    }
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype hit = cell.indexOf(quote, pos);
+        if (hit < 0)
+            break;
+        out.append(cell.sliced(pos, hit - pos + quote.size()));
+        out.append(quote);
+        pos = hit + quote.size();
+    }
+    out.append(cell.sliced(pos));
+}
+
 void appendCsvTableRow(QByteArray& out, const CsvRow& row, QByteArrayView separator, QByteArrayView quote) {
     for (int c = 0; c < row.width; ++c) {
         if (c > 0)
@@ -19,21 +36,8 @@ void appendCsvTableRow(QByteArray& out, const CsvRow& row, QByteArrayView separa
         const QByteArrayView cell = row.utf8(c);
         if (cell.isEmpty())
             continue;
-        if (quote.isEmpty()) {
-            out.append(cell);
-            continue;
-        }
         out.append(quote);
-        qsizetype pos = 0;
-        for (;;) {
-            const qsizetype hit = cell.indexOf(quote, pos);
-            if (hit < 0)
-                break;
-            out.append(cell.sliced(pos, hit - pos + quote.size()));
-            out.append(quote);
-            pos = hit + quote.size();
-        }
-        out.append(cell.sliced(pos));
+        appendWithQuotesDoubled(out, cell, quote);
         out.append(quote);
     }
 }

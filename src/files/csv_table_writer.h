@@ -10,6 +10,9 @@
 
 namespace gridora::files {
 
+// Appends `cell` with every occurrence of `quote` doubled (nothing is doubled for an empty quote).
+void appendWithQuotesDoubled(QByteArray& out, QByteArrayView cell, QByteArrayView quote);
+
 // Appends one row as the file tools write it: cells joined by the separator, each cell with its quotes
 // doubled and enclosed in quotes unless it is empty (an empty cell is written as nothing). Neither
 // numbers nor blanks get any treatment of their own. An empty quote writes cells as they are.

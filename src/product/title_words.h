@@ -8,6 +8,9 @@
 
 namespace gridora::product {
 
+// Calls visit(begin, end) for each word of a title: a maximal run of letters and digits, [begin, end).
+template <typename Visit> void forEachTitleWordSpan(QStringView title, Visit&& visit);
+
 // Calls visit(QString) for each word of a title: a maximal run of letters and digits, lower-cased,
 // with "ё" as "е". Every other character only separates words.
 template <typename Visit> void forEachTitleWord(QStringView title, Visit&& visit);
@@ -30,7 +33,7 @@ bool ISOnlyRUSCharsInString(QStringView Str);
 
 // --- implementation of the template ---
 
-template <typename Visit> void forEachTitleWord(QStringView title, Visit&& visit) {
+template <typename Visit> void forEachTitleWordSpan(QStringView title, Visit&& visit) {
     const qsizetype n = title.size();
     qsizetype i = 0;
     while (i < n) {
@@ -41,13 +44,19 @@ template <typename Visit> void forEachTitleWord(QStringView title, Visit&& visit
         qsizetype end = i + 1;
         while (end < n && isTitleWordChar(title[end]))
             ++end;
-        QString word(end - i, Qt::Uninitialized);
-        QChar* d = word.data();
-        for (qsizetype k = i; k < end; ++k)
-            *d++ = foldYo(title[k].toLower());
-        visit(std::move(word));
+        visit(i, end);
         i = end;
     }
+}
+
+template <typename Visit> void forEachTitleWord(QStringView title, Visit&& visit) {
+    forEachTitleWordSpan(title, [&](qsizetype begin, qsizetype end) {
+        QString word(end - begin, Qt::Uninitialized);
+        QChar* d = word.data();
+        for (qsizetype k = begin; k < end; ++k)
+            *d++ = foldYo(title[k].toLower());
+        visit(std::move(word));
+    });
 }
 
 } // namespace gridora::product

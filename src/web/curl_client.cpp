@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
 #include <curl/curl.h>
 #include <mutex>
@@ -30,6 +31,17 @@ void applyCommonOptions(CURL* h, const TransferLimits& limits, const std::atomic
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &abortCheck);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(abort));
+}
+
+// An HTTP(S) address with its redirects (to HTTP(S) only) and the user agent; both texts must outlive the
+// transfer.
+void applyHttpTarget(CURL* h, const QByteArray& url, const QByteArray& agent) {
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 20L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
 }
 
 QString curlErrorText(CURLcode code, const char* errorBuffer) {
@@ -72,12 +84,7 @@ HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, cons
     const QByteArray agent = options.userAgent.toUtf8();
     // An empty proxy text switches off the proxies of the environment too.
     const QByteArray proxy = options.proxy.toUtf8();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 20L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
+    applyHttpTarget(h, url, agent);
     curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &httpWrite);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
@@ -91,6 +98,127 @@ HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, cons
             transfer.refused ? QStringLiteral("the body was refused") : curlErrorText(code, errorBuffer);
     curl_easy_cleanup(h);
     return result;
+}
+
+namespace {
+
+struct PostTransfer {
+    QByteArray* body;
+    qsizetype maxBytes;
+    bool tooLong = false;
+};
+
+size_t postWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<PostTransfer*>(user);
+    const size_t total = size * count;
+    if (t->body->size() + qsizetype(total) > t->maxBytes) {
+        t->tooLong = true;
+        return 0;
+    }
+    t->body->append(data, qsizetype(total));
+    return total;
+}
+
+// The multipart body of a request with files: one part per field, file and text part, in order.
+curl_mime* multipartOf(CURL* h, const text::FormRequest& request) {
+    curl_mime* mime = curl_mime_init(h);
+    for (const text::FormRequestPart& part : request.parts) {
+        curl_mimepart* p = curl_mime_addpart(mime);
+        const QByteArray name = request.encoded(part.name);
+        switch (part.kind) {
+        case text::FormRequestPart::Kind::Field: {
+            const QByteArray value = request.encoded(part.value);
+            curl_mime_name(p, name.constData());
+            curl_mime_data(p, value.constData(), size_t(value.size()));
+            break;
+        }
+        case text::FormRequestPart::Kind::File:
+            curl_mime_name(p, name.constData());
+            curl_mime_filedata(p, QFile::encodeName(part.value).constData());
+            break;
+        case text::FormRequestPart::Kind::Text: {
+            const QByteArray value = request.encoded(part.value);
+            curl_mime_data(p, value.constData(), size_t(value.size()));
+            curl_mime_type(p, request.isUtf8() ? "text/plain; charset=utf-8" : "text/plain");
+            break;
+        }
+        }
+    }
+    return mime;
+}
+
+} // namespace
+
+HttpPostResult HttpPostForm(const QByteArray& url, const text::FormRequest& request,
+                            const HttpPostOptions& options) {
+    ensureCurlInitialised();
+    HttpPostResult result;
+    CURL* h = curl_easy_init();
+    if (!h) {
+        result.error = QStringLiteral("curl_easy_init failed");
+        return result;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    PostTransfer transfer{&result.body, options.maxBodyBytes};
+    const QByteArray agent = options.userAgent.toUtf8();
+    applyHttpTarget(h, url, agent);
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(options.totalTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &postWrite);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    applyCommonOptions(h, options.limits, options.abort, errorBuffer);
+
+    // No "Expect: 100-continue" round trip before a larger body.
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    curl_mime* mime = nullptr;
+    QByteArray body;
+    if (request.hasFiles()) {
+        mime = multipartOf(h, request);
+        curl_easy_setopt(h, CURLOPT_MIMEPOST, mime);
+    } else {
+        body = request.formBody();
+        headers = curl_slist_append(headers, ("Content-Type: " + request.contentTypeHeader()).constData());
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
+    }
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+
+    const CURLcode code = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    result.complete = code == CURLE_OK;
+    if (!result.complete) {
+        result.error = transfer.tooLong
+                           ? QStringLiteral("the answer is longer than %1 bytes").arg(options.maxBodyBytes)
+                           : curlErrorText(code, errorBuffer);
+        result.body.clear();
+    }
+    curl_easy_cleanup(h);
+    curl_mime_free(mime);
+    curl_slist_free_all(headers);
+    return result;
+}
+
+app::FormPoster curlFormPoster() {
+    return [](const app::FormPostCall& call) {
+        HttpPostOptions options;
+        options.userAgent = call.userAgent;
+        options.limits.connectTimeoutMs = call.connectTimeoutMs;
+        options.limits.stallTimeoutSec = std::max(1, call.totalTimeoutMs / 1000);
+        options.totalTimeoutMs = call.totalTimeoutMs;
+        options.abort = call.stop;
+        HttpPostResult result = HttpPostForm(call.url, call.request, options);
+        app::FormPostAnswer answer;
+        if (!result.complete) {
+            answer.error = result.error;
+        } else if (result.status >= 400) {
+            answer.error = QStringLiteral("HTTP %1").arg(result.status);
+        } else {
+            answer.ok = true;
+            answer.body = std::move(result.body);
+        }
+        return answer;
+    };
 }
 
 QByteArray ftpUrlPath(const QString& remotePath) {

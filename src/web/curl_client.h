@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/form_poster.h"
+#include "text/form_request.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -38,6 +41,31 @@ using HttpBodyConsumer = std::function<bool(long status, const char* data, qsize
 
 // GETs an address (as encodeUrlForRequest gives it), following redirects.
 HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume);
+
+struct HttpPostOptions {
+    QString userAgent;
+    TransferLimits limits;
+    int totalTimeoutMs = 120000;       // the whole exchange, whatever the server does
+    qsizetype maxBodyBytes = 64 << 20; // a longer answer fails
+    const std::atomic_bool* abort = nullptr;
+};
+
+struct HttpPostResult {
+    bool complete = false; // a whole response arrived (of any status)
+    long status = 0;       // of the last response, after redirects
+    QByteArray body;
+    QString error; // why the exchange failed
+};
+
+// POSTs a form request (text/form_request.h) to an address (as EncodeUrlForRequest gives it), following
+// redirects: as multipart form data when it holds a file (fields and text parts in its character set,
+// files read from disk), otherwise its form body with its content type. Blocking; any thread.
+HttpPostResult HttpPostForm(const QByteArray& url, const text::FormRequest& request,
+                            const HttpPostOptions& options);
+
+// The program's form poster (app/form_poster.h) over HttpPostForm: the call's time-outs and stop flag,
+// a status of 400 or more counted as a failure.
+app::FormPoster curlFormPoster();
 
 // Where an FTP client connects and how.
 struct FtpEndpoint {

@@ -197,14 +197,10 @@ TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileAModalDialogIsOpen) {
 TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
     const QString folder = helpFolder();
     ASSERT_FALSE(folder.isEmpty()) << helpFolderCandidates().join(", ").toStdString();
-    for (const QString& id : {help::kIndex,           help::kSearchReplace,  help::kRuleLanguage,
-                              help::kAscSettings,     help::kTableTools,     help::kDuplicateFinder,
-                              help::kTitleComparison, help::kWordFrequency,  help::kCharacteristicsColumns,
-                              help::kCsvCompare,      help::kCsvFileManager, help::kXlsxCsvConverter,
-                              help::kCsvSlice,        help::kSorting,        help::kNavigation,
-                              help::kTableInfo,       help::kImageDownload,  help::kFtpSettings,
-                              help::kImageProcessing, help::kRowFilter,      help::kMultiSearch,
-                              help::kAutomator}) {
+    const QString ids[] = {
+#include "help_page_ids.inc"
+    };
+    for (const QString& id : ids) {
         const QUrl page = helpPageUrl(id);
         ASSERT_TRUE(page.isLocalFile()) << id.toStdString();
         EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << id.toStdString();

@@ -33,6 +33,14 @@ inline const QString kCsvCompare = QStringLiteral("csv_compare");
 inline const QString kCsvFileManager = QStringLiteral("csv_file_manager");
 inline const QString kXlsxCsvConverter = QStringLiteral("xlsx_csv_converter");
 inline const QString kCsvSlice = QStringLiteral("csv_slice");
+inline const QString kTableMerge = QStringLiteral("table_merge");
+inline const QString kManualMatching = QStringLiteral("manual_matching");
+inline const QString kPriceRecalculation = QStringLiteral("price_recalculation");
+inline const QString kIdGeneration = QStringLiteral("id_generation");
+inline const QString kTableRestructuring = QStringLiteral("table_restructuring");
+inline const QString kApiProcessing = QStringLiteral("api_processing");
+inline const QString kCsvMassProcessing = QStringLiteral("csv_mass_processing");
+inline const QString kTableSplit = QStringLiteral("table_split");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

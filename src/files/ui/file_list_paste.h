@@ -17,4 +17,12 @@ inline void pastePathsFromClipboard(QListWidget& list) {
     }
 }
 
+// The texts of all items of a list, each followed by CR LF, for the clipboard.
+inline QString listItemLines(const QListWidget& list) {
+    QString text;
+    for (int i = 0; i < list.count(); ++i)
+        text += list.item(i)->text() + QStringLiteral("\r\n");
+    return text;
+}
+
 } // namespace gridora::files::ui

@@ -1,0 +1,188 @@
+#include "tools/ui/table_restructuring_window.h"
+
+#include "app/notifier.h"
+#include "app/progress.h"
+#include "app/ui/main_window.h"
+#include "app/workspace.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace gridora::tools::ui {
+
+// The window's gauge as the run's progress; it lets the window answer (the stop button) while it moves.
+class TableRestructuringWindow::Gauge final : public app::ProgressSink {
+public:
+    explicit Gauge(TableRestructuringWindow& window) : window_(window) {}
+    void start() override {
+        window_.stopRequested_ = false;
+        window_.gauge_->setValue(0);
+        pumped_.start();
+    }
+    void setPercent(int percent) override {
+        window_.gauge_->setValue(percent);
+        // Pending messages are handled as the run starts and then every 30 ms.
+        if (!pumpedOnce_ || pumped_.elapsed() >= 30) {
+            pumpedOnce_ = true;
+            QApplication::processEvents();
+            pumped_.restart();
+        }
+    }
+    bool stopped() const override { return window_.stopRequested_; }
+
+private:
+    TableRestructuringWindow& window_;
+    QElapsedTimer pumped_;
+    bool pumpedOnce_ = false;
+};
+
+namespace {
+const QString kStartColumnLabel = QStringLiteral("С какого по счету столбца идут характеристики в таблице");
+const QString kPairsHint =
+    QStringLiteral("преобразовать таблицу с именами характеристик в строке заголовка в таблицу с именами "
+                   "характеристик и их значениями в соседних ячейках (клик для подробной информации)");
+} // namespace
+
+TableRestructuringWindow::TableRestructuringWindow(app::ui::MainWindow& mainWindow)
+    : QDialog(&mainWindow, Qt::Tool), mainWindow_(mainWindow) {
+    setWindowTitle(QStringLiteral(" Перестройка таблицы"));
+    setModal(false);
+
+    nameHeaderEdit_ = new QLineEdit;
+    nameHeaderEdit_->setObjectName(QStringLiteral("nameHeaderEdit"));
+    valueHeaderEdit_ = new QLineEdit;
+    valueHeaderEdit_->setObjectName(QStringLiteral("valueHeaderEdit"));
+    separatorEdit_ = new QLineEdit;
+    separatorEdit_->setObjectName(QStringLiteral("separatorEdit"));
+    separatorEdit_->setToolTip(QStringLiteral(
+        "Символ, через который добавлять значения характеристик ({br} для обозначения переноса "
+        "строки)"));
+
+    static const char16_t* kPageCaptions[] = {u"Имена характеристик из заголовков в новые столбцы",
+                                              u"Имена характеристик из ячеек в заголовки",
+                                              u"Имена характеристик из заголовков в ячейки"};
+    pages_ = new QTabWidget;
+    for (int i = 0; i < 3; ++i) {
+        startSpins_[i] = new QSpinBox;
+        startSpins_[i]->setObjectName(QStringLiteral("startColumnSpin%1").arg(i));
+        startSpins_[i]->setRange(1, kRestructuringColumnMax);
+        runButtons_[i] = new QPushButton(QStringLiteral("Выполнить перестроение таблицы"));
+        runButtons_[i]->setObjectName(QStringLiteral("runButton%1").arg(i));
+        runButtons_[i]->setAutoDefault(false);
+        helpButtons_[i] = new QPushButton(QStringLiteral("Справка"));
+        helpButtons_[i]->setObjectName(QStringLiteral("helpButton%1").arg(i));
+        helpButtons_[i]->setAutoDefault(false);
+        if (i < 2)
+            helpButtons_[i]->setToolTip(kPairsHint);
+
+        auto* page = new QWidget;
+        auto* form = new QFormLayout(page);
+        form->addRow(kStartColumnLabel, startSpins_[i]);
+        if (i == 0) {
+            form->addRow(QStringLiteral("Заголовок столбцов с именами"), nameHeaderEdit_);
+            form->addRow(QStringLiteral("Заголовок столбцов со значениями"), valueHeaderEdit_);
+        } else if (i == 2) {
+            form->addRow(QStringLiteral("Разделитель имени и значения"), separatorEdit_);
+        }
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(runButtons_[i]);
+        buttons->addStretch();
+        buttons->addWidget(helpButtons_[i]);
+        form->addRow(buttons);
+        pages_->addTab(page, QString::fromUtf16(kPageCaptions[i]));
+
+        const Method method = Method(i);
+        connect(runButtons_[i], &QPushButton::clicked, this, [this, method] { runMethod(method); });
+        connect(helpButtons_[i], &QPushButton::clicked, this, &TableRestructuringWindow::helpRequested);
+    }
+
+    gauge_ = new QProgressBar;
+    gauge_->setObjectName(QStringLiteral("gauge"));
+    gauge_->setRange(0, 100);
+    gauge_->setValue(0);
+    stopButton_ = new QPushButton(QStringLiteral("Остановить"));
+    stopButton_->setObjectName(QStringLiteral("stopButton"));
+    stopButton_->setAutoDefault(false);
+    stopButton_->setEnabled(false);
+    connect(stopButton_, &QPushButton::clicked, this, &TableRestructuringWindow::stop);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(gauge_, 1);
+    bottom->addWidget(stopButton_);
+    layout->addLayout(bottom);
+
+    const RestructuringSettings defaults;
+    for (int i = 0; i < 3; ++i)
+        setSettings(Method(i), defaults);
+}
+
+RestructuringSettings TableRestructuringWindow::settings(Method method) const {
+    RestructuringSettings s;
+    s.startColumn = startSpins_[int(method)]->value();
+    s.nameHeader = nameHeaderEdit_->text();
+    s.valueHeader = valueHeaderEdit_->text();
+    s.separator = separatorEdit_->text();
+    return s;
+}
+
+void TableRestructuringWindow::setSettings(Method method, const RestructuringSettings& s) {
+    startSpins_[int(method)]->setValue(s.startColumn);
+    if (method == Method::HeaderNamesToPairs) {
+        nameHeaderEdit_->setText(s.nameHeader);
+        valueHeaderEdit_->setText(s.valueHeader);
+    } else if (method == Method::HeaderNamesIntoCells) {
+        separatorEdit_->setText(s.separator);
+    }
+}
+
+void TableRestructuringWindow::stop() {
+    stopRequested_ = true;
+    stopButton_->setEnabled(false);
+}
+
+TableToolOutcome TableRestructuringWindow::runMethod(Method method) {
+    QPushButton* button = runButtons_[int(method)];
+    if (!button->isEnabled())
+        return {};
+    const RestructuringSettings s = settings(method);
+    button->setEnabled(false);
+    stopButton_->setEnabled(true);
+    app::Workspace& workspace = mainWindow_.workspace();
+    const int slot = workspace.activeIndex();
+    Gauge gauge(*this);
+    const TableToolOutcome outcome = runTableTool(
+        workspace, slot, TableToolFrame{}, true,
+        [method, &s](TableToolRun& run) {
+            switch (method) {
+            case Method::HeaderNamesToPairs:
+                headerNamesToPairs(run, s);
+                break;
+            case Method::PairsToHeaderNames:
+                pairsToHeaderNames(run, s);
+                break;
+            case Method::HeaderNamesIntoCells:
+                headerNamesIntoCells(run, s);
+                break;
+            }
+        },
+        gauge, mainWindow_.notifier());
+    if (outcome.busy)
+        mainWindow_.notifier().show(app::kTableBusyMessage, app::MessageKind::Warning);
+    else if (!outcome.stopped)
+        gauge_->setValue(100);
+    button->setEnabled(true);
+    stopButton_->setEnabled(false);
+    return outcome;
+}
+
+} // namespace gridora::tools::ui

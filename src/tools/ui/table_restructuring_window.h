@@ -1,0 +1,62 @@
+#pragma once
+
+#include "tools/table_restructuring.h"
+#include "tools/table_tool_frame.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace gridora::app::ui {
+class MainWindow;
+}
+
+namespace gridora::tools::ui {
+
+// " Перестройка таблицы": the three conversions of characteristics between table layouts, one per page,
+// each run on the active tab with the window's gauge and "Остановить".
+class TableRestructuringWindow final : public QDialog {
+    Q_OBJECT
+public:
+    enum class Method { HeaderNamesToPairs, PairsToHeaderNames, HeaderNamesIntoCells };
+
+    explicit TableRestructuringWindow(app::ui::MainWindow& mainWindow);
+
+    // The settings of one page (its start column; the header texts of the first page, the separator of
+    // the third).
+    RestructuringSettings settings(Method method) const;
+    void setSettings(Method method, const RestructuringSettings& settings);
+
+    TableToolOutcome runMethod(Method method);
+    void stop();
+
+    QPushButton* runButton(Method method) const { return runButtons_[int(method)]; }
+    QPushButton* helpButton(Method method) const { return helpButtons_[int(method)]; }
+    QPushButton* stopButton() const { return stopButton_; }
+    QProgressBar* gauge() const { return gauge_; }
+    QTabWidget* pages() const { return pages_; }
+
+signals:
+    void helpRequested();
+
+private:
+    class Gauge;
+
+    app::ui::MainWindow& mainWindow_;
+    QTabWidget* pages_;
+    QSpinBox* startSpins_[3];
+    QLineEdit* nameHeaderEdit_;
+    QLineEdit* valueHeaderEdit_;
+    QLineEdit* separatorEdit_;
+    QPushButton* runButtons_[3];
+    QPushButton* helpButtons_[3];
+    QProgressBar* gauge_;
+    QPushButton* stopButton_;
+    bool stopRequested_ = false;
+};
+
+} // namespace gridora::tools::ui

@@ -1,0 +1,206 @@
+#include "files/table_split.h"
+#include "files_test_support.h"
+#include "scripted_notifier.h"
+#include "stop_after_reports.h"
+#include "text/cp1251_codec.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace gridora;
+using namespace gridora::files;
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// A grid whose rows 1.. hold the given rows.
+app::Grid gridOf(const QList<QStringList>& rows) {
+    app::Grid grid(10, int(rows.size()) + 1);
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        grid.setRowTexts(int(r) + 1, rows[r]);
+    return grid;
+}
+
+struct Split {
+    FilesFolder folder;
+    ScriptedNotifier notifier;
+    TableSplitOutcome outcome;
+
+    TableSplitOutcome run(const QList<QStringList>& rows, TableSplitSettings s = {}, TableSplitFormat f = {},
+                          app::ProgressSink* progress = nullptr) {
+        app::NullProgress none;
+        outcome =
+            splitTableIntoFiles(gridOf(rows), folder.folder(), s, f, progress ? *progress : none, notifier);
+        return outcome;
+    }
+    QString path(const QString& name) const { return folder.path(name); }
+    QByteArray read(const QString& name) const { return FilesFolder::read(path(name)); }
+    QStringList filesOnDisk() const {
+        return QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+} // namespace
+
+TEST(TableSplit, RowLinesQuoteEveryCellUpToTheLastWithText) {
+    const app::Grid grid = gridOf({{"a\"b", "", "c", "", ""}, {"", ""}, {"x"}});
+    EXPECT_EQ(GETSGRowCSVDATA(grid, 1, "\"", ";"), QString("\"a\"\"b\";\"\";\"c\""));
+    EXPECT_EQ(GETSGRowCSVDATA(grid, 2, "\"", ";"), QString());
+    EXPECT_EQ(GETSGRowCSVDATA(grid, 3, "", "||"), QString("x"));
+}
+
+TEST(TableSplit, CategoryStampsKeepLettersDigitsBlanksDashesAndBrackets) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Обувь!", "Обувь"},         {"a_b", "a-b"}, {"  Куртки \r\n  (зима)  ", "Куртки (зима)"},
+        {"Size 42/43", "Size 4243"}, {"!!!", ""},    {"Ёлки-палки 2", "Ёлки-палки 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeCatNameStamp(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(TableSplit, CategoriesDifferingInCaseOrRemovedCharactersShareAFileNamedByTheirFirstRow) {
+    Split split;
+    split.run({{"cat", "name"},
+               {"Обувь", "a"},
+               {"", "no category"},
+               {"", ""}, // a row without text goes nowhere
+               {"обувь", "b"},
+               {"!!!", "stamp left nothing"},
+               {"Обувь!", "c"},
+               {"Сумки", "d"}});
+    const QString shoes = split.path("Обувь_1.csv");
+    const QString unassigned = split.path("Unassigned_1.csv");
+    const QString bags = split.path("Сумки_1.csv");
+    EXPECT_EQ(split.outcome.files, QStringList({shoes, unassigned, bags}));
+    EXPECT_EQ(split.outcome.writtenLines, 6);
+    EXPECT_EQ(split.read("Обувь_1.csv"),
+              kBom + QString("\"cat\";\"name\"\r\n\"Обувь\";\"a\"\r\n\"обувь\";\"b\"\r\n\"Обувь!\";\"c\"\r\n")
+                         .toUtf8());
+    EXPECT_EQ(split.read("Unassigned_1.csv"),
+              kBom + QString("\"cat\";\"name\"\r\n\"\";\"no category\"\r\n\"!!!\";\"stamp left nothing\"\r\n")
+                         .toUtf8());
+    EXPECT_EQ(split.filesOnDisk().size(), 3);
+    EXPECT_EQ(tableSplitSummary(split.outcome),
+              QString("полученные файлы (3), всего записано строк: 6 (без учета шапок CSV)"));
+    EXPECT_TRUE(split.notifier.messages.isEmpty());
+}
+
+TEST(TableSplit, ALimitCutsACategoryIntoNumberedFilesEachWithTheHeader) {
+    Split split;
+    split.folder.write("A_1.csv", "taken"); // a number used on disk is skipped
+    TableSplitSettings s;
+    s.maxRowsPerFile = 2;
+    split.run({{"h"}, {"A", "1"}, {"A", "2"}, {"A", "3"}, {"A", "4"}, {"A", "5"}}, s);
+    EXPECT_EQ(split.outcome.files,
+              QStringList({split.path("A_2.csv"), split.path("A_3.csv"), split.path("A_4.csv")}));
+    EXPECT_EQ(split.outcome.writtenLines, 5);
+    EXPECT_EQ(split.read("A_1.csv"), QByteArray("taken"));
+    EXPECT_EQ(split.read("A_4.csv"), kBom + "\"h\"\r\n\"A\";\"5\"\r\n");
+    // The second header row is a data row of category "h2".
+    s.headerRows = 2;
+    Split two;
+    two.run({{"h1"}, {"h2"}, {"A", "1"}, {"A", "2"}, {"A", "3"}, {"A", "4"}, {"A", "5"}}, s);
+    ASSERT_EQ(two.outcome.files.size(), 3);
+    EXPECT_EQ(two.read("A_1.csv"), kBom + "\"h1\"\r\n\"h2\"\r\n\"A\";\"1\"\r\n\"A\";\"2\"\r\n");
+    EXPECT_EQ(two.read("A_3.csv"), kBom + "\"h1\"\r\n\"h2\"\r\n\"A\";\"5\"\r\n");
+}
+
+TEST(TableSplit, HeaderRowsZeroOrMoreThanTheTable) {
+    TableSplitSettings s;
+    s.headerRows = 0;
+    Split none;
+    none.run({{"A", "1"}, {"B", "2"}}, s);
+    EXPECT_EQ(none.read("A_1.csv"), kBom + "\"A\";\"1\"\r\n");
+    EXPECT_EQ(none.read("B_1.csv"), kBom + "\"B\";\"2\"\r\n");
+
+    s.headerRows = 5;
+    Split all;
+    all.run({{"A", "1"}, {"B", "2"}}, s);
+    EXPECT_TRUE(all.outcome.files.isEmpty());
+    EXPECT_TRUE(all.filesOnDisk().isEmpty());
+}
+
+TEST(TableSplit, LongCategoryNamesAreCutAndStillNumberedApart) {
+    const QString common(87, QChar(u'ж'));
+    Split split;
+    split.run({{"cat"}, {common + "один"}, {common + "два"}, {common + "один"}});
+    EXPECT_EQ(split.outcome.files,
+              QStringList({split.path(common + "_1.csv"), split.path(common + "_2.csv")}));
+    EXPECT_EQ(split.outcome.writtenLines, 3);
+}
+
+TEST(TableSplit, AnsiFilesAreWrittenAndTidiedInAnsi) {
+    TableSplitSettings s;
+    s.deleteEmptyColumns = true;
+    TableSplitFormat f;
+    f.utf8 = false;
+    Split split;
+    split.run({{"Рубрика", "Цена", "Цвет"}, {"Обувь", "", "красный"}, {"Сумки", "10", ""}}, s, f);
+    EXPECT_EQ(split.read("Обувь_1.csv"),
+              text::encodeAnsi(u"\"Рубрика\";\"Цвет\"\r\n\"Обувь\";\"красный\"\r\n"));
+    EXPECT_EQ(split.read("Сумки_1.csv"), text::encodeAnsi(u"\"Рубрика\";\"Цена\"\r\n\"Сумки\";\"10\"\r\n"));
+}
+
+TEST(TableSplit, TidyingRemovesColumnsEmptyInThatFileOnly) {
+    TableSplitSettings s;
+    s.deleteEmptyColumns = true;
+    Split split;
+    split.run({{"cat", "a", "b", "c"}, {"X", "1", "", "3"}, {"Y", "", "", "q\"r"}, {"X", "", "", ""}}, s);
+    EXPECT_EQ(split.read("X_1.csv"), kBom + "\"cat\";\"a\";\"c\"\r\n\"X\";\"1\";\"3\"\r\n\"X\"\r\n");
+    EXPECT_EQ(split.read("Y_1.csv"), kBom + "\"cat\";\"c\"\r\n\"Y\";\"q\"\"r\"\r\n");
+}
+
+TEST(TableSplit, TidyingAFileThatCannotBeReadChangesNothing) {
+    FilesFolder folder;
+    EXPECT_FALSE(AfterPROceedResultCSVDoc(folder.path("missing.csv"), "\"", ";", 1, true, 3));
+    EXPECT_FALSE(QFile::exists(folder.path("missing.csv")));
+}
+
+TEST(TableSplit, AStopLeavesTheFilesWrittenBeforeItWholeAndNoOtherFile) {
+    // A small table reports only before each file: stop before the second one.
+    StopAfterReports stop(2);
+    Split split;
+    split.run({{"cat", "v"}, {"A", "1"}, {"B", "2"}, {"C", "3"}}, {}, {}, &stop);
+    EXPECT_TRUE(split.outcome.stopped);
+    EXPECT_EQ(split.outcome.files, QStringList({split.path("A_1.csv")}));
+    EXPECT_EQ(split.filesOnDisk(), QStringList({"A_1.csv"}));
+    EXPECT_EQ(split.read("A_1.csv"), kBom + "\"cat\";\"v\"\r\n\"A\";\"1\"\r\n");
+}
+
+TEST(TableSplit, AStopWhileReadingTheRowsWritesNothing) {
+    QList<QStringList> rows{{"cat"}};
+    for (int i = 0; i < 3000; ++i)
+        rows.append({QString("C%1").arg(i % 7)});
+    StopAfterReports stop(1);
+    Split split;
+    split.run(rows, {}, {}, &stop);
+    EXPECT_TRUE(split.outcome.stopped);
+    EXPECT_TRUE(split.outcome.files.isEmpty());
+    EXPECT_TRUE(split.filesOnDisk().isEmpty());
+}
+
+TEST(TableSplit, FilesGoBesideTheTabsFileOrIntoTheContentFolder) {
+    EXPECT_EQ(tableSplitFolder("/data/shop/goods.csv"), QString("/data/shop/"));
+    EXPECT_TRUE(tableSplitFolder("").endsWith("Content/CSV/"));
+}
+
+TEST(TableSplit, AFileThatCannotBeWrittenIsSaidAndNotListed) {
+    FilesFolder folder;
+    // A file where the output folder should be: no piece can be written into it.
+    const QString notAFolder = folder.write("plain", "x");
+    ScriptedNotifier notifier;
+    app::NullProgress progress;
+    const TableSplitOutcome outcome =
+        splitTableIntoFiles(gridOf({{"cat"}, {"A"}, {"B"}}), notAFolder, {}, {}, progress, notifier);
+    EXPECT_TRUE(outcome.files.isEmpty());
+    EXPECT_EQ(outcome.writtenLines, 0);
+    ASSERT_EQ(notifier.messages.size(), 2);
+    EXPECT_TRUE(notifier.texts()[0].startsWith("Ошибка сохранения файла " +
+                                               QDir::toNativeSeparators(notAFolder + "/A_1.csv")))
+        << notifier.texts()[0].toStdString();
+    EXPECT_EQ(FilesFolder::read(notAFolder), QByteArray("x"));
+}

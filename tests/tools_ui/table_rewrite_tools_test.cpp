@@ -1,0 +1,211 @@
+// The windows of price recalculation, ID generation, table restructuring and processing by a web script
+// on the real main window, opened from their launchers.
+#include "app/ui/tool_launchers.h"
+#include "app/undo.h"
+#include "form_http_server.h"
+#include "settings_item_text.h"
+#include "shown_main_window.h"
+#include "tools/ui/table_rewrite_tools.h"
+#include "web/curl_client.h"
+
+#include "project/program_session.h"
+#include "project/settings_registry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace gridora;
+using namespace gridora::tools::ui;
+
+namespace {
+
+struct RewriteToolsWindow : ShownMainWindow {
+    TableRewriteTools* tools = new TableRewriteTools(window, web::curlFormPoster());
+    QList<QUrl> opened;
+
+    RewriteToolsWindow() {
+        window.setUrlOpener([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+    }
+    void launch(app::ui::ToolWindow which) {
+        const QList<QAction*> actions = window.launchers().launchersOf(which);
+        ASSERT_FALSE(actions.isEmpty());
+        ASSERT_TRUE(actions.first()->isEnabled());
+        actions.first()->trigger();
+    }
+    QString lastHelpPage() const {
+        return opened.isEmpty() ? QString() : QFileInfo(opened.last().toLocalFile()).fileName();
+    }
+};
+
+} // namespace
+
+TEST(TableRewriteTools, PriceRecalculationWritesTheFactorBackAndRecalculates) {
+    RewriteToolsWindow w;
+    w.load({{u"Название"_qs, u"Артикул"_qs, u"Цена"_qs}, {u"Стол"_qs, u"A1"_qs, u"1 000 руб."_qs}});
+    w.launch(app::ui::ToolWindow::PriceRecalculation);
+    PriceRecalculationWindow* price = w.tools->priceWindow();
+    ASSERT_NE(price, nullptr);
+    EXPECT_TRUE(price->isVisible());
+    EXPECT_EQ(price->windowTitle(), u" Пересчет цен"_qs);
+    EXPECT_EQ(price->settings(), tools::PriceRecalculationSettings{});
+    price->factorEdit()->setText(u" 1.1 "_qs);
+    price->recalculateButton()->click();
+    EXPECT_EQ(price->factorEdit()->text(), u"1,1"_qs);
+    EXPECT_EQ(w.grid().cellAtColRow(3, 2), u"1100"_qs);
+    EXPECT_TRUE(w.ws().activeSheet()->modified());
+
+    price->factorEdit()->setText(u"x"_qs);
+    price->recalculateButton()->click();
+    EXPECT_EQ(w.notifier.texts(), QStringList{tools::kBadFactorMessage});
+
+    price->helpButton()->click();
+    EXPECT_EQ(w.lastHelpPage(), u"price_recalculation.html"_qs);
+}
+
+TEST(TableRewriteTools, IdGenerationFillsTheChosenColumn) {
+    RewriteToolsWindow w;
+    w.load({{u"Имя"_qs}, {u"a"_qs}, {u"b"_qs}});
+    w.launch(app::ui::ToolWindow::IdGeneration);
+    IdGenerationWindow* ids = w.tools->idWindow();
+    ASSERT_NE(ids, nullptr);
+    EXPECT_EQ(ids->windowTitle(), u" Генерация ID"_qs);
+    tools::IdGenerationSettings s = ids->settings();
+    EXPECT_EQ(s, tools::IdGenerationSettings{});
+    s.column = 2;
+    s.firstId = 100;
+    s.step = 10;
+    ids->setSettings(s);
+    ids->generateButton()->click();
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"110"_qs}));
+    EXPECT_TRUE(app::RestoreSGSnapShot(w.ws(), w.ws().activeIndex()));
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs}));
+    ids->helpButton()->click();
+    EXPECT_EQ(w.lastHelpPage(), u"id_generation.html"_qs);
+}
+
+TEST(TableRewriteTools, RestructuringRunsAMethodWithItsGaugeAndStop) {
+    RewriteToolsWindow w;
+    w.load({{u"SKU"_qs, u"Цвет"_qs, u"Размер"_qs}, {u"1"_qs, u"red"_qs, u"XL"_qs}});
+    w.launch(app::ui::ToolWindow::TableRestructuring);
+    TableRestructuringWindow* r = w.tools->restructuringWindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->windowTitle(), u" Перестройка таблицы"_qs);
+    EXPECT_EQ(r->pages()->count(), 3);
+    EXPECT_FALSE(r->stopButton()->isEnabled());
+    using M = TableRestructuringWindow::Method;
+    r->runButton(M::HeaderNamesToPairs)->click();
+    EXPECT_EQ(w.grid().rowTexts(2), (QStringList{u"1"_qs, u"Цвет"_qs, u"red"_qs, u"Размер"_qs, u"XL"_qs}));
+    EXPECT_EQ(r->gauge()->value(), 100);
+    EXPECT_TRUE(w.ws().activeSheet()->modified());
+    EXPECT_TRUE(r->runButton(M::HeaderNamesToPairs)->isEnabled());
+
+    r->runButton(M::PairsToHeaderNames)->click();
+    EXPECT_EQ(w.grid().rowTexts(1), (QStringList{u"SKU"_qs, u"Цвет"_qs, u"Размер"_qs}));
+    EXPECT_EQ(w.grid().rowTexts(2), (QStringList{u"1"_qs, u"red"_qs, u"XL"_qs}));
+
+    // A busy tab is refused with the usual message.
+    {
+        app::BusyGuard guard = w.ws().tryMarkBusy(w.ws().activeIndex());
+        EXPECT_TRUE(r->runMethod(M::HeaderNamesIntoCells).busy);
+        EXPECT_EQ(w.notifier.texts(), QStringList{app::kTableBusyMessage});
+    }
+    r->runButton(M::HeaderNamesIntoCells)->click();
+    EXPECT_EQ(w.grid().rowTexts(2), (QStringList{u"1"_qs, u"Цвет=red"_qs, u"Размер=XL"_qs}));
+
+    r->helpButton(M::PairsToHeaderNames)->click();
+    EXPECT_EQ(w.lastHelpPage(), u"table_restructuring.html"_qs);
+}
+
+TEST(TableRewriteTools, TheStopButtonEndsARestructuringRun) {
+    RewriteToolsWindow w;
+    app::Grid big;
+    big.resize(4, 3001);
+    big.setRowTexts(1, {u"ID"_qs, u"n"_qs, u"v"_qs});
+    for (int row = 2; row <= 3000; ++row)
+        big.setRowTexts(row, {QString::number(row), u"Цвет"_qs, u"red"_qs});
+    putTable(w.ws(), w.ws().activeIndex(), big);
+    w.launch(app::ui::ToolWindow::TableRestructuring);
+    TableRestructuringWindow* r = w.tools->restructuringWindow();
+    QTimer::singleShot(0, r, [r] {
+        EXPECT_TRUE(r->stopButton()->isEnabled());
+        r->stopButton()->click();
+    });
+    const tools::TableToolOutcome outcome =
+        r->runMethod(TableRestructuringWindow::Method::PairsToHeaderNames);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(r->stopButton()->isEnabled());
+    // The header is left as it was after a stop.
+    EXPECT_EQ(w.grid().rowTexts(1), (QStringList{u"ID"_qs, u"n"_qs, u"v"_qs}));
+    EXPECT_TRUE(w.ws().activeSheet()->undoAvailable());
+}
+
+TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFailures) {
+    RewriteToolsWindow w;
+    FormHttpServer server;
+    w.load({{u"Имя"_qs, u"Текст"_qs}, {u"a"_qs, u"стол"_qs}, {u"b"_qs, u"стул"_qs}});
+    w.launch(app::ui::ToolWindow::PhpApiProcessing);
+    ApiProcessingWindow* api = w.tools->apiWindow();
+    ASSERT_NE(api, nullptr);
+    EXPECT_EQ(api->windowTitle(), u" Обработка PHP скриптом или Api"_qs);
+    EXPECT_EQ(api->settings(), tools::ApiProcessingSettings{});
+    EXPECT_FALSE(api->stopButton()->isVisible());
+    api->run().setRetryPauseMs(20);
+
+    tools::ApiProcessingSettings s;
+    s.column = 2;
+    s.url = server.url(u"/upper"_qs);
+    s.parameter = u"data="_qs;
+    api->setSettings(s);
+    api->runButton()->click();
+    EXPECT_FALSE(api->runButton()->isEnabled());
+    EXPECT_TRUE(api->stopButton()->isVisible());
+    EXPECT_TRUE(api->stopButton()->text().endsWith(u"/2 остановить"_qs));
+    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, 20000));
+    EXPECT_FALSE(api->stopButton()->isVisible());
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs}));
+    EXPECT_EQ(api->statusLabel()->text(), u"Обработано ячеек: 2 из 2."_qs);
+    EXPECT_TRUE(w.notifier.messages.isEmpty());
+
+    s.url = server.url(u"/fail"_qs);
+    api->setSettings(s);
+    api->runButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, 20000));
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs}));
+    ASSERT_EQ(w.notifier.messages.size(), 1);
+    EXPECT_TRUE(w.notifier.messages[0].text.startsWith(u"Не удалось обработать ячеек: 2 из 2."_qs));
+
+    api->helpButton()->click();
+    EXPECT_EQ(w.lastHelpPage(), u"api_processing.html"_qs);
+}
+
+TEST(TableRewriteTools, TheProjectKeepsTheFirstRestructuringMethodsFields) {
+    RewriteToolsWindow w;
+    auto& items = w.window.session().projectItems();
+    // Read before the window exists, shown when it is created.
+    ASSERT_TRUE(items.readText(settingsItemText(u"F22_SPIN36"_qs, u"4"_qs) +
+                               settingsItemText(u"F22_EDIT1"_qs, u"Имя"_qs) +
+                               settingsItemText(u"F22_EDIT2"_qs, u"Значение"_qs)));
+    w.launch(app::ui::ToolWindow::TableRestructuring);
+    const tools::RestructuringSettings s =
+        w.tools->restructuringWindow()->settings(TableRestructuringWindow::Method::HeaderNamesToPairs);
+    EXPECT_EQ(s.startColumn, 4);
+    EXPECT_EQ(s.nameHeader, u"Имя"_qs);
+    EXPECT_EQ(s.valueHeader, u"Значение"_qs);
+    tools::RestructuringSettings changed = s;
+    changed.startColumn = 7;
+    w.tools->restructuringWindow()->setSettings(TableRestructuringWindow::Method::HeaderNamesToPairs,
+                                                changed);
+    const QString written = items.writeText();
+    EXPECT_TRUE(written.contains(settingsItemText(u"F22_SPIN36"_qs, u"7"_qs)));
+    EXPECT_TRUE(written.contains(settingsItemText(u"F22_EDIT1"_qs, u"Имя"_qs)));
+}
