@@ -149,7 +149,7 @@ curl_mime* multipartOf(CURL* h, const text::FormRequest& request) {
 
 } // namespace
 
-HttpPostResult HttpPostForm(const QByteArray& url, const text::FormRequest& request,
+HttpPostResult httpPostForm(const QByteArray& url, const text::FormRequest& request,
                             const HttpPostOptions& options) {
     ensureCurlInitialised();
     HttpPostResult result;
@@ -207,7 +207,7 @@ app::FormPoster curlFormPoster() {
         options.limits.stallTimeoutSec = std::max(1, call.totalTimeoutMs / 1000);
         options.totalTimeoutMs = call.totalTimeoutMs;
         options.abort = call.stop;
-        HttpPostResult result = HttpPostForm(call.url, call.request, options);
+        HttpPostResult result = httpPostForm(call.url, call.request, options);
         app::FormPostAnswer answer;
         if (!result.complete) {
             answer.error = result.error;

@@ -57,13 +57,13 @@ struct HttpPostResult {
     QString error; // why the exchange failed
 };
 
-// POSTs a form request (text/form_request.h) to an address (as EncodeUrlForRequest gives it), following
+// POSTs a form request (text/form_request.h) to an address (as encodeUrlForRequest gives it), following
 // redirects: as multipart form data when it holds a file (fields and text parts in its character set,
 // files read from disk), otherwise its form body with its content type. Blocking; any thread.
-HttpPostResult HttpPostForm(const QByteArray& url, const text::FormRequest& request,
+HttpPostResult httpPostForm(const QByteArray& url, const text::FormRequest& request,
                             const HttpPostOptions& options);
 
-// The program's form poster (app/form_poster.h) over HttpPostForm: the call's time-outs and stop flag,
+// The program's form poster (app/form_poster.h) over httpPostForm: the call's time-outs and stop flag,
 // a status of 400 or more counted as a failure.
 app::FormPoster curlFormPoster();
 
