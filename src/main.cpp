@@ -26,13 +26,18 @@
 #include "tools/ui/table_rewrite_tools.h"
 #include "tools/ui/table_tools_tool.h"
 #include "web/curl_client.h"
+#include "web/ui/generated_pages.h"
 #include "web/ui/image_download_tool.h"
+#include "web/ui/page_preview_tool.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    // The web page preview's browser needs these before the application object exists.
+    gridora::web::ui::registerGeneratedPageScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GRIDORA"));
     gridora::app::ui::installQtTranslations(app); // standard buttons and dialogs in Russian
@@ -47,6 +52,7 @@ int main(int argc, char** argv) {
     new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
     new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window
+    new gridora::web::ui::PagePreviewTool(window);                     // owned by the window
     auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
     gridora::tools::ui::installCellTextToolUnits(*tableTools);
     gridora::tools::ui::installColumnToolUnits(*tableTools);

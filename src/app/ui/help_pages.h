@@ -41,6 +41,8 @@ inline const QString kTableRestructuring = QStringLiteral("table_restructuring")
 inline const QString kApiProcessing = QStringLiteral("api_processing");
 inline const QString kCsvMassProcessing = QStringLiteral("csv_mass_processing");
 inline const QString kTableSplit = QStringLiteral("table_split");
+inline const QString kWebPagePreview = QStringLiteral("web_page_preview");
+inline const QString kAutoWait = QStringLiteral("auto_wait");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

@@ -1,0 +1,150 @@
+#include "web/ui/page_preview_tool.h"
+
+#include "app/ui/cell_hooks.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/help_pages.h"
+#include "app/ui/main_window.h"
+#include "app/ui/sheet_page.h"
+#include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_launchers.h"
+#include "app/ui/tool_windows.h"
+#include "project/program_session.h"
+#include "project/settings_registry.h"
+#include "web/page_preview.h"
+#include "web/ui/auto_wait_window.h"
+#include "web/ui/page_preview_window.h"
+
+#include <QEvent>
+#include <QFileInfo>
+
+namespace gridora::web::ui {
+
+using project::SettingItem;
+
+PagePreviewTool::PagePreviewTool(app::ui::MainWindow& window) : QObject(&window), mainWindow_(window) {
+    window.launchers().connectTool(app::ui::ToolWindow::WebPagePreview, [this] { showWindow(); });
+    // The preview follows the current cell only while it is shown.
+    connect(&window, &app::ui::MainWindow::currentCellChanged, this, [this](int slot, int col, int row) {
+        if (window_ && window_->isVisible())
+            window_->preview().PerformF30ItemLoad(slot, col, row);
+    });
+    // The main window's command that shows the current cell's images.
+    window.cellHooks().setCellImagesViewer([this](const QString& cellText) {
+        showWindow();
+        window_->showCellImages(cellText);
+    });
+    registerItems();
+}
+
+PagePreviewTool::~PagePreviewTool() = default;
+
+PagePreviewSettings PagePreviewTool::settings() const {
+    return window_ ? window_->settings() : settings_;
+}
+
+void PagePreviewTool::setSettings(const PagePreviewSettings& settings) {
+    settings_ = settings;
+    if (window_)
+        window_->setSettings(settings);
+}
+
+void PagePreviewTool::showWindow() {
+    if (!window_) {
+        const QString folder = QFileInfo(mainWindow_.session().optionsFilePath()).absolutePath();
+        window_ =
+            new PagePreviewWindow(mainWindow_.workspace(), mainWindow_.notifier(), folder, &mainWindow_);
+        mainWindow_.adoptToolWindow(*window_);
+        window_->setSettings(settings_);
+        window_->preview().setCurrentCellSource([this] {
+            app::ui::SheetPage* page = mainWindow_.activePage();
+            if (!page)
+                return CurrentCell{};
+            return CurrentCell{page->slot(), page->view()->currentGridColumn(),
+                               page->view()->currentGridRow()};
+        });
+        connect(window_, &PagePreviewWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kWebPagePreview); });
+        connect(window_, &PagePreviewWindow::autoWaitRequested, this, &PagePreviewTool::showAutoWaitWindow);
+        window_->installEventFilter(this);
+        for (QsciScintilla* editor : window_->scriptEditors())
+            mainWindow_.textPaneZoom().attach(editor);
+    }
+    app::ui::showToolWindow(*window_);
+}
+
+bool PagePreviewTool::eventFilter(QObject* watched, QEvent* event) {
+    // The main window's F2 runs the preview's script only while the preview is shown; otherwise the key
+    // stays free.
+    if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        app::ui::CellHooks::Handler runScript;
+        if (event->type() == QEvent::Show)
+            runScript = [this](int, int, int) { window_->preview().Action2Execute(); };
+        mainWindow_.cellHooks().setHandler(app::ui::CellHooks::Key::F2, std::move(runScript));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PagePreviewTool::showAutoWaitWindow() {
+    if (!window_)
+        return;
+    if (!autoWait_) {
+        autoWait_ = new AutoWaitWindow(window_->preview().throttle(), &mainWindow_);
+        mainWindow_.adoptToolWindow(*autoWait_);
+        connect(autoWait_, &AutoWaitWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kAutoWait); });
+    }
+    app::ui::showToolWindow(*autoWait_);
+}
+
+void PagePreviewTool::registerItems() {
+    // Each item reads the current settings, changes one field and writes them back.
+    auto change = [this](auto apply) {
+        PagePreviewSettings s = settings();
+        apply(s);
+        setSettings(s);
+    };
+    auto& project = mainWindow_.session().projectItems();
+    project.add(SettingItem::text(
+        QStringLiteral("F30_EDIT2"), [this] { return settings().linkSeparator; },
+        [change](const QString& v) { change([&](PagePreviewSettings& s) { s.linkSeparator = v; }); }));
+    for (int i = 0; i < kPreviewTemplateCount; ++i)
+        project.add(SettingItem::text(
+            QStringLiteral("F30_EDIT%1").arg(i + 3), [this, i] { return settings().templates[size_t(i)]; },
+            [change, i](const QString& v) {
+                change([&](PagePreviewSettings& s) { s.templates[size_t(i)] = v; });
+            }));
+    for (int i = 0; i < kPreviewScriptCount; ++i) {
+        project.add(SettingItem::integer(
+            QStringLiteral("F30_SPIN%1").arg(i + 3),
+            [this, i] { return settings().resultColumns[size_t(i)]; },
+            [change, i](int v) { change([&](PagePreviewSettings& s) { s.resultColumns[size_t(i)] = v; }); },
+            1, kPreviewResultColumnMax));
+        project.add(SettingItem::text(
+            QStringLiteral("F30_SYNEDIT%1").arg(i + 1), [this, i] { return settings().scripts[size_t(i)]; },
+            [change, i](const QString& v) {
+                change([&](PagePreviewSettings& s) { s.scripts[size_t(i)] = v; });
+            }));
+    }
+    project.add(SettingItem::integer(
+        QStringLiteral("F30_SPIN5"), [this] { return settings().columnFilter; },
+        [change](int v) { change([&](PagePreviewSettings& s) { s.columnFilter = v; }); }, 0,
+        kPreviewColumnFilterMax));
+    project.add(SettingItem::choice(
+        QStringLiteral("F30_RB1"), kPreviewModeCount, [this] { return int(settings().mode); },
+        [change](int v) { change([&](PagePreviewSettings& s) { s.mode = PreviewMode(v); }); }));
+
+    auto& options = mainWindow_.session().optionItems();
+    options.add(SettingItem::integer(
+        QStringLiteral("F30_SE1"), [this] { return settings().windowWidth; },
+        [change](int v) { change([&](PagePreviewSettings& s) { s.windowWidth = v; }); },
+        kPreviewWindowWidthMin, kPreviewWindowWidthMax));
+    options.add(SettingItem::integer(
+        QStringLiteral("F30_SE2"), [this] { return settings().windowHeight; },
+        [change](int v) { change([&](PagePreviewSettings& s) { s.windowHeight = v; }); },
+        kPreviewWindowHeightMin, kPreviewWindowHeightMax));
+    options.add(SettingItem::text(
+        QStringLiteral("F30_E1"), [this] { return settings().localPrefix; },
+        [change](const QString& v) { change([&](PagePreviewSettings& s) { s.localPrefix = v; }); }));
+}
+
+} // namespace gridora::web::ui

@@ -1,0 +1,203 @@
+#include "web/ui/preview_browser.h"
+
+#include "web/download_file.h"
+#include "web/ui/generated_pages.h"
+#include "web/web_log.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <memory>
+#include <optional>
+
+namespace gridora::web::ui {
+
+namespace {
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
+} // namespace
+
+QWebEngineProfile& previewProfile(const QString& storageFolder) {
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        profile = new QWebEngineProfile(QStringLiteral("PagePreview"), QCoreApplication::instance());
+        const QString folder = QDir(storageFolder).filePath(QStringLiteral("PagePreviewData"));
+        profile->setPersistentStoragePath(folder);
+        profile->setCachePath(QDir(folder).filePath(QStringLiteral("cache")));
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+        profile->setHttpUserAgent(t_ActualUserAgent);
+        auto* pages = new GeneratedPages(profile);
+        pages->setObjectName(QStringLiteral("generatedPages"));
+        profile->installUrlSchemeHandler(kGeneratedPageScheme, pages);
+    }
+    return *profile;
+}
+
+GeneratedPages& generatedPages(QWebEngineProfile& profile) {
+    return *profile.findChild<GeneratedPages*>(QStringLiteral("generatedPages"), Qt::FindDirectChildrenOnly);
+}
+
+PreviewPage::PreviewPage(QWebEngineProfile& profile, GeneratedPages& pages, QObject* parent)
+    : QWebEnginePage(&profile, parent), pages_(pages) {
+    settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
+        // The preview shows the supplier's page even when its certificate is out of order.
+        error.acceptCertificate();
+    });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        if (events_.navigationStarted)
+            events_.navigationStarted();
+    });
+}
+
+bool PreviewPage::takenByBridge(const QUrl& securityOrigin, const QString& msg) {
+    if (!events_.alert)
+        return false;
+    AlertSource source;
+    source.mainPage = sameOrigin(securityOrigin, url());
+    source.programPage = source.mainPage && pages_.isProgramPage(securityOrigin);
+    return events_.alert(msg, source);
+}
+
+void PreviewPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
+    if (takenByBridge(securityOrigin, msg))
+        return;
+    if (plainDialog_)
+        plainDialog_(msg);
+    else
+        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+}
+
+bool PreviewPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
+    if (takenByBridge(securityOrigin, msg))
+        return false;
+    if (plainDialog_) {
+        plainDialog_(msg);
+        return false;
+    }
+    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+}
+
+bool PreviewPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                                   const QString& defaultValue, QString* result) {
+    if (takenByBridge(securityOrigin, msg))
+        return false;
+    if (plainDialog_) {
+        plainDialog_(msg);
+        return false;
+    }
+    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+}
+
+QWebEnginePage* PreviewPage::createWindow(WebWindowType) {
+    return nullptr; // pop-ups, new tabs and new windows are refused
+}
+
+PreviewBrowser::PreviewBrowser(const QString& storageFolder, QWidget* parent)
+    : QWebEngineView(parent), profile_(previewProfile(storageFolder)),
+      page_(new PreviewPage(profile_, generatedPages(profile_), this)) {
+    setPage(page_);
+    connect(page_, &QWebEnginePage::findTextFinished, this, [this](const QWebEngineFindTextResult& result) {
+        emit findFinished(result.numberOfMatches(), result.activeMatch());
+    });
+}
+
+PreviewBrowser::~PreviewBrowser() {
+    // The page goes before the view that shows it and long before the profile.
+    delete page_;
+}
+
+void PreviewBrowser::load(const QUrl& url) {
+    page_->load(url);
+}
+
+void PreviewBrowser::showDocument(const QString& html, DocumentOrigin origin) {
+    page_->load(generatedPages(profile_).add(html, origin));
+}
+
+void PreviewBrowser::stop() {
+    page_->triggerAction(QWebEnginePage::Stop);
+}
+void PreviewBrowser::back() {
+    page_->triggerAction(QWebEnginePage::Back);
+}
+void PreviewBrowser::forward() {
+    page_->triggerAction(QWebEnginePage::Forward);
+}
+void PreviewBrowser::reload() {
+    page_->triggerAction(QWebEnginePage::Reload);
+}
+
+QUrl PreviewBrowser::url() const {
+    return page_->url();
+}
+
+void PreviewBrowser::runScript(const QString& script) {
+    page_->runJavaScript(script);
+}
+
+QPoint PreviewBrowser::cursorPosition() const {
+    const QPointF local = mapFromGlobal(QCursor::pos());
+    const qreal zoom = page_->zoomFactor() > 0 ? page_->zoomFactor() : 1.0;
+    return QPoint(qRound(local.x() / zoom), qRound(local.y() / zoom));
+}
+
+void PreviewBrowser::find(const QString& text, bool backward) {
+    page_->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+}
+
+void PreviewBrowser::stopFinding() {
+    page_->findText(QString());
+}
+
+void PreviewBrowser::deleteAllCookies() {
+    profile_.cookieStore()->deleteAllCookies();
+}
+
+QString PreviewBrowser::pageHtml() {
+    return waitForPageText(true);
+}
+
+QString PreviewBrowser::pageText() {
+    return waitForPageText(false);
+}
+
+QString PreviewBrowser::waitForPageText(bool html) {
+    // The answer may come after the wait gave up: it then lands in the shared state, not on this stack.
+    auto answer = std::make_shared<std::optional<QString>>();
+    auto loop = std::make_shared<QPointer<QEventLoop>>();
+    auto take = [answer, loop](const QString& text) {
+        *answer = text;
+        if (*loop)
+            (*loop)->quit();
+    };
+    if (html)
+        page_->toHtml(take);
+    else
+        page_->toPlainText(take);
+    if (!answer->has_value()) {
+        QEventLoop wait;
+        *loop = &wait;
+        QTimer::singleShot(kPageTextWaitMs, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        *loop = nullptr;
+    }
+    if (!answer->has_value())
+        qCWarning(webLog) << "the page did not give its" << (html ? "HTML" : "text") << "in time";
+    return answer->value_or(QString());
+}
+
+} // namespace gridora::web::ui

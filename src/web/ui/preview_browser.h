@@ -1,0 +1,86 @@
+#pragma once
+
+#include "web/page_browser.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+
+class QWebEngineProfile;
+
+namespace gridora::web::ui {
+
+class GeneratedPages;
+
+// The preview's browser profile, one for the program run: the program's user agent, cookies kept on
+// disk (session cookies too) under `storageFolder`, and the handler of the generated documents. The
+// folder is taken from the first call.
+QWebEngineProfile& previewProfile(const QString& storageFolder);
+GeneratedPages& generatedPages(QWebEngineProfile& profile);
+
+// The page of the preview: refuses pop-ups, continues past certificate errors, and hands every
+// JavaScript dialog to the preview's bridge first; a dialog the bridge does not take is an ordinary one.
+class PreviewPage final : public QWebEnginePage {
+    Q_OBJECT
+public:
+    PreviewPage(QWebEngineProfile& profile, GeneratedPages& pages, QObject* parent);
+
+    void setEvents(PageBrowser::Events events) { events_ = std::move(events); }
+    // Who shows the dialogs the bridge does not take (a test records them); by default the browser's own.
+    void setPlainDialog(std::function<void(const QString& text)> show) { plainDialog_ = std::move(show); }
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                          QString* result) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    bool takenByBridge(const QUrl& securityOrigin, const QString& msg);
+
+    GeneratedPages& pages_;
+    PageBrowser::Events events_;
+    std::function<void(const QString&)> plainDialog_;
+};
+
+// The preview's browser control on Qt WebEngine.
+class PreviewBrowser final : public QWebEngineView, public PageBrowser {
+    Q_OBJECT
+public:
+    PreviewBrowser(const QString& storageFolder, QWidget* parent = nullptr);
+    ~PreviewBrowser() override;
+
+    PreviewPage& previewPage() { return *page_; }
+
+    void setEvents(Events events) override { page_->setEvents(std::move(events)); }
+    void load(const QUrl& url) override;
+    void showDocument(const QString& html, DocumentOrigin origin) override;
+    void stop() override;
+    void back() override;
+    void forward() override;
+    void reload() override;
+    QUrl url() const override;
+    void runScript(const QString& script) override;
+    QPoint cursorPosition() const override;
+    void find(const QString& text, bool backward) override;
+    void stopFinding() override;
+    void deleteAllCookies() override;
+    QString pageHtml() override;
+    QString pageText() override;
+
+    // How long pageHtml and pageText wait for the browser's answer.
+    static constexpr int kPageTextWaitMs = 10'000;
+
+signals:
+    // A search of the page finished: how many matches it has and which one is selected (1-based).
+    void findFinished(int matches, int active);
+
+private:
+    QString waitForPageText(bool html);
+
+    QWebEngineProfile& profile_;
+    PreviewPage* page_;
+};
+
+} // namespace gridora::web::ui

@@ -1,0 +1,7 @@
+#include "web/web_log.h"
+
+namespace gridora::web {
+
+Q_LOGGING_CATEGORY(webLog, "gridora.web")
+
+} // namespace gridora::web

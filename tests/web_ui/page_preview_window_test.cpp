@@ -1,0 +1,385 @@
+// The web page preview on Qt WebEngine, offscreen, against a web server on loopback. One browser serves
+// every test of this process (each start of the browser costs time).
+#include "app/ui/cell_hooks.h"
+#include "app/ui/main_window.h"
+#include "app/ui/tool_launchers.h"
+#include "app/workspace.h"
+#include "loopback_http_server.h"
+#include "project/program_session.h"
+#include "project/settings_registry.h"
+#include "scripted_notifier.h"
+#include "settings_item_text.h"
+#include "web/download_file.h"
+#include "web/page_load_throttle.h"
+#include "web/page_preview.h"
+#include "web/ui/auto_wait_window.h"
+#include "web/ui/page_preview_tool.h"
+#include "web/ui/page_preview_window.h"
+#include "web/ui/preview_browser.h"
+#include "workspace_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace gridora;
+using namespace gridora::web;
+using namespace gridora::web::ui;
+
+namespace {
+
+LoopbackHttpServer::Reply html(const QByteArray& body, QList<QPair<QByteArray, QByteArray>> headers = {}) {
+    LoopbackHttpServer::Reply reply;
+    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>T</title></head><body>" + body +
+                 "</body></html>";
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+    reply.headers = headers;
+    return reply;
+}
+
+class PagePreviewWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new QTemporaryDir;
+        server = new LoopbackHttpServer;
+        workspace = new app::Workspace;
+        notifier = new ScriptedNotifier;
+        window = new PagePreviewWindow(*workspace, *notifier, folder->path());
+        window->show();
+        server->route("/product/A-1", html("<h1 id=\"h\">apple</h1><p>apple pie, apple juice, banana</p>"));
+        server->route("/alerting",
+                      html("<p>foreign</p><script>window.onload = function() { alert('[JSRESULT]:foreign'); "
+                           "alert('[JSRESULT_MULTI][GTSGROW]:2,2'); window.open('/popup'); }</script>"));
+        server->route("/cookie", html("<p>set</p>", {{"Set-Cookie", "flavour=plum; Path=/"}}));
+        server->route("/jar", html("<p id=\"jar\"></p><script>document.getElementById('jar').textContent = "
+                                   "'jar=' + document.cookie;</script>"));
+        server->route("/tall", html("<div style=\"height:5000px\">tall</div>"));
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        delete notifier;
+        delete workspace;
+        delete server;
+        delete folder;
+    }
+    void SetUp() override {
+        slot = workspace->createBlankSheet();
+        window->preview().setCurrentCellSource([this] { return current; });
+        window->setSettings(PagePreviewSettings{});
+        window->preview().throttle().setEnabled(false);
+        dialogs.clear();
+        window->browser().previewPage().setPlainDialog([this](const QString& text) { dialogs.append(text); });
+        notifier->messages.clear();
+    }
+
+    // Runs `start` and waits until the page it loads has finished.
+    static bool loads(const std::function<void()>& start) {
+        QSignalSpy finished(&window->browser(), &QWebEngineView::loadFinished);
+        start();
+        return finished.wait(15000);
+    }
+    void setCell(int col, int row, const QString& text) {
+        putCells(*workspace, slot, [&](app::Grid& grid) { grid.setCellAtColRow(col, row, text); });
+    }
+    QString cell(int col, int row) const { return workspace->sheet(slot).grid().cellAtColRow(col, row); }
+    bool showsCell(int col, int row) {
+        return loads([&] { window->preview().PerformF30ItemLoad(slot, col, row); });
+    }
+    PagePreviewSettings withMode(PreviewMode mode) {
+        PagePreviewSettings s;
+        s.mode = mode;
+        s.templates[1] = server->url(QStringLiteral("/product/[CELL]"));
+        return s;
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+    static inline LoopbackHttpServer* server = nullptr;
+    static inline app::Workspace* workspace = nullptr;
+    static inline ScriptedNotifier* notifier = nullptr;
+    static inline PagePreviewWindow* window = nullptr;
+    int slot = -1;
+    CurrentCell current;
+    QStringList dialogs;
+};
+
+TEST_F(PagePreviewWindowTest, EveryModeShowsItsPage) {
+    // A URL template: the page of the cell's product, with its address in the caption.
+    window->setSettings(withMode(PreviewMode::Template2));
+    setCell(1, 2, QStringLiteral(" A-1 "));
+    ASSERT_TRUE(showsCell(1, 2));
+    EXPECT_TRUE(window->preview().pageText().contains(QStringLiteral("apple pie")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Webpage Preview (") + server->url("/product/A-1") + ")");
+    EXPECT_EQ(server->lastUserAgent(), t_ActualUserAgent.toUtf8());
+
+    // "HTML": the cell's text as a document, even far above the 2 MB a page string may have.
+    const QString big =
+        QStringLiteral("<p>cell page</p><pre>") + QString(3'000'000, QLatin1Char('x')) + "</pre>";
+    setCell(1, 3, big);
+    // The switch shows the cell shown last again, now as a document.
+    ASSERT_TRUE(loads([&] { window->modeButton(PreviewMode::Html)->click(); }));
+    EXPECT_EQ(window->preview().pageText().trimmed(), QStringLiteral("A-1"));
+    ASSERT_TRUE(showsCell(1, 3));
+    const QString text = window->preview().pageText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("cell page"))) << text.left(40).toStdString();
+    EXPECT_GT(text.size(), 3'000'000);
+    EXPECT_TRUE(window->preview().pageHtml().contains(QStringLiteral("<p>cell page</p>")));
+
+    // "L": a file under the local prefix.
+    const QString local = folder->filePath(QStringLiteral("local.html"));
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>local file page</p></body></html>");
+    file.close();
+    PagePreviewSettings s = withMode(PreviewMode::LocalFile);
+    s.localPrefix = folder->path();
+    window->setSettings(s);
+    setCell(1, 4, QStringLiteral("local.html"));
+    ASSERT_TRUE(showsCell(1, 4));
+    EXPECT_EQ(window->browser().url(), QUrl::fromLocalFile(local));
+    EXPECT_TRUE(window->preview().pageText().contains(QStringLiteral("local file page")));
+
+    // "IMG": the cell's images on a page of the program, whose Delete links answer the program.
+    window->setSettings(withMode(PreviewMode::Images));
+    setCell(2, 6, server->url("/i/a.png") + QStringLiteral(", ") + server->url("/i/b.png"));
+    ASSERT_TRUE(showsCell(2, 6));
+    EXPECT_EQ(window->preview().pageHtml().count(QStringLiteral("class=\"PWImage\"")), 2);
+    QSignalSpy answered(&window->preview(), &PagePreview::bridgeAnswered);
+    window->browser().runScript(QStringLiteral("document.querySelectorAll('p')[1].click();"));
+    ASSERT_TRUE(answered.wait(10000));
+    EXPECT_EQ(answered.last().at(1).toString(), QStringLiteral("[JSRESULT_MULTI][DELETE_ELEMENT]:6,2,1"));
+    EXPECT_TRUE(dialogs.isEmpty());
+
+    // Several links: listed, the first loads; a click on another loads it.
+    window->setSettings(withMode(PreviewMode::Template2));
+    setCell(1, 5, QStringLiteral("nothing-here, A-1"));
+    ASSERT_TRUE(showsCell(1, 5));
+    ASSERT_EQ(window->linkList()->count(), 2);
+    EXPECT_TRUE(window->linkList()->isVisible());
+    ASSERT_TRUE(loads([&] { emit window->linkList()->itemClicked(window->linkList()->item(1)); }));
+    EXPECT_EQ(window->browser().url(), QUrl(server->url("/product/A-1")));
+}
+
+TEST_F(PagePreviewWindowTest, ScriptResultGoesIntoTheCurrentRow) {
+    PagePreviewSettings s = withMode(PreviewMode::Template2);
+    s.scripts[1] = QStringLiteral("alert('[JSRESULT]:' + document.getElementById('h').textContent + '-' + "
+                                  "([CURSOR_X] >= -100000));");
+    s.resultColumns[1] = 3;
+    window->setSettings(s);
+    setCell(1, 2, QStringLiteral("A-1"));
+    setCell(3, 2, QStringLiteral("red"));
+    current = {slot, 1, 2};
+    ASSERT_TRUE(showsCell(1, 2));
+    window->scriptAction()->trigger(); // F2
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(3, 2) == QStringLiteral("red,apple-true"); }, 10000))
+        << cell(3, 2).toStdString();
+    EXPECT_TRUE(workspace->sheet(slot).modified());
+    EXPECT_TRUE(workspace->restoreSnapshot(slot)); // undoable like any edit
+    EXPECT_EQ(cell(3, 2), QStringLiteral("red"));
+    EXPECT_TRUE(dialogs.isEmpty());
+}
+
+TEST_F(PagePreviewWindowTest, AForeignPageCannotWriteIntoTheTable) {
+    PagePreviewSettings s = withMode(PreviewMode::Template2);
+    s.scripts[1] = QStringLiteral("1;");
+    window->setSettings(s);
+    current = {slot, 1, 2};
+    setCell(1, 2, QStringLiteral("A-1"));
+    ASSERT_TRUE(showsCell(1, 2));
+    window->scriptAction()->trigger(); // armed for this page only
+    // The next page answers on its own: the navigation disarmed the answer, so it is an ordinary alert;
+    // its pop-up is refused.
+    ASSERT_TRUE(loads([&] { window->browser().load(QUrl(server->url("/alerting"))); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.size() == 2; }, 10000));
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("[JSRESULT]:foreign"),
+                                    QStringLiteral("[JSRESULT_MULTI][GTSGROW]:2,2")}));
+    QTest::qWait(200);
+    EXPECT_EQ(server->hits("/popup"), 0);
+    EXPECT_FALSE(workspace->sheet(slot).modified());
+    for (int col = 1; col < 5; ++col)
+        EXPECT_FALSE(cell(col, 2).contains(QStringLiteral("foreign")));
+}
+
+TEST_F(PagePreviewWindowTest, CookiesAreKeptAndPurged) {
+    auto jar = [&] {
+        EXPECT_TRUE(loads([&] { window->browser().load(QUrl(server->url("/jar"))); }));
+        return window->preview().pageText().trimmed();
+    };
+    ASSERT_TRUE(loads([&] { window->browser().load(QUrl(server->url("/cookie"))); }));
+    EXPECT_EQ(jar(), QStringLiteral("jar=flavour=plum"));
+    window->findChild<QAction*>(QStringLiteral("Button11"))->trigger(); // "-cookie"
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jar() == QStringLiteral("jar="); }, 10000));
+}
+
+TEST_F(PagePreviewWindowTest, PagesWithCertificateErrorsStillShow) {
+    QTemporaryDir certificates;
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(GRIDORA_WEB_UI_TESTS_DIR "/https_page_server.py"), certificates.path()});
+    ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
+    const int port = server.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(
+        loads([&] { window->browser().load(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port))); }));
+    EXPECT_TRUE(window->preview().pageText().contains(QStringLiteral("secure page")));
+    server.kill();
+    server.waitForFinished();
+}
+
+TEST_F(PagePreviewWindowTest, FindBarSearchesThePage) {
+    window->setSettings(withMode(PreviewMode::Template2));
+    setCell(1, 2, QStringLiteral("A-1"));
+    ASSERT_TRUE(showsCell(1, 2));
+    QSignalSpy found(&window->browser(), &PreviewBrowser::findFinished);
+    window->showFindBar(); // Ctrl+F
+    ASSERT_TRUE(window->findBar()->isVisible());
+    EXPECT_TRUE(window->findEdit()->hasFocus() || !window->isActiveWindow());
+    QTest::keyClicks(window->findEdit(), QStringLiteral("APPLE"));
+    auto lastFind = [&] {
+        return found.isEmpty() ? QPair<int, int>()
+                               : QPair<int, int>(found.last().at(0).toInt(), found.last().at(1).toInt());
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 1); }, 10000));
+    QTest::keyClick(window->findEdit(), Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 2); }, 10000));
+    QTest::keyClick(window->findEdit(), Qt::Key_Up);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 1); }, 10000));
+    // Plain "F" is typed, not taken for the find command.
+    QTest::keyClick(window->findEdit(), Qt::Key_F);
+    EXPECT_EQ(window->findEdit()->text(), QStringLiteral("APPLEf"));
+
+    window->escape(); // Esc: the find bar first, then the window
+    EXPECT_FALSE(window->findBar()->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    window->escape();
+    EXPECT_FALSE(window->isVisible());
+    window->show();
+}
+
+TEST_F(PagePreviewWindowTest, ScrollPositionIsSavedAndRestored) {
+    ASSERT_TRUE(loads([&] { window->browser().load(QUrl(server->url("/tall"))); }));
+    window->browser().runScript(QStringLiteral("window.scrollTo(0, 1200);"));
+    QSignalSpy saved(&window->preview(), &PagePreview::scrollPositionSaved);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            window->preview().saveScrollPosition();
+            return saved.wait(2000) && saved.last().at(0).toPoint().y() > 0;
+        },
+        10000));
+    const QPoint position = window->preview().savedScrollPosition();
+    EXPECT_NEAR(position.y(), 1200, 2);
+    EXPECT_TRUE(window->restoreScrollAction()->isEnabled());
+    EXPECT_TRUE(window->restoreScrollAction()->toolTip().contains(QStringLiteral("Y: %1").arg(position.y())));
+}
+
+TEST_F(PagePreviewWindowTest, KeysTypedInThePageReachTheWindow) {
+    ASSERT_TRUE(loads([&] { window->browser().load(QUrl(server->url("/product/A-1"))); }));
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000));
+    QWidget* page = window->browser().focusProxy();
+    ASSERT_TRUE(page);
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(window->findBar()->isVisible());
+    QTest::keyClick(window->findEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(window->findBar()->isVisible());
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Escape); // with the find bar closed, Esc closes the window
+    EXPECT_FALSE(window->isVisible());
+    window->show();
+}
+
+TEST_F(PagePreviewWindowTest, WindowSizeKeepsToTheWorkArea) {
+    const QRect area = window->screen()->availableGeometry();
+    PagePreviewSettings s;
+    s.windowWidth = 3000;
+    s.windowHeight = 300;
+    window->setSettings(s);
+    window->placeWindow();
+    EXPECT_EQ(window->settings().windowWidth, area.width()); // written back into the field
+    EXPECT_EQ(window->settings().windowHeight, 300);
+    EXPECT_EQ(window->width(), area.width());
+    EXPECT_EQ(window->height(), 300);
+    EXPECT_EQ(window->x(), area.x());
+    EXPECT_EQ(window->y(), area.y() + area.height() - 300);
+}
+
+TEST_F(PagePreviewWindowTest, AutoWaitWindowTurnsTheThrottleOnWhileShown) {
+    qint64 now = 0;
+    QList<QUrl> loaded;
+    PageLoadThrottle throttle([&] { return now; }, [&](const QUrl& url) { loaded.append(url); });
+    AutoWaitWindow autoWait(throttle);
+    autoWait.pauseSpin()->setValue(3);
+    autoWait.show();
+    EXPECT_TRUE(throttle.enabled());
+    throttle.request(QUrl(QStringLiteral("https://s.ru/1")));
+    throttle.request(QUrl(QStringLiteral("https://s.ru/2")));
+    now = 1500;
+    autoWait.tick();
+    EXPECT_EQ(autoWait.secondsLabel()->text(), QStringLiteral("2"));
+    EXPECT_EQ(autoWait.waitingEdit()->text(), QStringLiteral("https://s.ru/2"));
+    autoWait.close(); // the waiting load is dropped
+    now = 10'000;
+    throttle.poll();
+    EXPECT_EQ(loaded, QList<QUrl>{QUrl(QStringLiteral("https://s.ru/1"))});
+    EXPECT_FALSE(throttle.enabled());
+}
+
+TEST_F(PagePreviewWindowTest, ToolKeepsItsSettingsAndFollowsTheCurrentCell) {
+    QTemporaryDir dir;
+    ScriptedNotifier toolNotifier;
+    app::ui::MainWindow mainWindow(dir.path(), &toolNotifier);
+    auto* tool = new PagePreviewTool(mainWindow);
+    auto& items = mainWindow.session().projectItems();
+    ASSERT_TRUE(
+        items.readText(settingsItemText(QStringLiteral("F30_RB1"), QStringLiteral("4")) +
+                       settingsItemText(QStringLiteral("F30_EDIT4"), QStringLiteral("https://t/[CELL]")) +
+                       settingsItemText(QStringLiteral("F30_SPIN4"), QStringLiteral("9"))));
+    EXPECT_EQ(tool->settings().mode, PreviewMode::Html);
+    EXPECT_EQ(tool->settings().templates[1], QStringLiteral("https://t/[CELL]"));
+    EXPECT_EQ(tool->settings().resultColumns[1], 9);
+    const QString written = items.writeText();
+    EXPECT_TRUE(written.contains(settingsItemText(QStringLiteral("F30_RB1"), QStringLiteral("4"))));
+    EXPECT_TRUE(mainWindow.session().optionItems().writeText().contains(
+        settingsItemText(QStringLiteral("F30_SE1"), QStringLiteral("700"))));
+
+    QAction* f2 = mainWindow.cellHooks().keyAction(app::ui::CellHooks::Key::F2);
+    EXPECT_FALSE(f2->isEnabled()); // the key stays free while the preview is not shown
+
+    // The launcher opens the window with those settings.
+    mainWindow.launchers().launchersOf(app::ui::ToolWindow::WebPagePreview).first()->trigger();
+    ASSERT_TRUE(tool->window());
+    EXPECT_TRUE(tool->window()->isVisible());
+    EXPECT_TRUE(tool->window()->modeButton(PreviewMode::Html)->isChecked());
+
+    // While shown, the window follows the main window's current cell; once closed it does not.
+    app::Workspace& tables = mainWindow.workspace();
+    const int tab = tables.createBlankSheet();
+    putCells(tables, tab, [](app::Grid& grid) {
+        grid.setCellAtColRow(2, 2, QStringLiteral("<p>followed</p>"));
+        grid.setCellAtColRow(2, 3, QStringLiteral("<p>not followed</p>"));
+    });
+    PreviewBrowser& browser = tool->window()->browser();
+    QSignalSpy finished(&browser, &QWebEngineView::loadFinished);
+    emit mainWindow.currentCellChanged(tab, 2, 2);
+    ASSERT_TRUE(finished.wait(15000));
+    EXPECT_EQ(browser.pageText().trimmed(), QStringLiteral("followed"));
+    EXPECT_TRUE(f2->isEnabled());
+    tool->window()->close();
+    EXPECT_FALSE(f2->isEnabled());
+    emit mainWindow.currentCellChanged(tab, 2, 3);
+    EXPECT_EQ(tool->window()->preview().cachedText(), QStringLiteral("<p>followed</p>"));
+}
+
+} // namespace
