@@ -33,6 +33,7 @@
 #include "web/ui/generated_pages.h"
 #include "web/ui/image_download_tool.h"
 #include "web/ui/image_renaming_window.h"
+#include "web/ui/image_picker_window.h"
 #include "web/ui/image_viewer_window.h"
 #include "web/ui/page_preview_tool.h"
 #include "web/ui/web_content_parser_tool.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window
     new gridora::web::ui::ImageRenamingTool(window);                   // owned by the window
     new gridora::web::ui::ImageViewerTool(window);                     // owned by the window
+    new gridora::web::ui::ImagePickerTool(window);                     // owned by the window
     new gridora::web::ui::CellThumbnailsTool(window);                  // owned by the window
     new gridora::web::ui::PagePreviewTool(window);                     // owned by the window
     new gridora::web::ui::WebContentParserTool(window);                // owned by the window
