@@ -19,8 +19,8 @@ constexpr int kNameLengthLimit = 88;
 
 } // namespace
 
-QString GETImageExtensionFromAnURL(const QString& IMGURL) {
-    QString s = IMGURL.trimmed();
+QString GETImageExtensionFromAnURL(const QString& imageUrl) {
+    QString s = imageUrl.trimmed();
     s.replace(u'\\', u'/');
     if (s.endsWith(u'/'))
         s.chop(1);
@@ -39,17 +39,17 @@ QString GETImageExtensionFromAnURL(const QString& IMGURL) {
     return {};
 }
 
-bool CheckIMGFilters(const ImagePickerSettings& settings, int X, int Y, QString& PossibleErrorText) {
-    if (settings.filtersOn && (X < settings.minWidth || Y < settings.minHeight)) {
-        PossibleErrorText = QStringLiteral("Изображение размером ") + QString::number(X) + u'x' +
-                            QString::number(Y) + QStringLiteral(" меньше указанного в фильтрах!");
+bool CheckIMGFilters(const ImagePickerSettings& settings, int width, int height, QString& errorText) {
+    if (settings.filtersOn && (width < settings.minWidth || height < settings.minHeight)) {
+        errorText = QStringLiteral("Изображение размером ") + QString::number(width) + u'x' +
+                    QString::number(height) + QStringLiteral(" меньше указанного в фильтрах!");
         return false;
     }
     return true;
 }
 
-QSize GETImageDimensions(const QString& LocalFN) {
-    QImageReader reader(LocalFN);
+QSize GETImageDimensions(const QString& localFile) {
+    QImageReader reader(localFile);
     const QSize size = reader.size();
     return size.isValid() && size.width() > 0 ? size : QSize();
 }
@@ -211,7 +211,7 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
     QString folder = settings_.folder.trimmed();
     folder.replace(u'\\', u'/');
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        folder = app::ContentPath(QStringLiteral("Images/"));
+        folder = app::contentPath(QStringLiteral("Images/"));
         QDir().mkpath(folder);
     }
     QString nameCell;

@@ -27,7 +27,7 @@ struct ImagePickerSettings {
     int searchColumn = 0; // the column of the search texts; 0 = any column
     int targetColumn = 3; // where the picked image goes
     int namesColumn = 0;  // the column naming the saved files; 0 = "image"
-    QString folder = app::ContentPath(QStringLiteral("Images/"));
+    QString folder = app::contentPath(QStringLiteral("Images/"));
     bool nextRowAfterPick = false;
     bool appendToCell = false;
     bool saveToDisk = true;
@@ -56,12 +56,12 @@ inline const QString kPickerUserAgent =
 
 // The image type an address names: the extension of its last segment when it is jpg, jpeg, png, gif or
 // bmp, else the first of ".jpg", ".jpeg", ".png", ".bmp" found in that segment; empty when none.
-QString GETImageExtensionFromAnURL(const QString& IMGURL);
-// True when the size passes the minimum filters (always when they are off); otherwise PossibleErrorText
+QString GETImageExtensionFromAnURL(const QString& imageUrl);
+// True when the size passes the minimum filters (always when they are off); otherwise errorText
 // names the size.
-bool CheckIMGFilters(const ImagePickerSettings& settings, int X, int Y, QString& PossibleErrorText);
+bool CheckIMGFilters(const ImagePickerSettings& settings, int width, int height, QString& errorText);
 // The pixel size of an image file; an empty size when it cannot be read.
-QSize GETImageDimensions(const QString& LocalFN);
+QSize GETImageDimensions(const QString& localFile);
 
 // The script that reports the element at (x, y) of the page: its node name and attributes, through an
 // alert beginning with kProbeAnswerPrefix.
