@@ -70,6 +70,8 @@ ImagePreviewWindow::ImagePreviewWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("AnImagePreView"));
     picture_->setToolTip(QStringLiteral("Развернуть/Свернуть изображение (клик)"));
     picture_->installEventFilter(this);
+    // A long file name in the status line must not widen the window.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture_, 1);
