@@ -30,6 +30,7 @@
 #include "web/curl_client.h"
 #include "web/ui/cell_thumbnails_window.h"
 #include "web/ui/image_download_tool.h"
+#include "web/ui/image_picker_window.h"
 #include "web/ui/image_renaming_window.h"
 #include "web/ui/image_viewer_window.h"
 #include "web/ui/page_preview_tool.h"
@@ -48,6 +49,7 @@ void installProgramTools(app::ui::MainWindow& window) {
     new gridora::web::ui::ImageDownloadTool(window);
     new gridora::web::ui::ImageRenamingTool(window);
     new gridora::web::ui::ImageViewerTool(window);
+    new gridora::web::ui::ImagePickerTool(window);
     new gridora::web::ui::CellThumbnailsTool(window);
     new gridora::web::ui::PagePreviewTool(window);
     new gridora::web::ui::WebContentParserTool(window);

@@ -24,6 +24,7 @@ inline const QString kImageRenaming = QStringLiteral("image_renaming");
 inline const QString kImageViewer = QStringLiteral("image_viewer");
 inline const QString kCellThumbnails = QStringLiteral("cell_thumbnails");
 inline const QString kImageGalleries = QStringLiteral("image_galleries");
+inline const QString kImagePicker = QStringLiteral("image_picker");
 inline const QString kTableTools = QStringLiteral("table_tools");
 inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
 inline const QString kTitleComparison = QStringLiteral("title_comparison");
