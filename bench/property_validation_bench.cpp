@@ -14,7 +14,9 @@ using namespace gridora;
 namespace {
 
 constexpr int kEntries = 100000;
-constexpr int kCells = 1000000;
+const int kCells = qEnvironmentVariableIntValue("GRIDORA_BENCH_CELLS") > 0
+                       ? qEnvironmentVariableIntValue("GRIDORA_BENCH_CELLS")
+                       : 1000000;
 
 const QString& dictionaryText() {
     static const QString text = [] {
@@ -27,7 +29,7 @@ const QString& dictionaryText() {
 }
 
 app::Grid column() {
-    app::Grid g(3, kCells + 2);
+    app::Grid g(3, 2);
     for (int row = 2; row < kCells + 2; ++row) {
         const int n = (row * 7919) % kEntries;
         QString v;
@@ -41,7 +43,7 @@ app::Grid column() {
         default:
             v = QStringLiteral("нет в словаре %1").arg(n);
         }
-        g.setCellAtColRow(1, row, v);
+        g.appendRow(app::GridRow::fromTexts({v}));
     }
     return g;
 }

@@ -134,7 +134,8 @@ QString oneLine(const QString& Str) {
 }
 } // namespace
 
-bool CloudPropertyDatabase::ADDDatabaseEntry(const QString& Str, bool DoSilent, QString* reloaded) {
+bool CloudPropertyDatabase::ADDDatabaseEntry(const QString& Str, bool DoSilent,
+                                             std::optional<QString>* reloaded) {
     if (url().isEmpty()) {
         if (!DoSilent)
             notifier_.show(kNoScriptUrlMessage, app::MessageKind::Warning);
@@ -165,7 +166,8 @@ bool CloudPropertyDatabase::ADDDatabaseEntry(const QString& Str, bool DoSilent, 
     return true;
 }
 
-bool CloudPropertyDatabase::DeleteDatabaseEntry(const QString& Str, bool DoSilent, QString* reloaded) {
+bool CloudPropertyDatabase::DeleteDatabaseEntry(const QString& Str, bool DoSilent,
+                                                std::optional<QString>* reloaded) {
     if (url().isEmpty()) {
         if (!DoSilent)
             notifier_.show(kNoScriptUrlMessage, app::MessageKind::Warning);
@@ -203,7 +205,7 @@ bool CloudPropertyDatabase::UPdateDataBaseEntry(const QString& Data1Value, const
 
 bool CloudPropertyDatabase::uploadDictionary(const QString& newData,
                                              const std::function<void(const UploadStep&)>& progress,
-                                             QString* reloaded) {
+                                             std::optional<QString>* reloaded) {
     if (notifier_.show(QStringLiteral("Подтвердите обновление облачной базы данных"),
                        app::MessageKind::Confirmation, app::MessageButtons::YesNo) == app::MessageAnswer::No)
         return false;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace gridora::app {
 class Notifier;
@@ -60,9 +61,9 @@ public:
     QStringList LoadNewDatabaseEntries(const QString& editorText);
     // "addone" with a dictionary line (canonical value, then synonyms); after success the dictionary is
     // read again into reloaded.
-    bool ADDDatabaseEntry(const QString& Str, bool DoSilent, QString* reloaded = nullptr);
+    bool ADDDatabaseEntry(const QString& Str, bool DoSilent, std::optional<QString>* reloaded = nullptr);
     // "delete" of one entry by its text; after success the dictionary is read again into reloaded.
-    bool DeleteDatabaseEntry(const QString& Str, bool DoSilent, QString* reloaded = nullptr);
+    bool DeleteDatabaseEntry(const QString& Str, bool DoSilent, std::optional<QString>* reloaded = nullptr);
     // "add" (ActionType 1) or "update" (2) of one entry; the reply is not used.
     bool UPdateDataBaseEntry(const QString& Data1Value, const QString& Data2Value, int ActionType);
 
@@ -70,7 +71,7 @@ public:
     // differs from it ("update"), then reads the dictionary again into reloaded. Asks first; false when
     // the user said No, there is no address, or the first read failed.
     bool uploadDictionary(const QString& newData, const std::function<void(const UploadStep&)>& progress,
-                          QString* reloaded);
+                          std::optional<QString>* reloaded);
 
     const QString& lastError() const { return lastError_; }
 

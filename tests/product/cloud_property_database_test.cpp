@@ -89,7 +89,7 @@ TEST_F(CloudDatabase, NewEntriesAreAddedOnceEach) {
 }
 
 TEST_F(CloudDatabase, AddOneAndDelete) {
-    QString reloaded;
+    std::optional<QString> reloaded;
     ASSERT_TRUE(db.ADDDatabaseEntry(QStringLiteral("  Зелёный  |  green | зел.\r\n"), false, &reloaded));
     EXPECT_EQ(notifier.texts(), QStringList{"Запись добавлена"});
     EXPECT_EQ(reloaded, QStringLiteral("Красный|red\r\nСиний|blue\r\nЗелёный|green | зел."));
@@ -104,7 +104,7 @@ TEST_F(CloudDatabase, AddOneAndDelete) {
     ASSERT_TRUE(db.DeleteDatabaseEntry(QStringLiteral("Нет такой"), false, &reloaded));
     EXPECT_EQ(notifier.texts().mid(1),
               (QStringList{"Запись удалена", "Запись \"Нет такой\" не найдена в базе."}));
-    EXPECT_FALSE(reloaded.contains(QStringLiteral("Белый")));
+    EXPECT_FALSE(reloaded->contains(QStringLiteral("Белый")));
 }
 
 TEST_F(CloudDatabase, RefusalsAndFailures) {
@@ -130,7 +130,7 @@ TEST_F(CloudDatabase, UploadSendsOnlyNewAndChangedEntries) {
     QStringList steps;
     auto progress = [&](const UploadStep& s) { steps.append(s.caption); };
     notifier.answerNext(MessageAnswer::Yes);
-    QString reloaded;
+    std::optional<QString> reloaded;
     ASSERT_TRUE(db.uploadDictionary(edited, progress, &reloaded));
     EXPECT_EQ(steps, (QStringList{"Обновление записи Синий", "Добавление записи чёрный|белый",
                                   "Добавление записи Зелёный", "Загрузка обновленной базы данных."}));
@@ -143,7 +143,7 @@ TEST_F(CloudDatabase, UploadSendsOnlyNewAndChangedEntries) {
 
     // The same text again costs no request but the two reads; No stops before anything is sent.
     notifier.answerNext(MessageAnswer::Yes);
-    server.reset(reloaded);
+    server.reset(reloaded.value_or(QString()));
     ASSERT_TRUE(db.uploadDictionary(edited, progress, &reloaded));
     EXPECT_EQ(server.actions(), (QStringList{"read", "read"}));
     notifier.answerNext(MessageAnswer::No);
