@@ -219,6 +219,24 @@ QStringList optionNamesFromClipboard(const QString& clipboardText) {
     return out;
 }
 
+QList<AdminOption> optionsFromAdminPage(const QString& html) {
+    const QString rows = rules::extendedreplace(
+        html,
+        QStringLiteral(
+            "<tr class=\"ant-table-row{skip}href=\"{skip}\"{skip}</td>{get}</td>|{skip(2)}[SEP]{multiget}"),
+        false, false, false);
+    const QString plain = rules::extendedreplace(rows, QStringLiteral("<{skip}>|"), false, false, false);
+    QList<AdminOption> options;
+    for (const QString& line : text::splitLines(plain)) {
+        const qsizetype sep = line.indexOf(QLatin1String("[SEP]"));
+        if (sep < 0)
+            options.append({line, QString()});
+        else
+            options.append({line.left(sep), line.mid(sep + 5)});
+    }
+    return options;
+}
+
 int removeOrReplaceOptionValue(app::Workspace& workspace, int slot, int column, const QString& value,
                                const QString& replacement, bool replace, app::Notifier& notifier) {
     app::BusyGuard guard = takeColumn(workspace, slot, column, notifier);

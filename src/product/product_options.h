@@ -59,6 +59,15 @@ QStringList optionColumnValues(const app::Grid& grid, int column);
 // one per non-empty line.
 QStringList optionNamesFromClipboard(const QString& clipboardText);
 
+// The option names of an admin page's table and their links: each table row's link and the text of its
+// cell, the tags removed.
+struct AdminOption {
+    QString link;
+    QString name;
+    friend bool operator==(const AdminOption&, const AdminOption&) = default;
+};
+QList<AdminOption> optionsFromAdminPage(const QString& html);
+
 // Said when a column command runs before a column was loaded into the value list.
 inline const QString kNoOptionColumnMessage =
     QStringLiteral("Сначала загрузите значения столбца (двойной щелчок по столбцу в списке).");

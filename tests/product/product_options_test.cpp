@@ -70,6 +70,14 @@ TEST(ProductOptions, OptionNamesFromAdminText) {
     EXPECT_EQ(optionNamesFromClipboard(pasted), (QStringList{" Цвет ", "Размер "}));
 }
 
+TEST(ProductOptions, OptionsOfAnAdminPage) {
+    const QString html = QStringLiteral(
+        "<table><tr class=\"ant-table-row x\"><td><a href=\"/opt/1\">1</a></td><td><b>Цвет</b></td></tr>"
+        "<tr class=\"ant-table-row\"><td><a href=\"/opt/2\" x>2</a></td><td>Размер</td></tr></table>");
+    EXPECT_EQ(optionsFromAdminPage(html), (QList<AdminOption>{{"/opt/1", "Цвет"}, {"/opt/2", "Размер"}}));
+    EXPECT_TRUE(optionsFromAdminPage(QStringLiteral("<p>нет таблицы</p>")).isEmpty());
+}
+
 class OptionColumn : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -44,6 +44,7 @@ inline const QString kTableSplit = QStringLiteral("table_split");
 inline const QString kWebPagePreview = QStringLiteral("web_page_preview");
 inline const QString kAutoWait = QStringLiteral("auto_wait");
 inline const QString kPropertyValidation = QStringLiteral("property_validation");
+inline const QString kProductOptions = QStringLiteral("product_options");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
