@@ -1,5 +1,6 @@
 // Slices the file named by GRIDORA_SLICE_SOURCE into pieces of GRIDORA_SLICE_ROWS rows (default
-// 100000) with one header row, as the slicing window does.
+// 100000) with one header row, as the slicing window does; GRIDORA_SLICE_PORTION sets the portion size
+// (10,000,000 bytes by default).
 #include "app/notifier.h"
 #include "app/progress.h"
 #include "files/csv_slicer.h"
@@ -31,6 +32,8 @@ void SliceLargeFile(benchmark::State& state) {
     gridora::files::CsvSliceSettings s;
     s.path = QString::fromLocal8Bit(source);
     s.rowsPerPiece = rows ? std::atoi(rows) : 100000;
+    if (const char* portion = std::getenv("GRIDORA_SLICE_PORTION"))
+        s.portionBytes = std::atoll(portion);
     QuietNotifier notifier;
     gridora::app::NullProgress progress;
     qsizetype pieces = 0;

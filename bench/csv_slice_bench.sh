@@ -18,7 +18,17 @@ tmp=$(mktemp -d "$data/slice.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 cp "$big" "$tmp/source.csv"
 cat "$tmp/source.csv" > /dev/null
+sync
 export GRIDORA_SLICE_SOURCE="$tmp/source.csv" GRIDORA_SLICE_ROWS=100000
-/usr/bin/time -f "gridora: %e s wall, %M KB peak" "$build/bench/csv_slice_bench" 2>&1 | grep -E "^(Slice|gridora)"
+/usr/bin/time -f "gridora: %e s wall, %U s user, %S s system, %M KB peak" "$build/bench/csv_slice_bench" 2>&1 | grep -E "^(Slice|gridora)"
 rm -f "$tmp"/source_Crafted_*
-/usr/bin/time -f "split -l: %e s wall, %M KB peak" split -l 100000 "$tmp/source.csv" "$tmp/split_" 2>&1
+sync
+/usr/bin/time -f "split -l: %e s wall, %U s user, %S s system, %M KB peak" split -l 100000 "$tmp/source.csv" \
+    "$tmp/split_" 2>&1
+# The slicer puts every piece on the disk before naming it (a crash never leaves a cut-short piece under
+# its final name); split leaves its pieces in the page cache. Syncing them after split is the like-for-like
+# figure.
+rm -f "$tmp"/split_*
+sync
+/usr/bin/time -f "split -l + sync of its pieces: %e s wall" bash -c \
+    "split -l 100000 '$tmp/source.csv' '$tmp/split_' && sync '$tmp'/split_*" 2>&1

@@ -1,6 +1,8 @@
 #include "app/csv_reader.h"
 
+#include "app/byte_scan.h"
 #include "app/file_text_io.h"
+#include "app/thread_team.h"
 #include "text/cp1251_codec.h"
 #include "text/utf8_lossless.h"
 
@@ -11,7 +13,9 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace gridora::app {
 
@@ -20,6 +24,24 @@ namespace {
 constexpr qint64 kProgressInterval = qint64(1) << 16;
 constexpr qsizetype kUnknownLength = std::numeric_limits<qsizetype>::max() / 4;
 
+// A row a block parse produced, with the number of cells its line wrote (trailing empty ones included,
+// which the merge with a prepared grid needs).
+struct BlockRow {
+    GridRow cells;
+    int written = 0;
+};
+
+// A byte set of up to four values, the unused places repeating the first.
+ByteSet4 byteSet(std::initializer_list<uchar> values) {
+    uchar v[4];
+    int n = 0;
+    for (const uchar b : values)
+        v[n++] = b;
+    for (int k = n; k < 4; ++k)
+        v[k] = v[0];
+    return {v[0], v[1], v[2], v[3]};
+}
+
 // The dialect, run over a window of the text: the whole text when it is in memory, or a piece of a
 // stream that moves on as the parse does, keeping only what an unfinished cell or an open quote still
 // needs. Positions are offsets in the whole text.
@@ -27,19 +49,47 @@ class CsvParser {
 public:
     CsvParser(QByteArrayView sep, QByteArrayView quote, CsvLineEnds lineEnds, Grid& grid)
         : sep_(sep), quote_(quote), any_(lineEnds == CsvLineEnds::Any), grid_(grid) {
-        interesting_[uchar(sep_[0])] = true;
-        interesting_['\r'] = true;
-        if (any_) {
-            interesting_['\n'] = true;
-            cellSpecial_['\r'] = true;
-            cellSpecial_['\n'] = true;
-        }
-        if (!quote_.isEmpty()) {
-            interesting_[uchar(quote_[0])] = true;
-            cellSpecial_[uchar(quote_[0])] = true;
-        }
+        const uchar s0 = uchar(sep_[0]);
+        const bool quoted = !quote_.isEmpty();
+        const uchar q0 = quoted ? uchar(quote_[0]) : s0;
+        interesting_ = byteSet({s0, '\r', any_ ? uchar('\n') : uchar('\r'), q0});
+        hasCellSpecial_ = quoted || any_;
+        if (any_)
+            cellSpecial_ = quoted ? byteSet({q0, '\r', '\n'}) : byteSet({'\r', '\n'});
+        else
+            cellSpecial_ = byteSet({q0});
+        quoteStops_ = any_ ? byteSet({q0, '\r', '\n'}) : byteSet({q0});
         cols_ = grid.colCount();
         rows_ = grid.rowCount();
+        // After a separator the dialect stands on its last character, not its last byte: a quote that
+        // is that character opens there.
+        sepLastChar_ = sep_.size() - 1;
+        while (sepLastChar_ > 0 && (uchar(sep_[sepLastChar_]) & 0xC0) == 0x80)
+            --sepLastChar_;
+    }
+    // A parser for one block of a parallel parse, starting with the column count of the whole parse.
+    CsvParser(QByteArrayView sep, QByteArrayView quote, CsvLineEnds lineEnds, Grid& grid, int cols)
+        : CsvParser(sep, quote, lineEnds, grid) {
+        cols_ = cols;
+    }
+
+    // Several cores for the parse, where the dialect allows it: a one-byte separator and quote that are
+    // neither a line break nor each other, and the line ends of a file. The grid's counts must also
+    // be the usual ones (at least 2 columns and 3 rows), so that the counts of blocks combine simply.
+    void setThreads(CsvParseThreads threads) {
+        // Each thread holds a block of text ahead in memory, so a machine with many cores uses some.
+        constexpr int kMostThreads = 16;
+        const int count =
+            threads.threads > 0 ? threads.threads : std::min(ThreadTeam::coreCount(), kMostThreads);
+        const auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
+        parallel_ = count > 1 && any_ && sep_.size() == 1 && quote_.size() <= 1 && !lineBreak(sep_[0]) &&
+                    (quote_.isEmpty() || (!lineBreak(quote_[0]) && quote_[0] != sep_[0])) && cols_ >= 2 &&
+                    rows_ >= 3;
+        threadCount_ = count;
+        blockSize_ = std::max<qsizetype>(threads.blockSize, 1);
+        // The first block is parsed on this thread, which reports progress as it goes: a stop asked at
+        // once is seen before the first lines ahead go to the threads.
+        parallelFrom_ = blockSize_;
     }
 
     void setText(QByteArrayView text) {
@@ -61,18 +111,26 @@ public:
     }
 
     CsvParseEnd run(ProgressSink& progress);
+    // Parses a block of whole lines that starts a row outside quotes and ends with a line break, as
+    // the same lines parse inside the whole text, into `out`; rows are counted from 1.
+    void runBlock(std::vector<BlockRow>& out);
     QString readError() const { return readError_; }
     const CsvParseReport& report() const { return report_; }
 
 private:
     uchar at(qsizetype x) const { return w_[x - base_]; }
-    // Makes the text up to (not including) `upTo` available; false when the text ends before.
+    // Makes the text up to (not including) `upTo` available; false when the text ends before. A read
+    // that failed fails the parse only once the parse needs bytes it did not bring.
     bool fill(qsizetype upTo) {
-        while (end_ < upTo && end_ < n_ && !failed_)
-            refill();
+        while (end_ < upTo && end_ < n_ && !readFailed_)
+            refill(upTo - end_);
+        if (end_ < upTo && readFailed_)
+            failed_ = true;
         return end_ >= upTo;
     }
-    void refill();
+    void refill(qsizetype wanted);
+    // validateUtf8Range over window offsets, shared out among the threads when they are there.
+    qsizetype validate(qsizetype from, qsizetype to, qsizetype size);
     bool matches(qsizetype pos, QByteArrayView what) {
         const qsizetype len = what.size();
         if (!fill(pos + len) || at(pos) != uchar(what[0]))
@@ -85,13 +143,18 @@ private:
         return any_ && at(x) == '\n' ? 1 : 0;
     }
     bool endsWithoutLineBreak() const { return any_ && lastByte_ != '\r' && lastByte_ != '\n'; }
-    qsizetype findQuote(qsizetype from);
+    qsizetype findQuote(qsizetype from, bool& sawBreak);
     qsizetype findClosingQuote(qsizetype k);
     void skipPlainText();
     void storeValue(qsizetype x); // the pending quoted value, else the raw text from Y to x
     // Notes text in [from, to) that the cell will not keep, unless it is only spaces and tabs.
     void noteDropped(qsizetype from, qsizetype to);
-    void storeCell(qsizetype begin, qsizetype end);
+    void storeCell(qsizetype begin, qsizetype end, bool mayNeedChanges);
+    // One step of the dialect at x_, which skipPlainText left on a byte some step may act on.
+    void visit();
+    // Parses the whole lines ahead on several threads when there are enough of them; false when it
+    // left them to the one-thread parse.
+    bool parseAhead();
     void append(const char* data, qsizetype size) {
         // A row's cells are addressed by 32-bit offsets.
         rowBytes_ += size;
@@ -100,14 +163,24 @@ private:
         row_.appendUtf8(data, size);
     }
     void finishRow();
+    void placeRow(GridRow cells, int written); // at row j_ of the grid
     void finish();
 
     QByteArrayView sep_;
     QByteArrayView quote_;
     bool any_;
     Grid& grid_;
-    std::array<bool, 256> interesting_{};
-    std::array<bool, 256> cellSpecial_{};
+    ByteSet4 interesting_{};
+    ByteSet4 cellSpecial_{}; // the bytes a stored cell changes: quotes, and line breaks of a file
+    ByteSet4 quoteStops_{};  // where the search for a closing quote stops: quotes and line breaks
+    bool hasCellSpecial_ = false;
+    qsizetype sepLastChar_ = 0;
+    bool parallel_ = false;
+    int threadCount_ = 1;
+    qsizetype blockSize_ = 0;
+    qsizetype parallelFrom_ = 0;
+    std::unique_ptr<ThreadTeam> team_;
+    std::vector<BlockRow>* blockRows_ = nullptr; // a block parse keeps its rows here
 
     // The window: text positions [base_, end_) at w_; n_ is the length of the whole text.
     const uchar* w_ = nullptr;
@@ -124,6 +197,7 @@ private:
     qsizetype chunk_ = 0;
     qsizetype validated_ = 0;
     bool failed_ = false;
+    bool readFailed_ = false;
     bool notUtf8_ = false;
     QString readError_;
 
@@ -131,17 +205,48 @@ private:
     int i_ = 1, j_ = 1;
     int cols_ = 0, rows_ = 0;
     qsizetype y_ = 0;
+    qsizetype lineStart_ = 0; // where the current line began: nothing of it is parsed while x_ stands there
     qsizetype vBegin_ = 0, vEnd_ = 0; // the pending quoted value; none when empty
     GridRowBuilder row_;
     qsizetype rowBytes_ = 0;
     QByteArray scratch_;
     bool cellDropped_ = false;
+    bool rawSpecial_ = false;    // the raw text of the pending cell holds a byte storeCell changes
+    bool quotedSpecial_ = false; // the pending quoted value holds a doubled quote or a line break
     CsvParseReport report_;
 };
 
-void CsvParser::refill() {
+qsizetype CsvParser::validate(qsizetype from, qsizetype to, qsizetype size) {
+    constexpr qsizetype kPartBytes = qsizetype(1) << 18;
+    const int parts = team_ ? int(std::min<qsizetype>(team_->size(), (to - from) / kPartBytes)) : 1;
+    if (parts < 2)
+        return validateUtf8Range(w_, from, to, size);
+    // Parts begin where a character begins: a sequence that starts in one part never runs into the next
+    // unless it is broken, and then its own part finds that.
+    std::vector<qsizetype> bounds(size_t(parts) + 1);
+    bounds[0] = from;
+    bounds[size_t(parts)] = to;
+    for (int k = 1; k < parts; ++k) {
+        qsizetype b = from + (to - from) / parts * k;
+        for (int skip = 0; skip < 3 && b < to && (w_[b] & 0xC0) == 0x80; ++skip)
+            ++b;
+        bounds[size_t(k)] = b;
+    }
+    std::vector<qsizetype> results(static_cast<size_t>(parts));
+    team_->run(parts, [&](int k) {
+        results[size_t(k)] = validateUtf8Range(w_, bounds[size_t(k)], bounds[size_t(k) + 1], size);
+    });
+    for (const qsizetype r : results)
+        if (r < 0)
+            return -1;
+    return results.back();
+}
+
+// Reads the next piece: `chunk_` bytes, or the `wanted` ones when more (the lines ahead of a parse on
+// several threads), so that little is left over to move when the window moves on.
+void CsvParser::refill(qsizetype wanted) {
     if (!device_) {
-        failed_ = true;
+        readFailed_ = true;
         return;
     }
     // Everything from the earliest position the parse can still look at stays.
@@ -149,7 +254,8 @@ void CsvParser::refill() {
     if (vEnd_ > vBegin_)
         keep = std::min(keep, vBegin_);
     const qsizetype kept = end_ - keep;
-    const qsizetype room = ansi_ ? 3 * chunk_ : chunk_; // a Windows-1251 byte is up to 3 UTF-8 bytes
+    const qsizetype piece = std::max(chunk_, wanted);
+    const qsizetype room = ansi_ ? 3 * chunk_ : piece; // a Windows-1251 byte is up to 3 UTF-8 bytes
     if (kept + room > window_.size())
         window_.resize(std::max(window_.size() * 2, kept + room));
     char* data = window_.data();
@@ -163,7 +269,7 @@ void CsvParser::refill() {
         if (got > 0)
             got = text::ansiToUtf8(raw_.constData(), got, data + kept);
     } else {
-        got = device_->read(data + kept, std::min<qint64>(window_.size() - kept, n_ - end_));
+        got = device_->read(data + kept, std::min<qint64>(piece, n_ - end_));
     }
     w_ = reinterpret_cast<const uchar*>(data);
     if (got <= 0) {
@@ -171,7 +277,7 @@ void CsvParser::refill() {
             readError_ = device_->errorString();
         // The end of the text (or of what can be read of it: a file may also have shrunk meanwhile).
         n_ = end_;
-        failed_ = got < 0;
+        readFailed_ = got < 0;
     } else {
         end_ += got;
     }
@@ -183,43 +289,57 @@ void CsvParser::refill() {
     }
     // Checks what came in; a sequence cut at the window's end waits for the next piece.
     const qsizetype checkTo = end_ == n_ ? end_ : std::max(validated_, end_ - 3);
-    const qsizetype next = validateUtf8Range(w_, validated_ - base_, checkTo - base_, end_ - base_);
+    const qsizetype next = validate(validated_ - base_, checkTo - base_, end_ - base_);
     if (next < 0) {
         notUtf8_ = true;
-        failed_ = true;
+        readFailed_ = true;
         return;
     }
     validated_ = base_ + next;
 }
 
-qsizetype CsvParser::findQuote(qsizetype from) {
+// The next quote from `from` on; `sawBreak` is set when a line break of a file stands before it (once
+// it is set, only quotes are looked for).
+qsizetype CsvParser::findQuote(qsizetype from, bool& sawBreak) {
     const uchar first = uchar(quote_[0]);
     while (!failed_) {
         if (from >= end_ && !fill(from + 1))
             return -1;
         const uchar* start = w_ + (from - base_);
-        const void* hit = std::memchr(start, first, size_t(end_ - from));
-        if (!hit) {
+        const uchar* stop = w_ + (end_ - base_);
+        const uchar* hit = sawBreak
+                               ? static_cast<const uchar*>(std::memchr(start, first, size_t(stop - start)))
+                               : findFirstOf(start, stop, quoteStops_);
+        if (!hit || hit == stop) {
             from = end_;
             continue;
         }
-        const qsizetype p = from + (static_cast<const uchar*>(hit) - start);
-        if (matches(p, quote_))
+        const qsizetype p = from + (hit - start);
+        const uchar c = *hit;
+        if (c == first && matches(p, quote_))
             return p;
+        if (c == '\r' || c == '\n')
+            sawBreak = true;
         from = p + 1;
     }
     return -1;
 }
 
 // From k on: a doubled quote is skipped, a single one closes the value. -1 when none closes it.
+// quotedSpecial_ tells whether the value holds a doubled quote or a line break.
 qsizetype CsvParser::findClosingQuote(qsizetype k) {
     const qsizetype q = quote_.size();
+    bool special = !any_; // without a file's line breaks only doubled quotes count
+    bool doubled = false;
     for (;;) {
-        const qsizetype p = findQuote(k);
+        const qsizetype p = findQuote(k, special);
         if (p < 0)
             return -1;
-        if (!matches(p + q, quote_))
+        if (!matches(p + q, quote_)) {
+            quotedSpecial_ = doubled || (any_ && special);
             return p;
+        }
+        doubled = true;
         k = p + 2 * q;
     }
 }
@@ -228,10 +348,7 @@ qsizetype CsvParser::findClosingQuote(qsizetype k) {
 void CsvParser::skipPlainText() {
     for (;;) {
         const qsizetype limit = std::min(end_, n_ - 1);
-        const uchar* p = w_ + (x_ - base_);
-        const uchar* const stop = w_ + (limit - base_);
-        while (p < stop && !interesting_[*p])
-            ++p;
+        const uchar* p = findFirstOf(w_ + (x_ - base_), w_ + (limit - base_), interesting_);
         x_ = base_ + (p - w_);
         if (x_ < end_ || x_ >= n_ - 1 || !fill(x_ + 1))
             return;
@@ -251,11 +368,12 @@ void CsvParser::noteDropped(qsizetype from, qsizetype to) {
 void CsvParser::storeValue(qsizetype x) {
     if (vEnd_ > vBegin_) {
         noteDropped(y_, x); // text after the closing quote
-        storeCell(vBegin_, vEnd_);
+        storeCell(vBegin_, vEnd_, quotedSpecial_);
     } else {
-        storeCell(y_, std::max(y_, x));
+        storeCell(y_, std::max(y_, x), rawSpecial_);
     }
     vBegin_ = vEnd_ = 0;
+    rawSpecial_ = false;
     if (cellDropped_) {
         cellDropped_ = false;
         if (report_.droppedCells++ == 0)
@@ -263,7 +381,9 @@ void CsvParser::storeValue(qsizetype x) {
     }
 }
 
-void CsvParser::storeCell(qsizetype begin, qsizetype end) {
+// The scan that found the cell's ends also told whether it may hold a byte to change; only then is
+// it looked through again.
+void CsvParser::storeCell(qsizetype begin, qsizetype end, bool mayNeedChanges) {
     end = std::min(end, end_);
     if (end <= begin) {
         append(nullptr, 0);
@@ -271,9 +391,11 @@ void CsvParser::storeCell(qsizetype begin, qsizetype end) {
     }
     const uchar* p = w_ + (begin - base_);
     const qsizetype len = end - begin;
-    qsizetype first = 0;
-    while (first < len && !cellSpecial_[p[first]])
-        ++first;
+    if (!mayNeedChanges || !hasCellSpecial_) {
+        append(reinterpret_cast<const char*>(p), len);
+        return;
+    }
+    const qsizetype first = findFirstOf(p, p + len, cellSpecial_) - p;
     if (first == len) {
         append(reinterpret_cast<const char*>(p), len);
         return;
@@ -288,11 +410,10 @@ void CsvParser::storeCell(qsizetype begin, qsizetype end) {
         return k + q <= len && std::memcmp(p + k, quote_.data(), size_t(q)) == 0;
     };
     while (pos < len) {
+        pos = findFirstOf(p + pos, p + len, cellSpecial_) - p;
+        if (pos >= len)
+            break;
         const uchar c = p[pos];
-        if (!cellSpecial_[c]) {
-            ++pos;
-            continue;
-        }
         if (q > 0 && quoteAt(pos) && quoteAt(pos + q)) {
             scratch_.append(reinterpret_cast<const char*>(p + copied), pos - copied + q);
             pos += 2 * q;
@@ -315,7 +436,14 @@ void CsvParser::finishRow() {
         return;
     const int written = row_.count();
     rowBytes_ = 0;
-    GridRow cells = row_.build();
+    if (blockRows_) {
+        blockRows_->push_back({row_.build(), written});
+        return;
+    }
+    placeRow(row_.build(), written);
+}
+
+void CsvParser::placeRow(GridRow cells, int written) {
     if (j_ >= grid_.rowCount())
         grid_.setRowCount(std::max({j_ + 1, rows_, grid_.rowCount() + grid_.rowCount() / 2}));
     const GridRow& old = grid_.row(j_);
@@ -338,6 +466,60 @@ void CsvParser::finish() {
         grid_.setColCount(cols_);
 }
 
+void CsvParser::visit() {
+    const qsizetype sepLen = sep_.size();
+    const qsizetype quoteLen = quote_.size();
+    bool acted = false;
+    if (matches(x_, sep_)) {
+        if (i_ >= cols_ - 1)
+            ++cols_;
+        storeValue(x_);
+        y_ = x_ + sepLen;
+        x_ += sepLastChar_;
+        ++i_;
+        acted = true;
+    }
+    if (const qsizetype le = lineEndAt(x_)) {
+        if (j_ > rows_ - 3)
+            ++rows_;
+        storeValue(x_);
+        finishRow();
+        y_ = lineStart_ = x_ + le;
+        x_ += le - 1;
+        i_ = 1;
+        ++j_;
+        acted = true;
+    }
+    if (quoteLen > 0 && matches(x_, quote_)) {
+        const qsizetype k = findClosingQuote(x_ + quoteLen);
+        if (k >= 0) {
+            // Text before the opening quote, and an earlier quoted part of the same cell, are dropped.
+            if (vEnd_ > vBegin_)
+                cellDropped_ = true;
+            else
+                noteDropped(y_, x_);
+            vBegin_ = x_ + quoteLen;
+            vEnd_ = k;
+            y_ = k + quoteLen;
+            x_ = k + quoteLen - 1;
+            acted = true;
+        }
+    }
+    // A byte no step took stays in the cell's raw text; storeCell then looks the text through.
+    if (!acted && hasCellSpecial_ && x_ >= y_ && x_ < end_ && cellSpecial_.contains(at(x_)))
+        rawSpecial_ = true;
+    // Is this the last position? A stream may learn that only by reading on.
+    if (x_ + 1 >= end_)
+        fill(x_ + 2);
+    if (failed_)
+        return;
+    // Text from a file ends with a line break even when the file does not: that last line end
+    // comes after the loop. A block's last line break is not the text's.
+    if (!blockRows_ && x_ == n_ - 1 && !endsWithoutLineBreak())
+        storeValue(x_ + 1);
+    ++x_;
+}
+
 CsvParseEnd CsvParser::run(ProgressSink& progress) {
     auto failure = [&] {
         finish();
@@ -345,17 +527,22 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
     };
     if (n_ == 0 || !fill(1))
         return failed_ ? failure() : (progress.stopped() ? CsvParseEnd::Stopped : CsvParseEnd::Done);
-    const qsizetype sepLen = sep_.size();
-    // After a separator the dialect stands on its last character, not its last byte: a quote that is
-    // that character opens there.
-    qsizetype sepLastChar = sepLen - 1;
-    while (sepLastChar > 0 && (uchar(sep_[sepLastChar]) & 0xC0) == 0x80)
-        --sepLastChar;
-    const qsizetype quoteLen = quote_.size();
     ProgressTicker ticker(progress, device_ ? streamSize_ : n_, kProgressInterval);
     qsizetype nextTick = kProgressInterval;
+    const auto position = [&] {
+        return device_ ? std::max<qint64>(kProgressInterval, device_->pos() - streamStart_) : x_;
+    };
 
     while (x_ < n_) {
+        // At the start of a row, the whole lines ahead may go to several threads.
+        if (parallel_ && x_ >= parallelFrom_ && x_ == lineStart_ && parseAhead()) {
+            nextTick = x_ + kProgressInterval;
+            if (!ticker.tick(position())) {
+                finish();
+                return CsvParseEnd::Stopped;
+            }
+            continue;
+        }
         skipPlainText();
         if (failed_)
             return failure();
@@ -363,55 +550,17 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
             break;
         if (x_ >= nextTick) {
             nextTick = x_ + kProgressInterval;
-            if (!ticker.tick(device_ ? std::max<qint64>(kProgressInterval, device_->pos() - streamStart_)
-                                     : x_)) {
+            if (!ticker.tick(position())) {
                 finish();
                 return CsvParseEnd::Stopped;
             }
         }
-        if (matches(x_, sep_)) {
-            if (i_ >= cols_ - 1)
-                ++cols_;
-            storeValue(x_);
-            y_ = x_ + sepLen;
-            x_ += sepLastChar;
-            ++i_;
-        }
-        if (const qsizetype le = lineEndAt(x_)) {
-            if (j_ > rows_ - 3)
-                ++rows_;
-            storeValue(x_);
-            finishRow();
-            y_ = x_ + le;
-            x_ += le - 1;
-            i_ = 1;
-            ++j_;
-        }
-        if (quoteLen > 0 && matches(x_, quote_)) {
-            const qsizetype k = findClosingQuote(x_ + quoteLen);
-            if (k >= 0) {
-                // Text before the opening quote, and an earlier quoted part of the same cell, are dropped.
-                if (vEnd_ > vBegin_)
-                    cellDropped_ = true;
-                else
-                    noteDropped(y_, x_);
-                vBegin_ = x_ + quoteLen;
-                vEnd_ = k;
-                y_ = k + quoteLen;
-                x_ = k + quoteLen - 1;
-            }
-        }
-        // Is this the last position? A stream may learn that only by reading on.
-        if (x_ + 1 >= end_)
-            fill(x_ + 2);
+        visit();
         if (failed_)
             return failure();
-        // Text from a file ends with a line break even when the file does not: that last line end
-        // comes after the loop.
-        if (x_ == n_ - 1 && !endsWithoutLineBreak())
-            storeValue(x_ + 1);
-        ++x_;
     }
+    if (readFailed_)
+        return failure();
     if (endsWithoutLineBreak()) {
         if (j_ > rows_ - 3)
             ++rows_;
@@ -429,12 +578,134 @@ CsvParseEnd CsvParser::run(ProgressSink& progress) {
     return CsvParseEnd::Done;
 }
 
+void CsvParser::runBlock(std::vector<BlockRow>& out) {
+    blockRows_ = &out;
+    while (x_ < n_) {
+        skipPlainText();
+        if (x_ >= n_)
+            break;
+        visit();
+    }
+    finishRow();
+}
+
+bool CsvParser::parseAhead() {
+    const qsizetype window = qsizetype(threadCount_) * blockSize_;
+    parallelFrom_ = x_ + window; // when the lines ahead stay on one thread, they do until there
+    if (!team_)
+        team_ = std::make_unique<ThreadTeam>(threadCount_);
+    // A failed read is left to the one-thread parse, which fails where it needs what was not read.
+    if (!readFailed_)
+        fill(x_ + window + 2);
+    failed_ = false;
+    // Only checked bytes, and never the text's last one: its line end is the one-thread parse's.
+    const qsizetype limit = std::min({end_, n_, device_ ? validated_ : end_}) - 1;
+    const qsizetype regionEnd = std::min(limit, x_ + window);
+    const qsizetype available = regionEnd - x_;
+    if (available < 2 * blockSize_)
+        return false;
+    const int parts = int(std::min<qsizetype>(threadCount_, available / blockSize_));
+    const qsizetype partSize = available / parts;
+    const uchar q0 = quote_.isEmpty() ? 0 : uchar(quote_[0]);
+    const ByteSet4 stops = quote_.isEmpty() ? byteSet({'\r', '\n'}) : byteSet({q0, '\r', '\n'});
+    const uchar* const text = w_ - base_; // text position -> byte
+
+    // First pass, one part per thread: the quotes in each part, and the first and last place where a
+    // line ends with an even and with an odd number of quotes counted from the part's start. A line
+    // end is the byte after LF, or after a CR that no LF follows.
+    struct PartScan {
+        qsizetype quotes = 0;
+        qsizetype first[2] = {-1, -1};
+        qsizetype last[2] = {-1, -1};
+    };
+    std::vector<PartScan> scans(size_t(parts), PartScan{});
+    const auto partStart = [&](int k) { return x_ + partSize * k; };
+    const auto partEnd = [&](int k) { return k == parts - 1 ? regionEnd : x_ + partSize * (k + 1); };
+    team_->run(parts, [&](int k) {
+        PartScan& scan = scans[size_t(k)];
+        const uchar* p = text + partStart(k);
+        const uchar* const stop = text + partEnd(k);
+        int parity = 0;
+        while ((p = findFirstOf(p, stop, stops)) < stop) {
+            const uchar c = *p;
+            if (c == q0 && !quote_.isEmpty()) {
+                parity ^= 1;
+                ++scan.quotes;
+            } else if (c == '\n' || p[1] != '\n') {
+                const qsizetype at = (p - text) + 1;
+                if (scan.first[parity] < 0)
+                    scan.first[parity] = at;
+                scan.last[parity] = at;
+            }
+            ++p;
+        }
+    });
+    // With a one-byte quote every quote turns the quoted state over (a doubled one inside a value turns
+    // it twice), so a line end after an even number of quotes from the row start here ends a row. An
+    // opening quote that never closes leaves an odd count from it on, so no cut falls after it.
+    std::vector<qsizetype> cuts{x_};
+    int parity = 0;
+    qsizetype lastCut = -1;
+    for (int k = 0; k < parts; ++k) {
+        const PartScan& scan = scans[size_t(k)];
+        if (k > 0 && scan.first[parity] > cuts.back())
+            cuts.push_back(scan.first[parity]);
+        if (scan.last[parity] > x_)
+            lastCut = scan.last[parity];
+        parity ^= int(scan.quotes & 1);
+    }
+    if (lastCut <= x_)
+        return false;
+    while (cuts.back() >= lastCut)
+        cuts.pop_back();
+    cuts.push_back(lastCut);
+
+    // Second pass: the blocks between the cuts, each parsed on its own.
+    const int blocks = int(cuts.size()) - 1;
+    struct BlockResult {
+        std::vector<BlockRow> rows;
+        int cols = 0;
+        CsvParseReport report;
+    };
+    std::vector<BlockResult> results(static_cast<size_t>(blocks));
+    const int cols = cols_;
+    team_->run(blocks, [&](int k) {
+        const qsizetype from = cuts[size_t(k)];
+        CsvParser block(sep_, quote_, CsvLineEnds::Any, grid_, cols);
+        block.setText(QByteArrayView(reinterpret_cast<const char*>(text + from), cuts[size_t(k) + 1] - from));
+        BlockResult& result = results[size_t(k)];
+        block.runBlock(result.rows);
+        result.cols = block.cols_;
+        result.report = block.report_;
+    });
+    // The rows in order, as the one-thread parse places them.
+    for (BlockResult& result : results) {
+        const int firstRow = j_;
+        for (BlockRow& row : result.rows) {
+            placeRow(std::move(row.cells), row.written);
+            ++j_;
+        }
+        result.rows.clear();
+        cols_ = std::max(cols_, result.cols);
+        if (result.report.droppedCells > 0) {
+            if (report_.droppedCells == 0)
+                report_.firstDroppedRow = firstRow + result.report.firstDroppedRow - 1;
+            report_.droppedCells += result.report.droppedCells;
+        }
+    }
+    rows_ = std::max(rows_, j_ + 2); // the last line placed was row j_ - 1
+    x_ = y_ = lineStart_ = lastCut;
+    parallelFrom_ = x_;
+    return true;
+}
+
 } // namespace
 
 bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView quote, CsvLineEnds lineEnds,
-                  Grid& grid, ProgressSink& progress, CsvParseReport* report) {
+                  Grid& grid, ProgressSink& progress, CsvParseReport* report, CsvParseThreads threads) {
     CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, lineEnds, grid);
     parser.setText(text);
+    parser.setThreads(threads);
     const bool done = parser.run(progress) == CsvParseEnd::Done;
     if (report)
         *report = parser.report();
@@ -443,9 +714,11 @@ bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView 
 
 CsvParseEnd parseCsvStream(QIODevice& device, qint64 size, CsvStreamEncoding encoding,
                            QByteArrayView separator, QByteArrayView quote, Grid& grid, ProgressSink& progress,
-                           QString& errorText, qsizetype chunkSize, CsvParseReport* report) {
+                           QString& errorText, qsizetype chunkSize, CsvParseReport* report,
+                           CsvParseThreads threads) {
     CsvParser parser(separator.isEmpty() ? QByteArrayView(";") : separator, quote, CsvLineEnds::Any, grid);
     parser.setStream(device, size, chunkSize, encoding);
+    parser.setThreads(threads);
     const CsvParseEnd end = parser.run(progress);
     errorText = parser.readError();
     if (report)

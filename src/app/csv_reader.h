@@ -24,13 +24,23 @@ struct CsvParseReport {
     int firstDroppedRow = 0;
 };
 
+// How a parse may use several cores. Where the dialect allows it (a one-byte separator, a one-byte quote
+// or none, the line ends of a file), the text ahead is cut at line ends that stand outside quotes into
+// blocks of about `blockSize` bytes, parsed side by side, and their rows are placed in order; elsewhere
+// the parse runs on one thread. `threads` 0 means one per core.
+struct CsvParseThreads {
+    int threads = 0;
+    qsizetype blockSize = qsizetype(1) << 20;
+};
+
 // The program's CSV dialect, parsed from UTF-8 (or lossless UTF-8) bytes into `grid`, which the caller
 // has prepared (normally cleared to 33 x 33). The separator and quote are compared byte by byte.
 // Cells are cut out by position and packed straight into the grid's rows; the grid grows row by row
 // and column by column as the text reaches them (a text of N lines leaves max(rows, N + 3) rows).
 // Returns false when the progress sink asked to stop; the rows parsed so far stay.
 bool parseCsvUtf8(QByteArrayView text, QByteArrayView separator, QByteArrayView quote, CsvLineEnds lineEnds,
-                  Grid& grid, ProgressSink& progress, CsvParseReport* report = nullptr);
+                  Grid& grid, ProgressSink& progress, CsvParseReport* report = nullptr,
+                  CsvParseThreads threads = {});
 
 enum class CsvParseEnd { Done, Stopped, NotUtf8, ReadError };
 enum class CsvStreamEncoding { StrictUtf8, Ansi };
@@ -42,7 +52,7 @@ enum class CsvStreamEncoding { StrictUtf8, Ansi };
 CsvParseEnd parseCsvStream(QIODevice& device, qint64 size, CsvStreamEncoding encoding,
                            QByteArrayView separator, QByteArrayView quote, Grid& grid, ProgressSink& progress,
                            QString& errorText, qsizetype chunkSize = qsizetype(4) << 20,
-                           CsvParseReport* report = nullptr);
+                           CsvParseReport* report = nullptr, CsvParseThreads threads = {});
 
 // Parses CSV text into a grid the caller prepared. An empty separator is ";"; an empty quote means
 // values are never quoted. Returns false when stopped.

@@ -17,6 +17,11 @@ Q_LOGGING_CATEGORY(lcSlicer, "gridora.files.slicer")
 
 namespace gridora::files {
 
+namespace {
+// The most the slicer reads from the file at a time.
+constexpr qint64 kReadBlockBytes = qint64(1) << 20;
+} // namespace
+
 QString sliceMissingFileMessage(const QString& path) {
     return QStringLiteral("Файла ") + path + QStringLiteral(" не существует!");
 }
@@ -83,22 +88,28 @@ public:
         const qint64 total = file.size();
         headerTaken_ = s_.headerRows <= 0;
         const qint64 portion = qMax<qint64>(16, s_.portionBytes);
+        // The file is read a block at a time, much smaller than a portion: a block read and written
+        // again at once stays in the processor's cache, where a 10 MB one makes both copies go through
+        // main memory (which doubled the time of a run). Portions remain what the counter counts.
+        const qint64 block = qMin(portion, kReadBlockBytes);
         QByteArray buf;
         qint64 consumed = 0; // bytes of the file before buf[0]
+        qint64 readTotal = 0;
         bool first = true;
         bool atEnd = false;
         qsizetype scan = 0;
         while (!atEnd) {
             const qsizetype carry = buf.size();
-            buf.resize(carry + portion);
-            const qint64 got = file.read(buf.data() + carry, portion);
+            buf.resize(carry + block);
+            const qint64 got = file.read(buf.data() + carry, block);
             if (got < 0) {
                 notifier_.show(file.errorString(), app::MessageKind::Error);
                 return failRun();
             }
             buf.resize(carry + got);
-            atEnd = got < portion || file.atEnd();
-            ++out_.portionsRead;
+            atEnd = got < block || file.atEnd();
+            readTotal += got;
+            out_.portionsRead = qMax<qint64>(1, (readTotal + portion - 1) / portion);
             if (first) {
                 first = false;
                 if (buf.startsWith("\xEF\xBB\xBF")) {

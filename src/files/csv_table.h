@@ -31,6 +31,11 @@ public:
     int rowCount() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.isEmpty(); }
     const CsvRow& row(int index) const { return rows_.at(index); }
+    CsvRow& mutableRow(int index) { return rows_[index]; }
+    // True when the table would be written as an empty text: no rows, or one row of one empty cell.
+    bool textIsEmpty() const {
+        return rows_.isEmpty() || (rows_.size() == 1 && rows_.first().width <= 1 && rows_.first().isBlank());
+    }
     QString cell(int row, int col) const;
     QByteArrayView cellUtf8(int row, int col) const;
     void appendRow(CsvRow row) { rows_.append(std::move(row)); }

@@ -118,13 +118,8 @@ bool saveCsvTable(const CsvTable& table, const QString& path, const QString& sep
     const QString target = QDir::fromNativeSeparators(path);
     if (!hasFolderPart(target))
         return false;
-    if (skipWhenEmpty) {
-        // The text is empty only for a table of one row holding one empty cell, or no rows at all.
-        const bool emptyText = table.rowCount() == 0 ||
-                               (table.rowCount() == 1 && table.row(0).width <= 1 && table.row(0).isBlank());
-        if (emptyText)
-            return false;
-    }
+    if (skipWhenEmpty && table.textIsEmpty())
+        return false;
     CsvTableFileWriter writer(target, separator, container);
     bool ok = writer.open();
     for (int r = 0; ok && r < table.rowCount(); ++r)

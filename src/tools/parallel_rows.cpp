@@ -1,6 +1,7 @@
 #include "tools/parallel_rows.h"
 
 #include "app/grid.h"
+#include "app/thread_team.h"
 
 #include <algorithm>
 #include <exception>
@@ -10,7 +11,7 @@
 namespace gridora::tools {
 
 int rowThreads(int rows) {
-    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int cores = app::ThreadTeam::coreCount();
     return std::clamp(rows / kRowsPerThread, 1, cores);
 }
 

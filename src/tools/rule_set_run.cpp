@@ -3,6 +3,7 @@
 #include "app/grid.h"
 #include "app/grid_primitives.h"
 #include "app/progress.h"
+#include "app/thread_team.h"
 #include "app/workspace.h"
 #include "rules/prepared_rules.h"
 #include "text/exception_text.h"
@@ -33,21 +34,50 @@ constexpr int kParallelColumnRows = 4096;
 // Rows a worker takes at a time, and rows per thread computed ahead of the writing in one round.
 constexpr int kWorkerChunk = 64;
 constexpr int kRoundRowsPerThread = 1024;
+// Lines along rows (whole-table runs, listed rows) go to several threads when there are at least this
+// many; a round computes this many rows per thread ahead of the writing.
+constexpr int kParallelRowLines = 512;
+constexpr int kRoundLinesPerThread = 128;
 // How long the run waits for its workers before giving the progress window its turn.
 constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
 
 int runThreads(int requested) {
-    return requested > 0 ? requested : std::max(1, int(std::thread::hardware_concurrency()));
+    return requested > 0 ? requested : app::ThreadTeam::coreCount();
 }
 
 // What the rules made of one cell on a worker.
 struct CellResult {
-    app::GridRow row; // the cell's row with the new text, when changed
+    app::GridRow row; // the cell's row with the new text, when changed (a column visit)
+    QString text;     // the new text, when changed (a row visit)
     bool changed = false;
     bool limitHit = false;
     bool stopped = false; // the run was stopped inside (or before) this cell: it keeps its text
     std::exception_ptr error;
 };
+
+// What the rules made of the cells of one row line on a worker: one result per column of the line, and
+// the row with all of its changes, used when the visit goes through the whole line.
+struct RowResult {
+    std::vector<CellResult> cells;
+    app::GridRow row;
+    int changed = 0;
+    int firstChanged = 0;
+    int lastChanged = 0;
+};
+
+// A row rebuilt with `changes` (column, new text; in rising column order) through `builder`.
+app::GridRow rowWithChanges(app::GridRowBuilder& builder, const app::GridRow& old,
+                            const std::vector<std::pair<int, QString>>& changes) {
+    const int count = std::max(old.length(), changes.back().first);
+    size_t next = 0;
+    for (int i = 0; i < count; ++i) {
+        if (next < changes.size() && changes[next].first == i + 1)
+            builder.append(changes[next++].second);
+        else
+            builder.appendUtf8(old.utf8(i));
+    }
+    return builder.build();
+}
 
 int gaugePercent(int index, int total) {
     return total > 0 ? int(std::lround(double(index) * 100.0 / double(total))) : 0;
@@ -70,6 +100,13 @@ public:
         const int lines = plan.lineCount();
         const bool checkInside = !plan.wholeTable();
         try {
+            if (threads_ > 1 && lines >= kParallelRowLines) {
+                std::vector<VisitLine> rowLines;
+                if (distinctRowLines(plan, rowLines)) {
+                    visitRowsOnThreads(plan, rowLines, checkInside);
+                    return;
+                }
+            }
             for (int i = 0; i < lines; ++i) {
                 const VisitLine line = plan.line(grid_, i);
                 if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
@@ -87,6 +124,132 @@ public:
     }
 
 private:
+    // The lines of a plan that runs along rows, each row at most once, so that no line reads what an
+    // earlier one wrote and every line's bounds can be taken before the earlier lines are written.
+    bool distinctRowLines(const RuleSetVisitPlan& plan, std::vector<VisitLine>& out) const {
+        const int lines = plan.lineCount();
+        out.reserve(size_t(lines));
+        std::vector<int> rows;
+        rows.reserve(size_t(lines));
+        for (int i = 0; i < lines; ++i) {
+            out.push_back(plan.line(grid_, i));
+            if (out.back().downColumn)
+                return false;
+            rows.push_back(out.back().fixed);
+        }
+        std::sort(rows.begin(), rows.end());
+        return std::adjacent_find(rows.begin(), rows.end()) == rows.end();
+    }
+
+    // The row lines with the rules run on several threads: workers compute a round of rows ahead, and
+    // this thread goes through the round line by line exactly as the one-thread visit does (checkpoints,
+    // progress, stop, counts, one write per line).
+    void visitRowsOnThreads(const RuleSetVisitPlan& plan, const std::vector<VisitLine>& lines,
+                            bool checkInside) {
+        const int count = int(lines.size());
+        const int roundLines = threads_ * kRoundLinesPerThread;
+        std::vector<RowResult> results(size_t(std::min(roundLines, count)));
+        for (int start = 0; start < count; start += roundLines) {
+            const int end = std::min(count, start + roundLines) - 1;
+            runOnWorkers(end - start + 1, [&](int k, rules::RuleRunControl& control) {
+                computeRow(lines[size_t(start + k)], results[size_t(k)], control);
+            });
+            for (int i = start; i <= end; ++i) {
+                const VisitLine& line = lines[size_t(i)];
+                if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
+                    return;
+                const bool goOn = replayRow(line, results[size_t(i - start)], checkInside);
+                flushRows();
+                if (!goOn)
+                    return;
+            }
+        }
+    }
+
+    void computeRow(const VisitLine& line, RowResult& out, rules::RuleRunControl& control) const {
+        const int width = std::max(0, line.last - line.first + 1);
+        out.cells.assign(size_t(width), CellResult());
+        out.row = app::GridRow();
+        out.changed = 0;
+        const app::GridRow& old = grid_.row(line.fixed);
+        std::vector<std::pair<int, QString>> changes;
+        for (int k = 0; k < width; ++k) {
+            CellResult& cell = out.cells[size_t(k)];
+            if (abort_.load(std::memory_order_relaxed)) {
+                cell.stopped = true;
+                return;
+            }
+            try {
+                const QString text = old.text(line.first + k - 1);
+                QString result = rules_.run(text, ignorecase_, nullptr, &control);
+                cell.limitHit = control.limitHit;
+                cell.stopped = control.stopped;
+                control.limitHit = false;
+                control.stopped = false;
+                if (cell.stopped)
+                    return;
+                if (result != text) {
+                    cell.changed = true;
+                    cell.text = result;
+                    changes.push_back({line.first + k, std::move(result)});
+                }
+            } catch (...) {
+                cell.error = std::current_exception();
+                return;
+            }
+        }
+        if (changes.empty())
+            return;
+        app::GridRowBuilder builder;
+        out.row = rowWithChanges(builder, old, changes);
+        out.changed = int(changes.size());
+        out.firstChanged = changes.front().first;
+        out.lastChanged = changes.back().first;
+    }
+
+    // A worker's cell as the writing reaches it: its error is thrown, a limit hit counted, and a stop
+    // inside it ends the visit (false).
+    bool reachCell(const CellResult& cell) {
+        if (cell.error)
+            std::rethrow_exception(cell.error);
+        if (cell.limitHit)
+            ++outcome_.limitedCells;
+        if (cell.stopped) {
+            stopInsideCell();
+            return false;
+        }
+        return true;
+    }
+
+    // visitRow() over the cells a worker computed. A line gone through to its end takes the row the
+    // worker built; a line that stops early is built from the changes before the stop.
+    bool replayRow(const VisitLine& line, RowResult& result, bool checkInside) {
+        bool goOn = true;
+        for (int col = line.first; col <= line.last; ++col) {
+            if (checkInside && !checkpoint(col, line.last)) {
+                goOn = false;
+                break;
+            }
+            CellResult& cell = result.cells[size_t(col - line.first)];
+            if (!reachCell(cell)) {
+                goOn = false;
+                break;
+            }
+            if (cell.changed)
+                changes_.push_back({col, std::move(cell.text)});
+        }
+        if (goOn && result.changed > 0) {
+            changes_.clear();
+            builtRows_.push_back({line.fixed, std::move(result.row)});
+            builtCells_ += result.changed;
+            firstCol_ = std::min(firstCol_, result.firstChanged);
+            lastCol_ = std::max(lastCol_, result.lastChanged);
+        } else {
+            buildRow(line.fixed);
+        }
+        return goOn;
+    }
+
     // False when the run is to stop: the user asked, or the table changed under the run, in which case
     // the rows built from the old texts are dropped.
     bool checkpoint(int index, int total) {
@@ -157,12 +320,7 @@ private:
                         break;
                     }
                     CellResult& cell = results[size_t(row - start)];
-                    if (cell.error)
-                        std::rethrow_exception(cell.error);
-                    if (cell.limitHit)
-                        ++outcome_.limitedCells;
-                    if (cell.stopped) {
-                        stopInsideCell();
+                    if (!reachCell(cell)) {
                         goOn = false;
                         break;
                     }
@@ -183,20 +341,27 @@ private:
     // they run. While waiting, the progress window gets its turn as it would inside a long cell, and a
     // stop asked there stops the workers between rule lines.
     void computeRound(int col, int start, int end, std::vector<CellResult>& results) {
-        std::atomic<int> next{start};
+        runOnWorkers(end - start + 1, [&](int k, rules::RuleRunControl& control) {
+            computeCell(col, start + k, results[size_t(k)], control);
+        });
+    }
+
+    // Runs task(0 .. count - 1) on the workers, in chunks taken from a shared counter.
+    template <typename Task> void runOnWorkers(int count, const Task& task) {
+        std::atomic<int> next{0};
         auto work = [&] {
             rules::RuleRunControl control;
             control.stopRequested = [this] { return abort_.load(std::memory_order_relaxed); };
             for (;;) {
                 const int from = next.fetch_add(kWorkerChunk, std::memory_order_relaxed);
-                if (from > end)
+                if (from >= count)
                     return;
-                const int to = std::min(end, from + kWorkerChunk - 1);
-                for (int row = from; row <= to; ++row)
-                    computeCell(col, row, results[size_t(row - start)], control);
+                const int to = std::min(count, from + kWorkerChunk);
+                for (int k = from; k < to; ++k)
+                    task(k, control);
             }
         };
-        const int workers = std::min(threads_, (end - start) / kWorkerChunk + 1);
+        const int workers = std::min(threads_, (count - 1) / kWorkerChunk + 1);
         std::vector<std::future<void>> running;
         running.reserve(size_t(workers));
         for (int t = 0; t < workers; ++t)
@@ -313,16 +478,7 @@ private:
     void buildRow(int row) {
         if (changes_.empty())
             return;
-        const app::GridRow& old = grid_.row(row);
-        const int count = std::max(old.length(), changes_.back().first);
-        size_t next = 0;
-        for (int i = 0; i < count; ++i) {
-            if (next < changes_.size() && changes_[next].first == i + 1)
-                builder_.append(changes_[next++].second);
-            else
-                builder_.appendUtf8(old.utf8(i));
-        }
-        builtRows_.push_back({row, builder_.build()});
+        builtRows_.push_back({row, rowWithChanges(builder_, grid_.row(row), changes_)});
         builtCells_ += int(changes_.size());
         firstCol_ = std::min(firstCol_, changes_.front().first);
         lastCol_ = std::max(lastCol_, changes_.back().first);

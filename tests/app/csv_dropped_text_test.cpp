@@ -21,7 +21,8 @@ struct DropCase {
     int firstDroppedRow;
 };
 
-// The parse in memory and streamed a byte at a time (so every window boundary is met) reports the same.
+// The parse in memory, streamed a byte at a time (so every window boundary is met), and cut into blocks of
+// a few bytes parsed on several threads reports the same.
 class CsvDroppedText : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(CsvDroppedText, CountsCellsWhoseTextOutsideTheQuotesWasDropped) {
@@ -45,6 +46,17 @@ TEST_P(CsvDroppedText, CountsCellsWhoseTextOutsideTheQuotesWasDropped) {
               CsvParseEnd::Done);
     EXPECT_EQ(streamedReport.droppedCells, c.droppedCells);
     EXPECT_EQ(streamedReport.firstDroppedRow, c.firstDroppedRow);
+
+    for (const qsizetype block : {1, 4, 16}) {
+        Grid parallel;
+        CsvParseReport parallelReport;
+        ASSERT_TRUE(parseCsvUtf8(bytes, ";", "\"", CsvLineEnds::Any, parallel, progress, &parallelReport,
+                                 CsvParseThreads{3, block}));
+        EXPECT_EQ(parallelReport.droppedCells, c.droppedCells) << "blocks of " << block;
+        EXPECT_EQ(parallelReport.firstDroppedRow, c.firstDroppedRow) << "blocks of " << block;
+        for (int r = 1; r < inMemory.rowCount(); ++r)
+            EXPECT_EQ(parallel.rowTexts(r), inMemory.rowTexts(r)) << "blocks of " << block << ", row " << r;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"EmptyQuotedPartKeepsText", "\"\"abc;b\r\n", 0, 0},
                       DropCase{"UnclosedQuoteDropsNothing", "a;b\"c\r\n", 0, 0},
                       DropCase{"AtTheVeryEnd", "a;b\r\n\"c\"d", 1, 2},
-                      DropCase{"SeveralCells", "h\r\nx\"a\"\r\ny\"b\"\r\n\"c\"z\r\n", 3, 2}),
+                      DropCase{"SeveralCells", "h\r\nx\"a\"\r\ny\"b\"\r\n\"c\"z\r\n", 3, 2},
+                      DropCase{"EmptyQuotedPartAfterText", "text before\"\"b\"q\";c\r\nd;e\r\nf;g\r\n", 1,
+                               1}),
     [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 // Inch marks in product titles: the dialect takes the first as an opening quote and the next as its

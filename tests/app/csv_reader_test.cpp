@@ -24,12 +24,13 @@ Grid parseString(const QString& text, const QString& sep, const QString& quote) 
     return grid;
 }
 
-Grid parseFileText(const QString& text, const QString& sep, const QString& quote) {
+Grid parseFileText(const QString& text, const QString& sep, const QString& quote,
+                   CsvParseThreads threads = {}) {
     Grid grid;
     NullProgress progress;
     const QByteArray bytes = gridora::text::toUtf8Lossless(text);
     EXPECT_TRUE(parseCsvUtf8(bytes, gridora::text::toUtf8Lossless(sep), gridora::text::toUtf8Lossless(quote),
-                             CsvLineEnds::Any, grid, progress));
+                             CsvLineEnds::Any, grid, progress, nullptr, threads));
     return grid;
 }
 
@@ -287,11 +288,18 @@ TEST(CsvReader, MatchesTheLiteralDialectOnRandomTexts) {
             const bool plain = !s.sep.contains(u'\r') && !s.sep.contains(u'\n') && !s.quote.contains(u'\r') &&
                                !s.quote.contains(u'\n');
             if (plain) {
-                expectSameAsReference(parseFileText(text, s.sep, s.quote),
-                                      referenceParse(normalizeLineBreaks(text), s.sep, s.quote),
+                const ReferenceGrid expected = referenceParse(normalizeLineBreaks(text), s.sep, s.quote);
+                expectSameAsReference(parseFileText(text, s.sep, s.quote, {1}), expected,
                                       context + QStringLiteral(" (file)"));
                 if (HasFatalFailure())
                     return;
+                // Cut into blocks of a few bytes parsed on several threads, where the dialect allows it.
+                for (const qsizetype block : {1, 3, 8}) {
+                    expectSameAsReference(parseFileText(text, s.sep, s.quote, {3, block}), expected,
+                                          context + QStringLiteral(" (file, blocks of %1)").arg(block));
+                    if (HasFatalFailure())
+                        return;
+                }
             }
         }
     }
@@ -307,14 +315,16 @@ struct StreamParse {
 };
 
 StreamParse parseStream(const QByteArray& bytes, const QByteArray& sep, const QByteArray& quote,
-                        qsizetype chunk, CsvStreamEncoding encoding = CsvStreamEncoding::StrictUtf8) {
+                        qsizetype chunk, CsvStreamEncoding encoding = CsvStreamEncoding::StrictUtf8,
+                        CsvParseThreads threads = {}) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     StreamParse out;
     NullProgress progress;
     QString error;
-    out.end = parseCsvStream(buffer, bytes.size(), encoding, sep, quote, out.grid, progress, error, chunk);
+    out.end = parseCsvStream(buffer, bytes.size(), encoding, sep, quote, out.grid, progress, error, chunk,
+                             nullptr, threads);
     return out;
 }
 
@@ -339,9 +349,10 @@ TEST(CsvReaderStream, EveryChunkBoundaryGivesTheSameCells) {
             const QByteArray bytes = text.toUtf8();
             Grid whole;
             NullProgress progress;
-            parseCsvUtf8(bytes, sep, quote, CsvLineEnds::Any, whole, progress);
+            parseCsvUtf8(bytes, sep, quote, CsvLineEnds::Any, whole, progress, nullptr, {1});
             for (qsizetype chunk : {1, 2, 3, 5, 8, 64}) {
-                const StreamParse streamed = parseStream(bytes, sep, quote, chunk);
+                const StreamParse streamed =
+                    parseStream(bytes, sep, quote, chunk, CsvStreamEncoding::StrictUtf8, {1});
                 const std::string context = "sep=" + sep.toStdString() + " quote=" + quote.toStdString() +
                                             " chunk=" + std::to_string(chunk) +
                                             " text=" + escaped(text).toStdString();
@@ -356,6 +367,21 @@ TEST(CsvReaderStream, EveryChunkBoundaryGivesTheSameCells) {
                 expectSameGrid(ansi.grid, whole, context + " (ANSI)");
                 if (HasFatalFailure())
                     return;
+                // The same pieces cut into blocks parsed on several threads.
+                for (const CsvParseThreads threads : {CsvParseThreads{2, 1}, CsvParseThreads{3, 4}}) {
+                    const std::string blocks = context + " threads=" + std::to_string(threads.threads) +
+                                               " block=" + std::to_string(threads.blockSize);
+                    const StreamParse parallel =
+                        parseStream(bytes, sep, quote, chunk, CsvStreamEncoding::StrictUtf8, threads);
+                    ASSERT_EQ(parallel.end, CsvParseEnd::Done) << blocks;
+                    expectSameGrid(parallel.grid, whole, blocks);
+                    const StreamParse parallelAnsi = parseStream(gridora::text::encodeAnsi(text), sep, quote,
+                                                                 chunk, CsvStreamEncoding::Ansi, threads);
+                    ASSERT_EQ(parallelAnsi.end, CsvParseEnd::Done) << blocks;
+                    expectSameGrid(parallelAnsi.grid, whole, blocks + " (ANSI)");
+                    if (HasFatalFailure())
+                        return;
+                }
             }
         }
     }
@@ -385,14 +411,97 @@ TEST(CsvReaderStream, FindsBytesThatAreNotUtf8WhereverThePiecesBreak) {
     }
 }
 
+// Large pieces are checked for UTF-8 on several threads, in parts that begin where characters begin: a
+// broken sequence anywhere, a part's edge included, still ends the parse as not UTF-8.
+TEST(CsvReaderStream, BytesThatAreNotUtf8AreFoundOnThreadsToo) {
+    QByteArray good;
+    while (good.size() < (qsizetype(3) << 20))
+        good += QStringLiteral("ёжик;\"Чайник «белый»\r\nвторая\";𝄞\r\n").toUtf8();
+    const CsvParseThreads threads{4, qsizetype(1) << 16};
+    const StreamParse whole =
+        parseStream(good, ";", "\"", qsizetype(1) << 20, CsvStreamEncoding::StrictUtf8, {1});
+    const StreamParse parallel =
+        parseStream(good, ";", "\"", qsizetype(1) << 20, CsvStreamEncoding::StrictUtf8, threads);
+    ASSERT_EQ(parallel.end, CsvParseEnd::Done);
+    expectSameGrid(parallel.grid, whole.grid, "valid text");
+    for (qsizetype at = (qsizetype(1) << 20) - 7; at < good.size(); at += 262139) {
+        for (const QByteArray& bad : {QByteArray("\xFF"), QByteArray("\xD0"), QByteArray("\x80\x80")}) {
+            const QByteArray text = good.left(at) + bad + good.mid(at);
+            EXPECT_EQ(
+                parseStream(text, ";", "\"", qsizetype(1) << 20, CsvStreamEncoding::StrictUtf8, threads).end,
+                CsvParseEnd::NotUtf8)
+                << at;
+        }
+    }
+}
+
 TEST(CsvReaderStream, UnclosedQuoteReadsToTheEnd) {
     QByteArray bytes = "'start;x\r\n";
     for (int k = 0; k < 1000; ++k)
         bytes += "row;" + QByteArray::number(k) + "\r\n";
-    const StreamParse streamed = parseStream(bytes, ";", "'", 16);
-    ASSERT_EQ(streamed.end, CsvParseEnd::Done);
-    EXPECT_EQ(streamed.grid.rowTexts(1), (QStringList{"'start", "x"}));
-    EXPECT_EQ(streamed.grid.rowTexts(1001), (QStringList{"row", "999"}));
+    for (const CsvParseThreads threads : {CsvParseThreads{1}, CsvParseThreads{4, 64}}) {
+        const StreamParse streamed = parseStream(bytes, ";", "'", 16, CsvStreamEncoding::StrictUtf8, threads);
+        ASSERT_EQ(streamed.end, CsvParseEnd::Done);
+        EXPECT_EQ(streamed.grid.rowTexts(1), (QStringList{"'start", "x"}));
+        EXPECT_EQ(streamed.grid.rowTexts(1001), (QStringList{"row", "999"}));
+    }
+}
+
+// A product table with quoted HTML (doubled quotes, line breaks of every kind inside values), text
+// dropped outside quotes, empty and ragged lines, and an opening quote that never closes near its end:
+// several threads and blocks of any size give the grid, the counts and the dropped-text report of one.
+TEST(CsvReaderStream, SeveralThreadsGiveTheCellsOfOne) {
+    QRandomGenerator rng(19);
+    QByteArray bytes = "id;title;description;price\r\n";
+    const QList<QByteArray> pieces = {
+        "plain",   "\"q\"", "\"a\"\"b\"", "\"line\r\nbreak\"", "\"lone\nlf\"", "\"cr\rx\"",
+        "x\"d\"y", "",      "\"\"",       "\"<p \"\"c\"\">\""};
+    const QList<QByteArray> ends = {"\r\n", "\n", "\r"};
+    for (int row = 0; row < 3000; ++row) {
+        const int cells = 1 + int(rng.bounded(6));
+        for (int c = 0; c < cells; ++c) {
+            if (c > 0)
+                bytes += ';';
+            bytes += pieces[int(rng.bounded(pieces.size()))];
+        }
+        bytes += ends[int(rng.bounded(ends.size()))];
+    }
+    const QByteArray unclosed = bytes + "tail;\"never closed\r\nmore;rows\r\n\"\"x;\"\"\r\nlast";
+    for (const QByteArray& text : {bytes, unclosed}) {
+        Grid one;
+        one.setRowTexts(2, {"kept", "right", "of", "the", "parsed", "cells", "and", "more"});
+        Grid prepared = one;
+        NullProgress progress;
+        CsvParseReport oneReport;
+        ASSERT_TRUE(parseCsvUtf8(text, ";", "\"", CsvLineEnds::Any, one, progress, &oneReport, {1}));
+        ASSERT_GT(oneReport.droppedCells, 0);
+        for (const CsvParseThreads threads : {CsvParseThreads{2, 64}, CsvParseThreads{3, 1000},
+                                              CsvParseThreads{8, 4096}, CsvParseThreads{}}) {
+            const std::string context =
+                "threads=" + std::to_string(threads.threads) + " block=" + std::to_string(threads.blockSize);
+            Grid many = prepared;
+            CsvParseReport report;
+            ASSERT_TRUE(parseCsvUtf8(text, ";", "\"", CsvLineEnds::Any, many, progress, &report, threads));
+            expectSameGrid(many, one, context);
+            EXPECT_EQ(report.droppedCells, oneReport.droppedCells) << context;
+            EXPECT_EQ(report.firstDroppedRow, oneReport.firstDroppedRow) << context;
+            for (const qsizetype chunk : {qsizetype(100), qsizetype(1) << 20}) {
+                QBuffer buffer;
+                buffer.setData(text);
+                buffer.open(QIODevice::ReadOnly);
+                Grid streamed = prepared;
+                CsvParseReport streamedReport;
+                QString error;
+                ASSERT_EQ(parseCsvStream(buffer, text.size(), CsvStreamEncoding::StrictUtf8, ";", "\"",
+                                         streamed, progress, error, chunk, &streamedReport, threads),
+                          CsvParseEnd::Done)
+                    << context;
+                expectSameGrid(streamed, one, context + " streamed in pieces of " + std::to_string(chunk));
+                EXPECT_EQ(streamedReport.droppedCells, oneReport.droppedCells) << context;
+                EXPECT_EQ(streamedReport.firstDroppedRow, oneReport.firstDroppedRow) << context;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -429,15 +538,20 @@ TEST(CsvReaderStream, ReadErrorEndsTheParseWithTheDevicesError) {
     QByteArray bytes;
     for (int k = 0; k < 100; ++k)
         bytes += "a;b\r\n";
-    FailingDevice device(bytes, 200);
-    Grid grid;
-    NullProgress progress;
-    QString error;
-    EXPECT_EQ(parseCsvStream(device, bytes.size(), CsvStreamEncoding::StrictUtf8, ";", "\"", grid, progress,
-                             error, 64),
-              CsvParseEnd::ReadError);
-    EXPECT_EQ(error, QStringLiteral("device gone"));
-    EXPECT_EQ(grid.rowTexts(1), (QStringList{"a", "b"}));
+    // The rows read before the error stay, whether the lines ahead went to several threads or not.
+    for (const CsvParseThreads threads : {CsvParseThreads{1}, CsvParseThreads{4, 16}}) {
+        FailingDevice device(bytes, 200);
+        Grid grid;
+        NullProgress progress;
+        QString error;
+        EXPECT_EQ(parseCsvStream(device, bytes.size(), CsvStreamEncoding::StrictUtf8, ";", "\"", grid,
+                                 progress, error, 64, nullptr, threads),
+                  CsvParseEnd::ReadError);
+        EXPECT_EQ(error, QStringLiteral("device gone"));
+        EXPECT_EQ(grid.rowTexts(1), (QStringList{"a", "b"}));
+        EXPECT_EQ(grid.rowTexts(40), (QStringList{"a", "b"}));
+        EXPECT_EQ(grid.rowTexts(41), QStringList{});
+    }
 }
 
 } // namespace

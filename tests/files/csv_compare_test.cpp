@@ -12,16 +12,6 @@ using gridora::app::CsvSaveParams;
 
 namespace {
 
-class StopAfter final : public gridora::app::ProgressSink {
-public:
-    explicit StopAfter(int reports) : left_(reports) {}
-    void setPercent(int) override { --left_; }
-    bool stopped() const override { return left_ <= 0; }
-
-private:
-    int left_;
-};
-
 struct CompareRun {
     CsvCompareOutcome outcome;
     QByteArray result;

@@ -177,6 +177,26 @@ TEST(CsvSlicer, AnOpenQuoteStopsWithAMessageNamingItsRow) {
     EXPECT_EQ(run.pieces, QList<QByteArray>({"h\r\n1\r\n"}));
 }
 
+TEST(CsvSlicer, PortionsLargerThanAReadBlockCountAndCutTheSame) {
+    FilesFolder folder;
+    // About 3 MB of rows with quoted line breaks: portions of megabytes are read in smaller blocks and
+    // give the pieces that small portions give; the counter counts portions.
+    QByteArray source = "h;text\r\n";
+    for (int i = 0; source.size() < 3'000'000; ++i)
+        source += QByteArray::number(i) + ";\"line\r\nnext \"\"" + QByteArray(60, 'x') + "\"\"\"\r\n";
+    const SliceRun reference = slice(folder, source, settings(1, 7000, 65'536));
+    ASSERT_GT(reference.pieces.size(), 2);
+    QByteArray glued = reference.pieces.first();
+    for (qsizetype p = 1; p < reference.pieces.size(); ++p)
+        glued += reference.pieces[p].sliced(reference.pieces[p].indexOf("\r\n") + 2);
+    EXPECT_TRUE(glued.startsWith(source)); // the last piece ends with one more row end
+    for (const qint64 portion : {qint64(1'000'000), qint64(2'000'000), qint64(10'000'000)}) {
+        const SliceRun run = slice(folder, source, settings(1, 7000, portion));
+        EXPECT_EQ(run.outcome.portionsRead, (source.size() + portion - 1) / portion) << portion;
+        EXPECT_TRUE(run.pieces == reference.pieces) << portion;
+    }
+}
+
 TEST(CsvSlicer, AFailedWriteStopsTheRunAndSaysSo) {
     FilesFolder folder;
     // A folder where the second piece should go makes its save fail.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/progress.h"
 #include "files/csv_table.h"
 
 #include <QByteArray>
@@ -41,3 +42,14 @@ inline QList<QStringList> tableTexts(const gridora::files::CsvTable& table) {
 inline QByteArray u8(const char* s) {
     return QByteArray(s);
 }
+
+// A progress sink that says "stop" once it has been given `reports` percentages.
+class StopAfter final : public gridora::app::ProgressSink {
+public:
+    explicit StopAfter(int reports) : left_(reports) {}
+    void setPercent(int) override { --left_; }
+    bool stopped() const override { return left_ <= 0; }
+
+private:
+    int left_;
+};

@@ -133,6 +133,22 @@ int fuzzCsvReader(const uint8_t* data, size_t size) {
         FUZZ_CHECK(streamed.rowTexts(r) == grid.rowTexts(r));
     FUZZ_CHECK(streamedReport.droppedCells == report.droppedCells);
     FUZZ_CHECK(streamedReport.firstDroppedRow == report.firstDroppedRow);
+
+    // The same text streamed and cut into blocks of a few bytes parsed on several threads.
+    QBuffer again;
+    again.setData(bytes);
+    again.open(QIODevice::ReadOnly);
+    Grid parallel;
+    CsvParseReport parallelReport;
+    FUZZ_CHECK(parseCsvStream(again, bytes.size(), CsvStreamEncoding::StrictUtf8, sep.toUtf8(),
+                              quote.toUtf8(), parallel, progress, error, chunk, &parallelReport,
+                              CsvParseThreads{3, 1 + chunk % 8}) == CsvParseEnd::Done);
+    FUZZ_CHECK(GETLastRow(parallel) == GETLastRow(grid));
+    FUZZ_CHECK(parallel.colCount() == streamed.colCount() && parallel.rowCount() == streamed.rowCount());
+    for (int r = 1; r <= GETLastRow(grid); ++r)
+        FUZZ_CHECK(parallel.rowTexts(r) == grid.rowTexts(r));
+    FUZZ_CHECK(parallelReport.droppedCells == report.droppedCells);
+    FUZZ_CHECK(parallelReport.firstDroppedRow == report.firstDroppedRow);
     return 0;
 }
 

@@ -489,6 +489,27 @@ protected:
         return shown;
     }
 
+    // The ways a set visits a table: listed columns, the whole table along either axis (row by row),
+    // and listed rows.
+    struct Visit {
+        const char* name;
+        RuleSetAxis axis;
+        const char* list;
+        int start;
+    };
+    static QList<Visit> visits() {
+        return {{"listed columns", RuleSetAxis::Columns, "1-3", 2},
+                {"whole table by columns", RuleSetAxis::Columns, "0", 1},
+                {"whole table by rows", RuleSetAxis::Rows, "0", 2},
+                {"listed rows", RuleSetAxis::Rows, "2-12001", 1}};
+    }
+    static RuleSet withVisit(RuleSet set, const Visit& visit) {
+        set.axis = visit.axis;
+        set.listText = QString::fromLatin1(visit.list);
+        set.startValue = visit.start;
+        return set;
+    }
+
     static void expectSameCells(const app::Grid& a, const app::Grid& b) {
         ASSERT_EQ(a.rowCount(), b.rowCount());
         ASSERT_EQ(a.colCount(), b.colCount());
@@ -520,41 +541,48 @@ TEST_F(RuleSetOnThreads, GiveWhatOneThreadGivesCellForCell) {
                                "re:(\\d+) мес\\.|$1 месяцев\r\nre:(?i)xiaomi|Xiaomi\r\n&nbsp;|{NBS}\r\n"
                                "{textstart}Рюкзак|Рюкзак туристический\r\n[CASE]re:USB|USB-C\r\nq|") +
                 QString(40000, u'z');
-    set.listText = QStringLiteral("1-3");
-    set.startValue = 2;
-    const Result one = runOn(table, set, 1);
-    ASSERT_GT(one.outcome.changedCells, 1000);
-    ASSERT_EQ(one.outcome.limitedCells, 1);
-    for (int threads : {2, 4, 7}) {
-        SCOPED_TRACE(threads);
-        const Result many = runOn(table, set, threads);
-        EXPECT_EQ(many.outcome.changedCells, one.outcome.changedCells);
-        EXPECT_EQ(many.outcome.limitedCells, one.outcome.limitedCells);
-        EXPECT_FALSE(many.outcome.stopped);
-        EXPECT_FALSE(many.outcome.failed);
-        EXPECT_EQ(shownPercents(many.percents), shownPercents(one.percents));
-        expectSameCells(many.after, one.after);
-        expectSameCells(many.undone, table);
+    for (const Visit& visit : visits()) {
+        SCOPED_TRACE(visit.name);
+        const RuleSet visitSet = withVisit(set, visit);
+        const Result one = runOn(table, visitSet, 1);
+        ASSERT_GT(one.outcome.changedCells, 1000);
+        ASSERT_EQ(one.outcome.limitedCells, 1);
+        for (int threads : {2, 4, 7}) {
+            SCOPED_TRACE(threads);
+            const Result many = runOn(table, visitSet, threads);
+            EXPECT_EQ(many.outcome.changedCells, one.outcome.changedCells);
+            EXPECT_EQ(many.outcome.limitedCells, one.outcome.limitedCells);
+            EXPECT_FALSE(many.outcome.stopped);
+            EXPECT_FALSE(many.outcome.failed);
+            EXPECT_EQ(shownPercents(many.percents), shownPercents(one.percents));
+            expectSameCells(many.after, one.after);
+            expectSameCells(many.undone, table);
+        }
+        expectSameCells(one.undone, table);
     }
-    expectSameCells(one.undone, table);
 }
 
 TEST_F(RuleSetOnThreads, StopWhereOneThreadStops) {
     const app::Grid table = generatedTable(12000);
     RuleSet set;
     set.rules = QStringLiteral("черный|чёрный\r\nre:(\\d+) мес\\.|$1 месяцев");
-    set.listText = QStringLiteral("2, 1");
-    set.startValue = 2;
-    for (int stopAt : {1, 37, 80}) {
-        SCOPED_TRACE(stopAt);
-        const Result one = runOn(table, set, 1, stopAt);
-        const Result many = runOn(table, set, 4, stopAt);
-        ASSERT_TRUE(one.outcome.stopped);
-        EXPECT_TRUE(many.outcome.stopped);
-        EXPECT_EQ(many.outcome.changedCells, one.outcome.changedCells);
-        EXPECT_EQ(shownPercents(many.percents), shownPercents(one.percents));
-        expectSameCells(many.after, one.after);
-        expectSameCells(many.undone, table);
+    // Listed rows have no gauge to stop at: their lines are checked every hundred columns.
+    QList<Visit> stopVisits = visits().mid(0, 3);
+    stopVisits[0].list = "2, 1";
+    for (const Visit& visit : stopVisits) {
+        SCOPED_TRACE(visit.name);
+        const RuleSet visitSet = withVisit(set, visit);
+        for (int stopAt : {1, 37, 80}) {
+            SCOPED_TRACE(stopAt);
+            const Result one = runOn(table, visitSet, 1, stopAt);
+            const Result many = runOn(table, visitSet, 4, stopAt);
+            ASSERT_TRUE(one.outcome.stopped);
+            EXPECT_TRUE(many.outcome.stopped);
+            EXPECT_EQ(many.outcome.changedCells, one.outcome.changedCells);
+            EXPECT_EQ(shownPercents(many.percents), shownPercents(one.percents));
+            expectSameCells(many.after, one.after);
+            expectSameCells(many.undone, table);
+        }
     }
 }
 
@@ -566,7 +594,7 @@ TEST_F(RuleSetOnThreads, AFailingCellEndsTheRunAfterTheRowsBeforeIt) {
     set.rules = QStringLiteral("черный|чёрный");
     set.listText = QStringLiteral("2");
     set.startValue = 2;
-    auto runFailing = [&](int threads) {
+    auto runFailing = [&](const RuleSet& runSet, int threads) {
         app::Workspace workspace;
         const int slot = workspace.createBlankSheet();
         putTable(workspace, slot, table);
@@ -575,15 +603,20 @@ TEST_F(RuleSetOnThreads, AFailingCellEndsTheRunAfterTheRowsBeforeIt) {
             if (sink.percents.last() >= 50)
                 throw std::runtime_error("broken");
         };
-        const auto outcome = runRuleSet(workspace, slot, set, sink, threads);
+        const auto outcome = runRuleSet(workspace, slot, runSet, sink, threads);
         EXPECT_TRUE(outcome.failed);
         return std::pair(outcome.changedCells, workspace.sheet(slot).grid());
     };
-    const auto [oneCount, oneGrid] = runFailing(1);
-    const auto [manyCount, manyGrid] = runFailing(4);
-    EXPECT_GT(oneCount, 0);
-    EXPECT_EQ(manyCount, oneCount);
-    expectSameCells(manyGrid, oneGrid);
+    RuleSet wholeTable = set;
+    wholeTable.listText = QStringLiteral("0");
+    for (const RuleSet& visitSet : {set, wholeTable}) {
+        SCOPED_TRACE(visitSet.listText.toStdString());
+        const auto [oneCount, oneGrid] = runFailing(visitSet, 1);
+        const auto [manyCount, manyGrid] = runFailing(visitSet, 4);
+        EXPECT_GT(oneCount, 0);
+        EXPECT_EQ(manyCount, oneCount);
+        expectSameCells(manyGrid, oneGrid);
+    }
 }
 
 } // namespace

@@ -39,6 +39,7 @@ inline const QString kPriceRecalculation = QStringLiteral("price_recalculation")
 inline const QString kIdGeneration = QStringLiteral("id_generation");
 inline const QString kTableRestructuring = QStringLiteral("table_restructuring");
 inline const QString kApiProcessing = QStringLiteral("api_processing");
+inline const QString kCsvMerge = QStringLiteral("csv_merge");
 inline const QString kCsvMassProcessing = QStringLiteral("csv_mass_processing");
 inline const QString kTableSplit = QStringLiteral("table_split");
 inline const QString kWebPagePreview = QStringLiteral("web_page_preview");

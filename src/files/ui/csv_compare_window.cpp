@@ -9,6 +9,7 @@
 #include "app/workspace.h"
 #include "files/ui/file_list_paste.h"
 #include "files/ui/program_folder_of.h"
+#include "files/ui/table_file_tab.h"
 #include "text/string_core.h"
 
 #include <QAction>
@@ -122,13 +123,7 @@ void CsvCompareWindow::addFiles() {
 }
 
 void CsvCompareWindow::moveSelectedUp() {
-    const int row = fileList_->currentRow();
-    if (row <= 0 || !fileList_->currentItem()->isSelected())
-        return;
-    QListWidgetItem* item = fileList_->takeItem(row);
-    fileList_->insertItem(row - 1, item);
-    fileList_->clearSelection();
-    fileList_->setCurrentRow(row - 1);
+    moveCurrentItemUp(*fileList_);
 }
 
 void CsvCompareWindow::pasteFileList() {
@@ -145,20 +140,11 @@ void CsvCompareWindow::openSelectedFile() {
         mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
         return;
     }
-    openInNewTab(selected.first()->text());
+    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
 }
 
 void CsvCompareWindow::openResultFile() {
-    openInNewTab(resultEdit_->text());
-}
-
-void CsvCompareWindow::openInNewTab(const QString& path) {
-    app::Workspace& ws = mainWindow_.workspace();
-    const int slot = ws.createBlankSheet();
-    const app::CsvLoadParams load = mainWindow_.fileCommands().options().load;
-    app::LoadCSVFileToStringGrid(ws, slot, path, load.encoding, load.separator, load.container,
-                                 mainWindow_.progressWindow(), mainWindow_.notifier());
-    app::ResetUndoButtonState(ws, slot);
+    openCsvInNewTab(mainWindow_, resultEdit_->text(), mainWindow_.fileCommands().options().load);
 }
 
 void CsvCompareWindow::runComparison() {

@@ -51,8 +51,6 @@ signals:
     void helpRequested();
 
 private:
-    void openInNewTab(const QString& path);
-
     app::ui::MainWindow& mainWindow_;
     QListWidget* fileList_;
     QLineEdit* keyEdit_;

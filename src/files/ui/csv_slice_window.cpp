@@ -8,6 +8,7 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "files/ui/csv_compare_window.h"
+#include "files/ui/table_file_tab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,13 +178,7 @@ void CsvSliceWindow::openSelected() {
         mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
         return;
     }
-    app::Workspace& ws = mainWindow_.workspace();
-    const int slot = ws.createBlankSheet();
-    const app::CsvLoadParams load = mainWindow_.fileCommands().options().load;
-    app::LoadCSVFileToStringGrid(ws, slot, QDir::fromNativeSeparators(selected.first()->text()),
-                                 load.encoding, load.separator, load.container, mainWindow_.progressWindow(),
-                                 mainWindow_.notifier());
-    app::ResetUndoButtonState(ws, slot);
+    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
 }
 
 } // namespace gridora::files::ui

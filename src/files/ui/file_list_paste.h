@@ -17,6 +17,17 @@ inline void pastePathsFromClipboard(QListWidget& list) {
     }
 }
 
+// Swaps the selected current item of a file list with the one above it; it stays selected.
+inline void moveCurrentItemUp(QListWidget& list) {
+    const int row = list.currentRow();
+    if (row <= 0 || !list.currentItem()->isSelected())
+        return;
+    QListWidgetItem* item = list.takeItem(row);
+    list.insertItem(row - 1, item);
+    list.clearSelection();
+    list.setCurrentRow(row - 1);
+}
+
 // The texts of all items of a list, each followed by CR LF, for the clipboard.
 inline QString listItemLines(const QListWidget& list) {
     QString text;

@@ -29,6 +29,7 @@ FileTools::FileTools(app::ui::MainWindow& window) : QObject(&window), mainWindow
     launchers.connectTool(app::ui::ToolWindow::CsvFileManager, [this] { showFileManager(); });
     launchers.connectTool(app::ui::ToolWindow::XlsxCsvConverter, [this] { showXlsxCsvConverter(); });
     launchers.connectTool(app::ui::ToolWindow::SliceLargeCsv, [this] { showSliceWindow(); });
+    launchers.connectTool(app::ui::ToolWindow::MergeCsvFiles, [this] { showMergeWindow(); });
     compareAction_ = launchers.launcher(QStringLiteral("CSV1"));
     fileManagerAction_ = launchers.launcher(QStringLiteral("ToolButton62"));
     fileManagerAction_->setIcon(window.style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -130,7 +131,59 @@ void FileTools::showSliceWindow() {
     app::ui::showToolWindow(*sliceWindow_);
 }
 
+CsvMergeSettings FileTools::mergeSettings() const {
+    return mergeWindow_ ? mergeWindow_->settings() : mergeSettings_;
+}
+
+void FileTools::setMergeSettings(const CsvMergeSettings& settings) {
+    mergeSettings_ = settings;
+    if (mergeWindow_)
+        mergeWindow_->setSettings(settings);
+}
+
+void FileTools::showMergeWindow() {
+    if (!mergeWindow_) {
+        mergeWindow_ = new CsvMergeWindow(mainWindow_, &mainWindow_);
+        mainWindow_.adoptToolWindow(*mergeWindow_);
+        mergeWindow_->setSettings(mergeSettings_);
+        connect(mergeWindow_, &CsvMergeWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kCsvMerge); });
+    }
+    app::ui::showToolWindow(*mergeWindow_);
+}
+
+void FileTools::registerMergeItems() {
+    auto& items = mainWindow_.session().projectItems();
+    auto update = [this](auto change) {
+        CsvMergeSettings s = mergeSettings();
+        change(s);
+        setMergeSettings(s);
+    };
+    items.add(SettingItem::list(
+        QStringLiteral("F21_LB2"), [this] { return mergeSettings().files; },
+        [update](const QStringList& v) { update([&](CsvMergeSettings& s) { s.files = v; }); }));
+    items.add(SettingItem::flag(
+        QStringLiteral("F21_CHCK32"), [this] { return mergeSettings().UseKeyColumns; },
+        [update](bool v) { update([&](CsvMergeSettings& s) { s.UseKeyColumns = v; }); }));
+    items.add(SettingItem::text(
+        QStringLiteral("F21_EDIT47"), [this] { return mergeSettings().KeyColumnsValues; },
+        [update](const QString& v) { update([&](CsvMergeSettings& s) { s.KeyColumnsValues = v; }); }));
+    items.add(SettingItem::flag(
+        QStringLiteral("F21_CHCK34"), [this] { return mergeSettings().ADDNotMatchedRows; },
+        [update](bool v) { update([&](CsvMergeSettings& s) { s.ADDNotMatchedRows = v; }); }));
+    items.add(SettingItem::text(
+        QStringLiteral("F21_EDIT48"), [this] { return mergeSettings().ADDingCellsDataSeparator; },
+        [update](const QString& v) {
+            update([&](CsvMergeSettings& s) { s.ADDingCellsDataSeparator = v; });
+        }));
+    items.add(SettingItem::integer(
+        QStringLiteral("F21_SPIN52"), [this] { return mergeSettings().FirstRowsCount; },
+        [update](int v) { update([&](CsvMergeSettings& s) { s.FirstRowsCount = v; }); }, 0,
+        CsvMergeSettings::kMaxFirstRowsCount, 1));
+}
+
 void FileTools::registerProjectItems() {
+    registerMergeItems();
     auto& items = mainWindow_.session().projectItems();
     items.add(SettingItem::text(
         QStringLiteral("F10_EDIT1"), [this] { return sliceSettings().path; },

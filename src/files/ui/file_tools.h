@@ -2,9 +2,11 @@
 
 #include "files/csv_compare.h"
 #include "files/csv_file_manager.h"
+#include "files/csv_merge.h"
 #include "files/csv_slicer.h"
 #include "files/ui/csv_compare_window.h"
 #include "files/ui/csv_file_manager_window.h"
+#include "files/ui/csv_merge_window.h"
 #include "files/ui/csv_slice_window.h"
 #include "files/ui/xlsx_csv_converter_window.h"
 #include "files/xlsx_csv_converter.h"
@@ -44,6 +46,10 @@ public:
     CsvSliceSettings sliceSettings() const;
     void setSliceSettings(const CsvSliceSettings& settings);
     CsvSliceWindow* sliceWindow() const { return sliceWindow_; }
+    void showMergeWindow();
+    CsvMergeSettings mergeSettings() const;
+    void setMergeSettings(const CsvMergeSettings& settings);
+    CsvMergeWindow* mergeWindow() const { return mergeWindow_; }
     CsvCompareWindow* compareWindow() const { return compareWindow_; }
     CsvFileManagerWindow* fileManager() const { return fileManager_; }
     QAction* compareAction() const { return compareAction_; }
@@ -51,6 +57,7 @@ public:
 
 private:
     void registerProjectItems();
+    void registerMergeItems();
     void refreshFileManagerNames();
 
     app::ui::MainWindow& mainWindow_;
@@ -64,6 +71,8 @@ private:
     QPointer<XlsxCsvConverterWindow> xlsxCsvConverter_;
     CsvSliceSettings sliceSettings_;
     QPointer<CsvSliceWindow> sliceWindow_;
+    CsvMergeSettings mergeSettings_;
+    QPointer<CsvMergeWindow> mergeWindow_;
     QAction* compareAction_ = nullptr;
     QAction* fileManagerAction_ = nullptr;
 };

@@ -1,0 +1,100 @@
+// One GRIDORA operation on a CSV file, timed inside the process, for the side-by-side comparison in
+// compare_bench.sh (which also reads the process's peak memory). Prints one JSON line.
+//   table_timing load FILE        open the file into a table
+//   table_timing save FILE OUT    open it, then save it to OUT (UTF-8, ";", quoted)
+//   table_timing rules FILE       open it, then run the 20-line rule set over the title (3) and
+//                                 description (12) columns through the search-replace run
+// Threads: one per core the process may use (bind it with taskset to use fewer).
+#include "app/csv_file_load.h"
+#include "app/csv_writer.h"
+#include "app/file_text_io.h"
+#include "app/grid.h"
+#include "app/grid_primitives.h"
+#include "app/thread_team.h"
+#include "app/workspace.h"
+#include "tools/rule_set_run.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "twenty_rules.h"
+
+#include <cstdio>
+
+using namespace gridora;
+
+namespace {
+
+class SilentNotifier final : public app::Notifier {
+public:
+    app::MessageAnswer show(const QString& text, app::MessageKind, app::MessageButtons) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return app::MessageAnswer::Ok;
+    }
+};
+
+double seconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: table_timing load|save|rules FILE [OUT]\n");
+        return 2;
+    }
+    const QString mode = args.at(1);
+    const QString path = args.at(2);
+    SilentNotifier notifier;
+    app::NullProgress progress;
+    app::Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    QElapsedTimer timer;
+    timer.start();
+    bool loaded = false;
+    workspace.editTable(
+        slot, app::TableExtent::wholeTable(),
+        [&](app::Grid& grid) {
+            loaded = app::LoadCSVFileToaStringGrid(path, app::kEncodingUtf8, QStringLiteral(";"),
+                                                   QStringLiteral("\""), grid, progress, notifier);
+            return false;
+        },
+        app::SnapshotPolicy::Keep);
+    const double loadSeconds = seconds(timer);
+    if (!loaded)
+        return 1;
+    const app::Grid& grid = workspace.sheet(slot).grid();
+    std::printf("{\"threads\": %d, \"rows\": %d, \"load_s\": %.3f", app::ThreadTeam::coreCount(),
+                grid.rowCount(), loadSeconds);
+    if (mode == QLatin1String("save") && args.size() > 3) {
+        timer.restart();
+        app::CsvSaveParams params;
+        params.encoding = app::kEncodingUtf8;
+        QString error;
+        if (app::writeCsvFile(args.at(3), grid, params, {}, progress, error) !=
+            app::CsvWriteResult::Written) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf(", \"save_s\": %.3f, \"saved_MB\": %.1f", seconds(timer),
+                    double(QFileInfo(args.at(3)).size()) / 1e6);
+    } else if (mode == QLatin1String("rules")) {
+        tools::RuleSet set;
+        set.rules = bench::TwentyRuleText();
+        set.listText = QStringLiteral("3,12");
+        set.startValue = 2;
+        const int lastRow = app::GETLastRow(grid);
+        timer.restart();
+        const tools::RuleSetOutcome outcome = tools::runRuleSet(workspace, slot, set, progress);
+        const double runSeconds = seconds(timer);
+        const double cells = 2.0 * (lastRow - 1);
+        std::printf(", \"rules_s\": %.3f, \"cells\": %.0f, \"cells_per_s\": %.0f, \"changed\": %d",
+                    runSeconds, cells, cells / runSeconds, outcome.changedCells);
+    }
+    std::printf("}\n");
+    return 0;
+}
