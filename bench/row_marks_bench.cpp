@@ -1,6 +1,7 @@
 // Marking every other row of a 1,000,000-row table and deleting the marked rows in one step.
 #include "app/row_mark_commands.h"
 #include "app/workspace.h"
+#include "workspace_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,13 +31,7 @@ void markAndDeleteEveryOtherRow(benchmark::State& state) {
         state.PauseTiming();
         Workspace ws;
         const int slot = ws.createBlankSheet();
-        ws.editTable(
-            slot, TableExtent::wholeTable(),
-            [&](Grid& grid) {
-                grid = source;
-                return false;
-            },
-            SnapshotPolicy::Keep);
+        putTable(ws, slot, source);
         state.ResumeTiming();
         RowMarks marks;
         for (int r = 1; r < source.rowCount(); r += 2)

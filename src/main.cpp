@@ -1,8 +1,11 @@
+#include "app/ui/colour_fill_tool.h"
+#include "app/ui/column_view_tool.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
 #include "app/ui/row_marks_panel.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
+#include "app/ui/text_pastes_tool.h"
 #include "app/version_check.h"
 #include "files/ui/batch_file_tools.h"
 #include "files/ui/file_tools.h"
@@ -31,6 +34,7 @@
 #include "web/ui/generated_pages.h"
 #include "web/ui/image_download_tool.h"
 #include "web/ui/page_preview_tool.h"
+#include "web/ui/web_content_parser_tool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,10 +55,14 @@ int main(int argc, char** argv) {
     gridora::app::ui::MainWindow window(programFolder);
     window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
     new gridora::app::ui::RowMarksPanel(window);                       // owned by the window
+    new gridora::app::ui::TextPastesTool(window);                      // owned by the window
+    new gridora::app::ui::ColourFillTool(window);                      // owned by the window
+    new gridora::app::ui::ColumnViewTool(window);                      // owned by the window
     new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
     new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window
     new gridora::web::ui::PagePreviewTool(window);                     // owned by the window
+    new gridora::web::ui::WebContentParserTool(window);                // owned by the window
     auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
     gridora::tools::ui::InstallCellTextToolUnits(*tableTools);
     gridora::tools::ui::InstallColumnToolUnits(*tableTools);

@@ -12,6 +12,8 @@ class ColourMarks {
 public:
     int code(int row, int col) const;
     void setCode(int row, int col, int code); // grows the matrix as needed
+    // Columns first .. last of a row get one code (one growth of the row, not one per cell).
+    void setCodes(int row, int first, int last, int code);
     int rowCount() const { return int(rows_.size()); }
     int rowLength(int row) const { return row >= 0 && row < rowCount() ? int(rows_[row].size()) : 0; }
     void clear() { rows_.clear(); }

@@ -111,14 +111,16 @@ bool Workspace::editTable(int slot, const TableExtent& extent, const TableEdit& 
     return changed;
 }
 
-bool Workspace::editColours(int slot, const std::function<bool(ColourMarks&)>& edit) {
+bool Workspace::editColours(int slot, const std::function<bool(ColourMarks&)>& edit, bool markTabModified) {
     if (!isAlive(slot))
         return false;
     Sheet& s = mutableSheet(slot);
     if (!edit(s.colours_))
         return false;
     s.hasColours_ = true;
-    markModified(slot);
+    if (markTabModified)
+        markModified(slot);
+    emit coloursChanged(slot);
     return true;
 }
 

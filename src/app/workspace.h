@@ -111,8 +111,9 @@ public:
     // it for a dead slot. Busy slots are the commands' business: a run holding the guard edits through it.
     bool editTable(int slot, const TableExtent& extent, const TableEdit& edit,
                    SnapshotPolicy snapshot = SnapshotPolicy::Take);
-    // Changes the colour marks (saved with the table): marks the tab modified when `edit` returns true.
-    bool editColours(int slot, const std::function<bool(ColourMarks&)>& edit);
+    // Changes the colour marks (saved with the table): marks the tab modified when `edit` returns true,
+    // unless told to leave the modified flag alone (the fill window's automatic rules and its clearing).
+    bool editColours(int slot, const std::function<bool(ColourMarks&)>& edit, bool markTabModified = true);
 
     // The one-level undo: the snapshot holds cell texts only (not colour marks nor the record). Taking
     // it copies the table (rows are shared, so it costs almost nothing) and makes Undo available;
@@ -157,6 +158,8 @@ signals:
     // The record (path, modified, blank) changed.
     void recordChanged(int slot);
     void busyChanged(int slot, bool busy);
+    // The colour marks of the slot changed (editColours).
+    void coloursChanged(int slot);
 
 private:
     friend class BusyGuard;

@@ -25,6 +25,8 @@ public:
     SettingsRegistry& projectItems() { return projectItems_; }
     SettingsRegistry& optionItems() { return optionItems_; }
     ProjectFiles& projectFiles() { return projectFiles_; }
+    // The folder of the settings files (and of the tools' working folders such as PageHostData).
+    const QString& programFolder() const { return programFolder_; }
 
     // Loads a table file into a slot with the load options of the CSV options window; reports its own
     // failures and returns false on one.

@@ -91,6 +91,9 @@ HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, cons
     applyCommonOptions(h, options.limits, options.abort, errorBuffer);
     const CURLcode code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        result.contentType = QByteArray(contentType);
     result.bytes = transfer.bytes;
     result.complete = code == CURLE_OK;
     if (!result.complete)

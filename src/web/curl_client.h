@@ -29,10 +29,11 @@ struct HttpGetOptions {
 };
 
 struct HttpGetResult {
-    bool complete = false; // the whole body arrived (a cut body or a broken connection is not complete)
-    long status = 0;       // of the last response, after redirects
-    qint64 bytes = 0;      // body bytes handed to the consumer
-    QString error;         // why the transfer failed
+    bool complete = false;  // the whole body arrived (a cut body or a broken connection is not complete)
+    long status = 0;        // of the last response, after redirects
+    qint64 bytes = 0;       // body bytes handed to the consumer
+    QByteArray contentType; // the Content-Type header of the last response (empty without one)
+    QString error;          // why the transfer failed
 };
 
 // Receives the body of a response in pieces: the status of the response, and the bytes. Returning false

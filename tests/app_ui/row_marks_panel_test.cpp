@@ -7,7 +7,7 @@
 #include "app/ui/row_marks_panel.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
-#include "scripted_notifier.h"
+#include "shown_main_window.h"
 #include "workspace_fixture.h"
 
 #include <QAction>
@@ -24,22 +24,9 @@ using gridora::app::ui::RowMarksPanel;
 
 namespace {
 
-struct PanelWindow {
-    QTemporaryDir dir;
-    ScriptedNotifier notifier;
-    MainWindow window{dir.path(), &notifier};
+struct PanelWindow : ShownMainWindow {
     RowMarksPanel* panel = new RowMarksPanel(window);
 
-    PanelWindow() {
-        window.resize(1000, 700);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    Workspace& ws() { return window.workspace(); }
-    int slot() { return ws().activeIndex(); }
-    const Grid& grid() { return ws().sheet(slot()).grid(); }
-    ui::GridView* view() { return window.activePage()->view(); }
     void fillNumbered(int count) {
         putCells(ws(), slot(), [&](Grid& g) {
             for (int r = 1; r <= count; ++r)

@@ -2,6 +2,7 @@
 
 // Starts form_http_server.py on 127.0.0.1 for one test and stops it at the end: the server that echoes,
 // transforms, fails, answers slowly or with a byte-order mark (see the script for its paths).
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +22,10 @@ public:
             ADD_FAILURE() << "the HTTP server did not start";
             return;
         }
-        for (int i = 0; i < 100 && !process_.canReadLine(); ++i)
+        // Python can take seconds to start on a loaded machine; wait for the port line up to 30 s.
+        QElapsedTimer waited;
+        waited.start();
+        while (!process_.canReadLine() && waited.elapsed() < 30000)
             process_.waitForReadyRead(100);
         port_ = process_.readLine().trimmed().toInt();
         if (port_ <= 0)

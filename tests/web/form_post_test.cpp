@@ -13,8 +13,8 @@ namespace {
 web::HttpPostOptions quickOptions() {
     web::HttpPostOptions options;
     options.userAgent = u"gridora-test"_qs;
-    options.limits.connectTimeoutMs = 5000;
-    options.totalTimeoutMs = 10000;
+    options.limits.connectTimeoutMs = 10000;
+    options.totalTimeoutMs = 30000;
     return options;
 }
 

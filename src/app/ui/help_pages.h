@@ -46,6 +46,10 @@ inline const QString kWebPagePreview = QStringLiteral("web_page_preview");
 inline const QString kAutoWait = QStringLiteral("auto_wait");
 inline const QString kPropertyValidation = QStringLiteral("property_validation");
 inline const QString kProductOptions = QStringLiteral("product_options");
+inline const QString kTextPastes = QStringLiteral("text_pastes");
+inline const QString kColourFill = QStringLiteral("colour_fill");
+inline const QString kGridKeys = QStringLiteral("grid_keys");
+inline const QString kWebContentParser = QStringLiteral("web_content_parser");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

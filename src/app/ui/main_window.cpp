@@ -73,6 +73,11 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     connect(workspace_, &Workspace::activeChanged, this, &MainWindow::followActiveSlot);
     connect(workspace_, &Workspace::modifiedChanged, this, [this](int slot, bool) { refreshTab(slot); });
     connect(workspace_, &Workspace::recordChanged, this, &MainWindow::refreshTab);
+    // Colour marks are drawn by the painter: the tab's grid repaints once per change.
+    connect(workspace_, &Workspace::coloursChanged, this, [this](int slot) {
+        if (SheetPage* page = pages_.value(slot))
+            page->view()->viewport()->update();
+    });
     connect(workspace_, &Workspace::undoAvailabilityChanged, this, [this](int slot, bool) {
         if (slot == workspace_->activeIndex())
             CheckUndoButtonEnability();
@@ -259,6 +264,8 @@ void MainWindow::addSheetTab(int slot) {
     connect(page, &SheetPage::rowMarksPanelRequested, this, &MainWindow::rowMarksPanelRequested);
     connect(page, &SheetPage::sortPanelRequested, this, &MainWindow::sortPanelRequested);
     connect(page, &SheetPage::quickPasteRequested, this, &MainWindow::quickPasteRequested);
+    connect(page, &SheetPage::setTextRequested, this, &MainWindow::setTextRequested);
+    connect(page, &SheetPage::editorMenuRequested, this, &MainWindow::cellEditorMenuRequested);
     connect(page, &SheetPage::refusedWhileBusy, this,
             [this] { notifier_->show(kTableBusyMessage, MessageKind::Warning); });
     page->setColumnTaker([this](int col) {

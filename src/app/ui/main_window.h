@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QTabWidget;
 
 namespace gridora::app {
@@ -108,6 +109,10 @@ signals:
     void rowMarksPanelRequested();
     void sortPanelRequested(int col, int row);
     void quickPasteRequested(int index);
+    // Enter or Backspace on a block of cells of this tab: the set-text window is wanted.
+    void setTextRequested(int slot);
+    // A cell editor's context menu is being built: tools add their items.
+    void cellEditorMenuRequested(QMenu* menu);
 
 protected:
     void showEvent(QShowEvent* event) override;

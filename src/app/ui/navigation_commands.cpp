@@ -16,28 +16,6 @@
 
 namespace gridora::app::ui {
 
-namespace {
-
-class RightPressOpensMenu final : public QObject {
-public:
-    RightPressOpensMenu(QObject* parent, QMenu* menu) : QObject(parent), menu_(menu) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            menu_->popup(QCursor::pos());
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QMenu* menu_;
-};
-
-} // namespace
-
 NavigationCommands::NavigationCommands(MainWindow& window) : QObject(&window), window_(window) {
     QStyle* st = window.style();
     navigationAction_ =
@@ -74,7 +52,7 @@ NavigationCommands::NavigationCommands(MainWindow& window) : QObject(&window), w
         toolbar->addAction(navigationAction_);
         toolbar->addAction(tableInfoAction_);
         if (QWidget* button = toolbar->widgetForAction(navigationAction_))
-            button->installEventFilter(new RightPressOpensMenu(this, jumpsMenu_));
+            onRightPress(*button, [this] { jumpsMenu_->popup(QCursor::pos()); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/sheet_page.h"
 
+#include "app/column_view_commands.h"
 #include "app/grid_interaction.h"
 #include "app/grid_view_state.h"
 #include "app/ui/cell_editor.h"
@@ -8,8 +9,10 @@
 #include "app/workspace.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -24,6 +27,7 @@ SheetPage::SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidg
     const double scale = logicalDpiX() / 96.0;
     view_->setModel(model_);
     view_->horizontalHeader()->setDefaultSectionSize(int(150 * scale));
+    view_->horizontalHeader()->setMinimumSectionSize(kCollapsedColumnWidth); // collapsed columns
     view_->verticalHeader()->setMinimumWidth(int(42 * scale));
 
     splitter_->addWidget(editor_);
@@ -67,6 +71,13 @@ SheetPage::SheetPage(Workspace& workspace, int slot, GridViewState& state, QWidg
     });
     connect(editor_, &QsciScintilla::textChanged, this, [this] { writeEditorTextToCell(); });
     editor_->installEventFilter(this);
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = createEditorMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(editor_->mapToGlobal(at));
+    });
+    view_->installEventFilter(this);
 
     connect(view_, &GridView::rowNumberCtrlClicked, this, [this](int row) {
         SelectSGRow(row);
@@ -220,6 +231,152 @@ void SheetPage::SelectSGColumn(int col, bool selectHeaderCell) {
     loadeditcelltext();
 }
 
+QMenu* SheetPage::createEditorMenu() {
+    QMenu* menu = editor_->createStandardContextMenu();
+    if (!menu)
+        menu = new QMenu;
+    emit editorMenuRequested(menu);
+    return menu;
+}
+
+void SheetPage::enterEditor() {
+    if (view_->selectsSeveralCells()) {
+        emit setTextRequested(slot_); // the window gives the editor the focus once it closes
+        return;
+    }
+    editor_->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    editor_->setFocus();
+}
+
+void SheetPage::selectNextCellInColumn(bool filled) {
+    if (!workspace_.isAlive(slot_))
+        return;
+    const int col = view_->currentGridColumn();
+    const int row = nextCellInColumn(workspace_.sheet(slot_).grid(), col, view_->currentGridRow(), filled);
+    if (row < 1)
+        return;
+    view_->selectGridCell(col, row);
+    view_->scrollTo(model_->index(row - 1, col - 1));
+    ObtainCurrentRowAndColumnValues();
+    enableeditcelltext();
+    view_->viewport()->update();
+}
+
+namespace {
+
+NativeKeys nativeKeysOfPlatform() {
+    static const NativeKeys native = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QStringLiteral("xcb"))
+            return NativeKeys::XkbKeycode;
+        if (platform == QStringLiteral("windows"))
+            return NativeKeys::WindowsVirtualKey;
+        return NativeKeys::None;
+    }();
+    return native;
+}
+
+} // namespace
+
+bool SheetPage::handleGridKey(QKeyEvent* key, bool shortcutOverride) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    GridKeyPress press;
+    press.virtualKey = physicalVirtualKey(key->key(), modifiers & Qt::KeypadModifier, key->nativeScanCode(),
+                                          key->nativeVirtualKey(), nativeKeysOfPlatform());
+    press.shift = modifiers & Qt::ShiftModifier;
+    press.ctrl = modifiers & Qt::ControlModifier;
+    press.alt = modifiers & Qt::AltModifier;
+    const GridKeyCommand command = gridKeyCommand(press);
+    if (command == GridKeyCommand::None)
+        return false; // the grid's own keys: arrows, Page Up, Home, ...
+    if (shortcutOverride) {
+        // The grid takes its keys before any shortcut would, except Alt with a letter, which stays the
+        // menus' (and types only when no menu takes it).
+        if (command == GridKeyCommand::TypeCharacter && press.alt)
+            return false;
+        key->accept();
+        return true;
+    }
+    runGridKey(command, command == GridKeyCommand::TypeCharacter
+                            ? typedCharacter(press.virtualKey, press.shift, key->text())
+                            : QString());
+    return true;
+}
+
+void SheetPage::runGridKey(GridKeyCommand command, const QString& typed) {
+    QScrollBar* columns = view_->horizontalScrollBar();
+    QScrollBar* rows = view_->verticalScrollBar();
+    using C = GridKeyCommand;
+    switch (command) {
+    case C::None:
+        break;
+    case C::NextFilledCell:
+        selectNextCellInColumn(true);
+        break;
+    case C::TypeCharacter:
+        typeIntoCurrentCell(typed);
+        break;
+    case C::EnterEditor:
+        enterEditor();
+        break;
+    case C::ScrollRight:
+        columns->setValue(columns->value() + 1);
+        break;
+    case C::ScrollLeft:
+        columns->setValue(columns->value() - 1);
+        break;
+    case C::ScrollUp:
+        rows->setValue(rows->value() - 1);
+        break;
+    case C::ScrollDown:
+        rows->setValue(rows->value() + 1);
+        break;
+    case C::ShowLastColumns:
+        columns->setValue(columns->maximum());
+        break;
+    case C::ShowFirstColumns:
+        columns->setValue(0);
+        break;
+    case C::ShowFirstRows:
+        rows->setValue(0);
+        break;
+    case C::ShowLastRows:
+        rows->setValue(rows->maximum());
+        break;
+    case C::CopyCells:
+    case C::PasteCells:
+    case C::PasteValue:
+    case C::CutCells:
+    case C::ClearCells:
+    case C::SelectTable:
+        emit gridCommandKey(command);
+        break;
+    }
+}
+
+void SheetPage::typeIntoCurrentCell(const QString& character) {
+    const int col = view_->currentGridColumn();
+    const int row = view_->currentGridRow();
+    if (character.isEmpty() || col < 1 || row < 1 || !workspace_.isAlive(slot_))
+        return;
+    if (workspace_.isBusy(slot_)) {
+        emit refusedWhileBusy();
+        return;
+    }
+    if (!editor_->isEnabled())
+        loadeditcelltext();
+    if (cellEditorShowsPreview(editor_)) {
+        // The editor holds only the start of a very long text: the character goes to the cell itself.
+        const QString text = workspace_.sheet(slot_).grid().cellAtColRow(col, row) + character;
+        workspace_.editTable(slot_, TableExtent::cell(col, row),
+                             [&](Grid& grid) { return grid.setCellAtColRow(col, row, text); });
+        return;
+    }
+    editor_->append(character); // an edit of the editor: the cell is written from it
+    editor_->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    editor_->setFocus();
+}
+
 void SheetPage::onDataCellCtrlClicked(int, int row) {
     if (!state_.drawSelectedRows()) {
         emit rowMarksPanelRequested();
@@ -280,6 +437,8 @@ void SheetPage::moveColumnData(int from, int to) {
 }
 
 bool SheetPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
+        return handleGridKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::ShortcutOverride);
     if (watched == editor_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;

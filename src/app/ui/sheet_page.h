@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/grid_keys.h"
+
 #include <QPoint>
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+class QMenu;
 class QsciScintilla;
 class QSplitter;
 
@@ -52,6 +56,23 @@ public:
     // which case the editor does not take the focus.
     void setColumnTaker(std::function<bool(int col)> taker) { columnTaker_ = std::move(taker); }
 
+    // The cell editor's context menu: its own editing commands, then what the tools add. The caller owns
+    // it.
+    QMenu* createEditorMenu();
+    // Enter or Backspace in the grid: with several cells selected asks for the set-text window (the
+    // editor takes the focus when it closes), otherwise puts the editor's caret at the end of its text
+    // and gives it the focus.
+    void enterEditor();
+    // Selects the next empty (or filled) cell below the current one in its column, scrolled into view
+    // and loaded into the editor; nothing when there is none.
+    void selectNextCellInColumn(bool filled);
+    // A typing key in the grid: the character goes to the end of the current cell's text through the
+    // editor, which then takes the focus, so further typing continues there.
+    void typeIntoCurrentCell(const QString& character);
+    // Runs what a key does in the grid (see grid_keys.h); the clipboard and selection commands are
+    // announced through gridCommandKey.
+    void runGridKey(GridKeyCommand command, const QString& typed = {});
+
 signals:
     // A cell of this tab was selected (by the mouse, the keyboard or a command), in grid numbers.
     void currentCellChanged(int slot, int col, int row);
@@ -63,12 +84,19 @@ signals:
     void quickPasteRequested(int index);
     // A command of this page was refused because the tab is busy with a long operation.
     void refusedWhileBusy();
+    // Enter or Backspace in the grid while several cells are selected: the set-text window is wanted.
+    void setTextRequested(int slot);
+    // The cell editor's context menu is being built: tools add their items to `menu`.
+    void editorMenuRequested(QMenu* menu);
+    // Ctrl+C, Ctrl+V, Shift+Ctrl+V, Ctrl+X, Delete or Ctrl+A in the grid, by the physical key.
+    void gridCommandKey(gridora::app::GridKeyCommand command);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onCurrentCellChanged();
+    bool handleGridKey(QKeyEvent* key, bool shortcutOverride);
     void writeEditorTextToCell();
     void refreshEditorText();
     void setEditorText(const QString& text);

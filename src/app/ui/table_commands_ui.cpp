@@ -9,6 +9,7 @@
 #include "app/ui/sheet_page.h"
 #include "app/ui/sort_panel.h"
 #include "app/ui/system_clipboard.h"
+#include "app/ui/tool_windows.h"
 #include "app/workspace.h"
 
 #include <QAction>
@@ -43,26 +44,6 @@ QIcon glyphIcon(const QString& glyph) {
     painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
     return QIcon(pixmap);
 }
-
-// Passes a right-button release on the select-table button to its own command.
-class RightClickFilter final : public QObject {
-public:
-    RightClickFilter(QObject* parent, std::function<void()> onRightClick)
-        : QObject(parent), onRightClick_(std::move(onRightClick)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            onRightClick_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onRightClick_;
-};
 
 } // namespace
 
@@ -310,21 +291,6 @@ void TableCommandsUi::buildActions() {
         },
         true);
 
-    // The grid's keys. They work while the grid has the focus; the cell editor keeps its own. They are
-    // shortcuts of each grid rather than actions, so they stay out of the grid's context menu.
-    const auto key = [this](QAction* target, QList<QKeySequence> keys) {
-        for (const QKeySequence& k : keys)
-            gridKeys_.append({k, target});
-    };
-    key(copyCells_, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
-    key(cutCells_, {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)});
-    key(pasteCells_, {QKeySequence(Qt::CTRL | Qt::Key_V)});
-    key(pasteValue_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
-    key(clearCells_,
-        {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-         QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
-    key(selectTable_, {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
-
     // The grid's context menu holds the commands that are not reached only by keys and buttons.
     for (QAction* a : {copyCellsText_, copyColumnText_, pasteLines_, copyForSpreadsheet_,
                        pasteFromSpreadsheet_, selectColumnWithoutHeader_, insertColumnRight_, deleteColumn_,
@@ -354,7 +320,7 @@ void TableCommandsUi::buildActions() {
         toolBar_->addAction(a);
     if (QWidget* button = toolBar_->widgetForAction(selectTable_)) {
         button->setToolTip(kSelectTableHint);
-        button->installEventFilter(new RightClickFilter(button, [this] { SelectEntireRows(); }));
+        onRightPress(*button, [this] { SelectEntireRows(); });
     }
     toolBar_->addSeparator();
     for (QAction* a : {insertColumnLeft_, insertColumnRight_, insertRowAbove_, insertRowBelow_, deleteColumn_,
@@ -367,10 +333,34 @@ void TableCommandsUi::attachToPage(int slot) {
     if (!page)
         return;
     GridView* view = page->view();
-    for (const auto& [keys, target] : std::as_const(gridKeys_)) {
-        auto* shortcut = new QShortcut(keys, view, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, target, &QAction::trigger);
-    }
+    // The grid's command keys, which the page reads by the physical key (so they work under any layout).
+    connect(page, &SheetPage::gridCommandKey, this, [this](GridKeyCommand command) {
+        QAction* target = nullptr;
+        switch (command) {
+        case GridKeyCommand::CopyCells:
+            target = copyCells_;
+            break;
+        case GridKeyCommand::PasteCells:
+            target = pasteCells_;
+            break;
+        case GridKeyCommand::PasteValue:
+            target = pasteValue_;
+            break;
+        case GridKeyCommand::CutCells:
+            target = cutCells_;
+            break;
+        case GridKeyCommand::ClearCells:
+            target = clearCells_;
+            break;
+        case GridKeyCommand::SelectTable:
+            target = selectTable_;
+            break;
+        default:
+            break;
+        }
+        if (target)
+            target->trigger();
+    });
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), view, nullptr, nullptr, Qt::WidgetShortcut);
     connect(esc, &QShortcut::activated, sortPanel_, &QWidget::hide);
 }

@@ -22,8 +22,8 @@ class SortPanel;
 // The commands of the active table that the grid's keys, its context menu and the table toolbar run:
 // clipboard and cell-text commands, whole-part selections, inserting and deleting rows and columns,
 // column copies, sorting the columns by name and transposing. Ctrl+C, Ctrl+X, Ctrl+V, Shift+Ctrl+V,
-// Del and Ctrl+A work while the grid has the focus (the cell editor keeps its own). A command that would
-// change a table busy with a long operation is refused with a message.
+// Del and Ctrl+A work while the grid has the focus (the page reads them; the cell editor keeps its own). A
+// command that would change a table busy with a long operation is refused with a message.
 class TableCommandsUi final : public QObject {
     Q_OBJECT
 public:
@@ -86,7 +86,6 @@ private:
     QList<QAction*> gridMenuActions_;
     QToolBar* toolBar_ = nullptr;
     QList<QAction*> changingActions_;
-    QList<QPair<QKeySequence, QAction*>> gridKeys_;
     SortPanel* sortPanel_ = nullptr;
     QAction* copyCells_ = nullptr;
     QAction* cutCells_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/tool_windows.h"
 
 #include <QAction>
 #include <QEvent>
@@ -44,26 +45,6 @@ QString buttonLabel(const QString& name) {
     };
     return labels.value(name, name);
 }
-
-// Right clicks on a toolbar button, which a QToolButton ignores.
-class RightClickFilter final : public QObject {
-public:
-    RightClickFilter(QObject* parent, std::function<void()> onRightClick)
-        : QObject(parent), onRightClick_(std::move(onRightClick)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            onRightClick_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> onRightClick_;
-};
 
 } // namespace
 
@@ -237,7 +218,7 @@ QAction* ToolLaunchers::addLauncher(const LauncherEntry& entry) {
     }
     if (entry.name == kHttpImagesName) {
         if (QWidget* w = bar->widgetForAction(action))
-            w->installEventFilter(new RightClickFilter(this, [this] { emit cellImagesRequested(); }));
+            onRightPress(*w, [this] { emit cellImagesRequested(); });
     }
     return action;
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +14,24 @@
 namespace gridora::app::ui {
 
 namespace {
+
+class RightPressFilter final : public QObject {
+public:
+    RightPressFilter(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            run_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
+};
 
 // The window an action belongs to: the first window among its owners, looking through menus to the
 // window the menu opens from.
@@ -119,6 +138,10 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     command->trigger();
     return true;
+}
+
+void onRightPress(QWidget& widget, std::function<void()> run) {
+    widget.installEventFilter(new RightPressFilter(&widget, std::move(run)));
 }
 
 } // namespace gridora::app::ui

@@ -20,6 +20,10 @@ void adoptToolWindow(QWidget& owner, QWidget& window);
 // the owner is active, as a window kept above its owner counts as active with it.)
 void showToolWindow(QWidget& window);
 
+// Runs `run` when the right mouse button is pressed on the widget (a toolbar button's second command,
+// which a QToolButton would otherwise ignore); the press goes no further.
+void onRightPress(QWidget& widget, std::function<void()> run);
+
 // True when the window binds the key itself, to an action or a shortcut of its own.
 bool windowUsesKey(const QWidget& window, const QKeySequence& key);
 

@@ -1,6 +1,6 @@
 #include "product/ui/asc_settings_window.h"
 
-#include "product/ui/memo_text.h"
+#include "app/ui/memo_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -129,8 +129,8 @@ AscSettings AscSettingsWindow::settings() const {
     s.skuMatchType = std::max(0, skuModeGroup_->checkedId());
     s.wordsMatchType = std::max(0, wordsModeGroup_->checkedId());
     s.minWordsToMatch = minWordsSpin_->value();
-    s.replaceRulesText = memoText(replaceRulesEdit_);
-    s.removeWordsText = memoText(removeWordsEdit_);
+    s.replaceRulesText = app::ui::memoText(replaceRulesEdit_);
+    s.removeWordsText = app::ui::memoText(removeWordsEdit_);
     return s;
 }
 
@@ -138,8 +138,8 @@ void AscSettingsWindow::setSettings(const AscSettings& settings) {
     CheckMode(skuModeGroup_, settings.skuMatchType);
     CheckMode(wordsModeGroup_, settings.wordsMatchType);
     minWordsSpin_->setValue(settings.minWordsToMatch);
-    setMemoText(replaceRulesEdit_, settings.replaceRulesText);
-    setMemoText(removeWordsEdit_, settings.removeWordsText);
+    app::ui::setMemoText(replaceRulesEdit_, settings.replaceRulesText);
+    app::ui::setMemoText(removeWordsEdit_, settings.removeWordsText);
 }
 
 void AscSettingsWindow::runTest() {

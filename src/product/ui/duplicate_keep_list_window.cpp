@@ -1,6 +1,6 @@
 #include "product/ui/duplicate_keep_list_window.h"
 
-#include "product/ui/memo_text.h"
+#include "app/ui/memo_text.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -35,19 +35,19 @@ bool DuplicateKeepListWindow::keepWords() const {
 }
 
 QString DuplicateKeepListWindow::coloursText() const {
-    return memoText(coloursEdit_);
+    return app::ui::memoText(coloursEdit_);
 }
 
 QString DuplicateKeepListWindow::wordsText() const {
-    return memoText(wordsEdit_);
+    return app::ui::memoText(wordsEdit_);
 }
 
 void DuplicateKeepListWindow::setKeepLists(bool keepColours, bool keepWords, const QString& colours,
                                            const QString& words) {
     keepColoursCheck_->setChecked(keepColours);
     keepWordsCheck_->setChecked(keepWords);
-    setMemoText(coloursEdit_, colours);
-    setMemoText(wordsEdit_, words);
+    app::ui::setMemoText(coloursEdit_, colours);
+    app::ui::setMemoText(wordsEdit_, words);
 }
 
 } // namespace gridora::product::ui

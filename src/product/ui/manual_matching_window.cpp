@@ -1,6 +1,6 @@
 #include "product/ui/manual_matching_window.h"
 
-#include "product/ui/memo_text.h"
+#include "app/ui/memo_text.h"
 #include "text/string_core.h"
 
 #include <QGroupBox>
@@ -185,12 +185,12 @@ ManualMatchingSettings ManualMatchingWindow::settings() const {
     s.addedHeaderRows = addedHeaderSpin_->value();
     s.mainKeyColumn = mainKeySpin_->value();
     s.mainHeaderRows = mainHeaderSpin_->value();
-    s.correspondences = memoText(memo_);
+    s.correspondences = app::ui::memoText(memo_);
     return s;
 }
 
 void ManualMatchingWindow::setCorrespondences(const QString& text) {
-    setMemoText(memo_, text);
+    app::ui::setMemoText(memo_, text);
 }
 
 void ManualMatchingWindow::fillAddedList() {

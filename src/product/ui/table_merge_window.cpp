@@ -1,8 +1,8 @@
 #include "product/ui/table_merge_window.h"
 
 #include "app/grid_primitives.h"
+#include "app/ui/memo_text.h"
 #include "product/column_correspondences.h"
-#include "product/ui/memo_text.h"
 #include "product/ui/plain_grid_model.h"
 #include "text/string_core.h"
 
@@ -244,7 +244,7 @@ TableMergeSettings TableMergeWindow::settings() const {
     s.mainKeyColumn = mainKeySpin_->value();
     s.addedHeaderRows = addedHeaderSpin_->value();
     s.mainHeaderRows = mainHeaderSpin_->value();
-    s.correspondences = memoText(memo_);
+    s.correspondences = app::ui::memoText(memo_);
     s.joinCells = joinCheck_->isChecked();
     s.separator = separatorEdit_->text();
     s.joinAtStart = atStartCheck_->isChecked();
@@ -259,8 +259,8 @@ void TableMergeWindow::setSettings(const TableMergeSettings& s) {
     mainKeySpin_->setValue(s.mainKeyColumn);
     addedHeaderSpin_->setValue(s.addedHeaderRows);
     mainHeaderSpin_->setValue(s.mainHeaderRows);
-    if (memoText(memo_) != s.correspondences)
-        setMemoText(memo_, s.correspondences);
+    if (app::ui::memoText(memo_) != s.correspondences)
+        app::ui::setMemoText(memo_, s.correspondences);
     joinCheck_->setChecked(s.joinCells);
     separatorEdit_->setText(s.separator);
     atStartCheck_->setChecked(s.joinAtStart);
@@ -302,7 +302,8 @@ QList<bool> TableMergeWindow::addedHeaderMarks() const {
 }
 
 void TableMergeWindow::colorizeHeaderLists() {
-    const HeaderListMarks marks = ColorizeF41LB1(memoText(memo_), mainList_->count(), addedList_->count());
+    const HeaderListMarks marks =
+        ColorizeF41LB1(app::ui::memoText(memo_), mainList_->count(), addedList_->count());
     MarkList(mainList_, marks.main);
     MarkList(addedList_, marks.added);
 }
@@ -313,12 +314,12 @@ void TableMergeWindow::addCorrespondenceFromLists() {
     if (main < 0 || added < 0)
         return;
     const QString line = QString::number(added + 1) + u'-' + QString::number(main + 1);
-    const QString text = memoText(memo_);
-    setMemoText(memo_, text.isEmpty() ? line : text + u"\r\n"_qs + line);
+    const QString text = app::ui::memoText(memo_);
+    app::ui::setMemoText(memo_, text.isEmpty() ? line : text + u"\r\n"_qs + line);
 }
 
 void TableMergeWindow::setCorrespondences(const QString& text) {
-    setMemoText(memo_, text);
+    app::ui::setMemoText(memo_, text);
 }
 
 void TableMergeWindow::setRunning(bool running) {

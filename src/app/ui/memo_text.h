@@ -4,11 +4,11 @@
 
 class QPlainTextEdit;
 
-namespace gridora::product::ui {
+namespace gridora::app::ui {
 
 // A memo's text with CR LF between lines, as settings keep it.
 QString memoText(const QPlainTextEdit* edit);
 // Shows a settings text of any line breaks in a memo.
 void setMemoText(QPlainTextEdit* edit, QString text);
 
-} // namespace gridora::product::ui
+} // namespace gridora::app::ui

@@ -1,8 +1,8 @@
-#include "product/ui/memo_text.h"
+#include "app/ui/memo_text.h"
 
 #include <QPlainTextEdit>
 
-namespace gridora::product::ui {
+namespace gridora::app::ui {
 
 QString memoText(const QPlainTextEdit* edit) {
     QString text = edit->toPlainText();
@@ -16,4 +16,4 @@ void setMemoText(QPlainTextEdit* edit, QString text) {
     edit->setPlainText(text);
 }
 
-} // namespace gridora::product::ui
+} // namespace gridora::app::ui

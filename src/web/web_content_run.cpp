@@ -1,0 +1,279 @@
+#include "web/web_content_run.h"
+
+#include "app/grid_primitives.h"
+#include "app/notifier.h"
+#include "text/exception_text.h"
+#include "text/string_core.h"
+#include "web/web_log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cmath>
+
+namespace gridora::web {
+
+namespace {
+
+// Cells reach the table in batches at most this often; the tab is watched for a stop as often.
+constexpr int kFlushIntervalMs = 100;
+constexpr int kWatchIntervalMs = 100;
+// Written cells get this colour mark when marking is on.
+constexpr int kWrittenCellMark = 2;
+
+} // namespace
+
+WebContentRun::WebContentRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent)
+    : QObject(parent), workspace_(workspace), notifier_(notifier), workspaceAlive_(&workspace) {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    pageHostOptions.hostProgram = QDir(programFolder).filePath(QStringLiteral("pagehost"));
+    pageHostOptions.dataFolder = QDir(programFolder).filePath(QStringLiteral("PageHostData"));
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(kFlushIntervalMs);
+    connect(&flushTimer_, &QTimer::timeout, this, &WebContentRun::flushWrites);
+    watchTimer_.setInterval(kWatchIntervalMs);
+    connect(&watchTimer_, &QTimer::timeout, this, &WebContentRun::watchTab);
+}
+
+WebContentRun::~WebContentRun() {
+    abort();
+}
+
+int WebContentRun::percent() const {
+    const int rows = lastRow_ - 1;
+    return rows <= 0 ? 0 : int(std::lround(double(stepsDone_) / rows * 100.0));
+}
+
+bool WebContentRun::start(int slot, const WebContentParserSettings& settings) {
+    if (running() || !workspace_.isAlive(slot))
+        return false;
+    joinLoaders();
+    app::BusyGuard guard = workspace_.tryMarkBusy(slot);
+    if (!guard) {
+        notifier_.show(app::kTableBusyMessage, app::MessageKind::Warning);
+        return false;
+    }
+    slot_ = slot;
+    settings_ = settings;
+    settings_.loaderCount = std::clamp(settings.loaderCount, 1, kParserLoadersMax);
+    urlTemplate_ = ParserUrlTemplate(settings.urlTemplate);
+    rules_ = BuildExtractorDriverData(settings.rules);
+    prepared_.clear();
+    for (const ExtractorRule& rule : rules_)
+        prepared_.push_back(rules::PreparedRules::prepare(rule.rule));
+    workspace_.takeSnapshot(slot);
+    source_ = workspace_.sheet(slot).grid();
+    guard_ = std::make_unique<app::BusyGuard>(std::move(guard));
+    lastRow_ = app::GETLastRow(source_);
+    lastColumn_ = app::GETLastColumn(source_);
+    nextRow_ = 2;
+    nextColumn_ = settings_.cddataColumn;
+    stepsDone_ = 0;
+    stop_ = false;
+    pending_.clear();
+    accepting_ = true;
+    pool_.reset();
+    if (settings_.fetchMode == ParserFetchMode::Browser) {
+        PageHostPoolOptions options = pageHostOptions;
+        options.maximalSlots = settings_.loaderCount;
+        pool_ = std::make_unique<PageHostPool>(options);
+    }
+    activeLoaders_ = settings_.loaderCount;
+    loaders_.reserve(size_t(activeLoaders_));
+    for (int i = 0; i < activeLoaders_; ++i)
+        loaders_.emplace_back([this] { loaderLoop(); });
+    watchTimer_.start();
+    emit progressChanged(0);
+    return true;
+}
+
+void WebContentRun::stop() {
+    stop_ = true;
+}
+
+void WebContentRun::abort() {
+    stop_ = true;
+    joinLoaders();
+    activeLoaders_ = 0;
+    accepting_ = false;
+    pending_.clear();
+    flushTimer_.stop();
+    watchTimer_.stop();
+    pool_.reset();
+    releaseTab();
+}
+
+void WebContentRun::releaseTab() {
+    if (!guard_)
+        return;
+    if (workspaceAlive_)
+        guard_.reset();
+    else
+        (void)guard_.release(); // the workspace went first: there is nothing left to let go
+}
+
+void WebContentRun::joinLoaders() {
+    for (std::thread& t : loaders_)
+        if (t.joinable())
+            t.join();
+    loaders_.clear();
+}
+
+void WebContentRun::watchTab() {
+    if (guard_ && *guard_ && guard_->interrupted())
+        stop_ = true;
+}
+
+bool WebContentRun::nextStep(Step& step) {
+    std::lock_guard lock(cursorLock_);
+    if (stop_ || nextRow_ > lastRow_)
+        return false;
+    const bool allCells = settings_.allCells && settings_.fetchMode == ParserFetchMode::Browser;
+    if (!allCells) {
+        step.row = nextRow_++;
+        step.column = 0;
+        step.rowEnds = true;
+        return true;
+    }
+    // Every (row, column) pair comes from this one cursor, so no cell is fetched twice or missed; a row
+    // without a column to process (the CDDATA column beyond the table) ends the run.
+    const int firstColumn = std::max(1, settings_.cddataColumn);
+    if (firstColumn > lastColumn_)
+        return false;
+    if (nextColumn_ < firstColumn)
+        nextColumn_ = firstColumn;
+    step.row = nextRow_;
+    step.column = nextColumn_;
+    step.rowEnds = nextColumn_ >= lastColumn_;
+    if (step.rowEnds) {
+        ++nextRow_;
+        nextColumn_ = firstColumn;
+    } else {
+        ++nextColumn_;
+    }
+    return true;
+}
+
+QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step) {
+    QList<CellWrite> writes;
+    const bool allCells = step.column > 0;
+    const QString url = ParserPageUrl(urlTemplate_, source_.cellAtColRow(settings_.urlColumn, step.row));
+    const QString cddata = allCells ? ParserCddata(source_.cellAtColRow(step.column, step.row))
+                           : settings_.cddataColumn > 0
+                               ? ParserCddata(source_.cellAtColRow(settings_.cddataColumn, step.row))
+                               : QString();
+    if (url.isEmpty() || (allCells && cddata.isEmpty()))
+        return writes;
+    FetchedPage page;
+    if (settings_.fetchMode == ParserFetchMode::Browser && pool_) {
+        page.text = pool_->LoadWEBDocumentWithWBMULTI({url, settings_.pageHostProject.trimmed(), cddata},
+                                                      &stop_, &page.ok);
+        // The browser writes an empty file for a page it could not load.
+        page.ok = page.ok && !page.text.isEmpty();
+    } else {
+        page = F72GETWEBPageSource(url, getLimits, &stop_);
+    }
+    // A page that could not be fetched writes nothing: the cells keep what they hold.
+    if (!page.ok)
+        return writes;
+    for (size_t i = 0; i < size_t(rules_.size()); ++i) {
+        const ExtractorRule& rule = rules_.at(qsizetype(i));
+        if (rule.rule.isEmpty() || (!allCells && rule.target <= 0))
+            continue;
+        const int column = allCells ? rule.target + step.column : rule.target;
+        writes.append({column, step.row, text::ClearStringTails(prepared_[i].run(page.text, true))});
+    }
+    return writes;
+}
+
+void WebContentRun::loaderLoop() {
+    try {
+        Step step;
+        while (nextStep(step)) {
+            QList<CellWrite> writes = processStep(step);
+            const int steps = step.rowEnds ? 1 : 0;
+            QMetaObject::invokeMethod(
+                this, [this, writes = std::move(writes), steps] { acceptWrites(writes, steps); },
+                Qt::QueuedConnection);
+        }
+    } catch (...) {
+        qCWarning(webLog) << "web content loader failed:" << text::currentExceptionText();
+    }
+    QMetaObject::invokeMethod(this, &WebContentRun::loaderEnded, Qt::QueuedConnection);
+}
+
+void WebContentRun::acceptWrites(const QList<CellWrite>& writes, int steps) {
+    if (!accepting_)
+        return;
+    pending_ += writes;
+    if (steps > 0) {
+        stepsDone_ += steps;
+        emit progressChanged(percent());
+    }
+    if (!pending_.isEmpty() && !flushTimer_.isActive())
+        flushTimer_.start();
+}
+
+void WebContentRun::flushWrites() {
+    flushTimer_.stop();
+    if (!guard_ || !*guard_) {
+        pending_.clear();
+        return;
+    }
+    if (guard_->interrupted())
+        stop();
+    // Values cut from pages of a table that is no longer there are not written.
+    if (guard_->tableChangedElsewhere() || pending_.isEmpty()) {
+        pending_.clear();
+        return;
+    }
+    const QList<CellWrite> writes = std::exchange(pending_, {});
+    int firstRow = writes.front().row, lastRow = firstRow, lastCol = 0, firstCol = writes.front().col;
+    for (const CellWrite& w : writes) {
+        firstRow = std::min(firstRow, w.row);
+        lastRow = std::max(lastRow, w.row);
+        firstCol = std::min(firstCol, w.col);
+        lastCol = std::max(lastCol, w.col);
+    }
+    const bool widens = lastCol >= workspace_.sheet(slot_).grid().colCount();
+    guard_->editTable(
+        widens ? app::TableExtent::wholeTable()
+               : app::TableExtent::block(firstCol, firstRow, lastCol, lastRow),
+        [&writes, lastCol](app::Grid& grid) {
+            // A target beyond the table's last column widens the table rather than losing the value.
+            bool changed = false;
+            if (lastCol >= grid.colCount()) {
+                grid.setColCount(lastCol + 1);
+                changed = true;
+            }
+            for (const CellWrite& w : writes)
+                if (grid.cellAtColRow(w.col, w.row) != w.text)
+                    changed = grid.setCellAtColRow(w.col, w.row, w.text) || changed;
+            return changed;
+        },
+        app::SnapshotPolicy::Keep);
+    if (settings_.markCells)
+        workspace_.editColours(slot_, [&writes](app::ColourMarks& marks) {
+            for (const CellWrite& w : writes)
+                marks.setCode(w.row, w.col, kWrittenCellMark);
+            return true;
+        });
+}
+
+void WebContentRun::loaderEnded() {
+    if (activeLoaders_ <= 0 || --activeLoaders_ > 0)
+        return;
+    joinLoaders();
+    flushWrites();
+    accepting_ = false;
+    watchTimer_.stop();
+    // The browsers of the run quit with it.
+    if (pool_)
+        pool_->ReSetPageHostCEF3ArraysData();
+    if (workspaceAlive_ && workspace_.isAlive(slot_))
+        workspace_.markModified(slot_);
+    releaseTab();
+    emit progressChanged(percent());
+    emit finished();
+}
+
+} // namespace gridora::web

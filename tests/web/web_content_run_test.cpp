@@ -1,0 +1,183 @@
+#include "web/web_content_run.h"
+
+#include "app/colour_marks.h"
+#include "loopback_http_server.h"
+#include "scripted_notifier.h"
+#include "workspace_fixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace gridora;
+using namespace gridora::web;
+
+namespace {
+
+// A rule that keeps what stands between <b> and </b>.
+const QString kBoldRule = QStringLiteral("re:^.*<b>(.*?)</b>.*$|$1");
+
+class WebContentRunTest : public ::testing::Test {
+protected:
+    WebContentRunTest() { slot = workspace.createBlankSheet(); }
+
+    // A table of `rows` data rows: column 1 the page address, column 2 a text for the browser.
+    void fillTable(int rows, const QString& pathPrefix = QStringLiteral("/p/")) {
+        app::Grid grid(4, rows + 2);
+        grid.setCellAtColRow(1, 1, QStringLiteral("url"));
+        for (int r = 2; r < rows + 2; ++r) {
+            grid.setCellAtColRow(1, r, server.url(pathPrefix + QString::number(r)));
+            grid.setCellAtColRow(2, r, QStringLiteral("c%1").arg(r));
+        }
+        putTable(workspace, slot, grid);
+    }
+    bool runToEnd(WebContentRun& run, const WebContentParserSettings& settings) {
+        QSignalSpy finished(&run, &WebContentRun::finished);
+        if (!run.start(slot, settings))
+            return false;
+        return finished.wait(60000);
+    }
+    QString cell(int col, int row) const { return workspace.sheet(slot).grid().cellAtColRow(col, row); }
+
+    LoopbackHttpServer server;
+    app::Workspace workspace;
+    ScriptedNotifier notifier;
+    int slot = -1;
+};
+
+} // namespace
+
+TEST_F(WebContentRunTest, FourLoadersFillEveryRowOfAThousandOnceThroughOneUndoSnapshot) {
+    server.routePrefix("/p/", {200, "<html><b>value</b></html>", {}});
+    fillTable(1000);
+    WebContentParserSettings s;
+    s.loaderCount = 4;
+    s.rules = {{QStringLiteral("v"), kBoldRule, QStringLiteral("3")},
+               {QStringLiteral("whole"), QStringLiteral("re:^.*$|$0"), QStringLiteral("0")}};
+    WebContentRun run(workspace, notifier);
+    QList<int> percents;
+    QObject::connect(&run, &WebContentRun::progressChanged, [&percents](int p) { percents.append(p); });
+    ASSERT_TRUE(runToEnd(run, s));
+    EXPECT_EQ(server.totalHits(), 1000);
+    for (int r = 2; r <= 1001; ++r) {
+        ASSERT_EQ(server.hits("/p/" + QByteArray::number(r)), 1) << r;
+        ASSERT_EQ(cell(3, r), QStringLiteral("value")) << r;
+    }
+    EXPECT_EQ(cell(3, 1), QString());
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_TRUE(workspace.sheet(slot).modified());
+    EXPECT_FALSE(workspace.isBusy(slot));
+    ASSERT_TRUE(workspace.restoreSnapshot(slot));
+    EXPECT_EQ(cell(3, 500), QString());
+}
+
+TEST_F(WebContentRunTest, FailedPagesWriteNothingAndEmptyAddressesAreSkipped) {
+    server.route("/p/2", {200, "<b>two</b>", {}});
+    server.route("/p/3", {500, "<b>error page</b>", {}});
+    server.route("/p/4", {200, "<b>four</b>", {}});
+    fillTable(3);
+    putCells(workspace, slot, [](app::Grid& g) {
+        g.setRowCount(6);
+        for (int r = 2; r <= 5; ++r)
+            g.setCellAtColRow(3, r, QStringLiteral("old"));
+        g.setCellAtColRow(2, 5, QStringLiteral("x")); // row 5: no address
+    });
+    WebContentParserSettings s;
+    s.loaderCount = 2;
+    s.rules = {{QString(), kBoldRule, QStringLiteral("3")}};
+    WebContentRun run(workspace, notifier);
+    ASSERT_TRUE(runToEnd(run, s));
+    EXPECT_EQ(cell(3, 2), QStringLiteral("two"));
+    EXPECT_EQ(cell(3, 3), QStringLiteral("old"));
+    EXPECT_EQ(cell(3, 4), QStringLiteral("four"));
+    EXPECT_EQ(cell(3, 5), QStringLiteral("old"));
+    EXPECT_EQ(server.totalHits(), 3);
+    EXPECT_EQ(run.stepsDone(), 4);
+}
+
+TEST_F(WebContentRunTest, TargetBeyondTheTableWidensItAndMarksGoToTheRunsTab) {
+    server.routePrefix("/p/", {200, "<b>w</b>", {}});
+    fillTable(2);
+    const int other = workspace.createBlankSheet(); // the active tab is another one
+    WebContentParserSettings s;
+    s.markCells = true;
+    s.rules = {{QString(), kBoldRule, QStringLiteral("40")}};
+    WebContentRun run(workspace, notifier);
+    ASSERT_TRUE(runToEnd(run, s));
+    EXPECT_EQ(cell(40, 2), QStringLiteral("w"));
+    EXPECT_EQ(cell(40, 3), QStringLiteral("w"));
+    EXPECT_EQ(workspace.sheet(slot).colours().code(2, 40), 2);
+    EXPECT_TRUE(workspace.sheet(other).colours().isEmpty());
+    EXPECT_FALSE(workspace.sheet(other).modified());
+}
+
+TEST_F(WebContentRunTest, BusyTabIsRefusedAndStopEndsTheRun) {
+    server.routePrefix("/p/", {200, "<b>v</b>", {}, -1, 1, 50});
+    fillTable(200);
+    WebContentParserSettings s;
+    s.rules = {{QString(), kBoldRule, QStringLiteral("3")}};
+    {
+        app::BusyGuard guard = workspace.tryMarkBusy(slot);
+        WebContentRun run(workspace, notifier);
+        EXPECT_FALSE(run.start(slot, s));
+        EXPECT_EQ(notifier.texts(), QStringList{app::kTableBusyMessage});
+    }
+    WebContentRun run(workspace, notifier);
+    QSignalSpy finished(&run, &WebContentRun::finished);
+    ASSERT_TRUE(run.start(slot, s));
+    QTest::qWait(200);
+    run.stop();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_LT(server.totalHits(), 200);
+    EXPECT_EQ(cell(3, 2), QStringLiteral("v"));
+    EXPECT_FALSE(workspace.isBusy(slot));
+}
+
+TEST_F(WebContentRunTest, AllCellsModeAsksTheBrowserOnceForEveryCellFromTheCddataColumn) {
+    QTemporaryDir dir;
+    fillTable(30);
+    putCells(workspace, slot, [](app::Grid& g) {
+        for (int r = 2; r <= 31; ++r)
+            g.setCellAtColRow(3, r, QStringLiteral("d%1").arg(r));
+        g.setCellAtColRow(3, 7, QString()); // an empty cell is not asked for
+    });
+    WebContentParserSettings s;
+    s.fetchMode = ParserFetchMode::Browser;
+    s.allCells = true;
+    s.cddataColumn = 2;
+    s.loaderCount = 3;
+    // The stand-in browser answers "<html>URL|CDDATA</html>": the rule keeps the CDDATA text.
+    s.rules = {
+        {QString(), QStringLiteral("re:^.*\\[CDDATA:1\\](.*?)\\[/CDDATA\\].*$|$1"), QStringLiteral("0")}};
+    WebContentRun run(workspace, notifier);
+    run.pageHostOptions.hostProgram = QStringLiteral(GRIDORA_FAKE_PAGE_HOST);
+    run.pageHostOptions.hostArguments = {QStringLiteral("--mode"), QStringLiteral("normal")};
+    run.pageHostOptions.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
+    putCells(workspace, slot, [](app::Grid& g) {
+        for (int r = 2; r <= 31; ++r)
+            g.setCellAtColRow(2, r, QStringLiteral(" c%1 ").arg(r));
+    });
+    ASSERT_TRUE(runToEnd(run, s));
+    for (int r = 2; r <= 31; ++r) {
+        EXPECT_EQ(cell(2, r), QStringLiteral("c%1").arg(r)) << r; // target 0: the processed cell itself
+        EXPECT_EQ(cell(3, r), r == 7 ? QString() : QStringLiteral("d%1").arg(r)) << r;
+    }
+    EXPECT_EQ(server.totalHits(), 0); // only the browser loads pages in this mode
+    EXPECT_LE(run.pool()->hostsStarted(), 3);
+    EXPECT_EQ(run.pool()->slotCount(), 0); // the browsers quit with the run
+    EXPECT_EQ(run.stepsDone(), 30);
+}
+
+TEST_F(WebContentRunTest, AllCellsModeWithTheCddataColumnBeyondTheTableEnds) {
+    fillTable(5);
+    WebContentParserSettings s;
+    s.fetchMode = ParserFetchMode::Browser;
+    s.allCells = true;
+    s.cddataColumn = 9;
+    s.rules = {{QString(), kBoldRule, QStringLiteral("0")}};
+    WebContentRun run(workspace, notifier);
+    run.pageHostOptions.hostProgram = QStringLiteral("/nonexistent/pagehost");
+    ASSERT_TRUE(runToEnd(run, s));
+    EXPECT_EQ(run.stepsDone(), 0);
+}

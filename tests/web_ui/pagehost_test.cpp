@@ -1,0 +1,68 @@
+// The real auxiliary browser `pagehost` behind the pool, on pages of a loopback server.
+#include "web/page_host_pool.h"
+
+#include "loopback_http_server.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace gridora::web;
+
+TEST(PageHost, LoadsPagesRunsTheRequestsScriptAndAnswersEveryLoader) {
+    LoopbackHttpServer server;
+    // The page builds part of itself with a script: the answer is the page as the browser made it.
+    server.routePrefix("/item/", {200,
+                                  "<html><head><meta charset=\"utf-8\"></head><body><p id=\"p\">цена</p>"
+                                  "<script>document.getElementById('p').setAttribute('data-made', 'by-page');"
+                                  "</script></body></html>",
+                                  {{"Content-Type", "text/html; charset=utf-8"}}});
+    server.route("/missing", {404, "", {}});
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("fill.js"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("document.body.setAttribute('data-cddata', [CDDATA:1]);");
+    }
+    PageHostPoolOptions options;
+    options.hostProgram = QStringLiteral(GRIDORA_PAGEHOST);
+    options.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
+    options.maximalSlots = 2;
+    options.answerTimeoutMs = 60000;
+    options.announceTimeoutMs = 60000;
+    PageHostPool pool(options);
+    std::vector<std::thread> loaders;
+    QStringList pages(4);
+    for (int l = 0; l < 2; ++l)
+        loaders.emplace_back([&, l] {
+            for (int i = l; i < 4; i += 2)
+                pages[i] =
+                    pool.LoadWEBDocumentWithWBMULTI({server.url(QStringLiteral("/item/%1").arg(i)), script,
+                                                     QStringLiteral("[CDDATA:1]арт \"%1\"[/CDDATA]").arg(i)});
+        });
+    for (std::thread& t : loaders)
+        t.join();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(pages[i].contains(u"data-made=\"by-page\"")) << pages[i].toStdString();
+        EXPECT_TRUE(
+            pages[i].contains(QStringLiteral("data-cddata=\"[CDDATA:1]арт &quot;%1&quot;[/CDDATA]\"").arg(i)))
+            << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(u"цена"));
+    }
+    EXPECT_EQ(pool.hostsStarted(), 2);
+    EXPECT_EQ(server.hits("/item/3"), 1);
+    // Nobody listens on the port of a server that went: the page is empty, the host stays.
+    quint16 port = 0;
+    {
+        LoopbackHttpServer gone;
+        port = gone.port();
+    }
+    bool ok = true;
+    EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://127.0.0.1:%1/").arg(port), {}, {}},
+                                                nullptr, &ok)
+                    .trimmed()
+                    .isEmpty());
+    EXPECT_EQ(pool.hostsStarted(), 2);
+}
