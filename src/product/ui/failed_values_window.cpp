@@ -1,6 +1,6 @@
 #include "product/ui/failed_values_window.h"
 
-#include "product/ui/memo_text.h"
+#include "app/ui/memo_text.h"
 #include "text/string_core.h"
 
 #include <QGridLayout>
@@ -44,7 +44,7 @@ FailedValuesWindow::FailedValuesWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void FailedValuesWindow::setFailedText(const QString& text) {
-    setMemoText(failedEdit_, text);
+    app::ui::setMemoText(failedEdit_, text);
 }
 
 QString FailedValuesWindow::chosenValue() const {

@@ -6,10 +6,10 @@
 #include "app/tool_texts.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/memo_text.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
 #include "product/ui/failed_values_window.h"
-#include "product/ui/memo_text.h"
 #include "text/string_core.h"
 
 #include <QApplication>
@@ -376,7 +376,7 @@ void ProductOptionsWindow::replaceInColumn() {
     replaceButton_->setEnabled(false);
     const int column = loadedColumn();
     const int count = replaceInOptionColumn(mainWindow_.workspace(), mainWindow_.workspace().activeIndex(),
-                                            column, memoText(rulesEdit_), mainWindow_.notifier());
+                                            column, app::ui::memoText(rulesEdit_), mainWindow_.notifier());
     replaceButton_->setEnabled(true);
     if (count < 0)
         return;

@@ -3,9 +3,9 @@
 #include "app/notifier.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/memo_text.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
-#include "product/ui/memo_text.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -238,7 +238,7 @@ QPlainTextEdit* PropertyValidationWindow::editorInUse() const {
 }
 
 QString PropertyValidationWindow::dictionaryText() const {
-    return memoText(editorInUse());
+    return app::ui::memoText(editorInUse());
 }
 
 void PropertyValidationWindow::showEvent(QShowEvent* event) {
@@ -267,7 +267,7 @@ void PropertyValidationWindow::runCommand(PropertyCommand command) {
     setControlsEnabled(false);
     if (activeTab() == DatabaseTab) {
         cloud_->setUrl(urlEdit_->text());
-        const QStringList added = cloud_->LoadNewDatabaseEntries(memoText(databaseEditor_));
+        const QStringList added = cloud_->LoadNewDatabaseEntries(app::ui::memoText(databaseEditor_));
         for (const QString& line : added)
             databaseEditor_->appendPlainText(line);
     }
@@ -355,7 +355,7 @@ void PropertyValidationWindow::searchDictionary(bool fromSelection) {
 }
 
 void PropertyValidationWindow::storeEditorText() {
-    sets_.SetValueToLocalSetArray(sets_.currentIndex(), memoText(localEditor_));
+    sets_.SetValueToLocalSetArray(sets_.currentIndex(), app::ui::memoText(localEditor_));
 }
 
 void PropertyValidationWindow::refillSetChooser() {
@@ -368,7 +368,7 @@ void PropertyValidationWindow::refillSetChooser() {
 
 void PropertyValidationWindow::showSet(int index) {
     const int shown = sets_.ApplyLocalSetsArrayToGUI(index);
-    setMemoText(localEditor_, sets_.sets().at(shown).text);
+    app::ui::setMemoText(localEditor_, sets_.sets().at(shown).text);
     setNameEdit_->setText(sets_.sets().at(shown).name);
     refillSetChooser();
 }
@@ -442,7 +442,7 @@ bool PropertyValidationWindow::loadCloudDictionary(bool silent) {
     const bool ok = cloud_->LoadDataBase(silent, data);
     // A failed load leaves the editor as it was: its text is the user's dictionary, not a place for errors.
     if (ok)
-        setMemoText(databaseEditor_, data);
+        app::ui::setMemoText(databaseEditor_, data);
     databaseEditor_->setEnabled(true);
     databaseEditor_->verticalScrollBar()->setValue(top);
     return ok;
@@ -466,7 +466,7 @@ void PropertyValidationWindow::deleteCloudEntry() {
     std::optional<QString> reloaded;
     cloud_->DeleteDatabaseEntry(deleteEntryEdit_->text(), false, &reloaded);
     if (reloaded)
-        setMemoText(databaseEditor_, *reloaded);
+        app::ui::setMemoText(databaseEditor_, *reloaded);
     databaseEditor_->setEnabled(true);
     setControlsEnabled(true);
 }
@@ -478,7 +478,7 @@ void PropertyValidationWindow::addCloudEntry() {
     std::optional<QString> reloaded;
     cloud_->ADDDatabaseEntry(addEntryEdit_->text(), false, &reloaded);
     if (reloaded)
-        setMemoText(databaseEditor_, *reloaded);
+        app::ui::setMemoText(databaseEditor_, *reloaded);
     databaseEditor_->setEnabled(true);
     setControlsEnabled(true);
 }
@@ -507,7 +507,7 @@ void PropertyValidationWindow::uploadCloudDictionary() {
     std::optional<QString> reloaded;
     cloud_->uploadDictionary(newData, progress, &reloaded);
     if (reloaded)
-        setMemoText(databaseEditor_, *reloaded);
+        app::ui::setMemoText(databaseEditor_, *reloaded);
     uploadCaption_->clear();
     uploadCaption_->setStyleSheet(QString());
     uploadPanel_->hide();
