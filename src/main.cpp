@@ -31,8 +31,11 @@
 #include "tools/ui/table_rewrite_tools.h"
 #include "tools/ui/table_tools_tool.h"
 #include "web/curl_client.h"
+#include "web/ui/cell_thumbnails_window.h"
 #include "web/ui/generated_pages.h"
 #include "web/ui/image_download_tool.h"
+#include "web/ui/image_renaming_window.h"
+#include "web/ui/image_viewer_window.h"
 #include "web/ui/page_preview_tool.h"
 #include "web/ui/web_content_parser_tool.h"
 
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
     new gridora::product::ui::AscSettingsTool(window);                 // owned by the window
     new gridora::tools::ui::SearchReplaceTool(window);                 // owned by the window
     new gridora::web::ui::ImageDownloadTool(window);                   // owned by the window
+    new gridora::web::ui::ImageRenamingTool(window);                   // owned by the window
+    new gridora::web::ui::ImageViewerTool(window);                     // owned by the window
+    new gridora::web::ui::CellThumbnailsTool(window);                  // owned by the window
     new gridora::web::ui::PagePreviewTool(window);                     // owned by the window
     new gridora::web::ui::WebContentParserTool(window);                // owned by the window
     auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window

@@ -89,6 +89,8 @@ HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, cons
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &httpWrite);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     applyCommonOptions(h, options.limits, options.abort, errorBuffer);
+    if (options.totalTimeoutMs > 0)
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(options.totalTimeoutMs));
     const CURLcode code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
     const char* contentType = nullptr;

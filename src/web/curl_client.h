@@ -25,6 +25,7 @@ struct HttpGetOptions {
     QString userAgent;
     QString proxy; // "host:port"; empty: a direct connection
     TransferLimits limits;
+    int totalTimeoutMs = 0;                  // the whole transfer, whatever the server does; 0: no limit
     const std::atomic_bool* abort = nullptr; // a set flag breaks the transfer off at once
 };
 

@@ -116,6 +116,16 @@ std::optional<QPoint> parseScrollAnswer(const QString& payload) {
     return QPoint(*x, *y);
 }
 
+QString pickedTextScript() {
+    return QStringLiteral("(function(){var e=document.elementFromPoint([CURSOR_X],[CURSOR_Y]);if(!e)return;"
+                          "var t=e.textContent||'';e.style.color='red';e.style.fontWeight='bold';"
+                          "alert('[JSRESULT2]:'+t);})();");
+}
+
+QString selectedTextScript() {
+    return QStringLiteral("alert('[JSRESULT3]:'+String(window.getSelection()));");
+}
+
 QString userScriptWithCursor(const QString& script, QPoint cursor) {
     QString result = script;
     result.replace(QStringLiteral("[CURSOR_X]"), QString::number(cursor.x()));

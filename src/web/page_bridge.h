@@ -69,6 +69,11 @@ QString scrollRestoreScript(int x, int y);
 // The scroll position of a "[JSDATA][ANSWER]:" payload "y,x": offsets are rounded to whole pixels (a
 // zoomed page scrolls by fractions); none when the text is not a pair of numbers.
 std::optional<QPoint> parseScrollAnswer(const QString& payload);
+// The script that answers "[JSRESULT2]:" with the text of the element at the mouse position ("[CURSOR_X]",
+// "[CURSOR_Y]" put in by userScriptWithCursor) and marks the element red and bold.
+QString pickedTextScript();
+// The script that answers "[JSRESULT3]:" with the page's selected text.
+QString selectedTextScript();
 // The user's script with every "[CURSOR_X]" and "[CURSOR_Y]" (exact case) replaced by the mouse position.
 QString userScriptWithCursor(const QString& script, QPoint cursor);
 // The text under each template row of the template editor.

@@ -43,6 +43,7 @@ public:
     // Takes new settings without showing anything again (setMode shows the last cell in a new mode).
     void setSettings(const PagePreviewSettings& settings) { settings_ = settings; }
     void setCurrentCellSource(std::function<CurrentCell()> source) { currentCell_ = std::move(source); }
+    CurrentCell currentCell() const { return currentCell_ ? currentCell_() : CurrentCell{}; }
 
     PageBrowser& browser() { return browser_; }
     PageLoadThrottle& throttle() { return throttle_; }

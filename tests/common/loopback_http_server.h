@@ -72,6 +72,11 @@ public:
         QMutexLocker lock(&mutex_);
         return requested_;
     }
+    // The most connections that were open at the same time.
+    int maxOpenConnections() const {
+        QMutexLocker lock(&mutex_);
+        return maxOpen_;
+    }
 
 private:
     class Host : public QObject {
@@ -99,6 +104,14 @@ private:
             // Headers and body go out as written, not held back for the client's acknowledgements.
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             auto request = std::make_shared<QByteArray>();
+            {
+                QMutexLocker lock(&owner_->mutex_);
+                owner_->maxOpen_ = std::max(owner_->maxOpen_, ++owner_->open_);
+            }
+            connect(socket, &QObject::destroyed, this, [this] {
+                QMutexLocker lock(&owner_->mutex_);
+                --owner_->open_;
+            });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
                 request->append(socket->readAll());
@@ -178,6 +191,8 @@ private:
     QHash<QByteArray, Reply> routes_;
     QList<QPair<QByteArray, Reply>> prefixes_;
     QHash<QByteArray, int> hits_;
+    int open_ = 0;
+    int maxOpen_ = 0;
     QList<QByteArray> requested_;
     QByteArray lastUserAgent_;
 };

@@ -1,5 +1,6 @@
 #include "app/ui/grid_cell_delegate.h"
 
+#include "app/ui/cell_pictures.h"
 #include "app/ui/grid_colours.h"
 
 #include "app/highlights.h"
@@ -62,6 +63,21 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const Sheet& sheet = workspace_.sheet(slot_);
     const int col = index.column() + 1;
     const int row = index.row() + 1;
+    if (pictures_) {
+        if (const QImage* picture = pictures_->pictureToDraw(slot_, col, row)) {
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            opt.text.clear();
+            const QWidget* widget = opt.widget;
+            (widget ? widget->style() : QApplication::style())
+                ->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            painter->save();
+            painter->setClipRect(option.rect, Qt::IntersectClip);
+            painter->drawImage(option.rect.topLeft(), *picture);
+            painter->restore();
+            return;
+        }
+    }
     const std::optional<Rgb> mark = cellMarkColour(sheet, col, row);
     if (!mark) {
         QStyleOptionViewItem opt = option;

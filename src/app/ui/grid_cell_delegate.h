@@ -10,6 +10,8 @@ class Workspace;
 
 namespace gridora::app::ui {
 
+class CellPictures;
+
 // Paints the cells of one tab's grid: the platform's cell background and selection, the text on one
 // line clipped at the cell's edge, and over it the cell's colour mark. A marked cell is filled with its
 // colour (inside a 3-pixel blue border when selected) and shows the start of its text on one line in
@@ -18,6 +20,9 @@ namespace gridora::app::ui {
 class GridCellDelegate final : public QStyledItemDelegate {
 public:
     GridCellDelegate(Workspace& workspace, int slot, QObject* parent = nullptr);
+
+    // Pictures drawn instead of the text of their cells (at the cell's top left, clipped to it).
+    void setCellPictures(const CellPictures* pictures) { pictures_ = pictures; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -37,6 +42,7 @@ private:
 
     Workspace& workspace_;
     int slot_;
+    const CellPictures* pictures_ = nullptr;
     mutable QCache<quint64, LaidOutText> laidOut_;
 };
 

@@ -78,6 +78,10 @@ int GridView::currentGridColumn() const {
     return current.isValid() ? current.column() + 1 : 0;
 }
 
+void GridView::setCellPictures(const CellPictures* pictures) {
+    static_cast<GridCellDelegate*>(itemDelegate())->setCellPictures(pictures);
+}
+
 void GridView::selectGridCell(int col, int row) {
     const QModelIndex at = model()->index(row - 1, col - 1);
     if (at.isValid())

@@ -12,6 +12,7 @@ class Workspace;
 
 namespace gridora::app::ui {
 
+class CellPictures;
 class GridHeaderView;
 
 // The table grid of one tab. Draws, over the cells, what lies on and along the grid lines: a table
@@ -27,6 +28,9 @@ public:
 
     GridHeaderView* rowNumbers() const { return rowNumbers_; }
     GridHeaderView* columnNumbers() const { return columnNumbers_; }
+
+    // Pictures drawn in cells instead of their text.
+    void setCellPictures(const CellPictures* pictures);
 
     // The current cell in grid numbers; 0, 0 without one.
     int currentGridRow() const;

@@ -20,6 +20,10 @@ inline const QString kTableInfo = QStringLiteral("table_info");
 inline const QString kImageDownload = QStringLiteral("image_download");
 inline const QString kFtpSettings = QStringLiteral("ftp_settings");
 inline const QString kImageProcessing = QStringLiteral("image_processing");
+inline const QString kImageRenaming = QStringLiteral("image_renaming");
+inline const QString kImageViewer = QStringLiteral("image_viewer");
+inline const QString kCellThumbnails = QStringLiteral("cell_thumbnails");
+inline const QString kImageGalleries = QStringLiteral("image_galleries");
 inline const QString kTableTools = QStringLiteral("table_tools");
 inline const QString kDuplicateFinder = QStringLiteral("duplicate_finder");
 inline const QString kTitleComparison = QStringLiteral("title_comparison");
@@ -50,6 +54,8 @@ inline const QString kTextPastes = QStringLiteral("text_pastes");
 inline const QString kColourFill = QStringLiteral("colour_fill");
 inline const QString kGridKeys = QStringLiteral("grid_keys");
 inline const QString kWebContentParser = QStringLiteral("web_content_parser");
+inline const QString kCharacteristicsAssistant = QStringLiteral("characteristics_assistant");
+inline const QString kCharacteristicsAutofill = QStringLiteral("characteristics_autofill");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

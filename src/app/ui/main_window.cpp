@@ -4,6 +4,7 @@
 #include "app/notifier.h"
 #include "app/tabs.h"
 #include "app/ui/cell_hooks.h"
+#include "app/ui/cell_pictures.h"
 #include "app/ui/counting_commands.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
@@ -52,11 +53,17 @@ QIcon modifiedMarkIcon() {
 
 MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget* parent)
     : QMainWindow(parent), workspace_(new Workspace(this)), gridViewState_(new GridViewState(this)),
+      cellPictures_(new CellPictures(*workspace_, this)),
       ownNotifier_(notifier ? nullptr : std::make_unique<MessageBoxNotifier>(this)),
       notifier_(notifier ? notifier : ownNotifier_.get()),
       session_(std::make_unique<project::ProgramSession>(*workspace_, *notifier_, programFolder)),
       tabs_(new QTabWidget(this)) {
     setWindowTitle(QStringLiteral("GRIDORA 3.008"));
+    connect(cellPictures_, &CellPictures::changed, this, [this](int slot, int, int) {
+        for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)
+            if (slot < 0 || it.key() == slot)
+                it.value()->view()->viewport()->update();
+    });
     const QSize available = screen() ? screen()->availableSize() * 0.9 : QSize(1200, 800);
     resize(available.boundedTo(QSize(1200, 800)));
     tabs_->setTabsClosable(true);
@@ -254,6 +261,7 @@ void MainWindow::addGridMenuAction(QAction* action) {
 void MainWindow::addSheetTab(int slot) {
     auto* page = new SheetPage(*workspace_, slot, *gridViewState_);
     pages_.insert(slot, page);
+    page->view()->setCellPictures(cellPictures_);
     page->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
     page->view()->addActions(gridMenuActions_);
     textPaneZoom_->attach(page->editor());

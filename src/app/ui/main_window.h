@@ -32,6 +32,7 @@ class NavigationCommands;
 class ToolLaunchers;
 class XlsxCommands;
 class ProgressWindow;
+class CellPictures;
 class SheetPage;
 class TableCommandsUi;
 class TextPaneZoom;
@@ -54,6 +55,8 @@ public:
     Workspace& workspace() { return *workspace_; }
     // What the grids draw besides the cells: the current cell, highlights, captions, row marks.
     GridViewState& gridViewState() { return *gridViewState_; }
+    // Pictures the grids draw in cells instead of their text (the product image thumbnails).
+    CellPictures& cellPictures() { return *cellPictures_; }
     project::ProgramSession& session() { return *session_; }
     Notifier& notifier() { return *notifier_; }
     ProgressWindow& progressWindow();
@@ -130,6 +133,7 @@ private:
 
     Workspace* workspace_;
     GridViewState* gridViewState_;
+    CellPictures* cellPictures_;
     QList<std::function<bool(int)>> columnTakers_;
     QList<QAction*> gridMenuActions_;
     std::unique_ptr<Notifier> ownNotifier_;

@@ -14,11 +14,20 @@
 #include "project/settings_registry.h"
 #include "web/page_preview.h"
 #include "web/ui/auto_wait_window.h"
+#include "web/ui/characteristics_assistant_window.h"
+#include "web/ui/characteristics_autofill_window.h"
+#include "web/ui/characteristics_tool.h"
 #include "web/ui/page_preview_window.h"
 #include "web/ui/preview_browser.h"
 
+#include "app/ui/cell_pictures.h"
+#include "web/ui/preview_browser.h"
+
+#include <QAction>
 #include <QEvent>
 #include <QFileInfo>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace gridora::web::ui {
 
@@ -45,6 +54,7 @@ PagePreviewTool::PagePreviewTool(app::ui::MainWindow& window) : QObject(&window)
                 window_->browser().load(QUrl::fromUserInput(address));
             });
     registerItems();
+    characteristics_ = new CharacteristicsTool(window, *this);
 }
 
 PagePreviewTool::~PagePreviewTool() = default;
@@ -77,11 +87,100 @@ void PagePreviewTool::showWindow() {
         connect(window_, &PagePreviewWindow::helpRequested, this,
                 [this] { mainWindow_.openHelpPage(app::ui::help::kWebPagePreview); });
         connect(window_, &PagePreviewWindow::autoWaitRequested, this, &PagePreviewTool::showAutoWaitWindow);
+        connect(window_, &PagePreviewWindow::assistantRequested, characteristics_,
+                &CharacteristicsTool::showAssistant);
+        // Picked and selected values go to the properties assistant while it shows.
+        connect(&window_->preview(), &PagePreview::bridgeAnswered, characteristics_,
+                [this](BridgeAnswer answer, const QString& payload) {
+                    if ((answer == BridgeAnswer::PickedText || answer == BridgeAnswer::SelectedText) &&
+                        characteristics_->assistantShown())
+                        characteristics_->assistant().insertValue(payload);
+                });
         window_->installEventFilter(this);
         for (QsciScintilla* editor : window_->scriptEditors())
             mainWindow_.textPaneZoom().attach(editor);
+        installGalleries();
     }
     app::ui::showToolWindow(*window_);
+}
+
+void PagePreviewTool::installGalleries() {
+    galleries_ =
+        new ImageGalleries(window_->preview(), mainWindow_.workspace(), mainWindow_.notifier(), window_);
+    galleries_->selectCell = [this](int slot, int col, int row) {
+        app::ui::SheetPage* page = mainWindow_.pageOfSlot(slot);
+        if (!page)
+            return;
+        page->view()->scrollToGridPosition(row, col);
+        page->view()->selectGridCell(col, row);
+        page->loadeditcelltext();
+    };
+    galleries_->removeThumbnail = [this](int slot, int col, int row) {
+        mainWindow_.cellPictures().removePicture(slot, col, row);
+    };
+    connect(galleries_, &ImageGalleries::captionChanged, window_, &QWidget::setWindowTitle);
+    // Each gallery page that finished loading gets its images' sizes under them.
+    connect(&window_->browser(), &QWebEngineView::loadFinished, galleries_, [this](bool ok) {
+        if (ok && window_->preview().settings().mode == PreviewMode::Images)
+            galleries_->PerformF30DisplayImageSizes();
+    });
+    if (QToolBar* bar = window_->findChild<QToolBar*>()) {
+        auto* iv = new QToolButton;
+        iv->setText(QStringLiteral("IV"));
+        iv->setObjectName(QStringLiteral("Button1"));
+        iv->setToolTip(QStringLiteral("Показать картинки выделенных ячеек (правый клик: настройка)"));
+        iv->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(iv, &QToolButton::clicked, this, &PagePreviewTool::showSelectedImageCells);
+        connect(iv, &QToolButton::customContextMenuRequested, this, &PagePreviewTool::showImageTableSettings);
+        bar->addWidget(iv);
+        QAction* pick = bar->addAction(QStringLiteral("F6"));
+        pick->setObjectName(QStringLiteral("ToolButton3"));
+        pick->setToolTip(QStringLiteral("Вставка в таблицу URL адресов картинок (F6)"));
+        connect(pick, &QAction::triggered, this, &PagePreviewTool::showPickColumnSettings);
+    }
+}
+
+void PagePreviewTool::showSelectedImageCells() {
+    app::ui::SheetPage* page = mainWindow_.activePage();
+    if (!page || !galleries_)
+        return;
+    const app::GridSelection s = page->view()->gridSelection();
+    if (!s.isEmpty())
+        galleries_->F30LoadSelectedImageCells(page->slot(), s.left, s.top, s.bottom);
+}
+
+void PagePreviewTool::showImageTableSettings() {
+    if (!tableSettings_) {
+        tableSettings_ = new ImageGallerySettingWindow(
+            QStringLiteral("Настройка просмотра картинок"), QStringLiteral("Высота миниатюр картинок"),
+            kImageTableHeightMin, kImageTableHeightMax, 50,
+            galleries_ ? galleries_->settings.tableImageHeight : 250, &mainWindow_);
+        mainWindow_.adoptToolWindow(*tableSettings_);
+        connect(tableSettings_, &ImageGallerySettingWindow::valueChanged, this, [this](int v) {
+            if (galleries_)
+                galleries_->settings.tableImageHeight = v;
+        });
+        connect(tableSettings_, &ImageGallerySettingWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kImageGalleries); });
+    }
+    app::ui::showToolWindow(*tableSettings_);
+}
+
+void PagePreviewTool::showPickColumnSettings() {
+    if (!pickColumn_) {
+        pickColumn_ = new ImageGallerySettingWindow(
+            QStringLiteral("Вставка в таблицу URL адресов картинок"),
+            QStringLiteral("В какой столбец вставдять картинки"), 1, kPickColumnMax, 1,
+            galleries_ ? galleries_->settings.pickColumn : 1, &mainWindow_);
+        mainWindow_.adoptToolWindow(*pickColumn_);
+        connect(pickColumn_, &ImageGallerySettingWindow::valueChanged, this, [this](int v) {
+            if (galleries_)
+                galleries_->settings.pickColumn = v;
+        });
+        connect(pickColumn_, &ImageGallerySettingWindow::helpRequested, this,
+                [this] { mainWindow_.openHelpPage(app::ui::help::kImageGalleries); });
+    }
+    app::ui::showToolWindow(*pickColumn_);
 }
 
 bool PagePreviewTool::eventFilter(QObject* watched, QEvent* event) {
@@ -89,9 +188,19 @@ bool PagePreviewTool::eventFilter(QObject* watched, QEvent* event) {
     // stays free.
     if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         app::ui::CellHooks::Handler runScript;
-        if (event->type() == QEvent::Show)
+        app::ui::CellHooks::Handler pickImage;
+        if (event->type() == QEvent::Show) {
             runScript = [this](int, int, int) { window_->preview().Action2Execute(); };
+            pickImage = [this](int, int, int) {
+                if (galleries_)
+                    galleries_->Action6Execute();
+            };
+        }
         mainWindow_.cellHooks().setHandler(app::ui::CellHooks::Key::F2, std::move(runScript));
+        // The assistant closes with the preview.
+        if (event->type() == QEvent::Hide && characteristics_->assistantWindow())
+            characteristics_->assistantWindow()->close();
+        mainWindow_.cellHooks().setHandler(app::ui::CellHooks::Key::F6, std::move(pickImage));
     }
     return QObject::eventFilter(watched, event);
 }

@@ -285,6 +285,9 @@ void PagePreviewWindow::buildToolBar(QToolBar* bar) {
         "Button3", QStringLiteral("T"),
         QStringLiteral("Настроить ожидание между загрузками страниц в браузере для избежания бана от сайта"),
         [this] { emit autoWaitRequested(); });
+    action("ZuvuvarurevButton", QStringLiteral("Zuvuvarurev"),
+           QStringLiteral("Заполнение пустых характеристик товаров со страницы"),
+           [this] { emit assistantRequested(); });
     bar->addSeparator();
     action("Button4", QStringLiteral("Set Window size:"), QStringLiteral("Задать размер окна"),
            [this] { placeWindow(); });

@@ -78,6 +78,8 @@ public:
 signals:
     void helpRequested();
     void autoWaitRequested();
+    // "Zuvuvarurev": the properties assistant beside the preview.
+    void assistantRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

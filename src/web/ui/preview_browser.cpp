@@ -4,10 +4,12 @@
 #include "web/ui/generated_pages.h"
 #include "web/web_log.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineCertificateError>
@@ -157,6 +159,18 @@ QPoint PreviewBrowser::cursorPosition() const {
 
 void PreviewBrowser::find(const QString& text, bool backward) {
     page_->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+}
+
+void PreviewBrowser::contextMenuEvent(QContextMenuEvent* event) {
+    // The browser builds this event for a right click in the page without the keys held, so Ctrl is asked of
+    // the application too.
+    const bool withCtrl = event->modifiers().testFlag(Qt::ControlModifier) ||
+                          QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    if (contextMenuTaker_ && contextMenuTaker_(withCtrl)) {
+        event->accept();
+        return;
+    }
+    QWebEngineView::contextMenuEvent(event);
 }
 
 void PreviewBrowser::stopFinding() {

@@ -69,6 +69,11 @@ public:
     QString pageHtml() override;
     QString pageText() override;
 
+    // A tool that takes the page's context menu (right click): gets whether Ctrl was held and returns true
+    // when it took the click, so that no menu shows. Without one, the browser's own menu shows.
+    using ContextMenuTaker = std::function<bool(bool withCtrl)>;
+    void setContextMenuTaker(ContextMenuTaker taker) { contextMenuTaker_ = std::move(taker); }
+
     // How long pageHtml and pageText wait for the browser's answer.
     static constexpr int kPageTextWaitMs = 10'000;
 
@@ -76,9 +81,13 @@ signals:
     // A search of the page finished: how many matches it has and which one is selected (1-based).
     void findFinished(int matches, int active);
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     QString waitForPageText(bool html);
 
+    ContextMenuTaker contextMenuTaker_;
     QWebEngineProfile& profile_;
     PreviewPage* page_;
 };

@@ -1,0 +1,164 @@
+#include "web/image_renaming.h"
+
+#include "app/content_folder.h"
+#include "app/file_text_io.h"
+#include "app/grid_primitives.h"
+#include "text/string_core.h"
+#include "web/image_file_names.h"
+#include "web/web_log.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace gridora::web {
+
+QString defaultImagesFolder() {
+    return app::ContentPath(QStringLiteral("Images/"));
+}
+
+QString imageRenamingMessage(const ImageRenamingCounts& counts) {
+    return QStringLiteral("Переименовано файлов на диске: ") + QString::number(counts.renamed) +
+           QStringLiteral("\r\nДублей файлов: ") + QString::number(counts.duplicates) +
+           QStringLiteral("\r\nНе найдено файлов: ") + QString::number(counts.notFound) +
+           QStringLiteral(" (удалены из ячеек)");
+}
+
+QString prepareImagesFolder(QStringView folder) {
+    QString path = folder.toString();
+    path.replace(u'\\', u'/');
+    path = text::ALLSpacesClear(path);
+    if (path.size() < 3)
+        path = defaultImagesFolder();
+    path.replace(u'\\', u'/');
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    if (!QFileInfo(path).isDir())
+        app::CreatePath(path);
+    return path;
+}
+
+namespace {
+
+// The items of an image cell: split at every Sep after the line breaks are dropped (an empty Sep splits
+// nothing).
+QStringList cellElements(QStringView images, QStringView sep) {
+    QString cell = images.toString();
+    QStringList parts = sep.isEmpty() ? QStringList{cell} : cell.split(sep.toString());
+    for (QString& part : parts) {
+        part.remove(u'\r');
+        part.remove(u'\n');
+    }
+    return parts;
+}
+
+} // namespace
+
+QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
+                                       QStringView FolderPath, int MaximalFNLength, bool keepFolders) {
+    const QString folder = prepareImagesFolder(FolderPath);
+    QString result;
+    for (const QString& part : cellElements(ImagesStr, Sep)) {
+        const QString asWritten = text::ALLSpacesClear(part);
+        QString element = asWritten;
+        element.replace(u'\\', u'/');
+        if (element.startsWith(u'/'))
+            element.remove(0, 1);
+        if (element.endsWith(u'/'))
+            element.chop(1);
+        if (!keepFolders)
+            element = element.mid(element.lastIndexOf(u'/') + 1);
+        if (element.trimmed().isEmpty())
+            continue; // an empty item between two separators names no file
+
+        const bool absolute = element.size() > 1 && element.at(1) == u':';
+        const QString source = (absolute ? element : folder + element).trimmed();
+        const QString sourceFolder = source.left(source.lastIndexOf(u'/') + 1);
+        // What the cell keeps in front of the new name: the folders written in it (only with keepFolders).
+        const QString cellFolder = element.left(element.lastIndexOf(u'/') + 1);
+        const QString key = text::lowerCaseUnits(source);
+
+        if (const auto handled = handled_.constFind(key); handled != handled_.constEnd()) {
+            ++counts_.duplicates;
+            result = text::StrPlusStr(result, Sep, *handled);
+            continue;
+        }
+        if (sourceFolder.isEmpty() || !QFileInfo(source).isFile()) {
+            ++counts_.notFound;
+            continue;
+        }
+        QString newName;
+        const QString target =
+            GETNewLocalImageFNForCopyMoveOperations(source, NameStr, MaximalFNLength, sourceFolder, newName);
+        const QString cellText = cellFolder + newName;
+        bool ok = true;
+        if (target != source) {
+            // A name that differs only in letter case is the same file on some file systems: that rename
+            // goes through a temporary name.
+            if (text::lowerCaseUnits(target) == key) {
+                const QString temporary = source + QStringLiteral(".renaming");
+                ok = QFile::rename(source, temporary);
+                if (ok && !QFile::rename(temporary, target)) {
+                    QFile::rename(temporary, source);
+                    ok = false;
+                }
+            } else {
+                ok = QFile::rename(source, target);
+            }
+        }
+        if (!ok) {
+            qCWarning(webLog) << "could not rename" << source << "to" << target;
+            result = text::StrPlusStr(result, Sep, asWritten);
+            continue;
+        }
+        if (target != source) {
+            ++counts_.renamed;
+            moved_.emplace_back(source, newName);
+        }
+        handled_.insert(key, cellText);
+        result = text::StrPlusStr(result, Sep, cellText);
+    }
+    return result;
+}
+
+ImageRenamingCounts RenameImagesInTable(app::Workspace& workspace, int slot,
+                                        const ImageRenamingSettings& settings, app::Notifier& notifier) {
+    app::BusyGuard guard = workspace.tryMarkBusy(slot);
+    if (!guard) {
+        if (workspace.isAlive(slot))
+            notifier.show(app::kTableBusyMessage, app::MessageKind::Warning, app::MessageButtons::Ok);
+        return {};
+    }
+    const app::Grid& grid = workspace.sheet(slot).grid();
+    const int column = settings.imageColumn;
+    const int last = column < grid.colCount() ? app::getlastcellinrow(grid, column) : 0;
+    const int end = settings.endRow >= 2 && settings.endRow <= last ? settings.endRow : last;
+    const int first = std::max(1, settings.startRow);
+
+    ImageRenamer renamer;
+    std::vector<std::pair<int, QString>> changes;
+    for (int row = first; row <= end; ++row) {
+        const QString images = grid.cellAtColRow(column, row);
+        const QString name =
+            settings.namesColumn < grid.colCount() ? grid.cellAtColRow(settings.namesColumn, row) : QString();
+        QString renamed = renamer.MakeRenameImages(images, name, settings.separator, settings.folder,
+                                                   settings.maximalNameLength, settings.keepFolders);
+        if (renamed != images)
+            changes.emplace_back(row, std::move(renamed));
+    }
+    if (!changes.empty()) {
+        guard.editTable(
+            app::TableExtent::block(column, changes.front().first, column, changes.back().first),
+            [&](app::Grid& table) {
+                for (const auto& [row, text] : changes)
+                    table.setCellAtColRow(column, row, text);
+                return true;
+            },
+            app::SnapshotPolicy::Take);
+    }
+    guard.release();
+    notifier.show(imageRenamingMessage(renamer.counts()), app::MessageKind::Information,
+                  app::MessageButtons::Ok);
+    return renamer.counts();
+}
+
+} // namespace gridora::web

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/notifier.h"
+#include "app/workspace.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <utility>
+#include <vector>
+
+// Renaming image files that lie in a folder after the names column of a table: every file listed in an
+// image cell gets a clean, transliterated name built from the row's name, and the cell receives the new
+// names.
+
+namespace gridora::web {
+
+inline constexpr int kImageRenamingNumberMax = 77777777;
+inline constexpr int kImageRenamingEndRowMax = 777777777;
+inline constexpr int kImageRenamingNameLengthMax = 200;
+
+// The window's settings, with its defaults.
+struct ImageRenamingSettings {
+    int imageColumn = 3;
+    int startRow = 1;
+    int endRow = 0; // 0 and 1: down to the last row with an image cell
+    int namesColumn = 1;
+    QString separator = QStringLiteral(",");
+    QString folder; // empty: the default images folder
+    int maximalNameLength = 100;
+    bool keepFolders = false; // "Учитывать имена папок в ячейках"
+};
+
+// The default folder of the images ("Images" under the content folder).
+QString defaultImagesFolder();
+
+// What a run did.
+struct ImageRenamingCounts {
+    int renamed = 0;
+    int duplicates = 0;
+    int notFound = 0;
+};
+
+// The message shown at the end of a run.
+QString imageRenamingMessage(const ImageRenamingCounts& counts);
+
+// The state of one run: the counters, the files moved and the old paths already handled (keyed by the
+// lower-cased path, so that a second reference written in another case finds the same file; the file
+// operations themselves use the path as written, which matters on case-sensitive file systems).
+class ImageRenamer {
+public:
+    // Gives every file of one image cell a new name after NameStr and returns the new cell text.
+    QString MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
+                             QStringView FolderPath, int MaximalFNLength, bool keepFolders);
+
+    const ImageRenamingCounts& counts() const { return counts_; }
+    // Every file moved in this run: [old path, new file name].
+    const std::vector<std::pair<QString, QString>>& moved() const { return moved_; }
+
+private:
+    ImageRenamingCounts counts_;
+    std::vector<std::pair<QString, QString>> moved_;
+    QHash<QString, QString> handled_; // lower-cased old path -> the text the cell received for it
+};
+
+// The folder of a run: "\" read as "/", trimmed, the default folder when shorter than 3 characters,
+// ending in "/", created when missing.
+QString prepareImagesFolder(QStringView folder);
+
+// Renames the files of the image cells of the slot's table from settings.startRow down to the end row
+// and writes the new cell texts as one undoable edit. Refuses a busy tab with kTableBusyMessage. Shows
+// the final message through the notifier and returns the counts.
+ImageRenamingCounts RenameImagesInTable(app::Workspace& workspace, int slot,
+                                        const ImageRenamingSettings& settings, app::Notifier& notifier);
+
+} // namespace gridora::web

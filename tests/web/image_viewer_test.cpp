@@ -1,0 +1,130 @@
+#include "web/image_viewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gridora;
+using namespace gridora::web;
+
+namespace {
+
+app::Grid column3(const QStringList& cells) {
+    app::Grid grid(5, int(cells.size()) + 3);
+    for (int i = 0; i < cells.size(); ++i)
+        grid.setCellAtColRow(3, i + 1, cells[i]);
+    return grid;
+}
+
+QStringList paths(const std::vector<ImageViewerItem>& items) {
+    QStringList out;
+    for (const ImageViewerItem& item : items)
+        out << item.path + '@' + QString::number(item.row);
+    return out;
+}
+
+void savePicture(const QString& path, int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path));
+}
+
+} // namespace
+
+TEST(ImageViewer, ItemsOfAColumn) {
+    struct Case {
+        QString separator;
+        bool onlyNames;
+        QString folder;
+        QStringList cells;
+        QStringList expected;
+    } cases[] = {
+        {",",
+         false,
+         "/img",
+         {"Картинки", "a.jpg, b.png", "", "\\sub\\c.jpg"},
+         {"/img/a.jpg@2", "/img/b.png@2", "/img/sub/c.jpg@4"}},
+        {",", true, "/img/", {"x/y/a.jpg"}, {"/img/a.jpg@1"}},
+        {"{br}",
+         false,
+         " /img/ ",
+         {"a.jpg\r\n b.jpg \r\nc.jpg"},
+         {"/img/a.jpg@1", "/img/b.jpg@1", "/img/c.jpg@1"}},
+        // Without a separator the whole cell is one name; a folder with a dot lists even a header.
+        {"", false, "/im.g/", {"Фото", "a.jpg,b.jpg"}, {"/im.g/Фото@1", "/im.g/a.jpg,b.jpg@2"}},
+        {";",
+         false,
+         "C:\\Content\\Images",
+         {"p.jpg;;q.jpg;"},
+         {"C:/Content/Images/p.jpg@1", "C:/Content/Images/q.jpg@1"}},
+    };
+    for (const Case& c : cases) {
+        ImageViewerSettings s;
+        s.separator = c.separator;
+        s.onlyFileNames = c.onlyNames;
+        s.folder = c.folder;
+        EXPECT_EQ(paths(imageViewerItems(column3(c.cells), s)), c.expected) << c.separator.toStdString();
+    }
+    ImageViewerSettings outside;
+    outside.column = 9;
+    EXPECT_TRUE(imageViewerItems(column3({"a.jpg"}), outside).empty());
+}
+
+TEST(ImageViewer, SeparatedParts) {
+    EXPECT_EQ(GETSeparatedTextPart(u" a , b ", u","), "a");
+    EXPECT_EQ(CutSeparatedTextPart(u" a , b ", u","), "b");
+    EXPECT_EQ(GETSeparatedTextPart(u" a ", u","), "a");
+    EXPECT_EQ(CutSeparatedTextPart(u" a ", u","), "");
+    EXPECT_EQ(GETSeparatedTextPart(u" a,b ", u""), "a,b");
+}
+
+TEST(ImageViewer, ThumbnailAndPictureGeometry) {
+    EXPECT_EQ(viewerThumbnailRect(40, 30), QRect(25, 30, 40, 30));
+    EXPECT_EQ(viewerThumbnailRect(900, 300), QRect(0, 0, 90, 30));
+    EXPECT_EQ(viewerThumbnailRect(300, 900), QRect(0, 0, 30, 90));
+    EXPECT_EQ(viewerThumbnailRect(180, 180), QRect(0, 0, 90, 90));
+    EXPECT_EQ(viewerThumbnailRect(45, 45), QRect(22, 22, 45, 45)); // 22.5 rounds to even
+    EXPECT_EQ(viewerThumbnailRect(0, 10), QRect());
+
+    EXPECT_EQ(fitPictureRect(1000, 100, 200, 100), QRect(3, 40, 195, 20)); // wide: fitted to the width
+    EXPECT_EQ(fitPictureRect(100, 1000, 200, 100), QRect(95, 3, 10, 95));  // tall: fitted to the height
+    EXPECT_EQ(fitPictureRect(50, 20, 200, 100), QRect(75, 40, 50, 20));    // fits: centred
+}
+
+TEST(ImageViewer, RecordsAreReadOnceAndMissingFilesTriedAgain) {
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.png"), small = dir.filePath("small.jpg"),
+                  late = dir.filePath("late.png");
+    savePicture(big, 900, 300);
+    savePicture(small, 40, 30);
+    ImageViewerList list;
+    list.load({{big, 2}, {small, 2}, {late, 5}, {dir.filePath("broken.jpg"), 6}}, 3);
+    QFile broken(dir.filePath("broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+
+    EXPECT_EQ(imageViewerStatusText(list.record(0)), "ожидание...");
+    const ImageViewerRecord& first = list.readRecord(0);
+    EXPECT_EQ(first.thumbnail.size(), QSize(90, 30));
+    EXPECT_EQ(imageViewerStatusText(first),
+              "900x300 (" + QString::number(qRound(QFileInfo(big).size() / 1024.0)) + "kb)");
+    EXPECT_EQ(list.readRecord(1).placement, QRect(25, 30, 40, 30));
+    EXPECT_EQ(imageViewerStatusText(list.readRecord(2)), "не загружена...");
+    EXPECT_EQ(imageViewerStatusText(list.readRecord(3)), "не загружена...");
+    savePicture(late, 10, 10);
+    EXPECT_EQ(list.readRecord(2).width, 10);
+
+    // Removing the file after it was read does not matter until the records are reset.
+    QFile::remove(big);
+    EXPECT_EQ(list.readRecord(0).width, 900);
+    list.resetRecords();
+    EXPECT_EQ(list.readRecord(0).state, ImageViewerRecord::State::Failed);
+
+    EXPECT_EQ(list.firstItemOfRow(2), 0);
+    EXPECT_EQ(list.firstItemOfRow(5), 2);
+    EXPECT_EQ(list.firstItemOfRow(3), -1);
+    EXPECT_EQ(GetFileSize78(dir.filePath("none")), -1);
+}

@@ -1,0 +1,64 @@
+#include "web/ui/image_renaming_window.h"
+
+#include "app/ui/main_window.h"
+#include "app/ui/tool_launchers.h"
+#include "app/workspace.h"
+#include "file_bytes.h"
+#include "scripted_notifier.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace gridora;
+using gridora::app::ui::MainWindow;
+using namespace gridora::web;
+using namespace gridora::web::ui;
+
+TEST(ImageRenamingWindow, TheLauncherShowsTheWindowWhoseButtonRenamesTheActiveTable) {
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow window{dir.path(), &notifier};
+    auto* tool = new ImageRenamingTool(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+    const QString folder = dir.path() + "/pics/";
+    ASSERT_TRUE(writeFileBytes(folder + "x.png", "png"));
+    app::Workspace& workspace = window.workspace();
+    workspace.editTable(workspace.activeIndex(), app::TableExtent::block(1, 2, 3, 2), [](app::Grid& g) {
+        g.setCellAtColRow(1, 2, "Куртка");
+        g.setCellAtColRow(3, 2, "x.png");
+        return true;
+    });
+
+    window.launchers().launchersOf(app::ui::ToolWindow::ImageRenaming).first()->trigger();
+    ImageRenamingWindow* w = tool->window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), " Переименование картинок");
+    ImageRenamingSettings s = w->settings();
+    EXPECT_EQ(s.imageColumn, 3);
+    EXPECT_EQ(s.separator, ",");
+    EXPECT_EQ(s.maximalNameLength, 100);
+    s.folder = folder;
+    w->setSettings(s);
+    w->renameButton()->click();
+    EXPECT_EQ(workspace.activeSheet()->grid().cellAtColRow(3, 2), "Kurtka.png");
+    EXPECT_EQ(fileBytes(folder + "Kurtka.png"), "png");
+    ASSERT_FALSE(notifier.texts().isEmpty());
+    EXPECT_TRUE(notifier.texts().last().startsWith("Переименовано файлов на диске: 1"));
+
+    QUrl opened;
+    w->openUrl = [&](const QUrl& url) {
+        opened = url;
+        return true;
+    };
+    w->chooseFolder(true);
+    EXPECT_EQ(opened, QUrl::fromLocalFile(folder));
+
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
