@@ -122,7 +122,7 @@ double awkSeconds(const QString& program) {
 void splitSizes(benchmark::State& state) {
     int columns = 0;
     runOnEachIteration(state, {2, 2, 0}, [&](tools::TableToolRun& run) {
-        columns = tools::SplitColumn(run, {QStringLiteral(","), 100, false});
+        columns = tools::splitColumn(run, {QStringLiteral(","), 100, false});
     });
     state.counters["columns"] = columns;
     state.counters["awk_rows/s"] =
@@ -132,7 +132,7 @@ void splitSizes(benchmark::State& state) {
 
 void joinColumns(benchmark::State& state) {
     runOnEachIteration(state, {1, 2, 0}, [&](tools::TableToolRun& run) {
-        tools::JoinColumns(run, {QStringLiteral("3, 2, 5"), 2, QStringLiteral(" / "), true});
+        tools::joinColumns(run, {QStringLiteral("3, 2, 5"), 2, QStringLiteral(" / "), true});
     });
     state.counters["awk_rows/s"] =
         double(rowCount()) / awkSeconds(QStringLiteral("{t=$3; if($2!=\"\") t=t\" / \"$2; if($5!=\"\") "

@@ -10,7 +10,7 @@
 
 namespace bench {
 
-inline QStringList GenerateTitles(int count) {
+inline QStringList generateTitles(int count) {
     const QStringList kinds{u"Смартфон"_qs,  u"Чехол для"_qs, u"Наушники"_qs, u"Кабель"_qs,
                             u"Ноутбук"_qs,   u"Флешка"_qs,    u"Кружка"_qs,   u"Фильтр для воды"_qs,
                             u"Телевизор"_qs, u"Пылесос"_qs};

@@ -19,8 +19,8 @@ using namespace gridora::product;
 
 namespace {
 
-app::Grid TitleGrid(int count) {
-    const QStringList titles = bench::GenerateTitles(count);
+app::Grid titleGrid(int count) {
+    const QStringList titles = bench::generateTitles(count);
     app::Grid grid(4, count + 2);
     for (int i = 0; i < count; ++i) {
         grid.setCellAtColRow(3, i + 2, titles[i]);
@@ -29,17 +29,17 @@ app::Grid TitleGrid(int count) {
     return grid;
 }
 
-DuplicateFinder PreparedFinder(int count) {
+DuplicateFinder preparedFinder(int count) {
     DuplicateFinder finder;
     const DuplicateFinderSettings settings;
-    finder.readTitles(TitleGrid(count), 0, settings);
+    finder.readTitles(titleGrid(count), 0, settings);
     finder.BuildF52WordsDataArray(settings);
     return finder;
 }
 
 void BM_DuplicateMatchAllPairs(benchmark::State& state) {
     const int count = int(state.range(0));
-    DuplicateFinder finder = PreparedFinder(count);
+    DuplicateFinder finder = preparedFinder(count);
     app::NullProgress progress;
     for (auto _ : state)
         finder.ColorizeListBox1(progress);
@@ -62,7 +62,7 @@ BENCHMARK(BM_DuplicateMatchAllPairs)
 // What the matching costs without the index: every pair counted one by one on one core.
 void BM_DuplicateMatchPairByPair(benchmark::State& state) {
     const int count = int(state.range(0));
-    DuplicateFinder finder = PreparedFinder(count);
+    DuplicateFinder finder = preparedFinder(count);
     for (auto _ : state) {
         std::vector<int> codes(size_t(count), 0);
         for (int i = 0; i < count; ++i) {
@@ -87,7 +87,7 @@ BENCHMARK(BM_DuplicateMatchPairByPair)->Arg(10000)->Unit(benchmark::kMillisecond
 
 void BM_DuplicateReadAndBuildWords(benchmark::State& state) {
     const int count = int(state.range(0));
-    const app::Grid grid = TitleGrid(count);
+    const app::Grid grid = titleGrid(count);
     const DuplicateFinderSettings settings;
     for (auto _ : state) {
         DuplicateFinder finder;
@@ -101,7 +101,7 @@ BENCHMARK(BM_DuplicateReadAndBuildWords)->Arg(100000)->Unit(benchmark::kMillisec
 
 void BM_DuplicateCandidatesOfOneTitle(benchmark::State& state) {
     const int count = int(state.range(0));
-    DuplicateFinder finder = PreparedFinder(count);
+    DuplicateFinder finder = preparedFinder(count);
     int index = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(finder.candidates(index).size());
@@ -112,16 +112,16 @@ BENCHMARK(BM_DuplicateCandidatesOfOneTitle)->Arg(10000)->Unit(benchmark::kMillis
 
 void BM_TitleMatchMarks(benchmark::State& state) {
     const int count = int(state.range(0));
-    const app::Grid grid = TitleGrid(count);
+    const app::Grid grid = titleGrid(count);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TitleMatchMarks(grid, 2, 3).size());
+        benchmark::DoNotOptimize(titleMatchMarks(grid, 2, 3).size());
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_TitleMatchMarks)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WordFrequency(benchmark::State& state) {
     const int count = int(state.range(0));
-    const app::Grid grid = TitleGrid(count);
+    const app::Grid grid = titleGrid(count);
     app::NullProgress progress;
     WordFrequencySettings settings;
     settings.mode = WordSplitMode(state.range(1));

@@ -75,7 +75,7 @@ void filterFind(benchmark::State& state, bool full) {
     SilentNotifier notifier;
     int found = 0;
     for (auto _ : state)
-        found = int(tools::FindFilteredRows(grid, s, {}, notifier).size());
+        found = int(tools::findFilteredRows(grid, s, {}, notifier).size());
     state.counters["rows/s"] =
         benchmark::Counter(double(rowCount()), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["found"] = found;
@@ -101,7 +101,7 @@ void filterDelete(benchmark::State& state) {
             },
             app::SnapshotPolicy::Keep);
         state.ResumeTiming();
-        deleted = tools::RunRowFilterDelete(workspace, slot, s, {}, progress, notifier).count;
+        deleted = tools::runRowFilterDelete(workspace, slot, s, {}, progress, notifier).count;
     }
     state.counters["rows/s"] =
         benchmark::Counter(double(rowCount()), benchmark::Counter::kIsIterationInvariantRate);
@@ -125,7 +125,7 @@ void multiSearch(benchmark::State& state, tools::MultiSearchMatch match) {
     SilentNotifier notifier;
     size_t found = 0;
     for (auto _ : state)
-        found = tools::RunMultiSearch(workspace, slot, s, notifier).hits.size();
+        found = tools::runMultiSearch(workspace, slot, s, notifier).hits.size();
     state.counters["rows/s"] =
         benchmark::Counter(double(rowCount()), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["values_found"] = double(found);

@@ -105,7 +105,7 @@ void BM_PreparedRuleSet(benchmark::State& state) {
         for (size_t i = 0; i < all.size(); i += 2)
             titles.push_back(all[i]);
     const auto& cells = state.range(0) == 1 ? titles : all;
-    const PreparedRules rules = PreparedRules::prepare(bench::TwentyRuleText());
+    const PreparedRules rules = PreparedRules::prepare(bench::twentyRuleText());
     size_t changed = 0;
     for (auto _ : state) {
         for (int i = 0; i < cellsPerRun(); ++i) {
@@ -128,7 +128,7 @@ void BM_ExtendedReplacePerCell(benchmark::State& state) {
         state.SkipWithError("no product table");
         return;
     }
-    const QString rules = bench::TwentyRuleText();
+    const QString rules = bench::twentyRuleText();
     constexpr int kCells = 100000;
     for (auto _ : state)
         for (int i = 0; i < kCells; ++i)

@@ -52,7 +52,7 @@ void BM_RuleSetOverAColumn(benchmark::State& state) {
     const int rows = rowCount();
     const app::Grid table = titleColumn(rows);
     tools::RuleSet set;
-    set.rules = bench::TwentyRuleText();
+    set.rules = bench::twentyRuleText();
     set.listText = QStringLiteral("1");
     set.startValue = 2;
     app::Workspace workspace;
@@ -86,7 +86,7 @@ void BM_SameCellsThroughTheEngineAlone(benchmark::State& state) {
     cells.reserve(size_t(rows));
     for (int r = 2; r <= rows + 1; ++r)
         cells.push_back(table.cellAtColRow(1, r));
-    const rules::PreparedRules rules = rules::PreparedRules::prepare(bench::TwentyRuleText(), true);
+    const rules::PreparedRules rules = rules::PreparedRules::prepare(bench::twentyRuleText(), true);
     qint64 changed = 0;
     for (auto _ : state)
         for (const QString& cell : cells)

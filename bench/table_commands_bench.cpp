@@ -104,9 +104,9 @@ void BM_GnuSortByNumber(benchmark::State& state) {
 void BM_CopyCells100k(benchmark::State& state) {
     const Grid& source = table("GRIDORA_BENCH_100K");
     MemoryClipboard clipboard;
-    const GridSelection all = TableSelectionOfSG(source, true);
+    const GridSelection all = tableSelectionOfSG(source, true);
     for (auto _ : state)
-        CopySGCells(source, all, clipboard);
+        copySGCells(source, all, clipboard);
     state.counters["rows"] = all.bottom;
     state.counters["text_MB"] = double(clipboard.text().size()) * 2 / 1e6;
 }
@@ -114,13 +114,13 @@ void BM_CopyCells100k(benchmark::State& state) {
 void BM_PasteCells100k(benchmark::State& state) {
     const Grid& source = table("GRIDORA_BENCH_100K");
     MemoryClipboard clipboard;
-    CopySGCells(source, TableSelectionOfSG(source, true), clipboard);
+    copySGCells(source, tableSelectionOfSG(source, true), clipboard);
     for (auto _ : state) {
         state.PauseTiming();
         Workspace ws;
         const int slot = ws.createBlankSheet();
         state.ResumeTiming();
-        PasteSGCells(ws, slot, GridSelection{1, 1, 1, 1}, clipboard);
+        pasteSGCells(ws, slot, GridSelection{1, 1, 1, 1}, clipboard);
         state.PauseTiming();
         state.counters["rows"] = GETLastRow(ws.sheet(slot).grid());
         ws.closeSheet(slot);

@@ -31,7 +31,7 @@ bool loadGrid(const QString& path, app::Grid& grid) {
 
 // Runs one merge per iteration on a fresh tab holding the main table; reports the rows of both tables per
 // second and the counts of the last run.
-void RunMerge(benchmark::State& state, const char* mainEnv, const char* addedEnv,
+void runMerge(benchmark::State& state, const char* mainEnv, const char* addedEnv,
               const product::TableMergeSettings& settings) {
     const QString mainPath = bench::dataFile(mainEnv);
     const QString addedPath = bench::dataFile(addedEnv);
@@ -69,7 +69,7 @@ void RunMerge(benchmark::State& state, const char* mainEnv, const char* addedEnv
 }
 
 // By SKU (column 2): price, old price and stock overwritten, the URL filled where empty.
-product::TableMergeSettings BySku(bool appendUnmatched) {
+product::TableMergeSettings bySku(bool appendUnmatched) {
     product::TableMergeSettings s;
     s.addedKeyColumn = 2;
     s.mainKeyColumn = 2;
@@ -79,7 +79,7 @@ product::TableMergeSettings BySku(bool appendUnmatched) {
 }
 
 // By title (column 3) with the ASC defaults (SKU with colour, words one way, 3 words): the price.
-product::TableMergeSettings ByTitle() {
+product::TableMergeSettings byTitle() {
     product::TableMergeSettings s;
     s.addedKeyColumn = 3;
     s.mainKeyColumn = 3;
@@ -90,24 +90,24 @@ product::TableMergeSettings ByTitle() {
 
 // Two tables of other products: few rows match, the rest are appended.
 void MergeByExactKey(benchmark::State& state) {
-    RunMerge(state, "GRIDORA_MERGE_MAIN", "GRIDORA_MERGE_ADDED", BySku(true));
+    runMerge(state, "GRIDORA_MERGE_MAIN", "GRIDORA_MERGE_ADDED", bySku(true));
 }
 BENCHMARK(MergeByExactKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every row matched: the main table filled from a copy of itself.
 void MergeByExactKeyAllMatched(benchmark::State& state) {
-    RunMerge(state, "GRIDORA_MERGE_MAIN", "GRIDORA_MERGE_MAIN", BySku(false));
+    runMerge(state, "GRIDORA_MERGE_MAIN", "GRIDORA_MERGE_MAIN", bySku(false));
 }
 BENCHMARK(MergeByExactKeyAllMatched)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void MergeByTitle(benchmark::State& state) {
-    RunMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_ADDED", ByTitle());
+    runMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_ADDED", byTitle());
 }
 BENCHMARK(MergeByTitle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every title finding itself (and its near twins) in the main table.
 void MergeByTitleAllMatched(benchmark::State& state) {
-    RunMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_MAIN", ByTitle());
+    runMerge(state, "GRIDORA_MERGE_TITLES_MAIN", "GRIDORA_MERGE_TITLES_MAIN", byTitle());
 }
 BENCHMARK(MergeByTitleAllMatched)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
                     double(QFileInfo(args.at(3)).size()) / 1e6);
     } else if (mode == QLatin1String("rules")) {
         tools::RuleSet set;
-        set.rules = bench::TwentyRuleText();
+        set.rules = bench::twentyRuleText();
         set.listText = QStringLiteral("3,12");
         set.startValue = 2;
         const int lastRow = app::GETLastRow(grid);

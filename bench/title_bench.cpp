@@ -13,15 +13,15 @@ namespace {
 
 constexpr int kTitleCount = 10000;
 
-CompareTitlesRules BenchRules() {
+CompareTitlesRules benchRules() {
     CompareTitlesRules rules;
     LoadCompareTwoTitlesReplaceRules(rules, u"для|\nгб|gb\nоригинал|\nновый|"_qs);
     LoadCompareTwoTitlesRemoveWordsRules(rules, u"шт\nм"_qs);
     return rules;
 }
 
-const QStringList& Titles() {
-    static const QStringList titles = bench::GenerateTitles(kTitleCount);
+const QStringList& benchTitles() {
+    static const QStringList titles = bench::generateTitles(kTitleCount);
     return titles;
 }
 
@@ -33,9 +33,9 @@ struct Mode {
 constexpr Mode kModes[] = {{1, 2, 3}, {2, 1, 2}, {1, 0, 3}};
 
 void BM_PrepareTitles(benchmark::State& state) {
-    const QStringList& titles = Titles();
+    const QStringList& titles = benchTitles();
     for (auto _ : state) {
-        TitleComparer comparer(BenchRules());
+        TitleComparer comparer(benchRules());
         std::vector<PreparedTitle> prepared;
         prepared.reserve(titles.size());
         for (const QString& t : titles)
@@ -47,9 +47,9 @@ void BM_PrepareTitles(benchmark::State& state) {
 BENCHMARK(BM_PrepareTitles)->Unit(benchmark::kMillisecond);
 
 void BM_AllPairsPrepared(benchmark::State& state) {
-    const QStringList& titles = Titles();
+    const QStringList& titles = benchTitles();
     const Mode mode = kModes[state.range(0)];
-    TitleComparer comparer(BenchRules());
+    TitleComparer comparer(benchRules());
     std::vector<PreparedTitle> prepared;
     for (const QString& t : titles)
         prepared.push_back(comparer.prepare(t));
@@ -69,9 +69,9 @@ BENCHMARK(BM_AllPairsPrepared)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iter
 
 // A sample of the same pairs with the plain comparison; stops with an error if any answer differs.
 void BM_SamplePairsPlain(benchmark::State& state) {
-    const QStringList& titles = Titles();
+    const QStringList& titles = benchTitles();
     const Mode mode = kModes[state.range(0)];
-    const CompareTitlesRules rules = BenchRules();
+    const CompareTitlesRules rules = benchRules();
     TitleComparer comparer(rules);
     std::vector<PreparedTitle> prepared;
     for (const QString& t : titles)

@@ -31,7 +31,7 @@ inline const char* const kTwentyRules[] = {
 };
 
 // The rule set as one rule text, lines joined by CR LF.
-inline QString TwentyRuleText() {
+inline QString twentyRuleText() {
     QStringList lines;
     for (const char* line : kTwentyRules)
         lines.append(QString::fromUtf8(line));

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
     gridora::rules::initRuleEngine();
     gridora::app::ui::MainWindow window(programFolder);
-    window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::SimilarTitleMatcher);
+    window.tableCommands().sortPanel()->setTitleMatcher(gridora::product::similarTitleMatcher);
     new gridora::app::ui::RowMarksPanel(window);                       // owned by the window
     new gridora::app::ui::TextPastesTool(window);                      // owned by the window
     new gridora::app::ui::ColourFillTool(window);                      // owned by the window
@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     new gridora::web::ui::PagePreviewTool(window);                     // owned by the window
     new gridora::web::ui::WebContentParserTool(window);                // owned by the window
     auto* tableTools = new gridora::tools::ui::TableToolsTool(window); // owned by the window
-    gridora::tools::ui::InstallCellTextToolUnits(*tableTools);
-    gridora::tools::ui::InstallColumnToolUnits(*tableTools);
-    gridora::tools::ui::InstallGeneratorUnits(*tableTools);
-    gridora::tools::ui::InstallProductTextToolUnits(*tableTools);
+    gridora::tools::ui::installCellTextToolUnits(*tableTools);
+    gridora::tools::ui::installColumnToolUnits(*tableTools);
+    gridora::tools::ui::installGeneratorUnits(*tableTools);
+    gridora::tools::ui::installProductTextToolUnits(*tableTools);
     new gridora::product::ui::DuplicateFinderTool(window);
     new gridora::product::ui::TitleComparisonTool(window);
     new gridora::product::ui::WordFrequencyTool(window);

@@ -57,7 +57,7 @@ void fillSelection(Grid& grid, const GridSelection& s, QStringView text) {
 
 } // namespace
 
-QString MakeGridClipboardText(const Grid& grid, const GridSelection& selection) {
+QString makeGridClipboardText(const Grid& grid, const GridSelection& selection) {
     const GridSelection s = dataCellsOf(grid, selection);
     QString out;
     if (s.isEmpty())
@@ -75,7 +75,7 @@ QString MakeGridClipboardText(const Grid& grid, const GridSelection& selection) 
     return out;
 }
 
-QList<QList<QStringView>> SplitGridClipboardText(QStringView text) {
+QList<QList<QStringView>> splitGridClipboardText(QStringView text) {
     QList<QList<QStringView>> rows;
     QList<QStringView> row;
     const qsizetype n = text.size();
@@ -104,20 +104,20 @@ QList<QList<QStringView>> SplitGridClipboardText(QStringView text) {
     return rows;
 }
 
-bool CopySGCells(const Grid& grid, const GridSelection& selection, Clipboard& clipboard) {
+bool copySGCells(const Grid& grid, const GridSelection& selection, Clipboard& clipboard) {
     if (dataCellsOf(grid, selection).isEmpty())
         return false;
-    clipboard.setText(MakeGridClipboardText(grid, selection));
+    clipboard.setText(makeGridClipboardText(grid, selection));
     return true;
 }
 
-bool CutSGCells(Workspace& workspace, int slot, const GridSelection& selection, Clipboard& clipboard) {
+bool cutSGCells(Workspace& workspace, int slot, const GridSelection& selection, Clipboard& clipboard) {
     if (!workspace.isAlive(slot) || workspace.isBusy(slot))
         return false;
     const GridSelection s = dataCellsOf(workspace.sheet(slot).grid(), selection);
     if (s.isEmpty())
         return false;
-    clipboard.setText(MakeGridClipboardText(workspace.sheet(slot).grid(), s));
+    clipboard.setText(makeGridClipboardText(workspace.sheet(slot).grid(), s));
     workspace.editTable(slot, extentOf(s), [&](Grid& grid) {
         fillSelection(grid, s, {});
         return true;
@@ -125,13 +125,13 @@ bool CutSGCells(Workspace& workspace, int slot, const GridSelection& selection, 
     return true;
 }
 
-bool PasteSGCells(Workspace& workspace, int slot, const GridSelection& selection, Clipboard& clipboard) {
+bool pasteSGCells(Workspace& workspace, int slot, const GridSelection& selection, Clipboard& clipboard) {
     if (!workspace.isAlive(slot) || workspace.isBusy(slot) || selection.isEmpty() || selection.left < 1)
         return false;
     const int left = selection.left;
     const int top = std::max(selection.top, 1);
     const QString text = clipboard.text();
-    const QList<QList<QStringView>> rows = SplitGridClipboardText(text);
+    const QList<QList<QStringView>> rows = splitGridClipboardText(text);
     int width = 1;
     for (const QList<QStringView>& cells : rows)
         width = std::max(width, int(cells.size()));
@@ -155,7 +155,7 @@ bool PasteSGCells(Workspace& workspace, int slot, const GridSelection& selection
     return true;
 }
 
-bool ClearSGCells(Workspace& workspace, int slot, const GridSelection& selection) {
+bool clearSGCells(Workspace& workspace, int slot, const GridSelection& selection) {
     if (!workspace.isAlive(slot) || workspace.isBusy(slot))
         return false;
     const GridSelection s = dataCellsOf(workspace.sheet(slot).grid(), selection);
@@ -168,7 +168,7 @@ bool ClearSGCells(Workspace& workspace, int slot, const GridSelection& selection
     return true;
 }
 
-bool CopySGCellsText(const Grid& grid, const GridSelection& selection, Clipboard& clipboard) {
+bool copySGCellsText(const Grid& grid, const GridSelection& selection, Clipboard& clipboard) {
     const GridSelection s = dataCellsOf(grid, selection);
     if (s.isEmpty())
         return false;
@@ -187,7 +187,7 @@ bool CopySGCellsText(const Grid& grid, const GridSelection& selection, Clipboard
     return true;
 }
 
-void CopySGColumnText(const Grid& grid, int col, Clipboard& clipboard) {
+void copySGColumnText(const Grid& grid, int col, Clipboard& clipboard) {
     QStringList lines;
     if (col >= 1) {
         const int last = GETLastCellInSGColumn(grid, col);
@@ -200,7 +200,7 @@ void CopySGColumnText(const Grid& grid, int col, Clipboard& clipboard) {
     clipboard.setText(lines.join(kCrLf));
 }
 
-bool PasteLinesToSGColumn(Workspace& workspace, int slot, int col, int row, Clipboard& clipboard) {
+bool pasteLinesToSGColumn(Workspace& workspace, int slot, int col, int row, Clipboard& clipboard) {
     if (col < 1 || row < 1 || !workspace.isAlive(slot) || workspace.isBusy(slot))
         return false;
     const QStringList lines = text::splitLines(clipboard.text());
@@ -225,7 +225,7 @@ bool PasteLinesToSGColumn(Workspace& workspace, int slot, int col, int row, Clip
     return true;
 }
 
-bool PasteValueToSGCells(Workspace& workspace, int slot, const GridSelection& selection,
+bool pasteValueToSGCells(Workspace& workspace, int slot, const GridSelection& selection,
                          Clipboard& clipboard) {
     const QString text = clipboard.text();
     if (!workspace.isAlive(slot) || workspace.isBusy(slot))
@@ -254,7 +254,7 @@ CsvSaveParams spreadsheetTextParams() {
 
 } // namespace
 
-bool MakeSpreadsheetTableText(const Grid& grid, QString& text, ProgressSink& progress) {
+bool makeSpreadsheetTableText(const Grid& grid, QString& text, ProgressSink& progress) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -270,7 +270,7 @@ bool MakeSpreadsheetTableText(const Grid& grid, QString& text, ProgressSink& pro
 
 bool CopyTableToClipboard(const Grid& grid, Clipboard& clipboard, ProgressSink& progress) {
     QString text;
-    const bool done = MakeSpreadsheetTableText(grid, text, progress);
+    const bool done = makeSpreadsheetTableText(grid, text, progress);
     clipboard.setText(text);
     return done;
 }

@@ -27,40 +27,40 @@ inline const QString kGridRowMarker = QStringLiteral("[CSVLB]");
 inline const QString kReplaceTableQuestion = QStringLiteral("Подтверждаете замену текущей таблицы?");
 
 // The grid clipboard text of the selected cells.
-QString MakeGridClipboardText(const Grid& grid, const GridSelection& selection);
+QString makeGridClipboardText(const Grid& grid, const GridSelection& selection);
 
 // A grid clipboard text cut into the cells it writes: row by row, each row's cells from the paste's
 // left column on. A text that ends with a marker writes no cell after it; an empty text writes none.
 // The views point into the text, which must outlive them.
-QList<QList<QStringView>> SplitGridClipboardText(QStringView text);
+QList<QList<QStringView>> splitGridClipboardText(QStringView text);
 
 // Copy cells: the grid clipboard text of the selection goes to the clipboard. False when the selection
 // reaches no data column.
-bool CopySGCells(const Grid& grid, const GridSelection& selection, Clipboard& clipboard);
+bool copySGCells(const Grid& grid, const GridSelection& selection, Clipboard& clipboard);
 // Cut cells: copies them, then empties them (undoable).
-bool CutSGCells(Workspace& workspace, int slot, const GridSelection& selection, Clipboard& clipboard);
+bool cutSGCells(Workspace& workspace, int slot, const GridSelection& selection, Clipboard& clipboard);
 // Paste cells: the grid clipboard text is written from the selection's top-left cell on, whatever the
 // selection's size; the table grows once to fit. The tab is marked modified even when nothing was written.
-bool PasteSGCells(Workspace& workspace, int slot, const GridSelection& selection, Clipboard& clipboard);
+bool pasteSGCells(Workspace& workspace, int slot, const GridSelection& selection, Clipboard& clipboard);
 // Clear cells: empties the selected cells.
-bool ClearSGCells(Workspace& workspace, int slot, const GridSelection& selection);
+bool clearSGCells(Workspace& workspace, int slot, const GridSelection& selection);
 // Copy the text of the selected cells: rows joined by CR LF, the cells of a row by one space.
-bool CopySGCellsText(const Grid& grid, const GridSelection& selection, Clipboard& clipboard);
+bool copySGCellsText(const Grid& grid, const GridSelection& selection, Clipboard& clipboard);
 // Copy the text of a column: its non-empty trimmed cells from row 2 down, joined by CR LF; the header
 // is never taken. An empty text goes to the clipboard for column 0 or an empty column.
-void CopySGColumnText(const Grid& grid, int col, Clipboard& clipboard);
+void copySGColumnText(const Grid& grid, int col, Clipboard& clipboard);
 // Paste lines down a column: every non-empty trimmed line of the clipboard text goes into column `col`
 // from row `row` down, one row per line; the table grows once when the lines reach past its end.
-bool PasteLinesToSGColumn(Workspace& workspace, int slot, int col, int row, Clipboard& clipboard);
+bool pasteLinesToSGColumn(Workspace& workspace, int slot, int col, int row, Clipboard& clipboard);
 // One value into all selected cells: the whole clipboard text, line breaks included.
-bool PasteValueToSGCells(Workspace& workspace, int slot, const GridSelection& selection,
+bool pasteValueToSGCells(Workspace& workspace, int slot, const GridSelection& selection,
                          Clipboard& clipboard);
 
 // The TAB-separated table text of spreadsheet programs: rows 1 to the last used row, each line ended by
 // CR LF; cells trimmed, a row written up to its last non-blank cell, ID-like cells (digits, spaces, "-",
 // "_") bare and every other cell in double quotes with its quotes doubled. Stopped by `progress`, it
 // holds the rows done so far and returns false.
-bool MakeSpreadsheetTableText(const Grid& grid, QString& text, ProgressSink& progress);
+bool makeSpreadsheetTableText(const Grid& grid, QString& text, ProgressSink& progress);
 // Puts the spreadsheet table text of `grid` on the clipboard (the rows done so far when stopped).
 bool CopyTableToClipboard(const Grid& grid, Clipboard& clipboard, ProgressSink& progress);
 // Replaces the tab's table by the spreadsheet table text on the clipboard, after asking when the table

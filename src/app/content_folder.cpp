@@ -4,7 +4,7 @@
 
 namespace gridora::app {
 
-QString ContentFolder() {
+QString contentFolder() {
 #ifdef Q_OS_WIN
     return QStringLiteral("C:\\Content\\");
 #else
@@ -12,8 +12,8 @@ QString ContentFolder() {
 #endif
 }
 
-QString ContentPath(const QString& relative) {
-    return ContentFolder() + QDir::toNativeSeparators(relative);
+QString contentPath(const QString& relative) {
+    return contentFolder() + QDir::toNativeSeparators(relative);
 }
 
 } // namespace gridora::app

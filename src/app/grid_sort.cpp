@@ -174,7 +174,7 @@ void sortMatching(std::vector<int>& rows, const Grid& table, int first, int keyC
         std::vector<NumberKey> keys;
         keys.reserve(rows.size());
         for (int r : rows) {
-            const std::optional<double> n = SortKeyNumber(keyOf(r));
+            const std::optional<double> n = sortKeyNumber(keyOf(r));
             keys.push_back({!n, n.value_or(0), r});
         }
         const bool up = mode == SortMode::Ascending;
@@ -203,7 +203,7 @@ void sortMatching(std::vector<int>& rows, const Grid& table, int first, int keyC
 
 } // namespace
 
-QString SortRangeLabel(const SortRange& range) {
+QString sortRangeLabel(const SortRange& range) {
     if (range.first == -1)
         return kSortRangeCaption + QStringLiteral("N/A");
     return kSortRangeCaption + QString::number(range.first) + u'-' + QString::number(range.last);
@@ -344,16 +344,16 @@ template <class Text> std::optional<double> keyNumber(const Text& text) {
 
 } // namespace
 
-std::optional<double> SortKeyNumber(QStringView str) {
+std::optional<double> sortKeyNumber(QStringView str) {
     return keyNumber(str);
 }
 
-std::optional<double> SortKeyNumber(QByteArrayView storedUtf8) {
+std::optional<double> sortKeyNumber(QByteArrayView storedUtf8) {
     return keyNumber(storedUtf8);
 }
 
 double GETFloatFromString(QStringView str, bool isAscending) {
-    return SortKeyNumber(str).value_or(isAscending ? 2147483647.0 : -2147483647.0);
+    return sortKeyNumber(str).value_or(isAscending ? 2147483647.0 : -2147483647.0);
 }
 
 } // namespace gridora::app

@@ -49,7 +49,7 @@ struct SortRange {
 
 inline const QString kSortRangeCaption = QStringLiteral("Диапазон номеров строк полученной выборки: ");
 // "Диапазон номеров строк полученной выборки: " with "N/A" or "first-last".
-QString SortRangeLabel(const SortRange& range);
+QString sortRangeLabel(const SortRange& range);
 
 // Sorts the rows of the tab's table as `request` says: from its start row to the last data row, or, with
 // `usePrevRange`, within the rows of the last sort's result (nothing before any sort). The key column is
@@ -70,9 +70,9 @@ int SGSort10(QStringView key1, QStringView key2);
 // The number a key stands for: "." reads as ",", everything but digits, "-" and "," is dropped, a "-"
 // just before the first digit makes it negative and the first "," between two digits is the decimal
 // comma. Nothing when the key holds no digit.
-std::optional<double> SortKeyNumber(QStringView str);
+std::optional<double> sortKeyNumber(QStringView str);
 // The same on a key as the grid stores it (UTF-8).
-std::optional<double> SortKeyNumber(QByteArrayView storedUtf8);
+std::optional<double> sortKeyNumber(QByteArrayView storedUtf8);
 // The same with 2147483647 (ascending) or -2147483647 (descending) for a key without a number, so such
 // keys come last either way.
 double GETFloatFromString(QStringView str, bool isAscending);

@@ -21,7 +21,7 @@ bool canEdit(const Workspace& workspace, int slot) {
 
 } // namespace
 
-GridSelection TableSelectionOfSG(const Grid& grid, bool withHeader) {
+GridSelection tableSelectionOfSG(const Grid& grid, bool withHeader) {
     const int top = withHeader ? 1 : 2;
     int lastRow = 0;
     int lastColumn = 0;
@@ -31,14 +31,14 @@ GridSelection TableSelectionOfSG(const Grid& grid, bool withHeader) {
     return {1, top, lastColumn, std::max(top, lastRow)};
 }
 
-std::optional<GridSelection> EntireRowsSelection(const Grid& grid, const GridSelection& selection) {
+std::optional<GridSelection> entireRowsSelection(const Grid& grid, const GridSelection& selection) {
     const int lastColumn = GETLastColumn(grid);
     if (selection.isEmpty() || selection.top < 1 || lastColumn < 1)
         return std::nullopt;
     return GridSelection{1, selection.top, lastColumn, selection.bottom};
 }
 
-bool RunRowColumnEdit(Workspace& workspace, int slot, RowColumnEdit edit, int col, int row,
+bool runRowColumnEdit(Workspace& workspace, int slot, RowColumnEdit edit, int col, int row,
                       Notifier& notifier) {
     const bool columnEdit = edit == RowColumnEdit::InsertColumnLeft ||
                             edit == RowColumnEdit::InsertColumnRight || edit == RowColumnEdit::DeleteColumn;
@@ -106,7 +106,7 @@ bool RunRowColumnEdit(Workspace& workspace, int slot, RowColumnEdit edit, int co
     });
 }
 
-bool CopySGColumnToRight(Workspace& workspace, int slot, int col, ColumnCopy mode, Notifier& notifier) {
+bool copySGColumnToRight(Workspace& workspace, int slot, int col, ColumnCopy mode, Notifier& notifier) {
     if (col < 1) {
         notifier.show(kClickColumnFirstMessage, MessageKind::Information);
         return false;
@@ -142,7 +142,7 @@ bool CopySGColumnToRight(Workspace& workspace, int slot, int col, ColumnCopy mod
     return true;
 }
 
-bool DuplicateSGColumn(Workspace& workspace, int slot, int col, Notifier& notifier) {
+bool duplicateSGColumn(Workspace& workspace, int slot, int col, Notifier& notifier) {
     if (col < 1) {
         notifier.show(kClickColumnFirstMessage, MessageKind::Information);
         return false;
@@ -164,7 +164,7 @@ bool DuplicateSGColumn(Workspace& workspace, int slot, int col, Notifier& notifi
     return true;
 }
 
-bool SortSGColumnsByName(Workspace& workspace, int slot, int col, Notifier& notifier) {
+bool sortSGColumnsByName(Workspace& workspace, int slot, int col, Notifier& notifier) {
     if (col < 1) {
         notifier.show(kClickColumnFirstMessage, MessageKind::Information);
         return false;
@@ -181,7 +181,7 @@ bool SortSGColumnsByName(Workspace& workspace, int slot, int col, Notifier& noti
     return true;
 }
 
-Grid TransposedGrid(const Grid& grid) {
+Grid transposedGrid(const Grid& grid) {
     Grid out(grid.rowCount(), grid.colCount());
     out.setCellAtColRow(0, 0, grid.cellAtColRow(0, 0));
     const int lastRow = GETLastRow(grid);
@@ -197,10 +197,10 @@ Grid TransposedGrid(const Grid& grid) {
     return out;
 }
 
-bool TransposeSG(Workspace& workspace, int slot) {
+bool transposeSG(Workspace& workspace, int slot) {
     if (!canEdit(workspace, slot))
         return false;
-    Grid transposed = TransposedGrid(workspace.sheet(slot).grid());
+    Grid transposed = transposedGrid(workspace.sheet(slot).grid());
     workspace.editTable(slot, TableExtent::wholeTable(), [&](Grid& grid) {
         grid = std::move(transposed);
         return true;

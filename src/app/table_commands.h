@@ -22,10 +22,10 @@ inline const QString kSelectRowsFirstMessage =
 
 // The whole filled table from row 1 (or row 2 without the header): columns 1 to the last data column
 // and rows to the last data row; every data cell of the grid when it holds nothing.
-GridSelection TableSelectionOfSG(const Grid& grid, bool withHeader);
+GridSelection tableSelectionOfSG(const Grid& grid, bool withHeader);
 // The selection widened to whole rows (columns 1 to the last data column); nullopt when the selection
 // has no row or the table no data, which the caller says with kSelectRowsFirstMessage.
-std::optional<GridSelection> EntireRowsSelection(const Grid& grid, const GridSelection& selection);
+std::optional<GridSelection> entireRowsSelection(const Grid& grid, const GridSelection& selection);
 
 enum class RowColumnEdit {
     InsertColumnLeft,  // an empty column at the current column
@@ -37,7 +37,7 @@ enum class RowColumnEdit {
 };
 // Runs one insert or delete at the current cell (col, row). Without a current column (row) the column
 // (row) message is shown and nothing changes; a position outside the table gives kTableEditErrorMessage.
-bool RunRowColumnEdit(Workspace& workspace, int slot, RowColumnEdit edit, int col, int row,
+bool runRowColumnEdit(Workspace& workspace, int slot, RowColumnEdit edit, int col, int row,
                       Notifier& notifier);
 
 enum class ColumnCopy {
@@ -48,14 +48,14 @@ enum class ColumnCopy {
 };
 // Copies column `col` into column col + 1 for rows 1 to the last data row. Nothing when `col` is the
 // grid's last column; the column message when `col` is below 1.
-bool CopySGColumnToRight(Workspace& workspace, int slot, int col, ColumnCopy mode, Notifier& notifier);
+bool copySGColumnToRight(Workspace& workspace, int slot, int col, ColumnCopy mode, Notifier& notifier);
 // Inserts a copy of column `col` (rows 1 to the last data row) right of it.
-bool DuplicateSGColumn(Workspace& workspace, int slot, int col, Notifier& notifier);
+bool duplicateSGColumn(Workspace& workspace, int slot, int col, Notifier& notifier);
 // Reorders the columns from `col` to the last data column by their names in row 1.
-bool SortSGColumnsByName(Workspace& workspace, int slot, int col, Notifier& notifier);
+bool sortSGColumnsByName(Workspace& workspace, int slot, int col, Notifier& notifier);
 // Turns rows into columns and columns into rows: the grid's column count becomes its row count and the
 // reverse, cell (c, r) goes to (r, c).
-bool TransposeSG(Workspace& workspace, int slot);
-Grid TransposedGrid(const Grid& grid);
+bool transposeSG(Workspace& workspace, int slot);
+Grid transposedGrid(const Grid& grid);
 
 } // namespace gridora::app

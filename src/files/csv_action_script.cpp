@@ -167,7 +167,7 @@ SaveResult writeTable(const CsvTable& table, const QString& path, const CsvFileO
 
 } // namespace
 
-QStringList PrepareActionList(const QString& script) {
+QStringList prepareActionList(const QString& script) {
     QStringList lines;
     for (const QString& line : text::splitLines(script)) {
         const QString trimmed = text::ClearStringTails(line);
@@ -445,7 +445,7 @@ MassProcessingOutcome runActionScript(const MassProcessingSettings& settings, ap
     MassProcessingOutcome outcome;
     progress.start();
     ActionContext context(progress, log, settings.filter);
-    const QStringList actions = PrepareActionList(settings.script);
+    const QStringList actions = prepareActionList(settings.script);
     const qsizetype count = settings.files.size();
     CsvTable table;
     for (qsizetype f = 0; f < count; ++f) {

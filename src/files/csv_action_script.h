@@ -90,7 +90,7 @@ private:
 };
 
 // `t_ActionList`: the lines of the script, trimmed, without empty lines.
-QStringList PrepareActionList(const QString& script);
+QStringList prepareActionList(const QString& script);
 
 // The actions. Each takes the text of its script line and rewrites the table; a malformed line changes
 // nothing. Those that walk the rows return false when stopped, leaving the table as it was.

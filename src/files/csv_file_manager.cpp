@@ -28,7 +28,7 @@ CsvListOrder orderAfterHeaderClick(CsvListOrder current, int section) {
     }
 }
 
-QList<CsvFileEntry> LoadCSVSFromDirectory(const QString& DirPath, CsvListOrder order) {
+QList<CsvFileEntry> loadCSVSFromDirectory(const QString& DirPath, CsvListOrder order) {
     QList<CsvFileEntry> entries;
     if (DirPath.isEmpty())
         return entries;

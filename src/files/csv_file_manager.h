@@ -36,7 +36,7 @@ struct CsvFileEntry {
 // The CSV files of a folder (by their extension, in any letter case), in the order asked for. Ties of
 // dates and sizes keep the order the folder gave them in for the descending orders and reverse it for
 // the ascending ones. A folder that cannot be read gives an empty list.
-QList<CsvFileEntry> LoadCSVSFromDirectory(const QString& DirPath, CsvListOrder order);
+QList<CsvFileEntry> loadCSVSFromDirectory(const QString& DirPath, CsvListOrder order);
 
 // The key a marked file is kept under: its path trimmed, lower-cased, doubled separators made single.
 QString PrepareItemToCheckedCSVFilesList(const QString& path);

@@ -1,5 +1,6 @@
 #include "files/result_names.h"
 
+#include "app/content_folder.h"
 #include "app/file_text_io.h"
 #include "text/string_core.h"
 
@@ -9,11 +10,7 @@
 namespace gridora::files {
 
 QString contentFolder(const QString& sub) {
-#ifdef Q_OS_WIN
-    QString folder = QStringLiteral("C:/Content/");
-#else
-    QString folder = QDir::homePath() + QStringLiteral("/Content/");
-#endif
+    QString folder = QDir::fromNativeSeparators(app::contentFolder());
     if (!sub.isEmpty())
         folder += sub + u'/';
     return folder;

@@ -4,8 +4,7 @@
 
 namespace gridora::files {
 
-// The user's working folder of the file tools, with a trailing "/": "C:/Content/" on Windows, the folder
-// Content in the home folder elsewhere. `sub` names a folder inside it.
+// app::contentFolder() with "/" between its parts and a trailing "/". `sub` names a folder inside it.
 QString contentFolder(const QString& sub = QString());
 
 // The first free result name beside the main file: its folder (the folder Content of the program's

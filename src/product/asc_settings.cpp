@@ -15,7 +15,7 @@ const QString kRb4 = QStringLiteral("F47_RB4");
 const QString kSpin1 = QStringLiteral("F47_SPIN1");
 
 // A radio group item "1".."3" to the mode 0..2.
-void ReadMode(const QMap<QString, QString>& items, const QString& key, int& mode) {
+void readMode(const QMap<QString, QString>& items, const QString& key, int& mode) {
     auto it = items.constFind(key);
     if (it == items.constEnd())
         return;
@@ -52,8 +52,8 @@ void readAscSettings(const QMap<QString, QString>& items, AscSettings& settings)
         settings.replaceRulesText = it.value();
     if (auto it = items.constFind(kM2); it != items.constEnd())
         settings.removeWordsText = it.value();
-    ReadMode(items, kRb1, settings.skuMatchType);
-    ReadMode(items, kRb4, settings.wordsMatchType);
+    readMode(items, kRb1, settings.skuMatchType);
+    readMode(items, kRb4, settings.wordsMatchType);
     if (auto it = items.constFind(kSpin1); it != items.constEnd()) {
         bool ok = false;
         const int value = it.value().trimmed().toInt(&ok);

@@ -16,7 +16,7 @@ namespace gridora::product {
 namespace {
 
 // One row's new cells: (column, value), a later value of a column replacing the earlier one.
-void Put(std::vector<std::pair<int, QString>>& cells, int column, QString value) {
+void putCell(std::vector<std::pair<int, QString>>& cells, int column, QString value) {
     for (auto& cell : cells) {
         if (cell.first == column) {
             cell.second = std::move(value);
@@ -26,7 +26,7 @@ void Put(std::vector<std::pair<int, QString>>& cells, int column, QString value)
     cells.emplace_back(column, std::move(value));
 }
 
-void WriteRow(app::Grid& grid, int row, std::vector<std::pair<int, QString>>& cells,
+void writeRow(app::Grid& grid, int row, std::vector<std::pair<int, QString>>& cells,
               app::GridRowBuilder& builder) {
     if (cells.empty())
         return;
@@ -99,17 +99,17 @@ CharacteristicsOutcome extractCharacteristicsToColumns(app::Grid& grid,
                 header.emplace_back(it.value(), name.toString());
                 ++outcome.newColumns;
             }
-            Put(cells, it.value(), value.toString());
+            putCell(cells, it.value(), value.toString());
             ++outcome.valuesWritten;
         }
         for (const auto& cell : cells)
             if (cell.first >= grid.colCount())
                 grid.setColCount(cell.first + 1);
-        WriteRow(grid, row, cells, builder);
+        writeRow(grid, row, cells, builder);
     }
     if (!header.empty()) {
         grid.setColCount(std::max(grid.colCount(), lastColumn + 1 + int(columnOfName.size())));
-        WriteRow(grid, 1, header, builder);
+        writeRow(grid, 1, header, builder);
     }
     return outcome;
 }

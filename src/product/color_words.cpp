@@ -10,7 +10,7 @@ namespace gridora::product {
 
 namespace {
 
-const QHash<QString, int>& FixedColorWords() {
+const QHash<QString, int>& fixedColorWords() {
     static const QHash<QString, int> table = [] {
         struct Group {
             int code;
@@ -42,7 +42,7 @@ const QHash<QString, int>& FixedColorWords() {
 }
 
 // Lower-cased letter runs of an already lower-cased text, "ё" as "е".
-QStringList PhraseWords(QStringView lowered) {
+QStringList phraseWords(QStringView lowered) {
     QStringList words;
     const qsizetype n = lowered.size();
     qsizetype i = 0;
@@ -63,7 +63,7 @@ QStringList PhraseWords(QStringView lowered) {
     return words;
 }
 
-QString FoldYoText(QString s) {
+QString foldYoText(QString s) {
     s.replace(QChar(0x0451), QChar(0x0435));
     return s;
 }
@@ -71,7 +71,7 @@ QString FoldYoText(QString s) {
 } // namespace
 
 int colorCodeOfWord(const QString& word) {
-    return FixedColorWords().value(word, 0);
+    return fixedColorWords().value(word, 0);
 }
 
 int GETColorCode(QStringView Title1) {
@@ -99,21 +99,21 @@ const QList<int>* ColorPhraseTable::phrasesStartingWith(const QString& word) con
 
 void LoadColorWordsArray(ColorPhraseTable& table, const QString& Str) {
     table.clear();
-    const QString lowered = FoldYoText(text::lowerCaseUnits(Str));
+    const QString lowered = foldYoText(text::lowerCaseUnits(Str));
     for (const QString& rawLine : text::splitLines(lowered)) {
         const QString line = text::ClearStringTails(rawLine);
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
         ColorPhrase phrase;
         if (bar >= 0)
             phrase.replacement = line.mid(bar + 1);
-        phrase.words = PhraseWords(bar >= 0 ? QStringView(line).left(bar) : QStringView(line));
+        phrase.words = phraseWords(bar >= 0 ? QStringView(line).left(bar) : QStringView(line));
         if (!phrase.words.isEmpty())
             table.append(std::move(phrase));
     }
 }
 
 QString ExtractColorFromATitle(const ColorPhraseTable& table, const QString& Str) {
-    const QStringList words = PhraseWords(text::lowerCaseUnits(Str));
+    const QStringList words = phraseWords(text::lowerCaseUnits(Str));
     if (words.isEmpty() || table.isEmpty())
         return {};
     const QSet<QString> present(words.begin(), words.end());

@@ -37,7 +37,7 @@ const char16_t* const kDefaultKeepColours[] = {
     u"шоколад",    u"натуральный",
 };
 
-void AddKeepLines(QSet<QString>& keep, const QString& text) {
+void addKeepLines(QSet<QString>& keep, const QString& text) {
     for (const QString& line : text::splitLines(text)) {
         const QString word = text::lowerCaseUnits(text::ClearStringTails(line));
         if (!word.isEmpty())
@@ -45,13 +45,13 @@ void AddKeepLines(QSet<QString>& keep, const QString& text) {
     }
 }
 
-bool HasRussianLetter(QStringView word) {
+bool hasRussianLetter(QStringView word) {
     return std::any_of(word.begin(), word.end(), [](QChar c) { return text::isRusLetterChar(c); });
 }
 
 // Pairs of the matching loop are counted as work, so the gauge moves evenly although early titles
 // have many more later partners than late ones.
-qint64 LaterPartners(int index, int count) {
+qint64 laterPartners(int index, int count) {
     return qint64(count - 1 - index);
 }
 
@@ -130,7 +130,7 @@ DuplicateFinder::Words DuplicateFinder::titleWords(const QString& title, bool la
             ++end;
         QString word = text::lowerCaseUnits(QStringView(title).mid(i, end - i));
         i = end;
-        if (latinOnly && !keep.contains(word) && HasRussianLetter(word))
+        if (latinOnly && !keep.contains(word) && hasRussianLetter(word))
             continue;
         for (QChar& c : word)
             c = foldYo(c);
@@ -154,9 +154,9 @@ void DuplicateFinder::BuildF52WordsDataArray(const DuplicateFinderSettings& sett
     QSet<QString> keep;
     if (settings.latinOnly) {
         if (settings.keepListedColours)
-            AddKeepLines(keep, settings.keepColoursText);
+            addKeepLines(keep, settings.keepColoursText);
         if (settings.keepListedWords)
-            AddKeepLines(keep, settings.keepWordsText);
+            addKeepLines(keep, settings.keepWordsText);
     }
     words_.reserve(size_t(titles_.size()));
     for (const DuplicateTitle& t : titles_)
@@ -222,7 +222,7 @@ bool DuplicateFinder::ColorizeListBox1(app::ProgressSink& progress) {
             const int to = std::min(n, from + chunk);
             qint64 pairs = 0;
             for (int i = from; i < to; ++i) {
-                pairs += LaterPartners(i, n);
+                pairs += laterPartners(i, n);
                 if (titles_[i].code == kDuplicateMarkCode)
                     continue;
                 for (const auto& [id, count] : words_[size_t(i)].counts) {

@@ -18,14 +18,14 @@ namespace gridora::product {
 namespace {
 
 // The words of a title as they are written: runs of letters and digits.
-QStringList WrittenTitleWords(const QString& title) {
+QStringList writtenTitleWords(const QString& title) {
     QStringList words;
     forEachTitleWordSpan(
         title, [&](qsizetype begin, qsizetype end) { words.append(title.mid(begin, end - begin)); });
     return words;
 }
 
-QString ComparedKey(const QString& text) {
+QString comparedKey(const QString& text) {
     return text::lowerCaseUnits(text::ClearStringTails(text));
 }
 
@@ -49,7 +49,7 @@ int CountSimilarWords777888(const QString& Title1, const QString& Title2, QStrin
     // Pairing the words of Title2 in order with the first free equal word of Title1 pairs the same words
     // of Title2 as pairing the other way round: the first min(count1, count2) copies of each word.
     const TitleWordPairs pairs = pairTitleWords(Title1, Title2);
-    words = WrittenTitleWords(Title2);
+    words = writtenTitleWords(Title2);
     shared = pairs.secondPaired;
     shared.resize(words.size(), false);
     return int(std::count(shared.begin(), shared.end(), true));
@@ -94,22 +94,22 @@ ManualMatchResult addMatchedData(app::Workspace& workspace, int slot, const app:
         return result;
     }
     const app::Grid& mainGrid = workspace.sheet(slot).grid();
-    const QString mainKey = ComparedKey(mainValue);
-    const QString addedKey = ComparedKey(addedValue);
+    const QString mainKey = comparedKey(mainValue);
+    const QString addedKey = comparedKey(addedValue);
     const int lastRow = app::GETLastRow(mainGrid);
     const int lastRow2 = app::GETLastRow(added);
 
     int source = 0;
     if (!addedKey.isEmpty() && settings.addedKeyColumn >= 1)
         for (int row = std::max(1, settings.addedHeaderRows + 1); row <= lastRow2 && source == 0; ++row)
-            if (ComparedKey(added.cellAtColRow(settings.addedKeyColumn, row)) == addedKey)
+            if (comparedKey(added.cellAtColRow(settings.addedKeyColumn, row)) == addedKey)
                 source = row;
     if (source == 0)
         return result;
 
     if (!mainKey.isEmpty() && settings.mainKeyColumn >= 1)
         for (int row = std::max(1, settings.mainHeaderRows + 1); row <= lastRow; ++row)
-            if (ComparedKey(mainGrid.cellAtColRow(settings.mainKeyColumn, row)) == mainKey)
+            if (comparedKey(mainGrid.cellAtColRow(settings.mainKeyColumn, row)) == mainKey)
                 result.rows.append(row);
     if (result.rows.isEmpty())
         return result;

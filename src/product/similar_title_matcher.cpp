@@ -7,7 +7,7 @@
 
 namespace gridora::product {
 
-app::KeyMatcher SimilarTitleMatcher(const QString& value) {
+app::KeyMatcher similarTitleMatcher(const QString& value) {
     auto comparer = std::make_shared<TitleComparer>(CompareTitlesRules{});
     auto prepared = std::make_shared<const PreparedTitle>(comparer->prepare(value));
     return [comparer, prepared](const QString& key) {

@@ -6,19 +6,19 @@ namespace gridora::product {
 
 namespace {
 
-bool IsSkuPunct(char16_t u) {
+bool isSkuPunct(char16_t u) {
     return u == u'.' || u == u'-' || u == u'_' || u == u'/';
 }
-bool IsLatinCapital(char16_t u) {
+bool isLatinCapital(char16_t u) {
     return u >= u'A' && u <= u'Z';
 }
-bool IsCyrillicCapital(char16_t u) {
+bool isCyrillicCapital(char16_t u) {
     return u >= 0x0410 && u <= 0x042F;
 }
 
 enum class Variant { Comparison, Column };
 
-QString ExtractSku(QStringView title, int& trustLevel, Variant variant, int minLength) {
+QString extractSku(QStringView title, int& trustLevel, Variant variant, int minLength) {
     trustLevel = 0;
     QString result;
     int best = 0;
@@ -48,15 +48,15 @@ QString ExtractSku(QStringView title, int& trustLevel, Variant variant, int minL
             const bool digit = text::isDigitChar(c);
             if (letter) {
                 hasLetter = true;
-                if (!IsLatinCapital(u) && !IsCyrillicCapital(u))
+                if (!isLatinCapital(u) && !isCyrillicCapital(u))
                     onlyCapsLetters = false;
             }
             if (digit)
                 hasNumber = true;
-            if (!digit && !IsSkuPunct(u))
+            if (!digit && !isSkuPunct(u))
                 hasOnlyNumbers = false;
-            const bool eligible = IsLatinCapital(u) || digit || IsSkuPunct(u) ||
-                                  (variant == Variant::Column && IsCyrillicCapital(u));
+            const bool eligible = isLatinCapital(u) || digit || isSkuPunct(u) ||
+                                  (variant == Variant::Column && isCyrillicCapital(u));
             if (!eligible) {
                 canAdd = false;
                 break;
@@ -94,15 +94,15 @@ QString ExtractSku(QStringView title, int& trustLevel, Variant variant, int minL
 } // namespace
 
 bool IsSKUAllowedChar(QChar c) {
-    return text::isDigitChar(c) || IsSkuPunct(c.unicode()) || text::isLetterChar(c);
+    return text::isDigitChar(c) || isSkuPunct(c.unicode()) || text::isLetterChar(c);
 }
 
 QString ExtractSKUFromTitle(QStringView Title1, int& SKUTrustLevel) {
-    return ExtractSku(Title1, SKUTrustLevel, Variant::Comparison, 0);
+    return extractSku(Title1, SKUTrustLevel, Variant::Comparison, 0);
 }
 
 QString ExtractSKUFromTitle2(QStringView Title1, int& SKUTrustLevel, int MinSKULength) {
-    return ExtractSku(Title1, SKUTrustLevel, Variant::Column, MinSKULength);
+    return extractSku(Title1, SKUTrustLevel, Variant::Column, MinSKULength);
 }
 
 QString PerformSKUForCompare(QStringView Str) {

@@ -22,7 +22,7 @@ constexpr qint64 kExactProgressRows = 1000;
 constexpr qint64 kAscProgressRows = 20;
 
 // The key texts of one table's data rows (first..last), trimmed, lower-cased when `lower`.
-std::vector<QString> ReadKeys(const app::Grid& grid, int column, int first, int last, bool lower) {
+std::vector<QString> readKeys(const app::Grid& grid, int column, int first, int last, bool lower) {
     std::vector<QString> keys;
     if (last >= first)
         keys.reserve(size_t(last - first + 1));
@@ -241,11 +241,11 @@ TableMergeOutcome mergeTableData(app::Workspace& workspace, int slot, const app:
     const int addedFirst = std::max(1, settings.addedHeaderRows + 1);
     const bool exact = settings.method == TableMergeMethod::Exact;
     const std::vector<QString> addedKeys =
-        ReadKeys(added, noKey ? 0 : settings.addedKeyColumn, addedFirst, lastRow2, exact);
+        readKeys(added, noKey ? 0 : settings.addedKeyColumn, addedFirst, lastRow2, exact);
     std::unique_ptr<KeyMatcher> matcher;
     if (!noKey) {
         const std::vector<QString> mainKeys =
-            ReadKeys(mainGrid, settings.mainKeyColumn, mainFirst, lastRow, exact);
+            readKeys(mainGrid, settings.mainKeyColumn, mainFirst, lastRow, exact);
         if (exact)
             matcher = std::make_unique<ExactKeyMatcher>(mainKeys);
         else

@@ -41,7 +41,7 @@ QString skuForTitleComparison(QStringView title, int& trustLevel) {
 
 namespace {
 
-bool SkusDecide(const QString& title1, const QString& title2, int skuMatchType) {
+bool skusDecide(const QString& title1, const QString& title2, int skuMatchType) {
     if (skuMatchType != SkuMatchSku && skuMatchType != SkuMatchSkuColor)
         return false;
     int trust1 = 0;
@@ -62,7 +62,7 @@ struct RuleWords {
     int nonColor = 0;
 };
 
-RuleWords WordsAfterRules(const CompareTitlesRules& rules, const QString& title) {
+RuleWords wordsAfterRules(const CompareTitlesRules& rules, const QString& title) {
     RuleWords r;
     forEachTitleWord(removeTitleWords(rules.removeWordsRules, title), [&](QString w) {
         QString replaced = rules.replaceRules.apply(w);
@@ -77,13 +77,13 @@ RuleWords WordsAfterRules(const CompareTitlesRules& rules, const QString& title)
 
 bool CompareTwoTitles(const CompareTitlesRules& rules, const QString& Title1, const QString& Title2,
                       int WordsMatchType, int SKUMatchType, int MinWordsToMatch) {
-    if (SkusDecide(Title1, Title2, SKUMatchType))
+    if (skusDecide(Title1, Title2, SKUMatchType))
         return true;
     if (WordsMatchType < 1)
         return false;
 
-    RuleWords a = WordsAfterRules(rules, Title1);
-    RuleWords b = WordsAfterRules(rules, Title2);
+    RuleWords a = wordsAfterRules(rules, Title1);
+    RuleWords b = wordsAfterRules(rules, Title2);
 
     bool paired = false;
     for (QString& wa : a.words) {

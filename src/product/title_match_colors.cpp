@@ -34,7 +34,7 @@ void GetTitleMatchColors(const QString& Title1, const QString& Title2, int& Colo
     Color2 = mark;
 }
 
-std::vector<std::uint8_t> TitleMatchMarks(const app::Grid& grid, int column1, int column2) {
+std::vector<std::uint8_t> titleMatchMarks(const app::Grid& grid, int column1, int column2) {
     const int last = app::GETLastRow(grid);
     if (last < 2)
         return {};
@@ -66,7 +66,7 @@ std::vector<std::uint8_t> TitleMatchMarks(const app::Grid& grid, int column1, in
 int colorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int column2) {
     if (!workspace.isAlive(slot))
         return -1;
-    const std::vector<std::uint8_t> marks = TitleMatchMarks(workspace.sheet(slot).grid(), column1, column2);
+    const std::vector<std::uint8_t> marks = titleMatchMarks(workspace.sheet(slot).grid(), column1, column2);
     // Marks are kept with the table, so a change of them is a change of the tab.
     workspace.editColours(slot, [&](app::ColourMarks& colours) {
         bool changed = false;

@@ -21,7 +21,7 @@ void GetTitleMatchColors(const QString& Title1, const QString& Title2, int& Colo
 
 // The mark GetTitleMatchColors gives both title cells of every row from 2 to the last filled row,
 // worked out on all cores; element 0 is row 2. Columns outside the grid read as empty.
-std::vector<std::uint8_t> TitleMatchMarks(const app::Grid& grid, int column1, int column2);
+std::vector<std::uint8_t> titleMatchMarks(const app::Grid& grid, int column1, int column2);
 
 // "Подсветить ячейки таблицы": writes those marks into both title cells of rows 2 to the last filled row
 // of a tab (0 removes a mark). Marks are saved with the table, so the tab is marked modified when a mark

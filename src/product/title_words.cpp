@@ -4,11 +4,11 @@
 
 namespace gridora::product {
 
-bool IsTitleWordUnit(QChar c) {
+bool isTitleWordUnit(QChar c) {
     return isTitleWordChar(c);
 }
 
-QChar LowerFoldedUnit(QChar c) {
+QChar lowerFoldedUnit(QChar c) {
     return foldYo(c.toLower());
 }
 
@@ -18,7 +18,7 @@ QStringList splitTitleWords(QStringView title) {
     return words;
 }
 
-static QChar LookAlikeLatin(QChar c) {
+static QChar lookAlikeLatin(QChar c) {
     switch (c.unicode()) {
     case 0x0430:
         return QLatin1Char('a');
@@ -77,7 +77,7 @@ QString ReplaceRUtoENSimillarChars(QStringView Str) {
     QString out(Str.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (QChar c : Str)
-        *d++ = LookAlikeLatin(c);
+        *d++ = lookAlikeLatin(c);
     return out;
 }
 

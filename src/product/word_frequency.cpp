@@ -12,28 +12,28 @@ namespace gridora::product {
 
 namespace {
 
-bool Passes(const QString& entry, bool onlyRussian) {
+bool passesFilter(const QString& entry, bool onlyRussian) {
     return !onlyRussian || ISOnlyRUSCharsInString(entry);
 }
 
-QString LowerNoYo(QStringView piece) {
+QString lowerNoYo(QStringView piece) {
     QString out = text::lowerCaseUnits(piece);
     for (QChar& c : out)
         c = foldYo(c);
     return out;
 }
 
-void ChopFinalDot(QString& entry) {
+void chopFinalDot(QString& entry) {
     if (entry.endsWith(QLatin1Char('.')))
         entry.chop(1);
 }
 
-bool ContinuesWord2(QChar c) {
+bool continuesWord2(QChar c) {
     return isTitleWordChar(c) || c == u'-' || c == u'_' || c == u'+' || c == u'.';
 }
 
 template <typename Continues>
-void ScanWords(QStringView text, bool onlyRussian, bool chopDot, Continues continues, WordCounter& counter) {
+void scanWords(QStringView text, bool onlyRussian, bool chopDot, Continues continues, WordCounter& counter) {
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -44,11 +44,11 @@ void ScanWords(QStringView text, bool onlyRussian, bool chopDot, Continues conti
         qsizetype end = i + 1;
         while (end < n && continues(text[end]))
             ++end;
-        QString word = LowerNoYo(text.mid(i, end - i));
+        QString word = lowerNoYo(text.mid(i, end - i));
         i = end;
         if (chopDot)
-            ChopFinalDot(word);
-        if (!word.isEmpty() && Passes(word, onlyRussian))
+            chopFinalDot(word);
+        if (!word.isEmpty() && passesFilter(word, onlyRussian))
             counter.add(word);
     }
 }
@@ -73,11 +73,11 @@ QList<WordCount> WordCounter::listing() const {
 }
 
 void ExtractF43WordsData(QStringView Title1, bool onlyRussian, WordCounter& counter) {
-    ScanWords(Title1, onlyRussian, false, isTitleWordChar, counter);
+    scanWords(Title1, onlyRussian, false, isTitleWordChar, counter);
 }
 
 void ExtractF43WordsData2(QStringView Title1, bool onlyRussian, WordCounter& counter) {
-    ScanWords(Title1, onlyRussian, true, ContinuesWord2, counter);
+    scanWords(Title1, onlyRussian, true, continuesWord2, counter);
 }
 
 void ExtractF43WordsData3(QStringView Title1, QStringView PhrasesSep, bool onlyRussian,
@@ -89,9 +89,9 @@ void ExtractF43WordsData3(QStringView Title1, QStringView PhrasesSep, bool onlyR
         qsizetype at = Title1.indexOf(PhrasesSep, from);
         if (at < 0)
             at = Title1.size();
-        QString piece = LowerNoYo(Title1.mid(from, at - from));
-        ChopFinalDot(piece);
-        if (!piece.isEmpty() && Passes(piece, onlyRussian))
+        QString piece = lowerNoYo(Title1.mid(from, at - from));
+        chopFinalDot(piece);
+        if (!piece.isEmpty() && passesFilter(piece, onlyRussian))
             counter.add(piece);
         from = at + PhrasesSep.size();
     }
@@ -138,7 +138,7 @@ WordFrequencyResult UPDateWordsData(const app::Grid& grid, const app::GridSelect
                     break;
                 case WordSplitMode::WholeValues: {
                     const QString entry = text::lowerCaseUnits(text::ClearStringTails(cell));
-                    if (!entry.isEmpty() && Passes(entry, settings.onlyRussian))
+                    if (!entry.isEmpty() && passesFilter(entry, settings.onlyRussian))
                         counter.add(entry);
                     break;
                 }

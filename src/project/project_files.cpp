@@ -78,11 +78,11 @@ bool ProjectFiles::SavePROjectToAFile(const QString& rawPath) {
     if (!writeSettingsFile(path, text, &error))
         return fail(error);
     if (!unstorable.isEmpty())
-        notifier_.show(UnstorableSettingsMessage(path, unstorable), app::MessageKind::Warning);
+        notifier_.show(unstorableSettingsMessage(path, unstorable), app::MessageKind::Warning);
     return true;
 }
 
-QString UnstorableSettingsMessage(const QString& path, const QStringList& tags) {
+QString unstorableSettingsMessage(const QString& path, const QStringList& tags) {
     return QStringLiteral("Файл проекта ") + path + QStringLiteral(" сохранён без значений настроек ") +
            tags.join(QStringLiteral(", ")) +
            QStringLiteral(": в них есть метки, которыми файл проекта отделяет одну настройку от другой "

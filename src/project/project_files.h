@@ -19,7 +19,7 @@ QString GETOpenedFileList(const app::Workspace& workspace);
 int activeIndexAmongOpenedFiles(const app::Workspace& workspace);
 
 // Said after a project file was saved without the values of `tags`, which hold a marker of the file.
-QString UnstorableSettingsMessage(const QString& path, const QStringList& tags);
+QString unstorableSettingsMessage(const QString& path, const QStringList& tags);
 
 // Saving and loading project files (the user's projects and the project cache file): every registered
 // item, then the open tables ("F1_ACTIVETAB", "F1_FILELIST").

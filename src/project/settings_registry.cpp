@@ -106,7 +106,7 @@ QString SettingsRegistry::writeText(QStringList* unstorable) const {
     for (const Entry& e : entries) {
         if (!e.value)
             continue;
-        if (e.value->contains(u'<') && !FindTagMarker(*e.value, tags).isEmpty()) {
+        if (e.value->contains(u'<') && !findTagMarker(*e.value, tags).isEmpty()) {
             if (unstorable)
                 unstorable->append(e.tag);
             continue;

@@ -24,7 +24,7 @@ std::optional<QString> findTaggedValue(const QString& text, const QString& tag) 
     return text.mid(valueAt, closeAt - valueAt);
 }
 
-QString FindTagMarker(QStringView value, const QSet<QString>& tags) {
+QString findTagMarker(QStringView value, const QSet<QString>& tags) {
     for (qsizetype open = value.indexOf(u'<'); open >= 0; open = value.indexOf(u'<', open + 1)) {
         const qsizetype nameAt = open + 1 < value.size() && value[open + 1] == u'/' ? open + 2 : open + 1;
         const qsizetype close = value.indexOf(u'>', nameAt);

@@ -17,7 +17,7 @@ std::optional<QString> findTaggedValue(const QString& text, const QString& tag);
 
 // The first marker "<TAG>" or "</TAG>" in `value` whose TAG is one of `tags`, or an empty text. A value
 // holding one cannot be stored in a file with that tag: the reader would end or find the item there.
-QString FindTagMarker(QStringView value, const QSet<QString>& tags);
+QString findTagMarker(QStringView value, const QSet<QString>& tags);
 
 // Collects items in the order they are added.
 class TaggedTextWriter {

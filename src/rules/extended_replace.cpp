@@ -2,14 +2,12 @@
 
 #include "rules/plain_replacer.h"
 #include "rules/prepared_rules.h"
-#include "rules/rule_file_cache.h"
+#include "rules/rule_engine_state.h"
 #include "rules/rules_log.h"
-#include "rules/step_log.h"
 #include "text/exception_text.h"
 
-#include <QHash>
-
 #include <mutex>
+#include <shared_mutex>
 
 namespace gridora::rules {
 
@@ -19,74 +17,76 @@ constexpr qsizetype kPreparedCacheLimit = 64;
 
 // Rule texts prepared by earlier calls. A rule text that names no rule file prepares to the same result
 // every time, so callers that pass the same rules for many texts prepare them once.
-struct PreparedCache {
-    std::mutex mutex;
-    QHash<QString, PreparedRules> entries;
-};
-
-PreparedCache& preparedCache() {
-    static PreparedCache cache;
-    return cache;
-}
-
-PreparedRules preparedFor(const QString& ruleText, bool resetFileCache) {
+PreparedRules preparedFor(const RuleEngine& engine, RuleEngine::State& state, const QString& ruleText,
+                          bool resetFileCache) {
     if (hasMarker(ruleText, u"[LOADFROMFILE]:"))
-        return PreparedRules::prepare(ruleText, resetFileCache);
+        return engine.prepare(ruleText, resetFileCache);
     if (resetFileCache) {
-        std::lock_guard lock(SRSection());
-        MakeResetSRFileCACHEPROc();
+        std::lock_guard lock(engine.section());
+        engine.resetRuleFiles();
     }
-    PreparedCache& cache = preparedCache();
     {
-        std::lock_guard lock(cache.mutex);
-        if (auto it = cache.entries.constFind(ruleText); it != cache.entries.constEnd())
+        std::shared_lock lock(state.preparedMutex);
+        if (auto it = state.prepared.constFind(ruleText); it != state.prepared.constEnd())
             return *it;
     }
-    PreparedRules prepared = PreparedRules::prepare(ruleText);
-    std::lock_guard lock(cache.mutex);
-    if (cache.entries.size() >= kPreparedCacheLimit)
-        cache.entries.clear();
-    cache.entries.insert(ruleText, prepared);
+    PreparedRules prepared = engine.prepare(ruleText);
+    std::unique_lock lock(state.preparedMutex);
+    if (state.prepared.size() >= kPreparedCacheLimit)
+        state.prepared.clear();
+    state.prepared.insert(ruleText, prepared);
     return prepared;
 }
 
 } // namespace
 
-QString extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
-                        bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE) {
+QString RuleEngine::extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
+                                    bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE) const {
     if (i_ExtendedReplaceLoggingMode) {
         StepLog log;
         const QString result =
             extendedreplaceWithLog(str, replaceparams, ignorecase, MakeResetSRFileCACHE, log);
-        setExtendedReplaceLoggingModeDATA(std::move(log));
+        setStepLog(std::move(log));
         return result;
     }
     try {
-        return preparedFor(replaceparams, MakeResetSRFileCACHE).run(str, ignorecase);
+        return preparedFor(*this, *state_, replaceparams, MakeResetSRFileCACHE).run(str, ignorecase);
     } catch (...) {
         qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
                             << text::currentExceptionText();
         return str;
     }
+}
+
+QString RuleEngine::extendedreplaceWithLog(const QString& str, const QString& replaceparams, bool ignorecase,
+                                           bool MakeResetSRFileCACHE, StepLog& log) const {
+    try {
+        return preparedFor(*this, *state_, replaceparams, MakeResetSRFileCACHE).run(str, ignorecase, &log);
+    } catch (...) {
+        qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
+                            << text::currentExceptionText();
+        return str;
+    }
+}
+
+PreparedRules RuleEngine::prepare(const QString& ruleText, bool resetFileCache) const {
+    return PreparedRules::prepare(*this, ruleText, resetFileCache);
+}
+
+QString extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
+                        bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE) {
+    return RuleEngine::current().extendedreplace(str, replaceparams, ignorecase, i_ExtendedReplaceLoggingMode,
+                                                 MakeResetSRFileCACHE);
 }
 
 QString extendedreplaceWithLog(const QString& str, const QString& replaceparams, bool ignorecase,
                                bool MakeResetSRFileCACHE, StepLog& log) {
-    try {
-        return preparedFor(replaceparams, MakeResetSRFileCACHE).run(str, ignorecase, &log);
-    } catch (...) {
-        qCWarning(rulesLog) << "extendedreplace failed, the text is given back unchanged:"
-                            << text::currentExceptionText();
-        return str;
-    }
+    return RuleEngine::current().extendedreplaceWithLog(str, replaceparams, ignorecase, MakeResetSRFileCACHE,
+                                                        log);
 }
 
 void initRuleEngine() {
-    {
-        std::lock_guard lock(SRSection());
-        MakeResetSRFileCACHEPROc();
-    }
-    clearExtendedReplaceLoggingModeDATA();
+    RuleEngine::defaultEngine().reset();
 }
 
 } // namespace gridora::rules

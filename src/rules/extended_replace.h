@@ -13,6 +13,8 @@ namespace gridora::rules {
 // `MakeResetSRFileCACHE`: the rule-file cache is emptied first, so rule files are read again.
 // Never throws: a failure is logged and `str` comes back unchanged.
 // To run one rule text over many texts, prepare it once with PreparedRules instead.
+// Runs on the rule engine in use on the calling thread (rules/rule_engine.h): the default engine, unless
+// called from inside a run of another engine's rules.
 QString extendedreplace(const QString& str, const QString& replaceparams, bool ignorecase,
                         bool i_ExtendedReplaceLoggingMode, bool MakeResetSRFileCACHE);
 
@@ -21,7 +23,7 @@ QString extendedreplace(const QString& str, const QString& replaceparams, bool i
 QString extendedreplaceWithLog(const QString& str, const QString& replaceparams, bool ignorecase,
                                bool MakeResetSRFileCACHE, StepLog& log);
 
-// Start-up of the engine: empties the rule-file cache and the step log.
+// Start-up of the default engine: empties its rule-file cache and its step log.
 void initRuleEngine();
 
 } // namespace gridora::rules

@@ -5,7 +5,7 @@
 #include "rules/line_form.h"
 #include "rules/operator_hooks.h"
 #include "rules/plain_replacer.h"
-#include "rules/rule_file_cache.h"
+#include "rules/rule_engine_state.h"
 #include "rules/rule_plan.h"
 #include "rules/rules_log.h"
 #include "text/exception_text.h"
@@ -81,6 +81,9 @@ bool isBlank(QStringView text) {
 struct PreparedRules::Data {
     std::vector<PreparedLine> lines;
     bool clearSpaces = false;
+    // The engine that prepared the lines. Held weakly: the engine's own cache of prepared rule texts
+    // holds rule sets, which must not keep their engine alive.
+    std::weak_ptr<RuleEngine::State> engine;
 };
 
 namespace {
@@ -327,14 +330,20 @@ PreparedRules::PreparedRules() : data_(std::make_shared<Data>()) {}
 PreparedRules::PreparedRules(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
 PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCache) {
+    return prepare(RuleEngine::current(), ruleText, resetFileCache);
+}
+
+PreparedRules PreparedRules::prepare(const RuleEngine& engine, const QString& ruleText, bool resetFileCache) {
+    const RuleEngineScope scope(engine);
     if (resetFileCache) {
-        std::lock_guard lock(SRSection());
-        MakeResetSRFileCACHEPROc();
+        std::lock_guard lock(engine.section());
+        engine.resetRuleFiles();
     }
     auto data = std::make_shared<Data>();
+    data->engine = engine.state_;
     QString text = ruleText;
     if (hasMarker(text, u"[LOADFROMFILE]:"))
-        text = expandRuleFiles(text);
+        text = engine.expandRuleFiles(text);
     if (hasMarker(text, u"[CLEARSPACES]")) {
         text = text::FastReplace(text, u"[CLEARSPACES]", u"", true, false);
         data->clearSpaces = true;
@@ -377,6 +386,8 @@ PreparedRules PreparedRules::prepare(const QString& ruleText, bool resetFileCach
 
 QString PreparedRules::run(const QString& text, bool ignorecase, StepLog* log,
                            RuleRunControl* control) const {
+    const std::shared_ptr<RuleEngine::State> engine = data_->engine.lock();
+    const RuleEngineScope scope(engine ? *engine : currentEngineState());
     Runner runner(*data_, ignorecase, control);
     return runner.run(text, log);
 }

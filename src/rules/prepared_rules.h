@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/growth_limit.h"
+#include "rules/rule_engine.h"
 #include "rules/step_log.h"
 
 #include <QString>
@@ -17,7 +18,11 @@ class PreparedRules {
 public:
     PreparedRules();
 
-    // resetFileCache empties the rule-file cache first, so that every rule file is read again.
+    // resetFileCache empties the rule-file cache first, so that every rule file is read again. Rule files
+    // and patterns come from the caches of `engine`, which the rule set remembers for its runs; without
+    // one, the engine in use on the calling thread (rules/rule_engine.h).
+    static PreparedRules prepare(const RuleEngine& engine, const QString& ruleText,
+                                 bool resetFileCache = false);
     static PreparedRules prepare(const QString& ruleText, bool resetFileCache = false);
 
     // The text rewritten by the rules; `ignorecase` is the default letter-case mode of the run. With a
@@ -25,7 +30,8 @@ public:
     // result limit (rules/growth_limit.h) leaves the text as it was before that line; `control` learns of
     // it and may stop the run between lines (the text given is then returned unchanged). An error inside a
     // rule line abandons the line (logged; the text keeps what it had); running out of memory ends the run
-    // with std::bad_alloc.
+    // with std::bad_alloc. Patterns that only a run can compile go to the cache of the engine that
+    // prepared the rules (once that engine is gone, of the engine in use on the calling thread).
     QString run(const QString& text, bool ignorecase, StepLog* log = nullptr,
                 RuleRunControl* control = nullptr) const;
 

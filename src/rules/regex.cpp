@@ -1,6 +1,7 @@
 #include "rules/regex.h"
 
 #include "rules/growth_limit.h"
+#include "rules/rule_engine_state.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -8,6 +9,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <shared_mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -30,25 +32,6 @@ constexpr char16_t kUpperA = u'А', kUpperYa = u'Я', kUpperYo = u'Ё';
 constexpr size_t kCacheLimit = 4096;
 // Subjects from this many units on are first searched for a pattern's required text.
 constexpr qsizetype kRequiredTextFrom = 256;
-
-struct CacheKey {
-    QString pattern;
-    int options;
-    bool operator==(const CacheKey& o) const { return options == o.options && pattern == o.pattern; }
-};
-struct CacheKeyHash {
-    size_t operator()(const CacheKey& k) const { return qHash(k.pattern) ^ size_t(k.options) * 0x9e3779b9u; }
-};
-
-struct PatternCache {
-    std::mutex mutex;
-    std::unordered_map<CacheKey, std::shared_ptr<const CompiledPattern>, CacheKeyHash> entries;
-};
-
-PatternCache& patternCache() {
-    static PatternCache cache;
-    return cache;
-}
 
 bool isAsciiAlnum(QChar c) {
     const char16_t u = c.unicode();
@@ -337,24 +320,31 @@ void RegexTemplate::expand(QString& out, QStringView subject, const size_t* ov, 
     }
 }
 
-Regex::Regex(const QString& pattern, int options) : pattern_(pattern) {
-    PatternCache& cache = patternCache();
-    CacheKey key{pattern, options};
+namespace {
+
+std::shared_ptr<const CompiledPattern> lookupPattern(RuleEngine::State& engine, const QString& pattern,
+                                                     int options) {
+    PatternKey key{pattern, options};
     {
-        std::lock_guard lock(cache.mutex);
-        auto it = cache.entries.find(key);
-        if (it != cache.entries.end()) {
-            code_ = it->second;
-            return;
-        }
+        std::shared_lock lock(engine.patternMutex);
+        if (auto it = engine.patterns.find(key); it != engine.patterns.end())
+            return it->second;
     }
+    // Compiled outside the lock; when two threads compile the same pattern, the first stored wins.
     auto compiled = compile(pattern, options);
-    std::lock_guard lock(cache.mutex);
-    if (cache.entries.size() >= kCacheLimit)
-        cache.entries.clear();
-    cache.entries.emplace(std::move(key), compiled);
-    code_ = std::move(compiled);
+    std::unique_lock lock(engine.patternMutex);
+    if (auto it = engine.patterns.find(key); it != engine.patterns.end())
+        return it->second;
+    if (engine.patterns.size() >= kCacheLimit)
+        engine.patterns.clear();
+    engine.patterns.emplace(std::move(key), compiled);
+    return compiled;
 }
+
+} // namespace
+
+Regex::Regex(const QString& pattern, int options)
+    : pattern_(pattern), code_(lookupPattern(currentEngineState(), pattern, options)) {}
 
 std::optional<bool> Regex::search(QStringView subject) const {
     if (!code_)
@@ -457,13 +447,30 @@ std::optional<QString> Regex::replace(const QString& subject, QStringView templ)
 }
 
 void Regex::clearCache() {
-    std::lock_guard lock(patternCache().mutex);
-    patternCache().entries.clear();
+    RuleEngine::State& engine = currentEngineState();
+    std::unique_lock lock(engine.patternMutex);
+    engine.patterns.clear();
 }
 
 size_t Regex::cacheSize() {
-    std::lock_guard lock(patternCache().mutex);
-    return patternCache().entries.size();
+    RuleEngine::State& engine = currentEngineState();
+    std::shared_lock lock(engine.patternMutex);
+    return engine.patterns.size();
+}
+
+std::shared_ptr<const CompiledPattern> RuleEngine::compiledPattern(const QString& pattern,
+                                                                   int options) const {
+    return lookupPattern(*state_, pattern, options);
+}
+
+void RuleEngine::clearPatterns() const {
+    std::unique_lock lock(state_->patternMutex);
+    state_->patterns.clear();
+}
+
+size_t RuleEngine::patternCount() const {
+    std::shared_lock lock(state_->patternMutex);
+    return state_->patterns.size();
 }
 
 } // namespace gridora::rules

@@ -32,7 +32,8 @@ private:
 // Regular expressions of the whole program, over PCRE2 on UTF-16. Defaults: case-sensitive, "." matches
 // line breaks, "^" and "$" only at the very ends of the text, Unicode letters in \w \b \d, and the
 // Russian ranges [а-я] and [А-Я] also cover ё and Ё. A pattern that does not compile never matches.
-// Compiled patterns are shared through a cache keyed by (pattern, options).
+// Compiled patterns are shared through the pattern cache of the rule engine in use on the thread that
+// constructs the Regex (rules/rule_engine.h), keyed by (pattern, options).
 // One match: the start and length of the whole match and of every group (-1 and 0 for a group that
 // took no part).
 struct RegexMatch {
@@ -72,6 +73,7 @@ public:
     // The same on `text` itself, which is left untouched when nothing matches; false on error.
     bool replaceIn(QString& text, const RegexTemplate& templ) const;
 
+    // The pattern cache of the rule engine in use on the calling thread.
     static void clearCache();
     static size_t cacheSize();
 

@@ -1,5 +1,6 @@
 #include "rules/rule_file_cache.h"
 
+#include "rules/rule_engine_state.h"
 #include "text/string_core.h"
 
 #include <QFile>
@@ -14,11 +15,6 @@ namespace gridora::rules {
 namespace {
 
 constexpr QStringView kLoadMarker = u"[LOADFROMFILE]:";
-
-QHash<QString, QString>& fileCache() {
-    static QHash<QString, QString> cache;
-    return cache;
-}
 
 // A drive-letter path names nothing on a system without drive letters.
 bool isForeignDrivePath(const QString& name) {
@@ -63,22 +59,35 @@ std::optional<QString> readRuleFile(const QString& name) {
 } // namespace
 
 std::recursive_mutex& SRSection() {
-    static std::recursive_mutex section;
-    return section;
+    return currentEngineState().section;
 }
 
 void MakeResetSRFileCACHEPROc() {
-    if (!fileCache().isEmpty())
-        fileCache().clear();
+    RuleEngine::State& engine = currentEngineState();
+    if (!engine.ruleFiles.isEmpty())
+        engine.ruleFiles.clear();
 }
 
 int srFileCACHECount() {
-    std::lock_guard lock(SRSection());
-    return int(fileCache().size());
+    return RuleEngine::current().ruleFileCount();
 }
 
 QString expandRuleFiles(const QString& ruleText) {
-    std::lock_guard lock(SRSection());
+    return RuleEngine::current().expandRuleFiles(ruleText);
+}
+
+void RuleEngine::resetRuleFiles() const {
+    if (!state_->ruleFiles.isEmpty())
+        state_->ruleFiles.clear();
+}
+
+int RuleEngine::ruleFileCount() const {
+    std::lock_guard lock(state_->section);
+    return int(state_->ruleFiles.size());
+}
+
+QString RuleEngine::expandRuleFiles(const QString& ruleText) const {
+    std::lock_guard lock(state_->section);
     QString out;
     auto appendPiece = [&out](QStringView piece) {
         if (!out.isEmpty())
@@ -94,7 +103,7 @@ QString expandRuleFiles(const QString& ruleText) {
         if (name.isEmpty())
             continue;
         const QString key = cacheKey(name);
-        auto& cache = fileCache();
+        auto& cache = state_->ruleFiles;
         if (auto it = cache.constFind(key); it != cache.constEnd()) {
             appendPiece(*it);
             continue;

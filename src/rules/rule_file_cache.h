@@ -6,6 +6,9 @@
 
 namespace gridora::rules {
 
+// These act on the rule engine in use on the calling thread (rules/rule_engine.h): the default engine
+// outside a preparation or run of another engine's rules.
+
 // The engine's lock: held around the reset of the rule-file cache, the expansion of rule files and
 // every "[CODER]" operator.
 std::recursive_mutex& SRSection();

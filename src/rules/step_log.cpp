@@ -1,36 +1,36 @@
 #include "rules/step_log.h"
 
+#include "rules/rule_engine_state.h"
+
 #include <mutex>
 
 namespace gridora::rules {
 
-namespace {
-
-struct LogStore {
-    std::mutex mutex;
-    StepLog log;
-};
-
-LogStore& store() {
-    static LogStore s;
-    return s;
+StepLog RuleEngine::stepLog() const {
+    std::lock_guard lock(state_->logMutex);
+    return state_->log;
 }
 
-} // namespace
+void RuleEngine::setStepLog(StepLog log) const {
+    std::lock_guard lock(state_->logMutex);
+    state_->log = std::move(log);
+}
+
+void RuleEngine::clearStepLog() const {
+    std::lock_guard lock(state_->logMutex);
+    state_->log.clear();
+}
 
 StepLog ExtendedReplaceLoggingModeDATA() {
-    std::lock_guard lock(store().mutex);
-    return store().log;
+    return RuleEngine::current().stepLog();
 }
 
 void setExtendedReplaceLoggingModeDATA(StepLog log) {
-    std::lock_guard lock(store().mutex);
-    store().log = std::move(log);
+    RuleEngine::current().setStepLog(std::move(log));
 }
 
 void clearExtendedReplaceLoggingModeDATA() {
-    std::lock_guard lock(store().mutex);
-    store().log.clear();
+    RuleEngine::current().clearStepLog();
 }
 
 } // namespace gridora::rules

@@ -9,6 +9,7 @@ namespace gridora::rules {
 // rule line as prepared, the text before the line and the text after it.
 using StepLog = QList<QStringList>;
 
+// The step log of the rule engine in use on the calling thread (rules/rule_engine.h).
 StepLog ExtendedReplaceLoggingModeDATA();
 void setExtendedReplaceLoggingModeDATA(StepLog log);
 void clearExtendedReplaceLoggingModeDATA();

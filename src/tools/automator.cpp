@@ -24,7 +24,7 @@ QString automatorRuleSetTag(int index) {
     return QStringLiteral("[SR_SET%1]").arg(index + 1);
 }
 
-QStringList AutomatorActionLines(const QString& script) {
+QStringList automatorActionLines(const QString& script) {
     QStringList lines;
     for (const QString& raw : text::splitLines(script)) {
         const QString line = text::ClearStringTails(raw);
@@ -34,7 +34,7 @@ QStringList AutomatorActionLines(const QString& script) {
     return lines;
 }
 
-AutomatorAction ParseAutomatorAction(const QString& line) {
+AutomatorAction parseAutomatorAction(const QString& line) {
     AutomatorAction action;
     if (line.startsWith(kAutomatorOpenTag) || line.startsWith(kAutomatorSaveTag)) {
         action.kind =
@@ -89,7 +89,7 @@ void WorkspaceAutomatorHost::runRuleSet(int index) {
 bool AutomatorRun::runNext(AutomatorHost& host) {
     if (done() || failed_)
         return false;
-    const AutomatorAction action = ParseAutomatorAction(lines_.at(next_++));
+    const AutomatorAction action = parseAutomatorAction(lines_.at(next_++));
     try {
         switch (action.kind) {
         case AutomatorAction::Kind::Open:
@@ -112,7 +112,7 @@ bool AutomatorRun::runNext(AutomatorHost& host) {
     return !done();
 }
 
-bool RunAutomatorScript(const QString& script, AutomatorHost& host) {
+bool runAutomatorScript(const QString& script, AutomatorHost& host) {
     AutomatorRun run(script);
     while (run.runNext(host)) {
     }

@@ -35,10 +35,10 @@ struct AutomatorAction {
 
 // The action lines of a script, in order: each line trimmed of blanks, kept when it starts with "[OPEN",
 // "[SAVE" or "[SR_" (case-sensitive). Every other line (empty, free text, "|" comments) does nothing.
-QStringList AutomatorActionLines(const QString& script);
+QStringList automatorActionLines(const QString& script);
 
 // What one action line does; a line with a known prefix but no known tag does nothing.
-AutomatorAction ParseAutomatorAction(const QString& line);
+AutomatorAction parseAutomatorAction(const QString& line);
 
 // The Tab key of the script editor: a line starting with "|" loses it, any other line gets it.
 QString toggleAutomatorComment(const QString& line);
@@ -76,7 +76,7 @@ private:
 // not change it. Each runNext() performs one action; an error escaping an action ends the run (logged).
 class AutomatorRun {
 public:
-    explicit AutomatorRun(const QString& script) : lines_(AutomatorActionLines(script)) {}
+    explicit AutomatorRun(const QString& script) : lines_(automatorActionLines(script)) {}
     bool done() const { return next_ >= lines_.size(); }
     bool failed() const { return failed_; }
     int actionCount() const { return int(lines_.size()); }
@@ -90,6 +90,6 @@ private:
 };
 
 // Runs a whole script at once, without a window. Returns false when an error ended it.
-bool RunAutomatorScript(const QString& script, AutomatorHost& host);
+bool runAutomatorScript(const QString& script, AutomatorHost& host);
 
 } // namespace gridora::tools

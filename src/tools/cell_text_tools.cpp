@@ -21,7 +21,7 @@ void rewriteColumn(TableToolRun& run, const CellRewrite& rewrite) {
     const int col = run.column();
     if (col < 1 || col >= run.grid().colCount())
         return;
-    RewriteFrameRows(run, true, [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
+    rewriteFrameRows(run, true, [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
         const QString old = cells.text(col - 1);
         std::optional<QString> now = rewrite(old);
         if (!now || *now == old)
@@ -32,7 +32,7 @@ void rewriteColumn(TableToolRun& run, const CellRewrite& rewrite) {
 
 // Applies `rewrite` to every cell from column 1 to the row's last filled cell of rows first..last.
 void rewriteWholeRows(TableToolRun& run, int first, const CellRewrite& rewrite) {
-    RewriteRows(run, first, run.lastRow(), true,
+    rewriteRows(run, first, run.lastRow(), true,
                 [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
                     int last = cells.length();
                     while (last > 0 && cells.cellIsEmpty(last - 1))
@@ -68,9 +68,9 @@ QString trimmedLower(const QString& text) {
 
 } // namespace
 
-void AddTextToCells(TableToolRun& run, const AddTextSettings& settings, text::RandomSource& random) {
-    const QString start = WithLineBreaks(settings.startText);
-    const QString end = WithLineBreaks(settings.endText);
+void addTextToCells(TableToolRun& run, const AddTextSettings& settings, text::RandomSource& random) {
+    const QString start = withLineBreaks(settings.startText);
+    const QString end = withLineBreaks(settings.endText);
     if (settings.wholeTable) {
         // Every cell up to the last filled one; an empty cell there counts as empty. The texts are added
         // as they stand: no random choice in this mode.
@@ -89,7 +89,7 @@ void AddTextToCells(TableToolRun& run, const AddTextSettings& settings, text::Ra
     });
 }
 
-void TrimCellBlanks(TableToolRun& run, const TrimBlanksSettings& settings) {
+void trimCellBlanks(TableToolRun& run, const TrimBlanksSettings& settings) {
     const CellRewrite trim = [](const QString& cell) {
         return std::optional<QString>(text::ALLSpacesClear(cell));
     };
@@ -99,20 +99,20 @@ void TrimCellBlanks(TableToolRun& run, const TrimBlanksSettings& settings) {
         rewriteColumn(run, trim);
 }
 
-void RemoveCellDuplicates(TableToolRun& run, const CellDuplicatesSettings& settings) {
+void removeCellDuplicates(TableToolRun& run, const CellDuplicatesSettings& settings) {
     rewriteColumn(run, [&](const QString& cell) {
         return std::optional<QString>(
             text::deletedublicatewordsintext(cell, settings.separator, settings.outputSeparator));
     });
 }
 
-void ClearColumnRepeats(TableToolRun& run) {
+void clearColumnRepeats(TableToolRun& run) {
     const int col = run.column();
     if (col < 1 || col >= run.grid().colCount())
         return;
     bool first = true;
     QString above;
-    RewriteFrameRows(run, true, [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
+    rewriteFrameRows(run, true, [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
         QString value = trimmedLower(cells.text(col - 1));
         const bool repeat = !first && value == above;
         first = false;
@@ -123,7 +123,7 @@ void ClearColumnRepeats(TableToolRun& run) {
     });
 }
 
-void ConvertHtmlToText(TableToolRun& run, const HtmlToTextSettings& settings) {
+void convertHtmlToText(TableToolRun& run, const HtmlToTextSettings& settings) {
     const CellRewrite convert = [&](const QString& cell) {
         return std::optional<QString>(
             text::smartdelhtmltags(cell, settings.keptTags, true, false, true, true));
@@ -134,7 +134,7 @@ void ConvertHtmlToText(TableToolRun& run, const HtmlToTextSettings& settings) {
         rewriteColumn(run, convert);
 }
 
-void RemoveGivenTags(TableToolRun& run, const RemoveTagsSettings& settings) {
+void removeGivenTags(TableToolRun& run, const RemoveTagsSettings& settings) {
     QStringList tagNames;
     for (const QString& line : text::splitLines(settings.tags)) {
         const QString tagName = text::ALLSpacesClear(line);
@@ -151,17 +151,17 @@ void RemoveGivenTags(TableToolRun& run, const RemoveTagsSettings& settings) {
     });
 }
 
-void TransliterateCells(TableToolRun& run) {
+void transliterateCells(TableToolRun& run) {
     rewriteColumn(run, [](const QString& cell) { return std::optional<QString>(text::rustotranslit(cell)); });
 }
 
-void CutCellTexts(TableToolRun& run, const CutTextSettings& settings) {
+void cutCellTexts(TableToolRun& run, const CutTextSettings& settings) {
     const int length = std::max(settings.length, 0);
     rewriteColumn(run, [&](const QString& cell) -> std::optional<QString> {
         const QString trimmed = text::ClearStringTails(cell);
         if (trimmed.size() <= length)
             return std::nullopt;
-        return CutAtCodePoint(trimmed, length);
+        return cutAtCodePoint(trimmed, length);
     });
 }
 

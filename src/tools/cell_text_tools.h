@@ -21,22 +21,22 @@ struct AddTextSettings {
     bool wholeTable = false;  // every filled cell of each row instead of the column
     bool randomWords = false; // "{a|b}" groups choose one alternative per row (column mode only)
 };
-void AddTextToCells(TableToolRun& run, const AddTextSettings& settings, text::RandomSource& random);
+void addTextToCells(TableToolRun& run, const AddTextSettings& settings, text::RandomSource& random);
 
 struct TrimBlanksSettings {
     bool wholeTable = true; // rows from 1 (header included), cells up to the last filled one of each row
 };
-void TrimCellBlanks(TableToolRun& run, const TrimBlanksSettings& settings);
+void trimCellBlanks(TableToolRun& run, const TrimBlanksSettings& settings);
 
 struct CellDuplicatesSettings {
     QString separator = QStringLiteral(",");       // between the values of a cell
     QString outputSeparator = QStringLiteral(","); // between the values written back
 };
-void RemoveCellDuplicates(TableToolRun& run, const CellDuplicatesSettings& settings);
+void removeCellDuplicates(TableToolRun& run, const CellDuplicatesSettings& settings);
 
 // Empties each cell whose trimmed, lower-cased text equals that of the cell above it (as it was before the
 // run); the first row of the range stays.
-void ClearColumnRepeats(TableToolRun& run);
+void clearColumnRepeats(TableToolRun& run);
 
 inline const QString kDefaultKeptTags = QStringLiteral("img\r\nbr\r\np");
 
@@ -44,19 +44,19 @@ struct HtmlToTextSettings {
     bool wholeTable = false;
     QString keptTags = kDefaultKeptTags; // tag names kept, one per line
 };
-void ConvertHtmlToText(TableToolRun& run, const HtmlToTextSettings& settings);
+void convertHtmlToText(TableToolRun& run, const HtmlToTextSettings& settings);
 
 struct RemoveTagsSettings {
     QString tags = kDefaultKeptTags; // one tag pattern per line
 };
-void RemoveGivenTags(TableToolRun& run, const RemoveTagsSettings& settings);
+void removeGivenTags(TableToolRun& run, const RemoveTagsSettings& settings);
 
-void TransliterateCells(TableToolRun& run);
+void transliterateCells(TableToolRun& run);
 
 struct CutTextSettings {
     int length = 70;
 };
 inline constexpr int kCutLengthMax = 77777777;
-void CutCellTexts(TableToolRun& run, const CutTextSettings& settings);
+void cutCellTexts(TableToolRun& run, const CutTextSettings& settings);
 
 } // namespace gridora::tools

@@ -43,9 +43,9 @@ void writeRows(TableToolRun& run, std::vector<app::GridRow>& rows, int lastCol) 
 
 } // namespace
 
-bool JoinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
+bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
     const app::Grid& grid = run.grid();
-    const QString separator = WithLineBreaks(settings.separator);
+    const QString separator = withLineBreaks(settings.separator);
     const QList<int> listed = expandColumnList(settings.columns, grid);
     if (listed.size() < 2) {
         run.notifier().show(kJoinNeedsTwoColumnsMessage, app::MessageKind::Information);
@@ -104,9 +104,9 @@ bool JoinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
     return true;
 }
 
-bool JoinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settings) {
+bool joinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settings) {
     const app::Grid& grid = run.grid();
-    const QString separator = WithLineBreaks(settings.separator);
+    const QString separator = withLineBreaks(settings.separator);
     const int lastRow = app::GETLastRow(grid);
     const int lastCol = app::GETLastColumn(grid);
     const int firstColumn = std::max(settings.firstColumn, 1);
@@ -162,7 +162,7 @@ bool JoinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settin
     return true;
 }
 
-QStringList SplitCellParts(const QString& text, const QString& separator, int maxParts, bool keepEmptyParts) {
+QStringList splitCellParts(const QString& text, const QString& separator, int maxParts, bool keepEmptyParts) {
     QStringList parts;
     if (maxParts < 1)
         return parts;
@@ -180,7 +180,7 @@ QStringList SplitCellParts(const QString& text, const QString& separator, int ma
     return parts;
 }
 
-int SplitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
+int splitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
     const app::Grid& grid = run.grid();
     const int col = run.column();
     if (col < 1 || col >= grid.colCount())
@@ -194,7 +194,7 @@ int SplitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
     for (int r = first; r <= last; ++r) {
         run.rowDone(r);
         parts.push_back(
-            SplitCellParts(grid.cellAtColRow(col, r), separator, settings.maxParts, settings.keepEmptyParts));
+            splitCellParts(grid.cellAtColRow(col, r), separator, settings.maxParts, settings.keepEmptyParts));
         widest = std::max(widest, int(parts.back().size()));
     }
     if (widest == 0)
@@ -247,7 +247,7 @@ int SplitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
     return widest;
 }
 
-QStringList ColumnNames(const ColumnNamesSettings& settings, int& adjustedLast, bool& tooMany) {
+QStringList columnNames(const ColumnNamesSettings& settings, int& adjustedLast, bool& tooMany) {
     tooMany = false;
     QString pattern = settings.pattern;
     if (text::ClearStringTails(QStringView(pattern)).isEmpty())
@@ -275,10 +275,10 @@ QStringList ColumnNames(const ColumnNamesSettings& settings, int& adjustedLast, 
     return names;
 }
 
-int GenerateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings) {
+int generateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings) {
     int adjustedLast = settings.last;
     bool tooMany = false;
-    const QStringList names = ColumnNames(settings, adjustedLast, tooMany);
+    const QStringList names = columnNames(settings, adjustedLast, tooMany);
     if (tooMany) {
         run.notifier().show(kTooManyColumnNamesMessage, app::MessageKind::Warning);
         return adjustedLast;
@@ -308,7 +308,7 @@ int GenerateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings) 
     return adjustedLast;
 }
 
-int DeleteEmptyColumns(TableToolRun& run) {
+int deleteEmptyColumns(TableToolRun& run) {
     const app::Grid& grid = run.grid();
     const int firstCol = std::max(run.column(), 1);
     const int lastCol = app::GETLastColumn(grid);

@@ -21,14 +21,14 @@ struct JoinColumnsSettings {
 };
 inline constexpr int kJoinFirstRowMax = 1000000000;
 // Uses every row of the table, whatever the frame's rows. Returns false when nothing was written.
-bool JoinColumns(TableToolRun& run, const JoinColumnsSettings& settings);
+bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings);
 
 struct JoinSameNamedSettings {
     int firstColumn = 1;                      // columns left of it stay as they are
     QString separator = QStringLiteral(", "); // "{br}": a line break
 };
 inline constexpr int kSameNamedFirstColumnMax = 777777777;
-bool JoinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settings);
+bool joinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settings);
 
 struct SplitColumnSettings {
     QString separator = QStringLiteral(","); // exactly "{br}": a line break; empty: nothing is cut
@@ -37,10 +37,10 @@ struct SplitColumnSettings {
 };
 inline constexpr int kSplitPartsMax = 77777777;
 // The parts of a cell: text between separators, trimmed; empty parts only when kept; at most maxParts.
-QStringList SplitCellParts(const QString& text, const QString& separator, int maxParts, bool keepEmptyParts);
+QStringList splitCellParts(const QString& text, const QString& separator, int maxParts, bool keepEmptyParts);
 // Splits the frame's column over the frame's rows into as many columns as the most parts of a cell; the
 // columns to its right move right in every row of the table. Returns the number of columns it became.
-int SplitColumn(TableToolRun& run, const SplitColumnSettings& settings);
+int splitColumn(TableToolRun& run, const SplitColumnSettings& settings);
 
 struct ColumnNamesSettings {
     int first = 1;
@@ -56,13 +56,13 @@ inline const QString kTooManyColumnNamesMessage =
                    "значение, конечное значение или шаг.");
 // The names the settings make; `adjustedLast` gets the end value as the run uses it (raised or lowered to
 // the first value when it lies on the wrong side). Empty with `tooMany` set when the count is over the cap.
-QStringList ColumnNames(const ColumnNamesSettings& settings, int& adjustedLast, bool& tooMany);
+QStringList columnNames(const ColumnNamesSettings& settings, int& adjustedLast, bool& tooMany);
 // Writes the names into row 1 from the frame's column (inserting columns for them when asked). Returns
 // the end value as used.
-int GenerateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings);
+int generateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings);
 
 // Deletes, from the frame's column rightwards, the columns whose cells from the frame's start row to its
 // last row are all empty; every row of the table moves with its columns. Returns the number deleted.
-int DeleteEmptyColumns(TableToolRun& run);
+int deleteEmptyColumns(TableToolRun& run);
 
 } // namespace gridora::tools

@@ -15,7 +15,7 @@ DataRequest prepareDataRequest(DataRequestAction action, int currentColumn, int 
                                int selectionRight) {
     DataRequest request;
     request.action = action;
-    if (action == DataRequestAction::SplitColumn) {
+    if (action == DataRequestAction::splitColumn) {
         const int column = currentColumn > 0 ? currentColumn : 1;
         request.columns = {column};
         request.prompt = QStringLiteral("Разбить столбец ") + QString::number(column) +

@@ -8,7 +8,7 @@
 // (which page, which columns, which separator) to run with the frame start row 2 and no end row.
 namespace gridora::tools {
 
-enum class DataRequestAction { SplitColumn, MergeColumns };
+enum class DataRequestAction { splitColumn, MergeColumns };
 
 inline const QString kDataRequestCaption = QStringLiteral("Ввод данных и подтверждение действия");
 inline const QString kSplitNeedsSeparatorMessage =
@@ -23,7 +23,7 @@ inline const QString kSelectColumnsFirstMessage =
 // "Удалять столбцы" on. The window then sets the frame (the split's column, start row 2, no end row),
 // runs the page and closes when the run ends; the settings stay in the page afterwards.
 struct ColumnToolRequest {
-    DataRequestAction action = DataRequestAction::SplitColumn;
+    DataRequestAction action = DataRequestAction::splitColumn;
     QList<int> columns; // the column to split, or the columns to join (the first receives the others)
     QString separator;  // as entered ("{br}" is the page's business)
     // The join's column list as the page's field holds it: "2,3,4".
@@ -32,7 +32,7 @@ struct ColumnToolRequest {
 
 // The request as it stands when the window is shown: the columns are fixed then.
 struct DataRequest {
-    DataRequestAction action = DataRequestAction::SplitColumn;
+    DataRequestAction action = DataRequestAction::splitColumn;
     QList<int> columns;
     QString prompt; // the request text above the separator field
 };

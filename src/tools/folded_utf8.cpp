@@ -114,7 +114,7 @@ bool isBasicFoldText(QStringView lowered) {
     return std::all_of(lowered.begin(), lowered.end(), [](QChar c) { return isBasicFoldUnit(c.unicode()); });
 }
 
-char16_t BasicLowerOf(char16_t unit) {
+char16_t basicLowerOf(char16_t unit) {
     if (unit < 0x80)
         return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : 0;
     if (unit < 0x800)

@@ -16,7 +16,7 @@ bool isBasicFoldText(QStringView lowered);
 // The basic unit that `unit` lowers to (QChar::toLower), or 0 when it lowers to anything else or to
 // itself. Besides A-Z, А-Я and Ё this covers the few other BMP letters whose lower case is basic; they
 // are found over the whole BMP on first use.
-char16_t BasicLowerOf(char16_t unit);
+char16_t basicLowerOf(char16_t unit);
 
 // Writes `utf8` with every character whose lower case is a basic unit replaced by that unit's UTF-8,
 // every other byte copied as it is, and returns the number of bytes written. The output is never longer

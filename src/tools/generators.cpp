@@ -35,7 +35,7 @@ std::optional<qint64> wholeNumber(const QString& text) {
 
 } // namespace
 
-QString FillDescriptionPattern(const QString& pattern, const app::Grid& grid, int row, bool& valid) {
+QString fillDescriptionPattern(const QString& pattern, const app::Grid& grid, int row, bool& valid) {
     static const QString open = QStringLiteral("{CELL(");
     static const QString close = QStringLiteral(")}");
     valid = true;
@@ -63,16 +63,16 @@ QString FillDescriptionPattern(const QString& pattern, const app::Grid& grid, in
     return out;
 }
 
-QList<int> GenerateDescriptions(TableToolRun& run, const DescriptionSettings& settings,
+QList<int> generateDescriptions(TableToolRun& run, const DescriptionSettings& settings,
                                 text::RandomSource& random) {
     QList<int> invalid;
     const int col = run.column();
     if (col < 1)
         return invalid;
     const app::Grid& grid = run.grid();
-    RewriteFrameRows(run, true, [&](int row, const app::GridRow& cells) -> std::optional<app::GridRow> {
+    rewriteFrameRows(run, true, [&](int row, const app::GridRow& cells) -> std::optional<app::GridRow> {
         bool valid = true;
-        QString text = FillDescriptionPattern(settings.pattern, grid, row, valid);
+        QString text = fillDescriptionPattern(settings.pattern, grid, row, valid);
         if (!valid)
             invalid.append(row);
         if (!valid && settings.skipInvalid)
@@ -86,13 +86,13 @@ QList<int> GenerateDescriptions(TableToolRun& run, const DescriptionSettings& se
     return invalid;
 }
 
-QString GroupPagesCutMessage(const QString& groups) {
+QString groupPagesCutMessage(const QString& groups) {
     return QStringLiteral("Слишком много страниц в рубриках: ") + groups +
            QStringLiteral(". Для каждой из них созданы ссылки только на первые ") +
            QString::number(kGroupPagesMax) + QStringLiteral(" страниц.");
 }
 
-QString GenerateGroupLinks(TableToolRun& run, const GroupLinksSettings& settings,
+QString generateGroupLinks(TableToolRun& run, const GroupLinksSettings& settings,
                            const std::function<void(const QString&)>& putOnClipboard) {
     const app::Grid& grid = run.grid();
     const qint64 perPage = settings.perPage == 0 ? 10 : settings.perPage;
@@ -131,7 +131,7 @@ QString GenerateGroupLinks(TableToolRun& run, const GroupLinksSettings& settings
         run.notifier().show(kGroupLinksCopiedMessage, app::MessageKind::Information);
     }
     if (!cut.isEmpty())
-        run.notifier().show(GroupPagesCutMessage(cut.join(QStringLiteral(", "))), app::MessageKind::Warning);
+        run.notifier().show(groupPagesCutMessage(cut.join(QStringLiteral(", "))), app::MessageKind::Warning);
     return output;
 }
 

@@ -22,11 +22,11 @@ struct DescriptionSettings {
 
 // The template filled for one row: every "{CELL(N)}" replaced by the trimmed cell of column N (inserted
 // texts are not scanned again); `valid` turns false when N is not a number or the cell is empty.
-QString FillDescriptionPattern(const QString& pattern, const app::Grid& grid, int row, bool& valid);
+QString fillDescriptionPattern(const QString& pattern, const app::Grid& grid, int row, bool& valid);
 
 // Fills the frame's column from the template over the frame's rows; returns the rows with an empty
 // inserted cell, in order.
-QList<int> GenerateDescriptions(TableToolRun& run, const DescriptionSettings& settings,
+QList<int> generateDescriptions(TableToolRun& run, const DescriptionSettings& settings,
                                 text::RandomSource& random);
 
 struct GroupLinksSettings {
@@ -40,11 +40,11 @@ inline const QString kGroupLinksCopiedMessage =
     QStringLiteral("Сгенерированная информация скопирована в буфер обмена системы!");
 // One group gets links for at most this many pages; more is cut with a message.
 inline constexpr qint64 kGroupPagesMax = 10000;
-QString GroupPagesCutMessage(const QString& groups);
+QString groupPagesCutMessage(const QString& groups);
 
 // The "[GROUP]:" blocks of the frame's rows (group names in the frame's column). When there are any,
 // hands them to `putOnClipboard` and says so. Returns the text.
-QString GenerateGroupLinks(TableToolRun& run, const GroupLinksSettings& settings,
+QString generateGroupLinks(TableToolRun& run, const GroupLinksSettings& settings,
                            const std::function<void(const QString&)>& putOnClipboard);
 
 } // namespace gridora::tools

@@ -28,7 +28,7 @@ int MultiSearchResult::rowCount() const {
     return int(rows.size());
 }
 
-QStringList MultiSearchValues(const QString& values) {
+QStringList multiSearchValues(const QString& values) {
     QStringList out;
     QSet<QString> seen;
     for (const QString& line : text::splitLines(values)) {
@@ -41,7 +41,7 @@ QStringList MultiSearchValues(const QString& values) {
     return out;
 }
 
-MultiSearchResult RunMultiSearch(const app::Workspace& workspace, int slot,
+MultiSearchResult runMultiSearch(const app::Workspace& workspace, int slot,
                                  const MultiSearchSettings& settings, app::Notifier& notifier) {
     MultiSearchResult result;
     if (!workspace.isAlive(slot))
@@ -57,7 +57,7 @@ MultiSearchResult RunMultiSearch(const app::Workspace& workspace, int slot,
 
     QString separator = settings.separator;
     separator.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
-    const QStringList values = MultiSearchValues(settings.values);
+    const QStringList values = multiSearchValues(settings.values);
     if (values.isEmpty())
         return result;
     QHash<QString, int> indexOf;
@@ -105,7 +105,7 @@ MultiSearchResult RunMultiSearch(const app::Workspace& workspace, int slot,
     return result;
 }
 
-int DeleteMultiSearchRows(app::Workspace& workspace, const MultiSearchResult& result,
+int deleteMultiSearchRows(app::Workspace& workspace, const MultiSearchResult& result,
                           app::Notifier& notifier) {
     const int slot = result.slot;
     if (!result.ran || !workspace.isAlive(slot) || workspace.revision(slot) != result.revision) {

@@ -55,19 +55,19 @@ struct MultiSearchResult {
 };
 
 // The values of the list: trimmed, lower-cased, without empty lines and repeats, in first-seen order.
-QStringList MultiSearchValues(const QString& values);
+QStringList multiSearchValues(const QString& values);
 
 // Searches the column of the table of `slot` from row headerRows + 1 to the last filled row. Each cell is
 // trimmed and lower-cased and looked at once for all values (a hash for the full and separated matches, a
 // keyword automaton for the partial one). Changes nothing.
-MultiSearchResult RunMultiSearch(const app::Workspace& workspace, int slot,
+MultiSearchResult runMultiSearch(const app::Workspace& workspace, int slot,
                                  const MultiSearchSettings& settings, app::Notifier& notifier);
 
 // Deletes every row of the result from its table, after the question (Yes/No) with the number of rows:
 // the kept rows close up, the table keeps its size, one undoable edit that marks the tab modified. Refused
 // with a message when the tab was closed or changed since the search, or is busy. Says "Удалено: " + the
 // count and returns it; -1 when nothing was deleted for one of these reasons or the user said no.
-int DeleteMultiSearchRows(app::Workspace& workspace, const MultiSearchResult& result,
+int deleteMultiSearchRows(app::Workspace& workspace, const MultiSearchResult& result,
                           app::Notifier& notifier);
 
 } // namespace gridora::tools

@@ -22,7 +22,7 @@ using CellRewrite = std::function<std::optional<QString>(const QString& cell)>;
 void rewriteColumn(TableToolRun& run, int col, const CellRewrite& rewrite) {
     if (col < 1 || col >= run.grid().colCount())
         return;
-    RewriteFrameRows(run, true, [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
+    rewriteFrameRows(run, true, [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
         const QString old = cells.text(col - 1);
         std::optional<QString> now = rewrite(old);
         if (!now || *now == old)
@@ -39,7 +39,7 @@ struct PropertyColumn {
 
 } // namespace
 
-void ExtractSkuFromTitles(TableToolRun& run, const ExtractSkuSettings& settings) {
+void extractSkuFromTitles(TableToolRun& run, const ExtractSkuSettings& settings) {
     rewriteColumn(run, run.column(), [&](const QString& cell) {
         int score = 0;
         const QString sku = product::ExtractSKUFromTitle2(cell, score, settings.minLength);
@@ -47,7 +47,7 @@ void ExtractSkuFromTitles(TableToolRun& run, const ExtractSkuSettings& settings)
     });
 }
 
-void CleanProductTitles(TableToolRun& run, const CleanTitlesSettings& settings) {
+void cleanProductTitles(TableToolRun& run, const CleanTitlesSettings& settings) {
     product::CompareTitlesRules rules;
     product::LoadCompareTwoTitlesReplaceRules(rules, settings.rules);
     rewriteColumn(run, run.column(), [&](const QString& cell) {
@@ -55,7 +55,7 @@ void CleanProductTitles(TableToolRun& run, const CleanTitlesSettings& settings) 
     });
 }
 
-void PropertiesToTable(TableToolRun& run, const PropertiesSettings& settings) {
+void propertiesToTable(TableToolRun& run, const PropertiesSettings& settings) {
     const app::Grid& grid = run.grid();
     const int first = std::max(settings.firstColumn, 1);
     const int target = settings.targetColumn;
@@ -70,7 +70,7 @@ void PropertiesToTable(TableToolRun& run, const PropertiesSettings& settings) {
     }
     const bool html = settings.form == PropertiesForm::HtmlTable;
     if (!columns.empty() && target >= 1) {
-        RewriteRows(run, std::max(run.startRow(), 2), run.lastRow(), true,
+        rewriteRows(run, std::max(run.startRow(), 2), run.lastRow(), true,
                     [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
                         QStringList lines;
                         QString heading;
@@ -111,7 +111,7 @@ void PropertiesToTable(TableToolRun& run, const PropertiesSettings& settings) {
     if (!settings.clearColumns || run.stopped())
         return;
     const int lastUsed = columns.empty() ? grid.colCount() - 1 : columns.back().column;
-    RewriteRows(run, 1, run.lastRow(), false,
+    rewriteRows(run, 1, run.lastRow(), false,
                 [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
                     if (cells.length() < first)
                         return std::nullopt;
@@ -123,7 +123,7 @@ void PropertiesToTable(TableToolRun& run, const PropertiesSettings& settings) {
                 });
 }
 
-QString DefaultColourPhrases() {
+QString defaultColourPhrases() {
     static const char16_t* const lines[] = {u"шимо светлый белый|шимо светлый/белый",
                                             u"ясень шимо светлый",
                                             u"слоновая кость белый|слоновая кость/белый",
@@ -218,14 +218,14 @@ QString DefaultColourPhrases() {
     return out.join(kCrLf);
 }
 
-void ExtractColours(TableToolRun& run, const ExtractColourSettings& settings) {
+void extractColours(TableToolRun& run, const ExtractColourSettings& settings) {
     product::ColorPhraseTable table;
     product::LoadColorWordsArray(table, settings.phrases);
     const int source = run.column();
     const int target = settings.targetColumn;
     if (target < 1 || source < 1)
         return;
-    RewriteFrameRows(run, true, [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
+    rewriteFrameRows(run, true, [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
         const QString colour = product::ExtractColorFromATitle(table, cells.text(source - 1));
         if (colour.isEmpty() || colour == cells.text(target - 1))
             return std::nullopt;

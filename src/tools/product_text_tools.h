@@ -15,12 +15,12 @@ struct ExtractSkuSettings {
 inline constexpr int kSkuTrustLevelMax = 777888;
 inline constexpr int kSkuLengthMax = 1000;
 // Replaces each title of the frame's column by its SKU, or empties it when the SKU scores too low.
-void ExtractSkuFromTitles(TableToolRun& run, const ExtractSkuSettings& settings);
+void extractSkuFromTitles(TableToolRun& run, const ExtractSkuSettings& settings);
 
 struct CleanTitlesSettings {
     QString rules; // "what|with what" per line; an empty replacement removes the word
 };
-void CleanProductTitles(TableToolRun& run, const CleanTitlesSettings& settings);
+void cleanProductTitles(TableToolRun& run, const CleanTitlesSettings& settings);
 
 enum class PropertiesForm { HtmlTable = 1, Text = 2 };
 
@@ -34,18 +34,18 @@ inline constexpr int kPropertiesColumnMax = 777777;
 inline const QString kGroupColumnMark = QStringLiteral("[GN]");
 // Writes each product's non-empty attributes (columns from firstColumn, named by their headers) into the
 // target column, from row 2 at the earliest.
-void PropertiesToTable(TableToolRun& run, const PropertiesSettings& settings);
+void propertiesToTable(TableToolRun& run, const PropertiesSettings& settings);
 
 // The colour phrases the colour extraction starts with, one per line.
-QString DefaultColourPhrases();
+QString defaultColourPhrases();
 
 struct ExtractColourSettings {
     int targetColumn = 2;
-    QString phrases = DefaultColourPhrases();
+    QString phrases = defaultColourPhrases();
 };
 inline constexpr int kColourTargetMax = 777777777;
 // Writes the colour a title (the frame's column) names into the target column; a title naming none
 // leaves the target as it was.
-void ExtractColours(TableToolRun& run, const ExtractColourSettings& settings);
+void extractColours(TableToolRun& run, const ExtractColourSettings& settings);
 
 } // namespace gridora::tools

@@ -110,7 +110,7 @@ bool RowFilterMatcher::qualifies(const QString& cell) const {
     return false;
 }
 
-QList<int> FindFilteredRows(const app::Grid& grid, const RowFilterSettings& settings,
+QList<int> findFilteredRows(const app::Grid& grid, const RowFilterSettings& settings,
                             const product::AscSettings& asc, app::Notifier& notifier, bool* ok) {
     if (ok)
         *ok = true;
@@ -131,7 +131,7 @@ QList<int> FindFilteredRows(const app::Grid& grid, const RowFilterSettings& sett
     return rows;
 }
 
-RowFilterOutcome RunRowFilterDelete(app::Workspace& workspace, int slot, const RowFilterSettings& settings,
+RowFilterOutcome runRowFilterDelete(app::Workspace& workspace, int slot, const RowFilterSettings& settings,
                                     const product::AscSettings& asc, app::ProgressSink& progress,
                                     app::Notifier& notifier) {
     RowFilterOutcome outcome;

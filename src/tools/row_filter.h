@@ -67,7 +67,7 @@ private:
 
 // The rows from the first row to the last filled row whose cell in the column qualifies; with `ok`
 // false (and the message said) when the entries are needed and blank. An empty table gives none.
-QList<int> FindFilteredRows(const app::Grid& grid, const RowFilterSettings& settings,
+QList<int> findFilteredRows(const app::Grid& grid, const RowFilterSettings& settings,
                             const product::AscSettings& asc, app::Notifier& notifier, bool* ok = nullptr);
 
 struct RowFilterOutcome {
@@ -80,7 +80,7 @@ struct RowFilterOutcome {
 // first row, the table keeps its size) or clears the qualifying cells (of the column, or of every column
 // up to the last filled one), as one undoable edit that marks the tab modified when it changed a cell.
 // Says "Удалено - " + the count. Refuses a busy tab with the busy message.
-RowFilterOutcome RunRowFilterDelete(app::Workspace& workspace, int slot, const RowFilterSettings& settings,
+RowFilterOutcome runRowFilterDelete(app::Workspace& workspace, int slot, const RowFilterSettings& settings,
                                     const product::AscSettings& asc, app::ProgressSink& progress,
                                     app::Notifier& notifier);
 

@@ -40,7 +40,7 @@ private:
 };
 } // namespace
 
-bool RewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, const RowRewrite& rewrite) {
+bool rewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, const RowRewrite& rewrite) {
     RowBatch batch(run);
     const app::Grid& grid = run.grid();
     for (int row = std::max(firstRow, 1); row <= lastRow && row < grid.rowCount(); ++row) {
@@ -56,11 +56,11 @@ bool RewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, c
     return true;
 }
 
-QString WithLineBreaks(QString text) {
+QString withLineBreaks(QString text) {
     return text.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
 }
 
-QString CutAtCodePoint(const QString& text, int length) {
+QString cutAtCodePoint(const QString& text, int length) {
     if (length < 0)
         length = 0;
     if (text.size() <= length)

@@ -14,17 +14,17 @@ using RowRewrite = std::function<std::optional<app::GridRow>(int row, const app:
 
 // Walks rows firstRow..lastRow (reporting progress on each); with `watchStop` a stop request ends the walk
 // after writing what was done and marks the run stopped. Returns false when it was stopped.
-bool RewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, const RowRewrite& rewrite);
+bool rewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, const RowRewrite& rewrite);
 
 // The frame's rows firstRow = run.startRow() .. run.lastRow().
-inline bool RewriteFrameRows(TableToolRun& run, bool watchStop, const RowRewrite& rewrite) {
-    return RewriteRows(run, run.startRow(), run.lastRow(), watchStop, rewrite);
+inline bool rewriteFrameRows(TableToolRun& run, bool watchStop, const RowRewrite& rewrite) {
+    return rewriteRows(run, run.startRow(), run.lastRow(), watchStop, rewrite);
 }
 
 // Replaces every "{br}" by CR LF.
-QString WithLineBreaks(QString text);
+QString withLineBreaks(QString text);
 
 // A text cut to at most `length` UTF-16 units, never inside a surrogate pair (the pair is left out).
-QString CutAtCodePoint(const QString& text, int length);
+QString cutAtCodePoint(const QString& text, int length);
 
 } // namespace gridora::tools

@@ -145,7 +145,7 @@ void ThumbnailDownloads::work(const std::shared_ptr<Shared>& shared, const Optio
             get.totalTimeoutMs = o.timeoutMs;
             get.abort = &shared->abort;
             constexpr qsizetype kMaxImageBytes = 64 << 20;
-            const HttpGetResult result = HttpGet(EncodeUrlForRequest(PrepareDownloadURL(request.url)), get,
+            const HttpGetResult result = httpGet(encodeUrlForRequest(prepareDownloadURL(request.url)), get,
                                                  [&body](long status, const char* data, qsizetype size) {
                                                      if (status != 200 || body.size() + size > kMaxImageBytes)
                                                          return false;

@@ -71,7 +71,7 @@ size_t httpWrite(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
-HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume) {
+HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume) {
     ensureCurlInitialised();
     HttpGetResult result;
     CURL* h = curl_easy_init();
@@ -154,7 +154,7 @@ curl_mime* multipartOf(CURL* h, const text::FormRequest& request) {
 
 } // namespace
 
-HttpPostResult HttpPostForm(const QByteArray& url, const text::FormRequest& request,
+HttpPostResult httpPostForm(const QByteArray& url, const text::FormRequest& request,
                             const HttpPostOptions& options) {
     ensureCurlInitialised();
     HttpPostResult result;
@@ -212,7 +212,7 @@ app::FormPoster curlFormPoster() {
         options.limits.stallTimeoutSec = std::max(1, call.totalTimeoutMs / 1000);
         options.totalTimeoutMs = call.totalTimeoutMs;
         options.abort = call.stop;
-        HttpPostResult result = HttpPostForm(call.url, call.request, options);
+        HttpPostResult result = httpPostForm(call.url, call.request, options);
         app::FormPostAnswer answer;
         if (!result.complete) {
             answer.error = result.error;
@@ -226,7 +226,7 @@ app::FormPoster curlFormPoster() {
     };
 }
 
-QByteArray FtpUrlPath(const QString& remotePath) {
+QByteArray ftpUrlPath(const QString& remotePath) {
     QString path = remotePath;
     QByteArray out = "/";
     if (path.startsWith(u'/')) {
@@ -376,7 +376,7 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
     }
     Session& s = *session_;
     CURL* h = s.handle;
-    const QByteArray url = baseUrl_ + FtpUrlPath(remotePath);
+    const QByteArray url = baseUrl_ + ftpUrlPath(remotePath);
     s.setCommand({});
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_NOBODY, 0L);

@@ -41,8 +41,8 @@ struct HttpGetResult {
 // breaks the transfer off.
 using HttpBodyConsumer = std::function<bool(long status, const char* data, qsizetype size)>;
 
-// GETs an address (as EncodeUrlForRequest gives it), following redirects.
-HttpGetResult HttpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume);
+// GETs an address (as encodeUrlForRequest gives it), following redirects.
+HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, const HttpBodyConsumer& consume);
 
 struct HttpPostOptions {
     QString userAgent;
@@ -59,13 +59,13 @@ struct HttpPostResult {
     QString error; // why the exchange failed
 };
 
-// POSTs a form request (text/form_request.h) to an address (as EncodeUrlForRequest gives it), following
+// POSTs a form request (text/form_request.h) to an address (as encodeUrlForRequest gives it), following
 // redirects: as multipart form data when it holds a file (fields and text parts in its character set,
 // files read from disk), otherwise its form body with its content type. Blocking; any thread.
-HttpPostResult HttpPostForm(const QByteArray& url, const text::FormRequest& request,
+HttpPostResult httpPostForm(const QByteArray& url, const text::FormRequest& request,
                             const HttpPostOptions& options);
 
-// The program's form poster (app/form_poster.h) over HttpPostForm: the call's time-outs and stop flag,
+// The program's form poster (app/form_poster.h) over httpPostForm: the call's time-outs and stop flag,
 // a status of 400 or more counted as a failure.
 app::FormPoster curlFormPoster();
 
@@ -119,6 +119,6 @@ private:
 
 // The path of an FTP address: every character but letters, digits, "/", "-", "_", "." and "~" as percent
 // codes of its UTF-8 bytes; a leading "/" (an absolute path) as "%2F" after the address's own "/".
-QByteArray FtpUrlPath(const QString& remotePath);
+QByteArray ftpUrlPath(const QString& remotePath);
 
 } // namespace gridora::web

@@ -20,7 +20,7 @@ bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QStri
     app::SafeSaveFile file(path);
     bool opened = false;
     bool writeFailed = false;
-    const HttpGetResult result = HttpGet(url, http, [&](long status, const char* data, qsizetype size) {
+    const HttpGetResult result = httpGet(url, http, [&](long status, const char* data, qsizetype size) {
         if (!acceptedStatus(status))
             return false;
         if (!opened) {
@@ -48,7 +48,7 @@ bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QStri
 
 } // namespace
 
-void SleepInSteps(int ms, const std::atomic_bool* abort) {
+void sleepInSteps(int ms, const std::atomic_bool* abort) {
     for (int slept = 0; slept < ms; slept += 10) {
         if (abort && abort->load(std::memory_order_relaxed))
             return;
@@ -58,7 +58,7 @@ void SleepInSteps(int ms, const std::atomic_bool* abort) {
 
 bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString& Path, int ReTryCOUNT,
                      const QString& ProxyString, const DownloadOptions& options) {
-    const QByteArray url = EncodeUrlForRequest(PrepareDownloadURL(URL));
+    const QByteArray url = encodeUrlForRequest(prepareDownloadURL(URL));
     HttpGetOptions http;
     http.userAgent = UserAgent;
     if (!ProxyString.trimmed().isEmpty())
@@ -72,7 +72,7 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
             return true;
         if (attempt >= ReTryCOUNT)
             return false;
-        SleepInSteps(options.retryPauseMs, options.abort);
+        sleepInSteps(options.retryPauseMs, options.abort);
     }
 }
 

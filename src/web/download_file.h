@@ -19,7 +19,7 @@ struct DownloadOptions {
 };
 
 // Downloads one address into the file Path, with up to ReTryCOUNT attempts (at least one) 500 ms apart.
-// The address is prepared by PrepareDownloadURL. Only an answer of 200 (or a final 302) with a complete,
+// The address is prepared by prepareDownloadURL. Only an answer of 200 (or a final 302) with a complete,
 // non-empty body counts; the body goes to a temporary file that replaces Path only then, so a failed
 // download leaves whatever Path held before untouched. A missing folder of Path fails the attempt.
 // ProxyString is "host:port" with optional credentials ending in "@"; empty for a direct connection.
@@ -27,6 +27,6 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
                      const QString& ProxyString, const DownloadOptions& options = {});
 
 // Sleeps `ms` milliseconds in steps of 10 ms, returning early once `abort` is set.
-void SleepInSteps(int ms, const std::atomic_bool* abort = nullptr);
+void sleepInSteps(int ms, const std::atomic_bool* abort = nullptr);
 
 } // namespace gridora::web

@@ -19,7 +19,7 @@ QString PROCeedCLFTPSSettingsByFTPServerStr(const QString& FTPServerStr, bool& t
     return s;
 }
 
-FtpEndpoint FtpEndpointFromServerText(const QString& FTP_Server, const QString& FTP_UserName,
+FtpEndpoint ftpEndpointFromServerText(const QString& FTP_Server, const QString& FTP_UserName,
                                       const QString& FTP_Password, bool FTP_PassiveMode) {
     FtpEndpoint e;
     QString server = PROCeedCLFTPSSettingsByFTPServerStr(FTP_Server, e.tls);
@@ -38,7 +38,7 @@ FtpEndpoint FtpEndpointFromServerText(const QString& FTP_Server, const QString& 
     return e;
 }
 
-FtpRemoteTarget FtpUploadTarget(const QString& localpath, const QString& FTP_CurrentDIR,
+FtpRemoteTarget ftpUploadTarget(const QString& localpath, const QString& FTP_CurrentDIR,
                                 const QString& FTPPath) {
     QString local = localpath;
     local.replace(u'\\', u'/');
@@ -72,7 +72,7 @@ FtpRemoteTarget FtpUploadTarget(const QString& localpath, const QString& FTP_Cur
 }
 
 void MakeWait(int WaitTime) {
-    SleepInSteps(WaitTime);
+    sleepInSteps(WaitTime);
 }
 
 namespace {
@@ -84,7 +84,7 @@ void makeFoldersStepByStep(FtpClient& client, const QString& folder, const FtpUp
     for (const QString& piece : folder.split(u'/', Qt::SkipEmptyParts)) {
         built += piece + u'/';
         if (!client.makeDir(built))
-            SleepInSteps(options.makeDirPauseMs, options.abort);
+            sleepInSteps(options.makeDirPauseMs, options.abort);
     }
 }
 
@@ -94,10 +94,10 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
                          const QString& FTP_Server, const QString& FTP_UserName, const QString& FTP_Password,
                          bool FTP_PassiveMode, bool& IsSUCCESSFULL, const FtpUploadOptions& options) {
     IsSUCCESSFULL = false;
-    const FtpRemoteTarget target = FtpUploadTarget(localpath, FTP_CurrentDIR, FTPPath);
+    const FtpRemoteTarget target = ftpUploadTarget(localpath, FTP_CurrentDIR, FTPPath);
     if (localpath.isEmpty() || target.name.isEmpty())
         return {};
-    FtpEndpoint endpoint = FtpEndpointFromServerText(FTP_Server, FTP_UserName, FTP_Password, FTP_PassiveMode);
+    FtpEndpoint endpoint = ftpEndpointFromServerText(FTP_Server, FTP_UserName, FTP_Password, FTP_PassiveMode);
     endpoint.limits = options.limits;
     endpoint.abort = options.abort;
     QString message;
@@ -117,21 +117,21 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
         if (failures >= options.maximalAttempts || message.startsWith(u"530") ||
             (options.abort && options.abort->load()))
             return message;
-        SleepInSteps(options.retryPauseMs, options.abort);
+        sleepInSteps(options.retryPauseMs, options.abort);
     }
 }
 
-void CleanFtpSettings(FtpSettings& settings) {
+void cleanFtpSettings(FtpSettings& settings) {
     settings.userName = text::ALLSpacesClear(settings.userName);
     settings.password = text::ALLSpacesClear(settings.password);
     settings.server = text::ALLSpacesClear(settings.server);
     settings.folder = text::ALLSpacesClear(settings.folder);
 }
 
-QString TestFtpConnection(const FtpSettings& settings, const TransferLimits& limits) {
+QString testFtpConnection(const FtpSettings& settings, const TransferLimits& limits) {
     if (settings.server.isEmpty())
         return kFtpNoServerMessage;
-    FtpEndpoint endpoint = FtpEndpointFromServerText(settings.server, settings.userName, settings.password,
+    FtpEndpoint endpoint = ftpEndpointFromServerText(settings.server, settings.userName, settings.password,
                                                      settings.passiveMode);
     endpoint.limits = limits;
     FtpClient client(endpoint);

@@ -21,7 +21,7 @@ struct FtpSettings {
 QString PROCeedCLFTPSSettingsByFTPServerStr(const QString& FTPServerStr, bool& tls);
 
 // The endpoint of a server text: scheme, host and the port after "[PORT]" (21 when it is no integer).
-FtpEndpoint FtpEndpointFromServerText(const QString& FTP_Server, const QString& FTP_UserName,
+FtpEndpoint ftpEndpointFromServerText(const QString& FTP_Server, const QString& FTP_UserName,
                                       const QString& FTP_Password, bool FTP_PassiveMode);
 
 // Where an upload goes: the remote file, and its folder (empty for a file in the root).
@@ -33,7 +33,7 @@ struct FtpRemoteTarget {
 
 // The remote file of an upload: FTPPath (folders written with "\" or "/"; empty or ending in a separator:
 // the local file's name) below the working folder, with single "/" between the parts.
-FtpRemoteTarget FtpUploadTarget(const QString& localpath, const QString& FTP_CurrentDIR,
+FtpRemoteTarget ftpUploadTarget(const QString& localpath, const QString& FTP_CurrentDIR,
                                 const QString& FTPPath);
 
 // Pauses and limits of an upload; the defaults are the program's, tests shorten them.
@@ -60,11 +60,11 @@ inline const QString kFtpNoServerMessage = QStringLiteral("Сначала вве
 inline const QString kFtpConnectedMessage = QStringLiteral("Подключение выполнено успешно!");
 
 // The four texts of the settings cleaned as the connection test cleans them (every line trimmed).
-void CleanFtpSettings(FtpSettings& settings);
+void cleanFtpSettings(FtpSettings& settings);
 
 // The connection test of the settings window: connects, logs in and changes into the working folder
 // when one is set. Returns kFtpConnectedMessage or the text of the first error; kFtpNoServerMessage
 // without a server.
-QString TestFtpConnection(const FtpSettings& settings, const TransferLimits& limits = {});
+QString testFtpConnection(const FtpSettings& settings, const TransferLimits& limits = {});
 
 } // namespace gridora::web

@@ -91,7 +91,7 @@ bool SaveF78LLDataArray(const ImageCache& cache, const QString& path, bool saveC
     return app::saveFileSafely(text::ClearStringTails(path), kBom + text.toUtf8());
 }
 
-void ClearImageCacheFile(const QString& path, app::Notifier& notifier) {
+void clearImageCacheFile(const QString& path, app::Notifier& notifier) {
     const QString trimmed = text::ClearStringTails(path);
     if (trimmed.isEmpty() || !QFileInfo::exists(trimmed)) {
         notifier.show(QStringLiteral("Файла ") + path + QStringLiteral(" не существует на диске"),

@@ -50,6 +50,6 @@ bool SaveF78LLDataArray(const ImageCache& cache, const QString& path, bool saveC
 
 // The window's "clear the cache file" command after its confirmation: empties an existing file and says
 // so, or says why it could not.
-void ClearImageCacheFile(const QString& path, app::Notifier& notifier);
+void clearImageCacheFile(const QString& path, app::Notifier& notifier);
 
 } // namespace gridora::web

@@ -9,7 +9,7 @@ using text::ALLSpacesClear;
 using text::ClearStringTails;
 using text::FastReplace;
 
-void SplitImageSeparators(const QString& text, QString& in, QString& out) {
+void splitImageSeparators(const QString& text, QString& in, QString& out) {
     const qsizetype mark = text.indexOf(u"[OUT]");
     if (mark >= 0) {
         in = text.left(mark);
@@ -20,7 +20,7 @@ void SplitImageSeparators(const QString& text, QString& in, QString& out) {
     }
 }
 
-QString PrepareSaveFolder(const QString& text) {
+QString prepareSaveFolder(const QString& text) {
     QString folder = ALLSpacesClear(text);
     folder.replace(u'\\', u'/');
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
@@ -28,7 +28,7 @@ QString PrepareSaveFolder(const QString& text) {
     return folder;
 }
 
-QString PrepareUrlPrefix(const QString& text) {
+QString prepareUrlPrefix(const QString& text) {
     QString prefix = ClearStringTails(text);
     prefix.replace(u'\\', u'/');
     if (prefix.endsWith(u'/'))
@@ -36,16 +36,16 @@ QString PrepareUrlPrefix(const QString& text) {
     return prefix;
 }
 
-ImageDownloadRunSettings MakeImageDownloadRunSettings(const ImageDownloadSettings& s, const FtpSettings& ftp,
+ImageDownloadRunSettings makeImageDownloadRunSettings(const ImageDownloadSettings& s, const FtpSettings& ftp,
                                                       const ImageProcessingSettings& processing) {
     ImageDownloadRunSettings r;
     r.urlColumn = s.urlColumn;
     r.namesColumn = s.namesColumn;
     r.foldersColumn = s.foldersColumn;
-    r.saveFolder = PrepareSaveFolder(s.saveFolder);
+    r.saveFolder = prepareSaveFolder(s.saveFolder);
     r.referencePrefix = s.referencePrefix;
-    SplitImageSeparators(s.separator, r.inSeparator, r.outSeparator);
-    r.urlPrefix = PrepareUrlPrefix(s.urlPrefix);
+    splitImageSeparators(s.separator, r.inSeparator, r.outSeparator);
+    r.urlPrefix = prepareUrlPrefix(s.urlPrefix);
     r.imagesPerFolder = s.imagesPerFolder;
     r.maximalNameLength = s.maximalNameLength;
     r.numberedRenaming = s.numberedRenaming;
@@ -64,11 +64,11 @@ ImageDownloadRunSettings MakeImageDownloadRunSettings(const ImageDownloadSetting
     return r;
 }
 
-QString RowNameText(const QString& cell) {
+QString rowNameText(const QString& cell) {
     return FastReplace(ALLSpacesClear(cell), u"\r\n", u"");
 }
 
-QString RowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate) {
+QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate) {
     QString s = FastReplace(cell, u"\r\n", u"");
     s.replace(u'\\', u'/');
     s = text::DeleteDoubledChars(s, u" ");
@@ -93,7 +93,7 @@ QString RowFolderName(const QString& cell, const QString& spaceReplacement, bool
     return parts.join(u'/') + u'/';
 }
 
-QStringList ImageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix) {
+QStringList imageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix) {
     static const QString kMarker = QStringLiteral("[SEPARATOR]");
     QString s = FastReplace(cell, separator, kMarker);
     s = FastReplace(s, u"\r\n", u"");

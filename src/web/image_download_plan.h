@@ -17,11 +17,11 @@
 namespace gridora::web {
 
 // The separators of the window's text: "in[OUT]out", or one text for both; neither is trimmed.
-void SplitImageSeparators(const QString& text, QString& in, QString& out);
+void splitImageSeparators(const QString& text, QString& in, QString& out);
 // The save folder as the run uses it: every line trimmed, "/" between folders and at the end.
-QString PrepareSaveFolder(const QString& text);
+QString prepareSaveFolder(const QString& text);
 // The prefix of relative addresses: trimmed, "/" between parts, without one trailing "/".
-QString PrepareUrlPrefix(const QString& text);
+QString prepareUrlPrefix(const QString& text);
 
 // The run's copies of every setting, made once at the start; the workers read only these.
 struct ImageDownloadRunSettings {
@@ -46,19 +46,19 @@ struct ImageDownloadRunSettings {
     ImageProcessingSettings processing;
 };
 
-ImageDownloadRunSettings MakeImageDownloadRunSettings(const ImageDownloadSettings& settings,
+ImageDownloadRunSettings makeImageDownloadRunSettings(const ImageDownloadSettings& settings,
                                                       const FtpSettings& ftp,
                                                       const ImageProcessingSettings& processing);
 
 // The name text of a row's names cell: lines trimmed, line breaks removed.
-QString RowNameText(const QString& cell);
+QString rowNameText(const QString& cell);
 // The folder of a row from its folders cell, cleaned into a relative folder name ending in "/"; "." and
 // ".." parts and leading separators are dropped, so the folder always lies inside the save folder.
-QString RowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate);
+QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate);
 // The image addresses of a URL cell: split at the separator (line breaks inside an entry are removed),
 // cleaned, "//" addresses with "http:" in front, relative ones behind the prefix; entries that are no
 // address dropped, and duplicates that differ only in case.
-QStringList ImageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix);
+QStringList imageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix);
 
 // The per-folder limit: folders are counted as files are planned into them; when a folder is full the
 // files go to the same path with "_2", "_3", ... after its last folder.

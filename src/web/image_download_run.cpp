@@ -25,7 +25,7 @@ constexpr int kWatchIntervalMs = 100;
 
 } // namespace
 
-QString ImageDownloadStatusLine(const ImageDownloadCounts& c) {
+QString imageDownloadStatusLine(const ImageDownloadCounts& c) {
     return QStringLiteral("строка: %1/%2   скачано: %3   ошибка: %4   взято из cache: %5")
         .arg(c.lastRowHandedOut)
         .arg(c.lastRow)
@@ -34,7 +34,7 @@ QString ImageDownloadStatusLine(const ImageDownloadCounts& c) {
         .arg(c.fromCache);
 }
 
-QString ImageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading) {
+QString imageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading) {
     if (!uploading)
         return QStringLiteral("ftp   (upload не включен)");
     return QStringLiteral("ftp   uploaded: %1   ошибка: %2").arg(c.uploaded).arg(c.notUploaded);
@@ -75,7 +75,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
         notifier_.show(app::kTableBusyMessage, app::MessageKind::Warning);
         return false;
     }
-    const ImageDownloadRunSettings runSettings = MakeImageDownloadRunSettings(settings, ftp, processing);
+    const ImageDownloadRunSettings runSettings = makeImageDownloadRunSettings(settings, ftp, processing);
     if (!runSettings.saveFolder.isEmpty())
         app::CreatePath(runSettings.saveFolder);
     if (runSettings.saveFolder.isEmpty() || !QFileInfo(runSettings.saveFolder).isDir()) {
@@ -186,14 +186,14 @@ void ImageDownloadRun::workerLoop() {
                 lastHanded_ = row;
                 const QString urlCell = source_.cellAtColRow(settings_.urlColumn, row);
                 const QString nameText = settings_.namesColumn > 0
-                                             ? RowNameText(source_.cellAtColRow(settings_.namesColumn, row))
+                                             ? rowNameText(source_.cellAtColRow(settings_.namesColumn, row))
                                              : QString();
                 const QString rowFolder =
                     settings_.foldersColumn > 0
-                        ? RowFolderName(source_.cellAtColRow(settings_.foldersColumn, row),
+                        ? rowFolderName(source_.cellAtColRow(settings_.foldersColumn, row),
                                         settings_.spaceReplacement, settings_.transliterate)
                         : QString();
-                plan = planner.planRow(ImageURLsOfCell(urlCell, settings_.inSeparator, settings_.urlPrefix),
+                plan = planner.planRow(imageURLsOfCell(urlCell, settings_.inSeparator, settings_.urlPrefix),
                                        nameText, rowFolder);
             }
             QString result;

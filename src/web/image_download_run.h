@@ -33,8 +33,8 @@ struct ImageDownloadCounts {
 };
 
 // "строка: ..." and "ftp ..." lines of the download window.
-QString ImageDownloadStatusLine(const ImageDownloadCounts& counts);
-QString ImageDownloadFtpStatusLine(const ImageDownloadCounts& counts, bool uploading);
+QString imageDownloadStatusLine(const ImageDownloadCounts& counts);
+QString imageDownloadFtpStatusLine(const ImageDownloadCounts& counts, bool uploading);
 
 // One run of the image download tool over the table of one tab. The run lives on the main thread; its
 // workers take rows one at a time under the run's lock, plan their files there (cache, folder counts,

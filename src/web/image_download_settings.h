@@ -12,7 +12,7 @@ struct ImageDownloadSettings {
     int startRow = 2;
     int namesColumn = 0;                     // 0: file names from the addresses
     QString separator = QStringLiteral(","); // "in[OUT]out" gives separate input and output separators
-    QString saveFolder = app::ContentPath(QStringLiteral("Images/"));
+    QString saveFolder = app::contentPath(QStringLiteral("Images/"));
     QString referencePrefix = QStringLiteral("images/");
     QString urlPrefix;           // turns relative addresses into absolute ones
     int maximalNameLength = 100; // 1..200
@@ -26,7 +26,7 @@ struct ImageDownloadSettings {
     bool uploadToFtp = false;
     bool useCache = true; // not kept in the project files
     bool saveCache = false;
-    QString cacheFile = app::ContentPath(QStringLiteral("downloaddata.txt"));
+    QString cacheFile = app::contentPath(QStringLiteral("downloaddata.txt"));
 
     bool operator==(const ImageDownloadSettings&) const = default;
 };

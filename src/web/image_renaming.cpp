@@ -13,7 +13,7 @@
 namespace gridora::web {
 
 QString defaultImagesFolder() {
-    return app::ContentPath(QStringLiteral("Images/"));
+    return app::contentPath(QStringLiteral("Images/"));
 }
 
 QString imageRenamingMessage(const ImageRenamingCounts& counts) {

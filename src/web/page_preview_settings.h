@@ -52,7 +52,7 @@ struct PagePreviewSettings {
                                                          kCellMarker};
     std::array<QString, kPreviewScriptCount> scripts;         // JavaScript of templates 1 and 2
     std::array<int, kPreviewScriptCount> resultColumns{1, 2}; // where each script's answer goes
-    QString localPrefix = app::ContentPath(QStringLiteral("Images/"));
+    QString localPrefix = app::contentPath(QStringLiteral("Images/"));
 };
 
 } // namespace gridora::web

@@ -144,7 +144,7 @@ bool CheckForDup(QStringView What, QStringView Where, QStringView Sep) {
     return false;
 }
 
-QString PrepareDownloadURL(QStringView URL) {
+QString prepareDownloadURL(QStringView URL) {
     QString s = ClearStringTails(URL).toString();
     s.replace(QStringLiteral("\\u002F"), QStringLiteral("/"));
     if (s.startsWith(u"//"))
@@ -157,7 +157,7 @@ QString PrepareDownloadURL(QStringView URL) {
     return s;
 }
 
-QByteArray EncodeUrlForRequest(QStringView URL) {
+QByteArray encodeUrlForRequest(QStringView URL) {
     static const char kHex[] = "0123456789ABCDEF";
     const QByteArray utf8 = URL.toUtf8();
     QByteArray out;

@@ -40,10 +40,10 @@ bool CheckForDup(QStringView What, QStringView Where, QStringView Sep);
 
 // The address a download asks for: trimmed, "\u002F" read as "/", "//" addresses with "http:" in front,
 // an address without a scheme with "http://" in front, the fragment from "#" on dropped.
-QString PrepareDownloadURL(QStringView URL);
+QString prepareDownloadURL(QStringView URL);
 
 // The address as a request line carries it: spaces, control characters and every character beyond
 // ASCII as percent codes of their UTF-8 bytes; everything else (an existing "%" code too) unchanged.
-QByteArray EncodeUrlForRequest(QStringView URL);
+QByteArray encodeUrlForRequest(QStringView URL);
 
 } // namespace gridora::web

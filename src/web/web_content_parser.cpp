@@ -89,7 +89,7 @@ FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits
     options.limits = limits;
     options.abort = abort;
     QByteArray body;
-    const HttpGetResult result = HttpGet(EncodeUrlForRequest(text::URLEncodeToParsing(url)), options,
+    const HttpGetResult result = httpGet(encodeUrlForRequest(text::URLEncodeToParsing(url)), options,
                                          [&body](long, const char* data, qsizetype size) {
                                              body.append(data, size);
                                              return true;

@@ -41,13 +41,13 @@ GridSelection sel(int left, int top, int right, int bottom) {
 
 TEST_F(ClipboardFixture, CopyWritesCellsBetweenMarkersAndASingleCellAlone) {
     load({{"a", "b", "x"}, {"c", "d"}});
-    ASSERT_TRUE(CopySGCells(grid(), sel(1, 1, 2, 2), clipboard));
+    ASSERT_TRUE(copySGCells(grid(), sel(1, 1, 2, 2), clipboard));
     EXPECT_EQ(clipboard.text(), QStringLiteral("a[CSVCS]b[CSVLB]c[CSVCS]d"));
-    ASSERT_TRUE(CopySGCells(grid(), sel(3, 1, 3, 1), clipboard));
+    ASSERT_TRUE(copySGCells(grid(), sel(3, 1, 3, 1), clipboard));
     EXPECT_EQ(clipboard.text(), QStringLiteral("x"));
 
     clipboard.setText(QStringLiteral("kept"));
-    EXPECT_FALSE(CopySGCells(grid(), GridSelection{}, clipboard));
+    EXPECT_FALSE(copySGCells(grid(), GridSelection{}, clipboard));
     EXPECT_EQ(clipboard.text(), QStringLiteral("kept"));
     EXPECT_FALSE(ws.sheet(slot).modified());
 }
@@ -76,7 +76,7 @@ TEST_F(ClipboardFixture, PasteWritesEachSegmentWhereTheMarkersPutIt) {
         });
         markUnmodified(ws, slot);
         clipboard.setText(c.text);
-        ASSERT_TRUE(PasteSGCells(ws, slot, sel(5, 10, 9, 20), clipboard));
+        ASSERT_TRUE(pasteSGCells(ws, slot, sel(5, 10, 9, 20), clipboard));
         for (const auto& [col, row, text] : c.cells)
             EXPECT_EQ(grid().cellAtColRow(col, row), text) << col << "," << row;
         EXPECT_TRUE(ws.sheet(slot).modified()); // also when nothing was written
@@ -86,8 +86,8 @@ TEST_F(ClipboardFixture, PasteWritesEachSegmentWhereTheMarkersPutIt) {
 
 TEST_F(ClipboardFixture, CopyAndPasteReproduceABlockAtAnySelectionsTopLeftCell) {
     load({{"h1", "h2", "h3"}, {"a", "b", "c"}, {"d", "e", "f"}});
-    ASSERT_TRUE(CopySGCells(grid(), sel(1, 2, 3, 3), clipboard));
-    ASSERT_TRUE(PasteSGCells(ws, slot, sel(4, 6, 4, 6), clipboard));
+    ASSERT_TRUE(copySGCells(grid(), sel(1, 2, 3, 3), clipboard));
+    ASSERT_TRUE(pasteSGCells(ws, slot, sel(4, 6, 4, 6), clipboard));
     EXPECT_EQ(grid().rowTexts(6), (QStringList{"", "", "", "a", "b", "c"}));
     EXPECT_EQ(grid().rowTexts(7), (QStringList{"", "", "", "d", "e", "f"}));
     EXPECT_EQ(grid().rowCount(), 33);
@@ -102,7 +102,7 @@ TEST_F(ClipboardFixture, PasteGrowsTheTableOnceToTakeTheBlockAndUndoShrinksItBac
     }
     clipboard.setText(text);
     const quint64 before = ws.revision(slot);
-    ASSERT_TRUE(PasteSGCells(ws, slot, sel(31, 30, 31, 30), clipboard));
+    ASSERT_TRUE(pasteSGCells(ws, slot, sel(31, 30, 31, 30), clipboard));
     EXPECT_EQ(ws.revision(slot), before + 1); // one edit
     EXPECT_EQ(grid().rowCount(), 80);
     EXPECT_EQ(grid().colCount(), 34);
@@ -119,16 +119,16 @@ TEST_F(ClipboardFixture, PasteGrowsTheTableOnceToTakeTheBlockAndUndoShrinksItBac
 TEST_F(ClipboardFixture, CellTextsWithTabsLineBreaksAndQuotesSurviveCopyAndPasteBetweenTabs) {
     const QString odd = QStringLiteral("first\tsecond\r\n\"quoted\"\nlone LF\r[CSV");
     load({{odd, "  spaced  "}});
-    ASSERT_TRUE(CopySGCells(grid(), sel(1, 1, 2, 1), clipboard));
+    ASSERT_TRUE(copySGCells(grid(), sel(1, 1, 2, 1), clipboard));
     const int other = ws.createBlankSheet();
-    ASSERT_TRUE(PasteSGCells(ws, other, sel(2, 3, 2, 3), clipboard));
+    ASSERT_TRUE(pasteSGCells(ws, other, sel(2, 3, 2, 3), clipboard));
     EXPECT_EQ(ws.sheet(other).grid().cellAtColRow(2, 3), odd);
     EXPECT_EQ(ws.sheet(other).grid().cellAtColRow(3, 3), QStringLiteral("  spaced  "));
 }
 
 TEST_F(ClipboardFixture, CutCopiesThenEmptiesAndClearEmptiesBothUndoable) {
     load({{"a", "b", "c"}, {"d", "e", "f"}});
-    ASSERT_TRUE(CutSGCells(ws, slot, sel(2, 1, 3, 2), clipboard));
+    ASSERT_TRUE(cutSGCells(ws, slot, sel(2, 1, 3, 2), clipboard));
     EXPECT_EQ(clipboard.text(), QStringLiteral("b[CSVCS]c[CSVLB]e[CSVCS]f"));
     EXPECT_EQ(grid().rowTexts(1), QStringList{"a"});
     EXPECT_EQ(grid().rowTexts(2), QStringList{"d"});
@@ -136,7 +136,7 @@ TEST_F(ClipboardFixture, CutCopiesThenEmptiesAndClearEmptiesBothUndoable) {
     ASSERT_TRUE(ws.restoreSnapshot(slot));
     EXPECT_EQ(grid().rowTexts(1), (QStringList{"a", "b", "c"}));
 
-    ASSERT_TRUE(ClearSGCells(ws, slot, sel(1, 2, 2, 40))); // reaches past the table: cut to it
+    ASSERT_TRUE(clearSGCells(ws, slot, sel(1, 2, 2, 40))); // reaches past the table: cut to it
     EXPECT_EQ(grid().rowTexts(2), (QStringList{"", "", "f"}));
     EXPECT_EQ(grid().rowTexts(1), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(grid().rowCount(), 33);
@@ -150,11 +150,11 @@ TEST_F(ClipboardFixture, ChangingCommandsLeaveABusyTabAlone) {
     BusyGuard guard = ws.tryMarkBusy(slot);
     ASSERT_TRUE(guard);
     const quint64 revision = ws.revision(slot);
-    EXPECT_FALSE(PasteSGCells(ws, slot, sel(1, 1, 1, 1), clipboard));
-    EXPECT_FALSE(CutSGCells(ws, slot, sel(1, 1, 1, 1), clipboard));
-    EXPECT_FALSE(ClearSGCells(ws, slot, sel(1, 1, 1, 1)));
-    EXPECT_FALSE(PasteValueToSGCells(ws, slot, sel(1, 1, 1, 1), clipboard));
-    EXPECT_FALSE(PasteLinesToSGColumn(ws, slot, 1, 1, clipboard));
+    EXPECT_FALSE(pasteSGCells(ws, slot, sel(1, 1, 1, 1), clipboard));
+    EXPECT_FALSE(cutSGCells(ws, slot, sel(1, 1, 1, 1), clipboard));
+    EXPECT_FALSE(clearSGCells(ws, slot, sel(1, 1, 1, 1)));
+    EXPECT_FALSE(pasteValueToSGCells(ws, slot, sel(1, 1, 1, 1), clipboard));
+    EXPECT_FALSE(pasteLinesToSGColumn(ws, slot, 1, 1, clipboard));
     EXPECT_FALSE(PasteClipboardExcelTableToStringGrid(ws, slot, clipboard, notifier, progress));
     EXPECT_EQ(ws.revision(slot), revision);
     EXPECT_EQ(clipboard.text(), QStringLiteral("x"));
@@ -163,41 +163,41 @@ TEST_F(ClipboardFixture, ChangingCommandsLeaveABusyTabAlone) {
 
 TEST_F(ClipboardFixture, CopiesTheTextOfCellsAndOfAColumn) {
     load({{"Name", "Price"}, {" a ", "1"}, {"", "2"}, {"b c", ""}, {"  ", "3"}});
-    ASSERT_TRUE(CopySGCellsText(grid(), sel(1, 2, 2, 4), clipboard));
+    ASSERT_TRUE(copySGCellsText(grid(), sel(1, 2, 2, 4), clipboard));
     EXPECT_EQ(clipboard.text(), QStringLiteral(" a  1\r\n 2\r\nb c "));
 
-    CopySGColumnText(grid(), 1, clipboard); // no header, trimmed, empty cells skipped
+    copySGColumnText(grid(), 1, clipboard); // no header, trimmed, empty cells skipped
     EXPECT_EQ(clipboard.text(), QStringLiteral("a\r\nb c"));
-    CopySGColumnText(grid(), 0, clipboard);
+    copySGColumnText(grid(), 0, clipboard);
     EXPECT_EQ(clipboard.text(), QString());
-    CopySGColumnText(grid(), 7, clipboard);
+    copySGColumnText(grid(), 7, clipboard);
     EXPECT_EQ(clipboard.text(), QString());
 }
 
 TEST_F(ClipboardFixture, PasteLinesSkipsEmptyLinesAcceptsEveryLineBreakAndGrowsAtTheEnd) {
     load({{"h"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}});
     clipboard.setText(QStringLiteral(" a \r\n\r\nb\nc\rd"));
-    ASSERT_TRUE(PasteLinesToSGColumn(ws, slot, 1, 2, clipboard));
+    ASSERT_TRUE(pasteLinesToSGColumn(ws, slot, 1, 2, clipboard));
     EXPECT_EQ(columnTexts(grid(), 1, 6), (QStringList{"h", "a", "b", "c", "d", "5"}));
     EXPECT_TRUE(ws.sheet(slot).undoAvailable());
 
     clipboard.setText(QStringLiteral("x\r\ny\r\nz"));
-    ASSERT_TRUE(PasteLinesToSGColumn(ws, slot, 2, 32, clipboard));
+    ASSERT_TRUE(pasteLinesToSGColumn(ws, slot, 2, 32, clipboard));
     EXPECT_EQ(grid().rowCount(), 35);
     EXPECT_EQ(grid().cellAtColRow(2, 34), QStringLiteral("z"));
     EXPECT_EQ(grid().cellAtColRow(0, 34), QStringLiteral("34"));
 
     clipboard.setText(QString());
     const quint64 revision = ws.revision(slot);
-    EXPECT_FALSE(PasteLinesToSGColumn(ws, slot, 2, 2, clipboard));
-    EXPECT_FALSE(PasteLinesToSGColumn(ws, slot, 0, 2, clipboard));
+    EXPECT_FALSE(pasteLinesToSGColumn(ws, slot, 2, 2, clipboard));
+    EXPECT_FALSE(pasteLinesToSGColumn(ws, slot, 0, 2, clipboard));
     EXPECT_EQ(ws.revision(slot), revision);
 }
 
 TEST_F(ClipboardFixture, OneValueGoesWholeIntoEverySelectedCell) {
     load({{"a", "b", "c"}, {"d", "e", "f"}});
     clipboard.setText(QStringLiteral("line 1\r\nline 2"));
-    ASSERT_TRUE(PasteValueToSGCells(ws, slot, sel(2, 1, 4, 2), clipboard));
+    ASSERT_TRUE(pasteValueToSGCells(ws, slot, sel(2, 1, 4, 2), clipboard));
     EXPECT_EQ(grid().rowTexts(1),
               (QStringList{"a", "line 1\r\nline 2", "line 1\r\nline 2", "line 1\r\nline 2"}));
     EXPECT_EQ(grid().rowTexts(2),

@@ -97,7 +97,7 @@ TEST_F(SortFixture, GETFloatFromStringReadsTheNumberInAKey) {
     }
     EXPECT_EQ(GETFloatFromString(u"нет", true), 2147483647.0);
     EXPECT_EQ(GETFloatFromString(u"-", false), -2147483647.0);
-    EXPECT_FALSE(SortKeyNumber(u"abc").has_value());
+    EXPECT_FALSE(sortKeyNumber(u"abc").has_value());
 }
 
 TEST_F(SortFixture, BlankKeysEndUpAtTheBottomInTheirOrderInEveryMode) {
@@ -117,7 +117,7 @@ TEST_F(SortFixture, SelectingModesGatherTheMatchingRowsSortedAtTheTop) {
     EXPECT_EQ(origins(9), (QStringList{"9", "5", "2", "4", "6", "8", "10", "3", "7"}));
     EXPECT_EQ(range.first, 2);
     EXPECT_EQ(range.last, 3);
-    EXPECT_EQ(SortRangeLabel(range), QStringLiteral("Диапазон номеров строк полученной выборки: 2-3"));
+    EXPECT_EQ(sortRangeLabel(range), QStringLiteral("Диапазон номеров строк полученной выборки: 2-3"));
 
     // Sorting again within that range only touches the matching rows.
     const QStringList below = origins(9).mid(2);
@@ -200,7 +200,7 @@ TEST_F(SortFixture, NothingHappensWithoutAValueARangeOrWhileBusy) {
     const quint64 revision = ws.revision(slot);
     EXPECT_FALSE(sort(SortMode::StartsWith, QStringLiteral("  ")));
     EXPECT_EQ(range.first, -1);
-    EXPECT_EQ(SortRangeLabel(range), QStringLiteral("Диапазон номеров строк полученной выборки: N/A"));
+    EXPECT_EQ(sortRangeLabel(range), QStringLiteral("Диапазон номеров строк полученной выборки: N/A"));
     EXPECT_FALSE(SortSGByColumn(ws, slot, SortRequest{}, true, range));
     {
         BusyGuard guard = ws.tryMarkBusy(slot);

@@ -24,20 +24,20 @@ struct CommandsFixture : ::testing::Test {
 } // namespace
 
 TEST_F(CommandsFixture, TableSelectionCoversTheFilledPartOrTheWholeEmptyGrid) {
-    EXPECT_EQ(TableSelectionOfSG(grid(), true), (GridSelection{1, 1, 32, 32}));
+    EXPECT_EQ(tableSelectionOfSG(grid(), true), (GridSelection{1, 1, 32, 32}));
     putCells(ws, slot, [](Grid& g) {
         g.setCellAtColRow(4, 3, QStringLiteral("x"));
         g.setCellAtColRow(2, 10, QStringLiteral("y"));
     });
-    EXPECT_EQ(TableSelectionOfSG(grid(), true), (GridSelection{1, 1, 4, 10}));
-    EXPECT_EQ(TableSelectionOfSG(grid(), false), (GridSelection{1, 2, 4, 10}));
+    EXPECT_EQ(tableSelectionOfSG(grid(), true), (GridSelection{1, 1, 4, 10}));
+    EXPECT_EQ(tableSelectionOfSG(grid(), false), (GridSelection{1, 2, 4, 10}));
 }
 
 TEST_F(CommandsFixture, EntireRowsSpanTheFilledColumnsOfTheSelectedRows) {
-    EXPECT_FALSE(EntireRowsSelection(grid(), {2, 5, 3, 7}).has_value()); // no data yet
+    EXPECT_FALSE(entireRowsSelection(grid(), {2, 5, 3, 7}).has_value()); // no data yet
     load({{"a", "b", "c", "d"}});
-    EXPECT_EQ(EntireRowsSelection(grid(), {2, 5, 3, 7}), (GridSelection{1, 5, 4, 7}));
-    EXPECT_FALSE(EntireRowsSelection(grid(), GridSelection{}).has_value());
+    EXPECT_EQ(entireRowsSelection(grid(), {2, 5, 3, 7}), (GridSelection{1, 5, 4, 7}));
+    EXPECT_FALSE(entireRowsSelection(grid(), GridSelection{}).has_value());
 }
 
 TEST_F(CommandsFixture, InsertAndDeleteRowsAndColumnsAtTheCurrentCell) {
@@ -60,7 +60,7 @@ TEST_F(CommandsFixture, InsertAndDeleteRowsAndColumnsAtTheCurrentCell) {
         SCOPED_TRACE(int(c.edit));
         load({{"a", "b", "c"}, {"d", "e"}, {"f"}});
         markUnmodified(ws, slot);
-        ASSERT_TRUE(RunRowColumnEdit(ws, slot, c.edit, 2, 2, notifier));
+        ASSERT_TRUE(runRowColumnEdit(ws, slot, c.edit, 2, 2, notifier));
         EXPECT_EQ(grid().rowTexts(1), c.row1);
         EXPECT_EQ(columnTexts(grid(), 1, int(c.column1.size())), c.column1);
         EXPECT_EQ(grid().colCount(), c.colCount);
@@ -76,7 +76,7 @@ TEST_F(CommandsFixture, InsertAndDeleteRowsAndColumnsAtTheCurrentCell) {
 
 TEST_F(CommandsFixture, DeletingTheLastRowKeepsTheCountAndEmptiesIt) {
     putCells(ws, slot, [](Grid& g) { g.setCellAtColRow(1, 32, QStringLiteral("last")); });
-    ASSERT_TRUE(RunRowColumnEdit(ws, slot, RowColumnEdit::DeleteRow, 1, 32, notifier));
+    ASSERT_TRUE(runRowColumnEdit(ws, slot, RowColumnEdit::DeleteRow, 1, 32, notifier));
     EXPECT_EQ(grid().rowCount(), 33);
     EXPECT_EQ(GETLastRow(grid()), 0);
 }
@@ -84,11 +84,11 @@ TEST_F(CommandsFixture, DeletingTheLastRowKeepsTheCountAndEmptiesIt) {
 TEST_F(CommandsFixture, WithoutACurrentCellTheCommandsSayWhatToClickAndChangeNothing) {
     load({{"a"}});
     const quint64 revision = ws.revision(slot);
-    EXPECT_FALSE(RunRowColumnEdit(ws, slot, RowColumnEdit::InsertColumnLeft, 0, 3, notifier));
-    EXPECT_FALSE(RunRowColumnEdit(ws, slot, RowColumnEdit::DeleteRow, 3, 0, notifier));
-    EXPECT_FALSE(CopySGColumnToRight(ws, slot, 0, ColumnCopy::All, notifier));
-    EXPECT_FALSE(DuplicateSGColumn(ws, slot, 0, notifier));
-    EXPECT_FALSE(SortSGColumnsByName(ws, slot, 0, notifier));
+    EXPECT_FALSE(runRowColumnEdit(ws, slot, RowColumnEdit::InsertColumnLeft, 0, 3, notifier));
+    EXPECT_FALSE(runRowColumnEdit(ws, slot, RowColumnEdit::DeleteRow, 3, 0, notifier));
+    EXPECT_FALSE(copySGColumnToRight(ws, slot, 0, ColumnCopy::All, notifier));
+    EXPECT_FALSE(duplicateSGColumn(ws, slot, 0, notifier));
+    EXPECT_FALSE(sortSGColumnsByName(ws, slot, 0, notifier));
     EXPECT_EQ(notifier.texts(),
               (QStringList{kClickColumnFirstMessage, kClickRowFirstMessage, kClickColumnFirstMessage,
                            kClickColumnFirstMessage, kClickColumnFirstMessage}));
@@ -96,7 +96,7 @@ TEST_F(CommandsFixture, WithoutACurrentCellTheCommandsSayWhatToClickAndChangeNot
     EXPECT_FALSE(ws.sheet(slot).undoAvailable());
 
     // A column past the grid's end is an error the user is told about.
-    EXPECT_FALSE(RunRowColumnEdit(ws, slot, RowColumnEdit::DeleteColumn, 40, 1, notifier));
+    EXPECT_FALSE(runRowColumnEdit(ws, slot, RowColumnEdit::DeleteColumn, 40, 1, notifier));
     EXPECT_EQ(notifier.texts().last(), kTableEditErrorMessage);
     EXPECT_EQ(ws.revision(slot), revision);
 }
@@ -116,13 +116,13 @@ TEST_F(CommandsFixture, CopyingAColumnIntoItsRightNeighbour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
         load({{"h", "t1"}, {" x ", "t2"}, {"", "t3"}, {"  ", "t4"}, {"y", " \u00A0"}});
-        ASSERT_TRUE(CopySGColumnToRight(ws, slot, 1, c.mode, notifier));
+        ASSERT_TRUE(copySGColumnToRight(ws, slot, 1, c.mode, notifier));
         EXPECT_EQ(columnTexts(grid(), 2, 5), c.target);
         EXPECT_EQ(columnTexts(grid(), 1, 5), (QStringList{"h", " x ", "", "  ", "y"}));
         EXPECT_TRUE(ws.sheet(slot).undoAvailable());
     }
     const quint64 revision = ws.revision(slot);
-    EXPECT_FALSE(CopySGColumnToRight(ws, slot, 32, ColumnCopy::All, notifier)); // no right neighbour
+    EXPECT_FALSE(copySGColumnToRight(ws, slot, 32, ColumnCopy::All, notifier)); // no right neighbour
     EXPECT_EQ(ws.revision(slot), revision);
 }
 
@@ -133,7 +133,7 @@ TEST_F(CommandsFixture, DuplicateAColumnIntoANewColumnRightOfIt) {
         g.setRowTexts(
             r, {QStringLiteral("a%1").arg(r), QStringLiteral("b%1").arg(r), QStringLiteral("c%1").arg(r)});
     putTable(ws, slot, g);
-    ASSERT_TRUE(DuplicateSGColumn(ws, slot, 2, notifier));
+    ASSERT_TRUE(duplicateSGColumn(ws, slot, 2, notifier));
     EXPECT_EQ(grid().colCount(), 34);
     EXPECT_EQ(grid().rowTexts(1), (QStringList{"a1", "b1", "b1", "c1"}));
     EXPECT_EQ(grid().rowTexts(50), (QStringList{"a50", "b50", "b50", "c50"}));
@@ -144,7 +144,7 @@ TEST_F(CommandsFixture, DuplicateAColumnIntoANewColumnRightOfIt) {
 
 TEST_F(CommandsFixture, SortColumnsByTheirNames) {
     load({{"id", "Цена", "артикул", "Brand"}, {"1", "100", "A-1", "X"}});
-    ASSERT_TRUE(SortSGColumnsByName(ws, slot, 2, notifier));
+    ASSERT_TRUE(sortSGColumnsByName(ws, slot, 2, notifier));
     EXPECT_EQ(grid().rowTexts(1), (QStringList{"id", "Brand", "артикул", "Цена"}));
     EXPECT_EQ(grid().rowTexts(2), (QStringList{"1", "X", "A-1", "100"}));
     EXPECT_TRUE(ws.sheet(slot).undoAvailable());
@@ -156,7 +156,7 @@ TEST_F(CommandsFixture, TransposeSwapsRowsAndColumnsAndTwiceRestores) {
         for (int c = 1; c <= 5; ++c)
             g.setCellAtColRow(c, r, QStringLiteral("%1/%2").arg(c).arg(r));
     putTable(ws, slot, g);
-    ASSERT_TRUE(TransposeSG(ws, slot));
+    ASSERT_TRUE(transposeSG(ws, slot));
     EXPECT_EQ(grid().colCount(), 40);
     EXPECT_EQ(grid().rowCount(), 8);
     int lastRow = 0;
@@ -168,7 +168,7 @@ TEST_F(CommandsFixture, TransposeSwapsRowsAndColumnsAndTwiceRestores) {
     EXPECT_EQ(grid().cellAtColRow(0, 5), QStringLiteral("5"));
     EXPECT_TRUE(ws.sheet(slot).modified());
 
-    ASSERT_TRUE(TransposeSG(ws, slot));
+    ASSERT_TRUE(transposeSG(ws, slot));
     EXPECT_EQ(grid().colCount(), 8);
     EXPECT_EQ(grid().rowCount(), 40);
     for (int r = 1; r <= 3; ++r)

@@ -31,7 +31,7 @@ struct Actions {
 
     QList<QStringList> run(const QList<QStringList>& rows, const QString& script) {
         CsvTable table = tableOf(rows);
-        EXPECT_TRUE(PROceedMainCSV(table, PrepareActionList(script), context));
+        EXPECT_TRUE(PROceedMainCSV(table, prepareActionList(script), context));
         return tableTexts(table);
     }
 };
@@ -43,7 +43,7 @@ QStringList filesIn(const QString& folder) {
 } // namespace
 
 TEST(ActionScript, LinesAreTrimmedAndPrefixesMatchTheirCaseOnly) {
-    EXPECT_EQ(PrepareActionList("  [SPECIAL1]  \r\n\r\n\t\n[x]\r"), QStringList({"[SPECIAL1]", "[x]"}));
+    EXPECT_EQ(prepareActionList("  [SPECIAL1]  \r\n\r\n\t\n[x]\r"), QStringList({"[SPECIAL1]", "[x]"}));
     const QList<QStringList> rows{{"id", "n"}, {"1", "a"}, {"1", "a"}};
     Actions a;
     EXPECT_EQ(a.run(rows, "  [DELDUP]:|1  "), (QList<QStringList>{{"id", "n"}, {"1", "a"}}));

@@ -44,8 +44,8 @@ TEST(CsvFileManager, SixOrders) {
         {CsvListOrder::SmallestFirst, {"A.csv", "b.csv", "c.CSV"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(names(LoadCSVSFromDirectory(folder.folder(), c.order)), c.names) << int(c.order);
-    EXPECT_TRUE(LoadCSVSFromDirectory(folder.path("missing"), CsvListOrder::NameAscending).isEmpty());
+        EXPECT_EQ(names(loadCSVSFromDirectory(folder.folder(), c.order)), c.names) << int(c.order);
+    EXPECT_TRUE(loadCSVSFromDirectory(folder.path("missing"), CsvListOrder::NameAscending).isEmpty());
 }
 
 TEST(CsvFileManager, SizesInKilobytesRoundedUpIn64Bits) {
@@ -128,12 +128,12 @@ TEST(CsvFileManager, TiesKeepTheFolderOrderOneWayAndReverseItTheOther) {
     const QDateTime when = QDateTime::currentDateTime().addDays(-2);
     for (const char* name : {"x.csv", "y.csv", "z.csv", "w.csv"})
         setTime(folder.write(name, "same"), when);
-    QStringList found = names(LoadCSVSFromDirectory(folder.folder(), CsvListOrder::LargestFirst));
-    QStringList reversed = names(LoadCSVSFromDirectory(folder.folder(), CsvListOrder::SmallestFirst));
+    QStringList found = names(loadCSVSFromDirectory(folder.folder(), CsvListOrder::LargestFirst));
+    QStringList reversed = names(loadCSVSFromDirectory(folder.folder(), CsvListOrder::SmallestFirst));
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(found, reversed);
-    found = names(LoadCSVSFromDirectory(folder.folder(), CsvListOrder::NewestFirst));
-    reversed = names(LoadCSVSFromDirectory(folder.folder(), CsvListOrder::OldestFirst));
+    found = names(loadCSVSFromDirectory(folder.folder(), CsvListOrder::NewestFirst));
+    reversed = names(loadCSVSFromDirectory(folder.folder(), CsvListOrder::OldestFirst));
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(found, reversed);
 }

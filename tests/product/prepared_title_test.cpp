@@ -9,7 +9,7 @@ using namespace gridora::product;
 
 namespace {
 
-CompareTitlesRules MakeRules(const QString& replace, const QString& remove) {
+CompareTitlesRules makeRules(const QString& replace, const QString& remove) {
     CompareTitlesRules rules;
     LoadCompareTwoTitlesReplaceRules(rules, replace);
     LoadCompareTwoTitlesRemoveWordsRules(rules, remove);
@@ -57,7 +57,7 @@ const RuleSet kRuleSets[] = {
 
 TEST(PreparedTitle, SameAnswersAsThePlainComparisonOnATableOfPairs) {
     for (const RuleSet& set : kRuleSets) {
-        const CompareTitlesRules rules = MakeRules(set.replace, set.remove);
+        const CompareTitlesRules rules = makeRules(set.replace, set.remove);
         TitleComparer comparer(rules);
         std::vector<PreparedTitle> prepared;
         for (const QString& t : kTitles)
@@ -83,7 +83,7 @@ TEST(PreparedTitle, SameAnswersOnGeneratedTitles) {
                                  u"черный"_qs,   u"Black"_qs,   u"белый"_qs,  u"128GB"_qs, u"128"_qs,
                                  u"XYZ-1234"_qs, u"xyz1234"_qs, u"AB12CD"_qs, u"ёлка"_qs,  u"ЕЛКА"_qs,
                                  u"gb"_qs,       u"2шт."_qs,    u"кабель"_qs, u"USB"_qs,   u"USВ"_qs};
-    const CompareTitlesRules rules = MakeRules(u"телефон|смартфон\nшт|\nелка|ель"_qs, u"gb\nшт"_qs);
+    const CompareTitlesRules rules = makeRules(u"телефон|смартфон\nшт|\nелка|ель"_qs, u"gb\nшт"_qs);
     TitleComparer comparer(rules);
     std::mt19937 random(7);
     QStringList titles;
@@ -116,7 +116,7 @@ TEST(PreparedTitle, SameAnswersOnGeneratedTitles) {
 }
 
 TEST(PreparedTitle, HoldsSkuColourAndWordCounts) {
-    TitleComparer comparer(MakeRules(u"смартфон|"_qs, {}));
+    TitleComparer comparer(makeRules(u"смартфон|"_qs, {}));
     const PreparedTitle p = comparer.prepare(u"Смартфон XYZ-1234 черный xyz"_qs);
     EXPECT_EQ(p.sku, u"xyz1234"_qs);
     EXPECT_EQ(p.skuTrustLevel, 3);

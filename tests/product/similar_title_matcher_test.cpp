@@ -13,7 +13,7 @@ TEST(SimilarTitleMatcher, AnswersAsTheTitleComparisonWithEmptyRules) {
     const QString value = QStringLiteral("стул венский");
     const QStringList keys = {"стул венский дуб", "венский стул",      "стол венский", "стул", "",
                               "кресло",           "стул  венский 2шт", "stul venskiy"};
-    const app::KeyMatcher match = product::SimilarTitleMatcher(value);
+    const app::KeyMatcher match = product::similarTitleMatcher(value);
     for (const QString& key : keys)
         EXPECT_EQ(match(key), product::CompareTwoTitles({}, value, key, 1, 0, 1)) << key.toStdString();
 }
@@ -25,7 +25,7 @@ TEST(SimilarTitleMatcher, GathersTheSameProductsAtTheTopOfASort) {
              gridWithRows({{"Название"}, {"Кресло"}, {"Венский СТУЛ"}, {"Стол"}, {"стул венский, бук"}}));
     app::SortRange range;
     ASSERT_TRUE(app::SortSGByColumn(ws, slot, {1, 2, app::SortMode::SimilarTitle, " Стул Венский "}, false,
-                                    range, product::SimilarTitleMatcher));
+                                    range, product::similarTitleMatcher));
     const app::Grid& grid = ws.sheet(slot).grid();
     EXPECT_EQ(columnTexts(grid, 1, 5),
               (QStringList{"Название", "Венский СТУЛ", "стул венский, бук", "Кресло", "Стол"}));

@@ -6,7 +6,7 @@ using namespace gridora::product;
 
 namespace {
 
-CompareTitlesRules MakeRules(const QString& replace, const QString& remove) {
+CompareTitlesRules makeRules(const QString& replace, const QString& remove) {
     CompareTitlesRules rules;
     LoadCompareTwoTitlesReplaceRules(rules, replace);
     LoadCompareTwoTitlesRemoveWordsRules(rules, remove);
@@ -160,7 +160,7 @@ const CompareCase kCompareCases[] = {
 
 TEST(CompareTwoTitles, ModesAndRules) {
     for (const CompareCase& c : kCompareCases) {
-        const CompareTitlesRules rules = MakeRules(c.replace, c.remove);
+        const CompareTitlesRules rules = makeRules(c.replace, c.remove);
         EXPECT_EQ(CompareTwoTitles(rules, c.title1, c.title2, c.words, c.sku, c.minimum), c.same) << c.name;
     }
 }
@@ -184,7 +184,7 @@ TEST(MakeFancyTitle, WordsAsTheTitleSpellsThem) {
         {u""_qs, {}, u""_qs},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MakeFancyTitle(MakeRules(c.replace, {}), c.title), c.fancy) << c.title.toStdString();
+        EXPECT_EQ(MakeFancyTitle(makeRules(c.replace, {}), c.title), c.fancy) << c.title.toStdString();
 }
 
 TEST(removeTitleWords, DeletesWholeLetterRuns) {

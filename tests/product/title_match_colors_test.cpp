@@ -67,7 +67,7 @@ TEST(TitleMatchColors, ColoursBothTitleCellsOfTheDataRowsWithoutMarkingTheTab) {
     EXPECT_FALSE(workspace.sheet(slot).modified()); // the same marks again change nothing
 
     // a column outside the grid reads as empty
-    EXPECT_EQ(TitleMatchMarks(workspace.sheet(slot).grid(), 1, 90), (std::vector<std::uint8_t>{2, 2, 2, 1}));
+    EXPECT_EQ(titleMatchMarks(workspace.sheet(slot).grid(), 1, 90), (std::vector<std::uint8_t>{2, 2, 2, 1}));
     workspace.closeSheet(slot);
     EXPECT_EQ(colorizeTitleMatches(workspace, slot, 1, 2), -1);
 }
@@ -78,7 +78,7 @@ TEST(TitleMatchColors, ManyRowsOnAllCoresMatchOneByOne) {
         grid.setCellAtColRow(1, row, u"Стол дуб "_qs + QString::number(row % 7));
         grid.setCellAtColRow(2, row, u"дуб "_qs + QString::number(row % 5) + u" стол"_qs);
     }
-    const std::vector<std::uint8_t> marks = TitleMatchMarks(grid, 1, 2);
+    const std::vector<std::uint8_t> marks = titleMatchMarks(grid, 1, 2);
     ASSERT_EQ(marks.size(), 20000u);
     for (int row = 2; row < 20002; ++row) {
         int c1 = 0;

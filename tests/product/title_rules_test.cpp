@@ -33,7 +33,7 @@ TEST(TitleRules, VerticalLineIsAppendedOnlyWhenMissing) {
 }
 
 // Each rule in list order, acting on every word equal to its from: the plain reading of the rules.
-QString ApplyRulesOneByOne(const QList<TitleRule>& rules, QString word) {
+QString applyRulesOneByOne(const QList<TitleRule>& rules, QString word) {
     for (const TitleRule& r : rules)
         if (!word.isEmpty() && word == r.from)
             word = r.to;
@@ -54,7 +54,7 @@ TEST(TitleRules, ApplyChainsInListOrder) {
     for (const auto& c : cases) {
         const TitleRuleList list = parseTitleRules(c.rules);
         EXPECT_EQ(list.apply(c.word), c.result) << c.rules.toStdString();
-        EXPECT_EQ(ApplyRulesOneByOne(list.rules(), c.word), c.result);
+        EXPECT_EQ(applyRulesOneByOne(list.rules(), c.word), c.result);
     }
 }
 
@@ -73,7 +73,7 @@ TEST(TitleRules, ApplyAgreesWithTheOneByOneReadingOnManyRuleSets) {
             rules.append({alphabet[next(4)], alphabet[next(5)]});
         const TitleRuleList list(rules);
         for (int w = 0; w < 4; ++w)
-            EXPECT_EQ(list.apply(alphabet[w]), ApplyRulesOneByOne(rules, alphabet[w]));
+            EXPECT_EQ(list.apply(alphabet[w]), applyRulesOneByOne(rules, alphabet[w]));
     }
 }
 

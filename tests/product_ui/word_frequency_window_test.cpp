@@ -20,7 +20,7 @@ using product::ui::WordFrequencyWindow;
 
 namespace {
 
-QAction* MenuAction(QMenu* menu, const QString& text) {
+QAction* menuAction(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())
         if (a->text() == text)
             return a;
@@ -48,15 +48,15 @@ TEST(WordFrequencyWindow, TheGridMenuCountsTheSelectedCells) {
     EXPECT_EQ(w->resultList()->count(), 5);
     EXPECT_FALSE(w->stopButton()->isEnabled());
 
-    QAction* colours = MenuAction(w->resultMenu(), u"Выделить цвета"_qs);
+    QAction* colours = menuAction(w->resultMenu(), u"Выделить цвета"_qs);
     ASSERT_NE(colours, nullptr);
     colours->trigger();
-    MenuAction(w->resultMenu(), u"Копировать выделенное в буфер (с частотностью)"_qs)->trigger();
+    menuAction(w->resultMenu(), u"Копировать выделенное в буфер (с частотностью)"_qs)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"черный - 2\r\nбелый - 1"_qs);
-    MenuAction(w->resultMenu(), u"Выделить все, кроме цветов и скопировать в буфер"_qs)->trigger();
+    menuAction(w->resultMenu(), u"Выделить все, кроме цветов и скопировать в буфер"_qs)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"стол\r\nстул\r\nшкаф"_qs);
-    MenuAction(w->resultMenu(), u"Инверсия выделения"_qs)->trigger();
-    MenuAction(w->resultMenu(), u"Копировать выделенное в буфер с добавлением вертикальной черты"_qs)
+    menuAction(w->resultMenu(), u"Инверсия выделения"_qs)->trigger();
+    menuAction(w->resultMenu(), u"Копировать выделенное в буфер с добавлением вертикальной черты"_qs)
         ->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"черный|\r\nбелый|"_qs);
 

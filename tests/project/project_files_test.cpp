@@ -256,7 +256,7 @@ TEST(ProjectFiles, ASettingHoldingATagMarkerIsNotSavedAndTheSaveSaysWhich) {
     ASSERT_TRUE(f.files.SavePROjectToAFile(project));
     ASSERT_EQ(f.notifier.messages.size(), 1);
     EXPECT_EQ(f.notifier.messages.first().kind, app::MessageKind::Warning);
-    EXPECT_EQ(f.notifier.messages.first().text, UnstorableSettingsMessage(project, {"F46_SYNEDIT1"}));
+    EXPECT_EQ(f.notifier.messages.first().text, unstorableSettingsMessage(project, {"F46_SYNEDIT1"}));
     EXPECT_TRUE(f.notifier.messages.first().text.contains(QStringLiteral("F46_SYNEDIT1")));
     EXPECT_FALSE(f.fileText(project).contains(QStringLiteral("F46_SYNEDIT1")));
     EXPECT_TRUE(f.fileText(project).contains(QStringLiteral("<F1_FILELIST>")));

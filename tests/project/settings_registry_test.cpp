@@ -318,8 +318,8 @@ TEST(SettingsRegistry, AValueHoldingATagMarkerIsLeftOutAndNamed) {
 
 TEST(SettingsRegistry, FindTagMarkerFindsOnlyWholeMarkersOfTheGivenTags) {
     const QSet<QString> tags{QStringLiteral("A"), QStringLiteral("F12_MEMO2")};
-    EXPECT_EQ(FindTagMarker(u"x</A>y", tags), QStringLiteral("</A>"));
-    EXPECT_EQ(FindTagMarker(u"<b><A>", tags), QStringLiteral("<A>"));
-    EXPECT_EQ(FindTagMarker(u"<AB></a><A", tags), QString());
-    EXPECT_EQ(FindTagMarker(u"", tags), QString());
+    EXPECT_EQ(findTagMarker(u"x</A>y", tags), QStringLiteral("</A>"));
+    EXPECT_EQ(findTagMarker(u"<b><A>", tags), QStringLiteral("<A>"));
+    EXPECT_EQ(findTagMarker(u"<AB></a><A", tags), QString());
+    EXPECT_EQ(findTagMarker(u"", tags), QString());
 }

@@ -2,10 +2,7 @@
 #include "rules/rule_file_cache.h"
 
 #include "rule_case.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "rule_files_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +10,7 @@ using namespace gridora::rules;
 
 namespace {
 
-class RuleFiles : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        initRuleEngine();
-    }
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    }
-    QString load(const QString& path) { return QStringLiteral("[LOADFROMFILE]:") + path; }
-
-    QTemporaryDir dir;
-};
+class RuleFiles : public RuleFilesFixture {};
 
 TEST_F(RuleFiles, LinesOfTheFileRunInPlaceOfTheMarkerLine) {
     const QString path = write("a.txt", "a|b\nb|c\r\n");

@@ -59,13 +59,13 @@ TEST(Automator, ScriptLinesAndTheirActions) {
                                           "[OPENFILE] x\r\n"
                                           "[SAVECSV]/tmp/out.csv");
     RecordingHost host;
-    EXPECT_TRUE(tools::RunAutomatorScript(script, host));
+    EXPECT_TRUE(tools::runAutomatorScript(script, host));
     EXPECT_EQ(host.log, (QStringList{"open /tmp/a b.csv", "set 1", "save /tmp/out.csv"}));
-    EXPECT_EQ(tools::AutomatorActionLines(script).size(),
+    EXPECT_EQ(tools::automatorActionLines(script).size(),
               5); // set 6 and "[OPENFILE]" are taken and do nothing
 
-    EXPECT_EQ(tools::ParseAutomatorAction(QStringLiteral("[SR_SET5]")).set, 4);
-    EXPECT_EQ(tools::ParseAutomatorAction(QStringLiteral("[SR_SET6]")).kind, AutomatorAction::Kind::Nothing);
+    EXPECT_EQ(tools::parseAutomatorAction(QStringLiteral("[SR_SET5]")).set, 4);
+    EXPECT_EQ(tools::parseAutomatorAction(QStringLiteral("[SR_SET6]")).kind, AutomatorAction::Kind::Nothing);
 }
 
 TEST(Automator, AnErrorEndsTheRun) {
@@ -110,7 +110,7 @@ TEST(Automator, OpensRunsRulesAndSavesRealFiles) {
 
     const QString script = QStringLiteral("[OPENCSV] %1\r\n[SR_SET2]\r\n[SAVECSV] %1\r\n[SAVECSV] %2\r\n")
                                .arg(path, dir.filePath(QStringLiteral("b.csv")));
-    EXPECT_TRUE(tools::RunAutomatorScript(script, host));
+    EXPECT_TRUE(tools::runAutomatorScript(script, host));
     EXPECT_EQ(workspace.slotCount(), 2); // a new tab, although the first one was fresh
     EXPECT_EQ(workspace.activeIndex(), 1);
     EXPECT_TRUE(workspace.sheet(first).blank());
@@ -130,7 +130,7 @@ TEST(Automator, MissingFileOpensNothingAndTheNextLineWorksOnTheActiveTab) {
     QList<int> activeAtSet;
     tools::WorkspaceAutomatorHost host(
         workspace, plainCsv, [&](int) { activeAtSet.append(workspace.activeIndex()); }, progress, notifier);
-    EXPECT_TRUE(tools::RunAutomatorScript(
+    EXPECT_TRUE(tools::runAutomatorScript(
         QStringLiteral("[OPENCSV] %1\r\n[SR_SET1]").arg(dir.filePath(QStringLiteral("missing.csv"))), host));
     EXPECT_EQ(workspace.slotCount(), 2);
     EXPECT_EQ(activeAtSet, QList<int>{second});

@@ -30,7 +30,7 @@ TEST_F(CellTextTools, AddTextHonoursTheEmptyCellBoxes) {
         s.onlyEmpty = c.onlyEmpty;
         s.alsoEmpty = c.alsoEmpty;
         text::SeededRandom random(1);
-        run({1, 2, 0}, [&](TableToolRun& r) { AddTextToCells(r, s, random); });
+        run({1, 2, 0}, [&](TableToolRun& r) { addTextToCells(r, s, random); });
         EXPECT_EQ(column(1, 4), c.expected) << c.onlyEmpty << c.alsoEmpty;
     }
 }
@@ -41,14 +41,14 @@ TEST_F(CellTextTools, AddTextChoosesPerRowInColumnModeAndAddsLiterallyInWholeTab
     s.startText = "{1|2}-";
     s.randomWords = true;
     ScriptedRandom random({0, 1});
-    run({1, 2, 0}, [&](TableToolRun& r) { AddTextToCells(r, s, random); });
+    run({1, 2, 0}, [&](TableToolRun& r) { addTextToCells(r, s, random); });
     EXPECT_EQ(column(1, 3), (QStringList{"h", "1-a", "2-b"}));
     EXPECT_EQ(column(2, 3), (QStringList{"x", "y", "z"}));
 
     load({{"h", "x"}, {"a", "", "y"}});
     s.wholeTable = true;
     s.alsoEmpty = true;
-    run({1, 2, 0}, [&](TableToolRun& r) { AddTextToCells(r, s, random); });
+    run({1, 2, 0}, [&](TableToolRun& r) { addTextToCells(r, s, random); });
     EXPECT_EQ(row(2, 4), (QStringList{"{1|2}-a", "{1|2}-", "{1|2}-y", ""}));
     EXPECT_EQ(row(1, 2), (QStringList{"h", "x"}));
 }
@@ -58,7 +58,7 @@ TEST_F(CellTextTools, AddTextTurnsBrIntoALineBreak) {
     AddTextSettings s;
     s.endText = "{br}end";
     text::SeededRandom random(1);
-    run({1, 2, 0}, [&](TableToolRun& r) { AddTextToCells(r, s, random); });
+    run({1, 2, 0}, [&](TableToolRun& r) { addTextToCells(r, s, random); });
     EXPECT_EQ(cell(1, 2), "a\r\nend");
 }
 
@@ -68,7 +68,7 @@ TEST_F(CellTextTools, AddTextStopsKeepingTheRowsDone) {
     s.endText = "!";
     text::SeededRandom random(1);
     progress.stopAfter(2);
-    const TableToolOutcome outcome = run({1, 2, 0}, [&](TableToolRun& r) { AddTextToCells(r, s, random); });
+    const TableToolOutcome outcome = run({1, 2, 0}, [&](TableToolRun& r) { addTextToCells(r, s, random); });
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(column(1, 4), (QStringList{"h", "a!", "b", "c"}));
     workspace.restoreSnapshot(slot);
@@ -77,30 +77,30 @@ TEST_F(CellTextTools, AddTextStopsKeepingTheRowsDone) {
 
 TEST_F(CellTextTools, TrimBlanksWholeTableIncludesTheHeaderWhateverTheStartRow) {
     load({{" h ", "\tx"}, {" a\r\n\r\n", " b "}, {"  c  "}});
-    run({1, 3, 0}, [&](TableToolRun& r) { TrimCellBlanks(r, {true}); });
+    run({1, 3, 0}, [&](TableToolRun& r) { trimCellBlanks(r, {true}); });
     EXPECT_EQ(row(1, 2), (QStringList{"h", "x"}));
     EXPECT_EQ(row(2, 2), (QStringList{"a", "b"}));
     EXPECT_EQ(cell(1, 3), "c");
 
     load({{" h "}, {" a ", " b "}});
-    run({1, 2, 0}, [&](TableToolRun& r) { TrimCellBlanks(r, {false}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { trimCellBlanks(r, {false}); });
     EXPECT_EQ(row(2, 2), (QStringList{"a", " b "}));
     EXPECT_EQ(cell(1, 1), " h ");
 }
 
 TEST_F(CellTextTools, CellDuplicatesKeepTheFirstOfEachValue) {
     load({{"h"}, {"XXL,XXL,L"}, {"a, b ,A,,b"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { RemoveCellDuplicates(r, {",", ";"}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { removeCellDuplicates(r, {",", ";"}); });
     EXPECT_EQ(column(1, 3), (QStringList{"h", "XXL;L", "a;b"}));
 }
 
 TEST_F(CellTextTools, ColumnRepeatsKeepOnlyTheFirstOfARun) {
     load({{"h"}, {"A"}, {"a "}, {"A"}, {"B"}, {"b"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { ClearColumnRepeats(r); });
+    run({1, 2, 0}, [&](TableToolRun& r) { clearColumnRepeats(r); });
     EXPECT_EQ(column(1, 6), (QStringList{"h", "A", "", "", "B", ""}));
 
     load({{"h"}, {"x"}, {"X "}, {"y"}, {"x"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { ClearColumnRepeats(r); });
+    run({1, 2, 0}, [&](TableToolRun& r) { clearColumnRepeats(r); });
     EXPECT_EQ(column(1, 5), (QStringList{"h", "x", "", "y", "x"}));
 }
 
@@ -108,7 +108,7 @@ TEST_F(CellTextTools, HtmlToTextKeepsTheListedTags) {
     load({{"h"}, {"<div><b>Bold</b></div><p>one</p>  <br>"}});
     HtmlToTextSettings s;
     s.keptTags = "br";
-    run({1, 2, 0}, [&](TableToolRun& r) { ConvertHtmlToText(r, s); });
+    run({1, 2, 0}, [&](TableToolRun& r) { convertHtmlToText(r, s); });
     EXPECT_FALSE(cell(1, 2).contains("<b>"));
     EXPECT_TRUE(cell(1, 2).contains("Bold"));
     EXPECT_TRUE(cell(1, 2).contains("<br>"));
@@ -116,19 +116,19 @@ TEST_F(CellTextTools, HtmlToTextKeepsTheListedTags) {
 
 TEST_F(CellTextTools, RemoveTagsRunsEachSpecificationInTurnAndAnEmptyListChangesNothing) {
     load({{"h"}, {"<p>a<span>b</span></p>"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { RemoveGivenTags(r, {" p \r\n\r\nspan"}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { removeGivenTags(r, {" p \r\n\r\nspan"}); });
     EXPECT_EQ(cell(1, 2), "ab");
 
     load({{"h"}, {"<p>a</p>"}});
     markUnmodified(workspace, slot);
-    const TableToolOutcome outcome = run({1, 2, 0}, [&](TableToolRun& r) { RemoveGivenTags(r, {" \r\n"}); });
+    const TableToolOutcome outcome = run({1, 2, 0}, [&](TableToolRun& r) { removeGivenTags(r, {" \r\n"}); });
     EXPECT_EQ(cell(1, 2), "<p>a</p>");
     EXPECT_TRUE(outcome.modified);
 }
 
 TEST_F(CellTextTools, TransliterationRewritesTheColumn) {
     load({{"h"}, {"Привет"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { TransliterateCells(r); });
+    run({1, 2, 0}, [&](TableToolRun& r) { transliterateCells(r); });
     EXPECT_NE(cell(1, 2), "Привет");
     EXPECT_FALSE(cell(1, 2).isEmpty());
     EXPECT_EQ(cell(1, 1), "h");
@@ -136,21 +136,21 @@ TEST_F(CellTextTools, TransliterationRewritesTheColumn) {
 
 TEST_F(CellTextTools, CutTextTrimsOnlyTheCellsItCuts) {
     load({{"h"}, {"  abcdefg  "}, {"  abc  "}});
-    run({1, 2, 0}, [&](TableToolRun& r) { CutCellTexts(r, {5}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { cutCellTexts(r, {5}); });
     EXPECT_EQ(column(1, 3), (QStringList{"h", "abcde", "  abc  "}));
 }
 
 TEST_F(CellTextTools, CutTextNeverSplitsASurrogatePair) {
     const QString smile = QString::fromUcs4(U"\U0001F600");
     load({{"h"}, {"ab" + smile + "cd"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { CutCellTexts(r, {3}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { cutCellTexts(r, {3}); });
     EXPECT_EQ(cell(1, 2), "ab");
-    EXPECT_EQ(CutAtCodePoint("ab" + smile, 4), "ab" + smile);
+    EXPECT_EQ(cutAtCodePoint("ab" + smile, 4), "ab" + smile);
 }
 
 TEST_F(CellTextTools, EndRowCapsTheRun) {
     load({{"h"}, {" a "}, {" b "}, {" c "}});
-    run({1, 2, 3}, [&](TableToolRun& r) { TrimCellBlanks(r, {false}); });
+    run({1, 2, 3}, [&](TableToolRun& r) { trimCellBlanks(r, {false}); });
     EXPECT_EQ(column(1, 4), (QStringList{"h", "a", "b", " c "}));
 }
 

@@ -5,10 +5,10 @@
 using namespace gridora::tools;
 
 TEST(DataRequest, SplitAsksForTheCurrentColumn) {
-    DataRequest r = prepareDataRequest(DataRequestAction::SplitColumn, 4, -1, -1);
+    DataRequest r = prepareDataRequest(DataRequestAction::splitColumn, 4, -1, -1);
     EXPECT_EQ(r.columns, QList<int>{4});
     EXPECT_EQ(r.prompt, QStringLiteral("Разбить столбец 4 на несколько (по указанному ниже символу)"));
-    r = prepareDataRequest(DataRequestAction::SplitColumn, 0, -1, -1);
+    r = prepareDataRequest(DataRequestAction::splitColumn, 0, -1, -1);
     EXPECT_EQ(r.columns, QList<int>{1});
 }
 

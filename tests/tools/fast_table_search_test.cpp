@@ -46,7 +46,7 @@ TEST(FoldedUtf8, FoldsEveryBmpUnitToItsBasicLowerCaseOnly) {
         const char16_t lower = QChar(char16_t(c)).toLower().unicode();
         const bool folds = tools::isBasicFoldUnit(lower);
         ASSERT_EQ(fold(unit(c)), utf8(folds ? unit(lower) : unit(c))) << std::hex << unsigned(c);
-        ASSERT_EQ(tools::BasicLowerOf(char16_t(c)), folds && lower != c ? lower : 0)
+        ASSERT_EQ(tools::basicLowerOf(char16_t(c)), folds && lower != c ? lower : 0)
             << std::hex << unsigned(c);
         if (!folds) {
             ASSERT_FALSE(tools::isBasicFoldUnit(char16_t(c))) << std::hex << unsigned(c);
@@ -66,7 +66,7 @@ QByteArray loose(const QByteArray& bytes) {
 TEST(FoldedUtf8, LooseByteMapReadsEveryFoldedUnitLikeItsLowerCase) {
     int resized = 0;
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
-        const char16_t lower = tools::BasicLowerOf(char16_t(c));
+        const char16_t lower = tools::basicLowerOf(char16_t(c));
         if (!lower)
             continue;
         const QByteArray from = utf8(unit(c));
@@ -83,7 +83,7 @@ TEST(FoldedUtf8, LooseByteMapReadsEveryFoldedUnitLikeItsLowerCase) {
             << std::hex << unsigned(c);
     }
     EXPECT_EQ(resized, int(tools::resizedFolds().size()));
-    EXPECT_EQ(tools::BasicLowerOf(0x212A), u'k');
+    EXPECT_EQ(tools::basicLowerOf(0x212A), u'k');
 }
 
 TEST(FoldedUtf8, FoldsTextsAroundTheEightByteAsciiRuns) {

@@ -18,7 +18,7 @@ TEST_F(Generators, DescriptionsSkipOrWriteRowsWithAnEmptyInsertedCell) {
         s.skipInvalid = skip;
         ScriptedRandom random({});
         QList<int> invalid;
-        run({1, 2, 0}, [&](TableToolRun& r) { invalid = GenerateDescriptions(r, s, random); });
+        run({1, 2, 0}, [&](TableToolRun& r) { invalid = generateDescriptions(r, s, random); });
         EXPECT_EQ(invalid, QList<int>{3});
         EXPECT_EQ(cell(1, 2), "x - y");
         EXPECT_EQ(cell(1, 3), "old"); // holds text and overwriting is off
@@ -28,7 +28,7 @@ TEST_F(Generators, DescriptionsSkipOrWriteRowsWithAnEmptyInsertedCell) {
     s.pattern = "{CELL(2)} - {CELL(3)}";
     s.skipInvalid = false;
     ScriptedRandom random({});
-    run({1, 2, 0}, [&](TableToolRun& r) { GenerateDescriptions(r, s, random); });
+    run({1, 2, 0}, [&](TableToolRun& r) { generateDescriptions(r, s, random); });
     EXPECT_EQ(cell(1, 2), "x - "); // a target holding only blanks counts as empty
 }
 
@@ -48,7 +48,7 @@ TEST_F(Generators, DescriptionPatternCases) {
     };
     for (const Case& c : cases) {
         bool valid = !c.valid;
-        EXPECT_EQ(FillDescriptionPattern(c.pattern, g, 2, valid), c.expected) << c.pattern.toStdString();
+        EXPECT_EQ(fillDescriptionPattern(c.pattern, g, 2, valid), c.expected) << c.pattern.toStdString();
         EXPECT_EQ(valid, c.valid) << c.pattern.toStdString();
     }
 }
@@ -58,7 +58,7 @@ TEST_F(Generators, DescriptionsResolveRandomGroupsAlsoFromCells) {
     DescriptionSettings s;
     s.pattern = "{big|small} {CELL(2)}";
     ScriptedRandom random({1, 1});
-    run({1, 2, 0}, [&](TableToolRun& r) { GenerateDescriptions(r, s, random); });
+    run({1, 2, 0}, [&](TableToolRun& r) { generateDescriptions(r, s, random); });
     EXPECT_EQ(cell(1, 2), "small blue");
 }
 
@@ -71,7 +71,7 @@ TEST_F(Generators, GroupLinksPageTheCountAndTouchNothing) {
     markUnmodified(workspace, slot);
     QString copied;
     const TableToolOutcome outcome = run(
-        {1, 2, 0}, [&](TableToolRun& r) { GenerateGroupLinks(r, {}, [&](const QString& t) { copied = t; }); },
+        {1, 2, 0}, [&](TableToolRun& r) { generateGroupLinks(r, {}, [&](const QString& t) { copied = t; }); },
         false);
     EXPECT_EQ(copied,
               "[GROUP]:Shoes\r\nhttp://x/shoes?page=1\r\nhttp://x/shoes?page=2\r\nhttp://x/shoes?page=3"
@@ -87,7 +87,7 @@ TEST_F(Generators, GroupLinksWithoutNamesSayNothing) {
     bool called = false;
     run(
         {1, 2, 0},
-        [&](TableToolRun& r) { GenerateGroupLinks(r, {}, [&](const QString&) { called = true; }); }, false);
+        [&](TableToolRun& r) { generateGroupLinks(r, {}, [&](const QString&) { called = true; }); }, false);
     EXPECT_FALSE(called);
     EXPECT_TRUE(notifier.texts().isEmpty());
 }
@@ -99,11 +99,11 @@ TEST_F(Generators, GroupLinksCapThePageCount) {
     s.perPage = 1;
     s.linkPattern = "{num}";
     run(
-        {1, 2, 0}, [&](TableToolRun& r) { GenerateGroupLinks(r, s, [&](const QString& t) { copied = t; }); },
+        {1, 2, 0}, [&](TableToolRun& r) { generateGroupLinks(r, s, [&](const QString& t) { copied = t; }); },
         false);
     EXPECT_EQ(copied.count("\r\n"), kGroupPagesMax);
     EXPECT_TRUE(copied.endsWith("\r\n" + QString::number(kGroupPagesMax)));
-    EXPECT_EQ(notifier.texts(), (QStringList{kGroupLinksCopiedMessage, GroupPagesCutMessage("Big")}));
+    EXPECT_EQ(notifier.texts(), (QStringList{kGroupLinksCopiedMessage, groupPagesCutMessage("Big")}));
 }
 
 } // namespace

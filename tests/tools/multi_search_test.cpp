@@ -26,7 +26,7 @@ protected:
         s.column = 1;
         s.headerRows = headerRows;
         s.match = match;
-        return tools::RunMultiSearch(workspace, slot, s, notifier);
+        return tools::runMultiSearch(workspace, slot, s, notifier);
     }
     // "value: rows" of each hit.
     static QStringList described(const tools::MultiSearchResult& r) {
@@ -48,7 +48,7 @@ protected:
 } // namespace
 
 TEST_F(MultiSearch, ValuesAreTrimmedLowerCasedAndUnique) {
-    EXPECT_EQ(tools::MultiSearchValues(QStringLiteral("Red\r\n  red \r\n\r\n  \nBlue\rRED")),
+    EXPECT_EQ(tools::multiSearchValues(QStringLiteral("Red\r\n  red \r\n\r\n  \nBlue\rRED")),
               (QStringList{"red", "blue"}));
 }
 
@@ -77,7 +77,7 @@ TEST_F(MultiSearch, HeaderRowsAndTheColumnLimit) {
     MultiSearchSettings outside;
     outside.values = QStringLiteral("red");
     outside.column = grid().colCount();
-    EXPECT_FALSE(tools::RunMultiSearch(workspace, slot, outside, notifier).ran);
+    EXPECT_FALSE(tools::runMultiSearch(workspace, slot, outside, notifier).ran);
     EXPECT_EQ(notifier.texts(), QStringList{tools::kMultiSearchColumnOutsideMessage});
 }
 
@@ -92,7 +92,7 @@ TEST_F(MultiSearch, DeletesFoundRowsAfterTheQuestionAndUndoRestores) {
     load({{"r1"}, {"r2"}, {"x3"}, {"r4"}, {"x5"}, {"r6"}});
     const auto r = search("x3\r\nx5", MultiSearchMatch::Full);
     notifier.answerNext(app::MessageAnswer::Yes);
-    EXPECT_EQ(tools::DeleteMultiSearchRows(workspace, r, notifier), 2);
+    EXPECT_EQ(tools::deleteMultiSearchRows(workspace, r, notifier), 2);
     EXPECT_EQ(notifier.texts(), (QStringList{tools::kMultiSearchDeleteQuestion.arg(2), "Удалено: 2"}));
     EXPECT_EQ(columnTexts(grid(), 1, 6), (QStringList{"r1", "r2", "r4", "r6", "", ""}));
     EXPECT_TRUE(workspace.sheet(slot).modified());
@@ -105,12 +105,12 @@ TEST_F(MultiSearch, DeletionRefusedForAnotherOrChangedTable) {
     auto r = search("a", MultiSearchMatch::Full);
 
     notifier.answerNext(app::MessageAnswer::No);
-    EXPECT_EQ(tools::DeleteMultiSearchRows(workspace, r, notifier), -1);
+    EXPECT_EQ(tools::deleteMultiSearchRows(workspace, r, notifier), -1);
     EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("a"));
 
     editCells(workspace, slot, [](app::Grid& g) { g.setCellAtColRow(1, 3, QStringLiteral("c")); });
     notifier.messages.clear();
-    EXPECT_EQ(tools::DeleteMultiSearchRows(workspace, r, notifier), -1);
+    EXPECT_EQ(tools::deleteMultiSearchRows(workspace, r, notifier), -1);
     EXPECT_EQ(notifier.texts(), QStringList{tools::kMultiSearchTableChangedMessage});
     EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("a"));
 
@@ -118,20 +118,20 @@ TEST_F(MultiSearch, DeletionRefusedForAnotherOrChangedTable) {
     r = search("a", MultiSearchMatch::Full);
     const int other = workspace.createBlankSheet();
     notifier.answerNext(app::MessageAnswer::Yes);
-    EXPECT_EQ(tools::DeleteMultiSearchRows(workspace, r, notifier), 1);
+    EXPECT_EQ(tools::deleteMultiSearchRows(workspace, r, notifier), 1);
     EXPECT_EQ(columnTexts(grid(), 1, 3), (QStringList{"h", "c", ""}));
     EXPECT_TRUE(workspace.sheet(other).blank());
     r = search("c", MultiSearchMatch::Full);
     ASSERT_TRUE(workspace.closeSheet(slot));
     notifier.messages.clear();
-    EXPECT_EQ(tools::DeleteMultiSearchRows(workspace, r, notifier), -1);
+    EXPECT_EQ(tools::deleteMultiSearchRows(workspace, r, notifier), -1);
     EXPECT_EQ(notifier.texts(), QStringList{tools::kMultiSearchTableChangedMessage});
 }
 
 TEST_F(MultiSearch, NothingFoundDeletesNothing) {
     load({{"h"}, {"a"}});
     const auto r = search("zzz", MultiSearchMatch::Full);
-    EXPECT_EQ(tools::DeleteMultiSearchRows(workspace, r, notifier), 0);
+    EXPECT_EQ(tools::deleteMultiSearchRows(workspace, r, notifier), 0);
     EXPECT_EQ(notifier.texts(), QStringList{"Удалено: 0"});
     EXPECT_FALSE(workspace.sheet(slot).modified());
 }

@@ -11,17 +11,17 @@ class ProductTextTools : public TableToolTest {};
 
 TEST_F(ProductTextTools, SkuExtractionKeepsOnlyTrustedTokens) {
     load({{"title"}, {"Кроссовки Nike AB123-X синие"}, {"просто слова"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { ExtractSkuFromTitles(r, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { extractSkuFromTitles(r, {}); });
     EXPECT_EQ(column(1, 3), (QStringList{"title", "AB123-X", ""}));
 
     load({{"title"}, {"Кроссовки Nike AB123-X синие"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { ExtractSkuFromTitles(r, {4, 2}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { extractSkuFromTitles(r, {4, 2}); });
     EXPECT_EQ(cell(1, 2), "");
 }
 
 TEST_F(ProductTextTools, CleanTitlesRemovesWordsMappedToNothing) {
     load({{"title"}, {"Платье   летнее  новинка"}});
-    run({1, 2, 0}, [&](TableToolRun& r) { CleanProductTitles(r, {"новинка|"}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { cleanProductTitles(r, {"новинка|"}); });
     EXPECT_EQ(cell(1, 2), "Платье летнее");
 }
 
@@ -32,7 +32,7 @@ TEST_F(ProductTextTools, PropertiesBecomeAnHtmlTableOfTheFilledAttributes) {
           {"t3", "", "<tr><td>x</td></tr>", "", "M", "", "1 kg"}});
     PropertiesSettings s;
     s.firstColumn = 3;
-    run({1, 1, 0}, [&](TableToolRun& r) { PropertiesToTable(r, s); });
+    run({1, 1, 0}, [&](TableToolRun& r) { propertiesToTable(r, s); });
     EXPECT_EQ(cell(2, 1), "target"); // the header row is never converted
     EXPECT_EQ(cell(2, 2),
               "<table id=\"colorline\">\r\n<tbody>\r\n"
@@ -52,7 +52,7 @@ TEST_F(ProductTextTools, PropertiesAsTextAndClearingTheColumns) {
     s.firstColumn = 3;
     s.form = PropertiesForm::Text;
     s.clearColumns = true;
-    run({1, 2, 0}, [&](TableToolRun& r) { PropertiesToTable(r, s); });
+    run({1, 2, 0}, [&](TableToolRun& r) { propertiesToTable(r, s); });
     EXPECT_EQ(column(2, 3), (QStringList{"target", "Color: red\r\nSize: XL", ""}));
     EXPECT_EQ(row(1, 4), (QStringList{"title", "target", "", ""}));
     EXPECT_EQ(row(2, 4), (QStringList{"t1", "Color: red\r\nSize: XL", "", ""}));
@@ -60,9 +60,9 @@ TEST_F(ProductTextTools, PropertiesAsTextAndClearingTheColumns) {
 
 TEST_F(ProductTextTools, ColourExtractionWritesOnlyFoundColours) {
     load({{"title", "colour"}, {"Шкаф венге белый", "x"}, {"Стол без цвета", "keep"}, {"Платье белая", ""}});
-    run({1, 2, 0}, [&](TableToolRun& r) { ExtractColours(r, {}); });
+    run({1, 2, 0}, [&](TableToolRun& r) { extractColours(r, {}); });
     EXPECT_EQ(column(2, 4), (QStringList{"colour", "венге/белый", "keep", "белый"}));
-    EXPECT_EQ(DefaultColourPhrases().split("\r\n").size(), 88);
+    EXPECT_EQ(defaultColourPhrases().split("\r\n").size(), 88);
 }
 
 } // namespace

@@ -31,9 +31,9 @@ protected:
         markUnmodified(workspace, slot);
     }
     const app::Grid& grid() const { return workspace.sheet(slot).grid(); }
-    QList<int> find(const RowFilterSettings& s) { return tools::FindFilteredRows(grid(), s, asc, notifier); }
+    QList<int> find(const RowFilterSettings& s) { return tools::findFilteredRows(grid(), s, asc, notifier); }
     tools::RowFilterOutcome remove(const RowFilterSettings& s) {
-        return tools::RunRowFilterDelete(workspace, slot, s, asc, progress, notifier);
+        return tools::runRowFilterDelete(workspace, slot, s, asc, progress, notifier);
     }
 
     app::Workspace workspace;
@@ -99,7 +99,7 @@ TEST_F(RowFilter, BlankEntriesAreNoEntries) {
     for (const char* entries : {"", "\r\n  \r\n\t"}) {
         notifier.messages.clear();
         bool ok = true;
-        EXPECT_TRUE(tools::FindFilteredRows(grid(), filter(entries), asc, notifier, &ok).isEmpty());
+        EXPECT_TRUE(tools::findFilteredRows(grid(), filter(entries), asc, notifier, &ok).isEmpty());
         EXPECT_FALSE(ok);
         EXPECT_EQ(notifier.texts(), QStringList{tools::kRowFilterNoEntriesMessage});
         notifier.messages.clear();
@@ -182,7 +182,7 @@ TEST_F(RowFilter, RefusesABusyTabAndIgnoresAnEmptyOne) {
     EXPECT_EQ(grid().cellAtColRow(2, 2), QStringLiteral("drop"));
     const int empty = workspace.createBlankSheet();
     notifier.messages.clear();
-    EXPECT_FALSE(tools::RunRowFilterDelete(workspace, empty, filter("x"), asc, progress, notifier).ran);
+    EXPECT_FALSE(tools::runRowFilterDelete(workspace, empty, filter("x"), asc, progress, notifier).ran);
     EXPECT_TRUE(notifier.messages.isEmpty());
 }
 

@@ -33,10 +33,10 @@ struct TextToolPagesTest : testing::Test {
     ShownMainWindow w;
     TableToolsTool* tools = [this] {
         auto* t = new TableToolsTool(w.window);
-        InstallCellTextToolUnits(*t);
-        InstallColumnToolUnits(*t);
-        InstallGeneratorUnits(*t);
-        InstallProductTextToolUnits(*t);
+        installCellTextToolUnits(*t);
+        installColumnToolUnits(*t);
+        installGeneratorUnits(*t);
+        installProductTextToolUnits(*t);
         return t;
     }();
 
@@ -95,14 +95,14 @@ TEST_F(TextToolPagesTest, DataRequestsRunTheRealSplitAndJoinPages) {
     request->runButton()->click();
     EXPECT_EQ(row(1, 3), (QStringList{"Size", "Size 2", "Next"}));
     EXPECT_EQ(row(2, 3), (QStringList{"S", "M", "n1"}));
-    EXPECT_EQ(page<SplitColumnPage>(TableToolId::SplitColumn)->separatorEdit->text(), QStringLiteral(";"));
+    EXPECT_EQ(page<SplitColumnPage>(TableToolId::splitColumn)->separatorEdit->text(), QStringLiteral(";"));
     EXPECT_FALSE(tools->window()->isVisible());
 
     w.window.activePage()->view()->selectGridRange({1, 1, 2, 2});
     tools->joinAction()->trigger();
     request->separatorEdit()->setText(QStringLiteral("+"));
     request->runButton()->click();
-    auto* join = page<JoinColumnsPage>(TableToolId::JoinColumns);
+    auto* join = page<JoinColumnsPage>(TableToolId::joinColumns);
     EXPECT_EQ(join->columnsEdit->text(), QStringLiteral("1,2"));
     EXPECT_TRUE(join->deleteBox->isChecked());
     EXPECT_EQ(row(1, 2), (QStringList{"Size", "Next"}));
@@ -112,8 +112,8 @@ TEST_F(TextToolPagesTest, DataRequestsRunTheRealSplitAndJoinPages) {
 
 TEST_F(TextToolPagesTest, ColumnNamesShowTheEndValueTheRunUsed) {
     w.load({{"A"}, {"a"}});
-    TableToolsWindow* window = open(TableToolId::ColumnNames);
-    auto* p = page<ColumnNamesPage>(TableToolId::ColumnNames);
+    TableToolsWindow* window = open(TableToolId::columnNames);
+    auto* p = page<ColumnNamesPage>(TableToolId::columnNames);
     window->columnSpin()->setValue(2);
     p->firstSpin->setValue(3);
     p->lastSpin->setValue(1);
@@ -157,7 +157,7 @@ TEST_F(TextToolPagesTest, ColourPageStartsWithTheDefaultListAndExtracts) {
     w.load({{"title", "colour"}, {"Кресло синее синий", ""}});
     TableToolsWindow* window = open(TableToolId::ExtractColour);
     auto* p = page<ExtractColourPage>(TableToolId::ExtractColour);
-    EXPECT_EQ(p->settings().phrases, tools::DefaultColourPhrases());
+    EXPECT_EQ(p->settings().phrases, tools::defaultColourPhrases());
     window->runButton()->click();
     EXPECT_EQ(column(2, 2), (QStringList{"colour", "синий"}));
 }
@@ -178,18 +178,18 @@ TEST_F(TextToolPagesTest, SettingsTravelThroughTheProjectItems) {
     page<AddTextPage>(TableToolId::AddText)->randomBox->setChecked(true);
     page<DescriptionsPage>(TableToolId::Descriptions)->patternEdit->setPlainText(QStringLiteral("a\nb"));
     page<ExtractColourPage>(TableToolId::ExtractColour)->targetSpin->setValue(7);
-    page<ColumnNamesPage>(TableToolId::ColumnNames)->stepSpin->setValue(-3);
+    page<ColumnNamesPage>(TableToolId::columnNames)->stepSpin->setValue(-3);
     const QString written = items.writeText();
     ASSERT_TRUE(items.readText(before));
     EXPECT_EQ(page<AddTextPage>(TableToolId::AddText)->startEdit->text(), QString());
-    EXPECT_EQ(page<ColumnNamesPage>(TableToolId::ColumnNames)->stepSpin->value(), 1);
+    EXPECT_EQ(page<ColumnNamesPage>(TableToolId::columnNames)->stepSpin->value(), 1);
     ASSERT_TRUE(items.readText(written));
     EXPECT_EQ(page<AddTextPage>(TableToolId::AddText)->startEdit->text(), QStringLiteral("pre"));
     EXPECT_TRUE(page<AddTextPage>(TableToolId::AddText)->randomBox->isChecked());
     EXPECT_EQ(page<DescriptionsPage>(TableToolId::Descriptions)->settings().pattern,
               QStringLiteral("a\r\nb"));
     EXPECT_EQ(page<ExtractColourPage>(TableToolId::ExtractColour)->targetSpin->value(), 7);
-    EXPECT_EQ(page<ColumnNamesPage>(TableToolId::ColumnNames)->stepSpin->value(), -3);
+    EXPECT_EQ(page<ColumnNamesPage>(TableToolId::columnNames)->stepSpin->value(), -3);
 }
 
 } // namespace

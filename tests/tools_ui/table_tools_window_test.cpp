@@ -46,7 +46,7 @@ public:
     SplitSettings settings() const { return settings_; }
     void setSettings(const SplitSettings& s) { settings_ = s; }
     bool acceptRequest(const tools::ColumnToolRequest& request) override {
-        if (request.action != tools::DataRequestAction::SplitColumn)
+        if (request.action != tools::DataRequestAction::splitColumn)
             return false;
         settings_.separator = request.separator;
         return true;
@@ -78,7 +78,7 @@ public:
 
 class SplitTestUnit final : public TableToolUnitOf<SplitSettings, SplitTestPage> {
 public:
-    SplitTestUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::SplitColumn)) {}
+    SplitTestUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::splitColumn)) {}
     void registerItems(project::SettingsRegistry&) override {}
 };
 
@@ -154,8 +154,8 @@ TEST_F(ToolsWindowTest, RunMergesRowsMarksTheTabAndRestoresTheButtons) {
 TEST_F(ToolsWindowTest, DuringARunTheTabCannotBeClosedAndStopEndsAWatchingTool) {
     w.load({{"c"}, {"a,b"}, {"c,d"}, {"e,f"}, {"g,h"}});
     tools->addUnit(std::make_unique<SplitTestUnit>());
-    TableToolsWindow* window = open(TableToolId::SplitColumn);
-    auto* page = this->page<SplitTestPage>(TableToolId::SplitColumn);
+    TableToolsWindow* window = open(TableToolId::splitColumn);
+    auto* page = this->page<SplitTestPage>(TableToolId::splitColumn);
     int rows = 0;
     page->onRow = [&] {
         if (++rows == 1) {
@@ -178,9 +178,9 @@ TEST_F(ToolsWindowTest, ARunKeepsWorkingOnItsTabWhenTheUserSwitchesTabs) {
     w.load({{"c"}, {"a,b"}, {"c,d"}});
     const int first = slot();
     tools->addUnit(std::make_unique<SplitTestUnit>());
-    TableToolsWindow* window = open(TableToolId::SplitColumn);
+    TableToolsWindow* window = open(TableToolId::splitColumn);
     int other = -1;
-    page<SplitTestPage>(TableToolId::SplitColumn)->onRow = [&] {
+    page<SplitTestPage>(TableToolId::splitColumn)->onRow = [&] {
         if (other < 0) {
             other = w.ws().createBlankSheet();
             putTable(w.ws(), other, gridWithRows({{"x"}, {"1,2"}}));
@@ -350,7 +350,7 @@ TEST_F(ToolsWindowTest, TheMainWindowsLaunchersOpenTheInstalledPages) {
     ASSERT_TRUE(launchers.launcher(QStringLiteral("N52"))->isEnabled());
     launchers.launcher(QStringLiteral("N52"))->trigger();
     ASSERT_TRUE(tools->window());
-    EXPECT_EQ(tools->window()->currentOrder(), int(TableToolId::SplitColumn));
+    EXPECT_EQ(tools->window()->currentOrder(), int(TableToolId::splitColumn));
     launchers.launcher(QStringLiteral("N49"))->trigger();
     EXPECT_EQ(tools->window()->currentOrder(), int(TableToolId::multiplyRows));
     EXPECT_EQ(tools->windowAction(), launchers.launcher(QStringLiteral("ToolButton6")));

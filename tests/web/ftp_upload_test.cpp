@@ -43,12 +43,12 @@ TEST(FtpSettingsText, SchemeHostAndPort) {
     EXPECT_EQ(PROCeedCLFTPSSettingsByFTPServerStr(QStringLiteral("Ftp://host.ru"), tls), "host.ru");
     EXPECT_FALSE(tls);
 
-    FtpEndpoint e = FtpEndpointFromServerText("ftps://host.ru[PORT] 990 ", "u", "p", true);
+    FtpEndpoint e = ftpEndpointFromServerText("ftps://host.ru[PORT] 990 ", "u", "p", true);
     EXPECT_EQ(e.host, "host.ru");
     EXPECT_EQ(e.port, 990);
     EXPECT_TRUE(e.tls);
     EXPECT_TRUE(e.passive);
-    e = FtpEndpointFromServerText("host.ru [PORT]abc", "u", "p", false);
+    e = ftpEndpointFromServerText("host.ru [PORT]abc", "u", "p", false);
     EXPECT_EQ(e.host, "host.ru");
     EXPECT_EQ(e.port, 21);
     EXPECT_FALSE(e.tls);
@@ -70,7 +70,7 @@ TEST(FtpSettingsText, RemotePaths) {
         {"/tmp/a.jpg", "", "a.jpg", "/a.jpg", ""},
     };
     for (const Case& c : cases) {
-        const FtpRemoteTarget t = FtpUploadTarget(c.local, c.dir, c.path);
+        const FtpRemoteTarget t = ftpUploadTarget(c.local, c.dir, c.path);
         EXPECT_EQ(t.path, c.remote) << c.path;
         EXPECT_EQ(t.folder, c.folder) << c.path;
     }
@@ -103,9 +103,9 @@ TEST_F(FtpUpload, ExplicitTlsWhenTheServerTextAsksForIt) {
     s.passiveMode = true;
     s.folder = "/";
     s.server = server.serverText(true);
-    EXPECT_EQ(TestFtpConnection(s), kFtpConnectedMessage);
+    EXPECT_EQ(testFtpConnection(s), kFtpConnectedMessage);
     s.server = server.serverText(false);
-    EXPECT_TRUE(TestFtpConnection(s).startsWith("550")) << TestFtpConnection(s).toStdString();
+    EXPECT_TRUE(testFtpConnection(s).startsWith("550")) << testFtpConnection(s).toStdString();
     bool ok = true;
     FtpUploadOptions options = quickOptions();
     options.maximalAttempts = 2;
@@ -151,13 +151,13 @@ TEST_F(FtpUpload, ConnectionTest) {
     s.server = " " + server.serverText() + " ";
     s.folder = "/work";
     s.passiveMode = true;
-    CleanFtpSettings(s);
+    cleanFtpSettings(s);
     EXPECT_EQ(s.userName, "user");
-    EXPECT_EQ(TestFtpConnection(s), kFtpConnectedMessage);
+    EXPECT_EQ(testFtpConnection(s), kFtpConnectedMessage);
     s.folder = "/nowhere";
-    EXPECT_TRUE(TestFtpConnection(s).startsWith("550")) << TestFtpConnection(s).toStdString();
+    EXPECT_TRUE(testFtpConnection(s).startsWith("550")) << testFtpConnection(s).toStdString();
     s.password = "bad";
-    EXPECT_TRUE(TestFtpConnection(s).startsWith("530"));
+    EXPECT_TRUE(testFtpConnection(s).startsWith("530"));
     s.server.clear();
-    EXPECT_EQ(TestFtpConnection(s), kFtpNoServerMessage);
+    EXPECT_EQ(testFtpConnection(s), kFtpNoServerMessage);
 }

@@ -10,15 +10,15 @@ using namespace gridora::web;
 TEST(ImageDownloadPlan, SeparatorsFolderAndPrefix) {
     QString in;
     QString out;
-    SplitImageSeparators(",[OUT]; ", in, out);
+    splitImageSeparators(",[OUT]; ", in, out);
     EXPECT_EQ(in, ",");
     EXPECT_EQ(out, "; ");
-    SplitImageSeparators(" | ", in, out);
+    splitImageSeparators(" | ", in, out);
     EXPECT_EQ(in, " | ");
     EXPECT_EQ(out, " | ");
-    EXPECT_EQ(PrepareSaveFolder(" C:\\Content\\Images "), "C:/Content/Images/");
-    EXPECT_EQ(PrepareSaveFolder("/tmp/x/"), "/tmp/x/");
-    EXPECT_EQ(PrepareUrlPrefix(" https:\\\\shop.ru\\ "), "https://shop.ru");
+    EXPECT_EQ(prepareSaveFolder(" C:\\Content\\Images "), "C:/Content/Images/");
+    EXPECT_EQ(prepareSaveFolder("/tmp/x/"), "/tmp/x/");
+    EXPECT_EQ(prepareUrlPrefix(" https:\\\\shop.ru\\ "), "https://shop.ru");
 }
 
 TEST(ImageDownloadPlan, AddressesOfACell) {
@@ -45,17 +45,17 @@ TEST(ImageDownloadPlan, AddressesOfACell) {
         {"http:\\\\a.ru\\1.jpg", ",", "", {"http://a.ru/1.jpg"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ImageURLsOfCell(c.cell, c.separator, c.prefix), c.urls) << c.cell.toStdString();
+        EXPECT_EQ(imageURLsOfCell(c.cell, c.separator, c.prefix), c.urls) << c.cell.toStdString();
 }
 
 TEST(ImageDownloadPlan, RowFolders) {
-    EXPECT_EQ(RowFolderName("Мужская обувь", "-", true), "Muzhskaya-obuv/");
-    EXPECT_EQ(RowFolderName(" a\\\\b//c/ ", "-", false), "a/b/c/");
-    EXPECT_EQ(RowFolderName("   ", "-", false), "Untitled/");
+    EXPECT_EQ(rowFolderName("Мужская обувь", "-", true), "Muzhskaya-obuv/");
+    EXPECT_EQ(rowFolderName(" a\\\\b//c/ ", "-", false), "a/b/c/");
+    EXPECT_EQ(rowFolderName("   ", "-", false), "Untitled/");
     // Nothing from a cell leads out of the save folder.
-    EXPECT_EQ(RowFolderName("../../etc", "-", false), "etc/");
-    EXPECT_EQ(RowFolderName("/abs/olute", "-", false), "abs/olute/");
-    EXPECT_EQ(RowFolderName("..", "-", false), "Untitled/");
+    EXPECT_EQ(rowFolderName("../../etc", "-", false), "etc/");
+    EXPECT_EQ(rowFolderName("/abs/olute", "-", false), "abs/olute/");
+    EXPECT_EQ(rowFolderName("..", "-", false), "Untitled/");
 }
 
 TEST(ImageDownloadPlan, NumberedFoldersFillUpInTurn) {

@@ -295,12 +295,12 @@ TEST_F(DownloadRun, UploadsEveryDownloadedFile) {
     setUrlCells({url("/img/3.jpg")});
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(run.counts().uploaded + run.counts().notUploaded, 0);
-    EXPECT_EQ(ImageDownloadFtpStatusLine(run.counts(), run.uploading()), "ftp   uploaded: 0   ошибка: 0");
+    EXPECT_EQ(imageDownloadFtpStatusLine(run.counts(), run.uploading()), "ftp   uploaded: 0   ошибка: 0");
 }
 
 TEST(DownloadStatus, Lines) {
     ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1};
-    EXPECT_EQ(ImageDownloadStatusLine(c), "строка: 12/40   скачано: 20   ошибка: 2   взято из cache: 3");
-    EXPECT_EQ(ImageDownloadFtpStatusLine(c, true), "ftp   uploaded: 5   ошибка: 1");
-    EXPECT_EQ(ImageDownloadFtpStatusLine(c, false), "ftp   (upload не включен)");
+    EXPECT_EQ(imageDownloadStatusLine(c), "строка: 12/40   скачано: 20   ошибка: 2   взято из cache: 3");
+    EXPECT_EQ(imageDownloadFtpStatusLine(c, true), "ftp   uploaded: 5   ошибка: 1");
+    EXPECT_EQ(imageDownloadFtpStatusLine(c, false), "ftp   (upload не включен)");
 }

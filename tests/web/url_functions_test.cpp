@@ -63,10 +63,10 @@ TEST(UrlFunctions, CheckForDup) {
 }
 
 TEST(UrlFunctions, DownloadAddresses) {
-    EXPECT_EQ(PrepareDownloadURL(u" //cdn.ru/a.jpg#top "), "http://cdn.ru/a.jpg");
-    EXPECT_EQ(PrepareDownloadURL(u"cdn.ru\\u002Fa.jpg"), "http://cdn.ru/a.jpg");
-    EXPECT_EQ(PrepareDownloadURL(u"HTTPS://cdn.ru/a.jpg"), "HTTPS://cdn.ru/a.jpg");
-    EXPECT_EQ(EncodeUrlForRequest(u"http://сайт.рф/a b%20.jpg?x=ё"),
+    EXPECT_EQ(prepareDownloadURL(u" //cdn.ru/a.jpg#top "), "http://cdn.ru/a.jpg");
+    EXPECT_EQ(prepareDownloadURL(u"cdn.ru\\u002Fa.jpg"), "http://cdn.ru/a.jpg");
+    EXPECT_EQ(prepareDownloadURL(u"HTTPS://cdn.ru/a.jpg"), "HTTPS://cdn.ru/a.jpg");
+    EXPECT_EQ(encodeUrlForRequest(u"http://сайт.рф/a b%20.jpg?x=ё"),
               QByteArray("http://%D1%81%D0%B0%D0%B9%D1%82.%D1%80%D1%84/a%20b%20.jpg?x=%D1%91"));
 }
 

@@ -48,7 +48,7 @@ SortPanel::SortPanel(MainWindow& window)
     QFont bold = sort_->font();
     bold.setBold(true);
     sort_->setFont(bold);
-    rangeLabel_->setText(SortRangeLabel(range_));
+    rangeLabel_->setText(sortRangeLabel(range_));
 
     const QStringList captions = {"A-Z",          "Z-A",         "1-9",      "9-1",
                                   "Начинается с", "Равно",       "Содержит", "Заканчивается на",
@@ -153,7 +153,7 @@ void SortPanel::runSort(bool usePrevRange) {
     button->setEnabled(false);
     const SortRequest request{column_->value(), startRow_->value(), mode(), value_->text()};
     if (SortSGByColumn(ws, page->slot(), request, usePrevRange, range_, titleMatcher_)) {
-        rangeLabel_->setText(SortRangeLabel(range_));
+        rangeLabel_->setText(sortRangeLabel(range_));
         page->enableeditcelltext();
     }
     button->setEnabled(true);

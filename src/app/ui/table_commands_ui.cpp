@@ -105,35 +105,35 @@ void TableCommandsUi::buildActions() {
         QStringLiteral("Копировать ячейки (Ctrl+C)"), QStringLiteral("⎘"),
         [this, grid] {
             if (window_.activePage())
-                CopySGCells(grid(), selection(), *clipboard_);
+                copySGCells(grid(), selection(), *clipboard_);
         },
         false);
     cutCells_ = command(
         QStringLiteral("Вырезать ячейки (Ctrl+X)"), QStringLiteral("✂"),
         [this, &ws] {
             if (SheetPage* page = editablePage())
-                CutSGCells(ws, page->slot(), selection(), *clipboard_);
+                cutSGCells(ws, page->slot(), selection(), *clipboard_);
         },
         true);
     pasteCells_ = command(
         QStringLiteral("Вставить ячейки/текст в ячейку (Ctrl+V)"), QStringLiteral("⎀"),
         [this, &ws] {
             if (SheetPage* page = editablePage())
-                PasteSGCells(ws, page->slot(), selection(), *clipboard_);
+                pasteSGCells(ws, page->slot(), selection(), *clipboard_);
         },
         true);
     clearCells_ = command(
         QStringLiteral("Очистить выделенные ячейки (Del)"), QStringLiteral("⌫"),
         [this, &ws] {
             if (SheetPage* page = editablePage())
-                ClearSGCells(ws, page->slot(), selection());
+                clearSGCells(ws, page->slot(), selection());
         },
         true);
     copyCellsText_ = command(
         QStringLiteral("Копировать текст выделенных ячеек"), QStringLiteral("T⎘"),
         [this, grid] {
             if (window_.activePage())
-                CopySGCellsText(grid(), selection(), *clipboard_);
+                copySGCellsText(grid(), selection(), *clipboard_);
         },
         false);
     copyColumnText_ = command(
@@ -143,12 +143,12 @@ void TableCommandsUi::buildActions() {
             int row = 0;
             current(col, row);
             if (window_.activePage())
-                CopySGColumnText(grid(), col, *clipboard_);
+                copySGColumnText(grid(), col, *clipboard_);
         },
         false);
     pasteLines_ = command(QStringLiteral("Вставить многострочный текст в разные ячейки столбца"),
                           QStringLiteral("≡↓"), onCurrent([this, &ws](int slot, int col, int row) {
-                              PasteLinesToSGColumn(ws, slot, col, row, *clipboard_);
+                              pasteLinesToSGColumn(ws, slot, col, row, *clipboard_);
                           }),
                           true);
     pasteValue_ = command(
@@ -156,7 +156,7 @@ void TableCommandsUi::buildActions() {
         QStringLiteral("⎀⎀"),
         [this, &ws] {
             if (SheetPage* page = editablePage())
-                PasteValueToSGCells(ws, page->slot(), selection(), *clipboard_);
+                pasteValueToSGCells(ws, page->slot(), selection(), *clipboard_);
         },
         true);
     pasteValue_->setToolTip(
@@ -184,14 +184,14 @@ void TableCommandsUi::buildActions() {
         QStringLiteral("Выделить таблицу (Ctrl+A)"), QStringLiteral("▦"),
         [this, grid] {
             if (SheetPage* page = window_.activePage())
-                afterSelection(page, TableSelectionOfSG(grid(), true));
+                afterSelection(page, tableSelectionOfSG(grid(), true));
         },
         false);
     selectTableWithoutHeader_ = command(
         QStringLiteral("Выделить таблицу без строки заголовка"), QStringLiteral("▦₂"),
         [this, grid] {
             if (SheetPage* page = window_.activePage())
-                afterSelection(page, TableSelectionOfSG(grid(), false));
+                afterSelection(page, tableSelectionOfSG(grid(), false));
         },
         false);
     selectRow_ = command(
@@ -228,7 +228,7 @@ void TableCommandsUi::buildActions() {
 
     const auto rowColumn = [&](const QString& caption, const QString& glyph, RowColumnEdit edit) {
         return command(caption, glyph, onCurrent([&ws, &notifier, edit](int slot, int col, int row) {
-                           RunRowColumnEdit(ws, slot, edit, col, row, notifier);
+                           runRowColumnEdit(ws, slot, edit, col, row, notifier);
                        }),
                        true);
     };
@@ -247,12 +247,12 @@ void TableCommandsUi::buildActions() {
 
     duplicateColumn_ = command(
         QStringLiteral("Создать дубликат столбца"), QStringLiteral("||"),
-        onCurrent([&ws, &notifier](int slot, int col, int) { DuplicateSGColumn(ws, slot, col, notifier); }),
+        onCurrent([&ws, &notifier](int slot, int col, int) { duplicateSGColumn(ws, slot, col, notifier); }),
         true);
     const auto copyRight = [&](const QString& caption, ColumnCopy mode) {
         return command(caption, QStringLiteral("→|"),
                        onCurrent([&ws, &notifier, mode](int slot, int col, int) {
-                           CopySGColumnToRight(ws, slot, col, mode, notifier);
+                           copySGColumnToRight(ws, slot, col, mode, notifier);
                        }),
                        true);
     };
@@ -269,7 +269,7 @@ void TableCommandsUi::buildActions() {
                   ColumnCopy::EmptyWhereNoSource);
     sortColumns_ = command(
         QStringLiteral("Сортировка столбцов в алфавитном порядке (правее выбранного)"), QStringLiteral("A→Z"),
-        onCurrent([&ws, &notifier](int slot, int col, int) { SortSGColumnsByName(ws, slot, col, notifier); }),
+        onCurrent([&ws, &notifier](int slot, int col, int) { sortSGColumnsByName(ws, slot, col, notifier); }),
         true);
     transpose_ = command(
         QStringLiteral("Выполнить инверсию таблицы (преобразовать строки в столбцы, а столбцы в строки)"),
@@ -282,7 +282,7 @@ void TableCommandsUi::buildActions() {
             const GridSelection kept = view->gridSelection();
             const int left = view->horizontalScrollBar()->value();
             const int top = view->verticalScrollBar()->value();
-            if (!TransposeSG(ws, page->slot()))
+            if (!transposeSG(ws, page->slot()))
                 return;
             view->selectGridRange(kept);
             view->horizontalScrollBar()->setValue(left);
@@ -400,7 +400,7 @@ void TableCommandsUi::SelectEntireRows() {
         return;
     const GridSelection current = page->view()->gridSelection();
     const std::optional<GridSelection> rows =
-        EntireRowsSelection(window_.workspace().sheet(page->slot()).grid(), current);
+        entireRowsSelection(window_.workspace().sheet(page->slot()).grid(), current);
     if (!rows) {
         window_.notifier().show(kSelectRowsFirstMessage, MessageKind::Information);
         page->view()->selectGridRange(current);

@@ -163,7 +163,7 @@ void CsvFileManagerPane::listSelectedPlace() {
 
 void CsvFileManagerPane::listFolder(const QString& folder) {
     currentDir_ = folder;
-    entries_ = LoadCSVSFromDirectory(folder, order_);
+    entries_ = loadCSVSFromDirectory(folder, order_);
     window_.marks().applyMarks(entries_);
     fillFileList();
 }

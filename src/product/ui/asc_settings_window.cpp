@@ -20,7 +20,7 @@ namespace gridora::product::ui {
 
 namespace {
 
-QButtonGroup* AddModeButtons(QWidget* owner, QVBoxLayout* column, const QString& namePrefix,
+QButtonGroup* addModeButtons(QWidget* owner, QVBoxLayout* column, const QString& namePrefix,
                              std::initializer_list<QString> captions) {
     auto* group = new QButtonGroup(owner);
     int id = 0;
@@ -34,7 +34,7 @@ QButtonGroup* AddModeButtons(QWidget* owner, QVBoxLayout* column, const QString&
     return group;
 }
 
-void CheckMode(QButtonGroup* group, int mode) {
+void checkMode(QButtonGroup* group, int mode) {
     if (QAbstractButton* button = group->button(std::clamp(mode, 0, 2)))
         button->setChecked(true);
 }
@@ -49,9 +49,9 @@ AscSettingsWindow::AscSettingsWindow(QWidget* parent) : QDialog(parent, Qt::Tool
     auto* skuColumn = new QVBoxLayout;
     auto* wordsColumn = new QVBoxLayout;
     skuModeGroup_ =
-        AddModeButtons(this, skuColumn, QStringLiteral("skuMode"),
+        addModeButtons(this, skuColumn, QStringLiteral("skuMode"),
                        {QStringLiteral("Off"), QStringLiteral("SKU"), QStringLiteral("SKU+Color")});
-    wordsModeGroup_ = AddModeButtons(
+    wordsModeGroup_ = addModeButtons(
         this, wordsColumn, QStringLiteral("wordsMode"),
         {QStringLiteral("Off"), QStringLiteral("Words One Way"), QStringLiteral("Words Two Way")});
     auto* methodsLayout = new QHBoxLayout(methods);
@@ -135,8 +135,8 @@ AscSettings AscSettingsWindow::settings() const {
 }
 
 void AscSettingsWindow::setSettings(const AscSettings& settings) {
-    CheckMode(skuModeGroup_, settings.skuMatchType);
-    CheckMode(wordsModeGroup_, settings.wordsMatchType);
+    checkMode(skuModeGroup_, settings.skuMatchType);
+    checkMode(wordsModeGroup_, settings.wordsMatchType);
     minWordsSpin_->setValue(settings.minWordsToMatch);
     app::ui::setMemoText(replaceRulesEdit_, settings.replaceRulesText);
     app::ui::setMemoText(removeWordsEdit_, settings.removeWordsText);

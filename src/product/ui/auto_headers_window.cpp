@@ -10,7 +10,7 @@ namespace gridora::product::ui {
 
 namespace {
 
-QTableWidget* HeaderGrid(const QString& name) {
+QTableWidget* headerGrid(const QString& name) {
     auto* grid = new QTableWidget(1, 0);
     grid->setObjectName(name);
     grid->verticalHeader()->setVisible(false);
@@ -21,7 +21,7 @@ QTableWidget* HeaderGrid(const QString& name) {
 }
 
 // Column i of a header grid shows grid column i + 1 of its table.
-void FillHeaders(QTableWidget* grid, const app::Grid& table) {
+void fillHeaders(QTableWidget* grid, const app::Grid& table) {
     const int columns = std::max(0, table.colCount() - 1);
     grid->clear();
     grid->setColumnCount(columns);
@@ -36,8 +36,8 @@ void FillHeaders(QTableWidget* grid, const app::Grid& table) {
 AutoHeadersWindow::AutoHeadersWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(u"Auto"_qs);
     setModal(false);
-    mainHeaders_ = HeaderGrid(u"mainHeaders"_qs);
-    addedHeaders_ = HeaderGrid(u"addedHeaders"_qs);
+    mainHeaders_ = headerGrid(u"mainHeaders"_qs);
+    addedHeaders_ = headerGrid(u"addedHeaders"_qs);
     replaceButton_ = new QPushButton(
         u"Заменить заголовки столбцов в основной (верхней) таблице (правый клик для справки)"_qs);
     replaceButton_->setObjectName(u"replaceButton"_qs);
@@ -52,8 +52,8 @@ AutoHeadersWindow::AutoHeadersWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void AutoHeadersWindow::fill(const app::Grid& main, const app::Grid& added) {
-    FillHeaders(mainHeaders_, main);
-    FillHeaders(addedHeaders_, added);
+    fillHeaders(mainHeaders_, main);
+    fillHeaders(addedHeaders_, added);
 }
 
 int AutoHeadersWindow::mainColumn() const {

@@ -27,7 +27,7 @@ namespace {
 
 const QString kNotFound = QStringLiteral("Элемент не найден!");
 
-QSpinBox* Spin(const QString& name, const QString& hint, int min, int max, int value) {
+QSpinBox* spinBox(const QString& name, const QString& hint, int min, int max, int value) {
     auto* spin = new QSpinBox;
     spin->setObjectName(name);
     spin->setRange(min, max);
@@ -44,7 +44,7 @@ QPushButton* Button(const QString& name, const QString& caption) {
 }
 
 // The background of a title or candidate of a match code; none for code 0.
-QBrush CodeBrush(int code, bool done) {
+QBrush codeBrush(int code, bool done) {
     if (done)
         return QColor(0, 255, 0);
     switch (code) {
@@ -75,14 +75,14 @@ DuplicateFinderWindow::DuplicateFinderWindow(app::ui::MainWindow& mainWindow)
     setModal(false);
     const DuplicateFinderSettings defaults;
 
-    titleColumnSpin_ = Spin(QStringLiteral("titleColumnSpin"), QStringLiteral("Столбец таблицы"), 1,
-                            kDuplicateTitleColumnMax, defaults.titleColumn);
-    headerRowsSpin_ = Spin(QStringLiteral("headerRowsSpin"), QStringLiteral("Строк шапки таблицы"), 0,
-                           kDuplicateHeaderRowsMax, defaults.headerRows);
+    titleColumnSpin_ = spinBox(QStringLiteral("titleColumnSpin"), QStringLiteral("Столбец таблицы"), 1,
+                               kDuplicateTitleColumnMax, defaults.titleColumn);
+    headerRowsSpin_ = spinBox(QStringLiteral("headerRowsSpin"), QStringLiteral("Строк шапки таблицы"), 0,
+                              kDuplicateHeaderRowsMax, defaults.headerRows);
     latinOnlyCheck_ = new QCheckBox(QStringLiteral("Только слова из латиницы и цифр"));
     latinOnlyCheck_->setObjectName(QStringLiteral("latinOnlyCheck"));
     markColumnSpin_ =
-        Spin(QStringLiteral("markColumnSpin"), QString(), 1, kDuplicateMarkColumnMax, defaults.markColumn);
+        spinBox(QStringLiteral("markColumnSpin"), QString(), 1, kDuplicateMarkColumnMax, defaults.markColumn);
     getDataButton_ = Button(QStringLiteral("getDataButton"), QStringLiteral("Получить данные"));
     rematchButton_ = Button(QStringLiteral("rematchButton"), QStringLiteral("Перекрасить"));
     rematchButton_->setEnabled(false);
@@ -269,7 +269,7 @@ void DuplicateFinderWindow::fillTitleList() {
 void DuplicateFinderWindow::paintTitles() {
     for (int i = 0; i < finder_.titleCount() && i < titleList_->count(); ++i) {
         const DuplicateTitle& t = finder_.title(i);
-        titleList_->item(i)->setBackground(CodeBrush(t.code, t.done));
+        titleList_->item(i)->setBackground(codeBrush(t.code, t.done));
     }
 }
 
@@ -287,7 +287,7 @@ void DuplicateFinderWindow::selectTitle(int index) {
     candidateList_->clear();
     for (const DuplicateCandidate& c : std::as_const(candidates_)) {
         auto* item = new QListWidgetItem(c.line(), candidateList_);
-        item->setBackground(CodeBrush(c.code, false));
+        item->setBackground(codeBrush(c.code, false));
     }
 }
 

@@ -80,7 +80,7 @@ public:
     }
 };
 
-QSpinBox* Spin(const QString& name, int minimum, int value) {
+QSpinBox* spinBox(const QString& name, int minimum, int value) {
     auto* spin = new QSpinBox;
     spin->setObjectName(name);
     spin->setRange(minimum, kManualMatchingSpinMax);
@@ -93,10 +93,10 @@ QSpinBox* Spin(const QString& name, int minimum, int value) {
 ManualMatchingWindow::ManualMatchingWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(u"Ручное сопоставление товаров"_qs);
     setModal(false);
-    addedKeySpin_ = Spin(u"addedKeySpin"_qs, 1, 1);
-    addedHeaderSpin_ = Spin(u"addedHeaderSpin"_qs, 0, 1);
-    mainKeySpin_ = Spin(u"mainKeySpin"_qs, 1, 1);
-    mainHeaderSpin_ = Spin(u"mainHeaderSpin"_qs, 0, 1);
+    addedKeySpin_ = spinBox(u"addedKeySpin"_qs, 1, 1);
+    addedHeaderSpin_ = spinBox(u"addedHeaderSpin"_qs, 0, 1);
+    mainKeySpin_ = spinBox(u"mainKeySpin"_qs, 1, 1);
+    mainHeaderSpin_ = spinBox(u"mainHeaderSpin"_qs, 0, 1);
     addedFillButton_ = new QPushButton(u"Получить данные"_qs);
     addedFillButton_->setObjectName(u"addedFillButton"_qs);
     mainFillButton_ = new QPushButton(u"Получить данные"_qs);

@@ -13,7 +13,7 @@ constexpr int kSecondLineTop = 23;
 constexpr int kWordGap = 7;
 
 // Writes a word on its background at x and returns the x of the next word.
-int DrawWord(QPainter& painter, const QString& word, bool shared, int x, int top) {
+int drawWord(QPainter& painter, const QString& word, bool shared, int x, int top) {
     const QFontMetrics metrics = painter.fontMetrics();
     const int width = metrics.horizontalAdvance(word);
     const QRect box(x, top, width, metrics.height());
@@ -53,15 +53,15 @@ void SharedWordsView::paintEvent(QPaintEvent*) {
         const int partner = pairs_.firstPartner.value(i, -1);
         if (partner < 0)
             continue;
-        x1 = DrawWord(painter, pairs_.first[i], true, x1, kFirstLineTop);
-        x2 = DrawWord(painter, pairs_.second.value(partner), true, x2, kSecondLineTop);
+        x1 = drawWord(painter, pairs_.first[i], true, x1, kFirstLineTop);
+        x2 = drawWord(painter, pairs_.second.value(partner), true, x2, kSecondLineTop);
     }
     for (qsizetype i = 0; i < pairs_.first.size(); ++i)
         if (pairs_.firstPartner.value(i, -1) < 0)
-            x1 = DrawWord(painter, pairs_.first[i], false, x1, kFirstLineTop);
+            x1 = drawWord(painter, pairs_.first[i], false, x1, kFirstLineTop);
     for (qsizetype j = 0; j < pairs_.second.size(); ++j)
         if (!pairs_.secondPaired.value(j))
-            x2 = DrawWord(painter, pairs_.second[j], false, x2, kSecondLineTop);
+            x2 = drawWord(painter, pairs_.second[j], false, x2, kSecondLineTop);
 }
 
 } // namespace gridora::product::ui

@@ -33,7 +33,7 @@ namespace {
 
 const QColor kMarkedItem(0x00, 0xFF, 0x00);
 
-QSpinBox* SettingSpin(const QString& name, int value) {
+QSpinBox* settingSpin(const QString& name, int value) {
     auto* spin = new QSpinBox;
     spin->setObjectName(name);
     spin->setRange(0, kTableMergeSpinMax);
@@ -57,18 +57,18 @@ QToolButton* ToolButton(const QString& name, const QString& caption, const QStri
     return button;
 }
 
-void FillList(QListWidget* list, const QStringList& items) {
+void fillList(QListWidget* list, const QStringList& items) {
     list->clear();
     for (int i = 0; i < items.size(); ++i)
         list->addItem(QString::number(i + 1) + u"  "_qs + items[i]);
 }
 
-void MarkList(QListWidget* list, const QList<bool>& marks) {
+void markList(QListWidget* list, const QList<bool>& marks) {
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setBackground(marks.value(i) ? QBrush(kMarkedItem) : QBrush());
 }
 
-QList<bool> ListMarks(const QListWidget* list) {
+QList<bool> listMarks(const QListWidget* list) {
     QList<bool> marks;
     for (int i = 0; i < list->count(); ++i)
         marks.append(list->item(i)->background().color() == kMarkedItem &&
@@ -76,7 +76,7 @@ QList<bool> ListMarks(const QListWidget* list) {
     return marks;
 }
 
-QStringList ListItems(const QListWidget* list) {
+QStringList listItems(const QListWidget* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items.append(list->item(i)->text().section(u"  "_qs, 1));
@@ -98,10 +98,10 @@ TableMergeWindow::TableMergeWindow(QWidget* parent) : QDialog(parent) {
     addedView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     const TableMergeSettings defaults;
-    addedKeySpin_ = SettingSpin(u"addedKeySpin"_qs, defaults.addedKeyColumn);
-    mainKeySpin_ = SettingSpin(u"mainKeySpin"_qs, defaults.mainKeyColumn);
-    addedHeaderSpin_ = SettingSpin(u"addedHeaderSpin"_qs, defaults.addedHeaderRows);
-    mainHeaderSpin_ = SettingSpin(u"mainHeaderSpin"_qs, defaults.mainHeaderRows);
+    addedKeySpin_ = settingSpin(u"addedKeySpin"_qs, defaults.addedKeyColumn);
+    mainKeySpin_ = settingSpin(u"mainKeySpin"_qs, defaults.mainKeyColumn);
+    addedHeaderSpin_ = settingSpin(u"addedHeaderSpin"_qs, defaults.addedHeaderRows);
+    mainHeaderSpin_ = settingSpin(u"mainHeaderSpin"_qs, defaults.mainHeaderRows);
     memo_ = new QPlainTextEdit;
     memo_->setObjectName(u"correspondencesEdit"_qs);
     joinCheck_ = new QCheckBox(u"Дозапись в ячейки"_qs);
@@ -280,32 +280,32 @@ void TableMergeWindow::setAddedTable(app::Grid grid) {
 
 void TableMergeWindow::refreshHeaderLists() {
     const app::Grid* main = mainTable_ ? mainTable_() : nullptr;
-    FillList(mainList_, main ? SGItemsToLB(*main) : QStringList());
-    FillList(addedList_, SGItemsToLB(addedTable()));
+    fillList(mainList_, main ? SGItemsToLB(*main) : QStringList());
+    fillList(addedList_, SGItemsToLB(addedTable()));
     colorizeHeaderLists();
 }
 
 QStringList TableMergeWindow::mainHeaderItems() const {
-    return ListItems(mainList_);
+    return listItems(mainList_);
 }
 
 QStringList TableMergeWindow::addedHeaderItems() const {
-    return ListItems(addedList_);
+    return listItems(addedList_);
 }
 
 QList<bool> TableMergeWindow::mainHeaderMarks() const {
-    return ListMarks(mainList_);
+    return listMarks(mainList_);
 }
 
 QList<bool> TableMergeWindow::addedHeaderMarks() const {
-    return ListMarks(addedList_);
+    return listMarks(addedList_);
 }
 
 void TableMergeWindow::colorizeHeaderLists() {
     const HeaderListMarks marks =
         ColorizeF41LB1(app::ui::memoText(memo_), mainList_->count(), addedList_->count());
-    MarkList(mainList_, marks.main);
-    MarkList(addedList_, marks.added);
+    markList(mainList_, marks.main);
+    markList(addedList_, marks.added);
 }
 
 void TableMergeWindow::addCorrespondenceFromLists() {

@@ -15,7 +15,7 @@ namespace gridora::product::ui {
 
 namespace {
 
-QSpinBox* ColumnSpin(const QString& name, const QString& hint, int value) {
+QSpinBox* columnSpin(const QString& name, const QString& hint, int value) {
     auto* spin = new QSpinBox;
     spin->setObjectName(name);
     spin->setRange(1, 1000);
@@ -32,9 +32,9 @@ TitleComparisonWindow::TitleComparisonWindow(app::ui::MainWindow& mainWindow)
     setModal(false);
 
     firstColumnSpin_ =
-        ColumnSpin(QStringLiteral("firstColumnSpin"), QStringLiteral("Столбец с наименованиями 1"), 1);
+        columnSpin(QStringLiteral("firstColumnSpin"), QStringLiteral("Столбец с наименованиями 1"), 1);
     secondColumnSpin_ =
-        ColumnSpin(QStringLiteral("secondColumnSpin"), QStringLiteral("Столбец с наименованиями 2"), 2);
+        columnSpin(QStringLiteral("secondColumnSpin"), QStringLiteral("Столбец с наименованиями 2"), 2);
     colorizeButton_ = new QPushButton(QStringLiteral("Подсветить ячейки таблицы"));
     colorizeButton_->setObjectName(QStringLiteral("colorizeButton"));
     colorizeButton_->setToolTip(

@@ -52,7 +52,7 @@ public:
     }
 };
 
-QRadioButton* Radio(QButtonGroup* group, int id, const QString& name, const QString& caption) {
+QRadioButton* radioButton(QButtonGroup* group, int id, const QString& name, const QString& caption) {
     auto* button = new QRadioButton(caption);
     button->setObjectName(name);
     group->addButton(button, id);
@@ -67,24 +67,24 @@ WordFrequencyWindow::WordFrequencyWindow(app::ui::MainWindow& mainWindow)
     setModal(false);
 
     modeGroup_ = new QButtonGroup(this);
-    auto* words = Radio(modeGroup_, int(WordSplitMode::Words), QStringLiteral("wordsRadio"),
-                        QStringLiteral("Разбивать ячейки на слова"));
-    auto* words2 = Radio(modeGroup_, int(WordSplitMode::Words2), QStringLiteral("words2Radio"),
-                         QStringLiteral("Разбивать ячейки на слова (2)"));
+    auto* words = radioButton(modeGroup_, int(WordSplitMode::Words), QStringLiteral("wordsRadio"),
+                              QStringLiteral("Разбивать ячейки на слова"));
+    auto* words2 = radioButton(modeGroup_, int(WordSplitMode::Words2), QStringLiteral("words2Radio"),
+                               QStringLiteral("Разбивать ячейки на слова (2)"));
     words2->setToolTip(QStringLiteral(
         "В этом варианте за части слов будут считаться символы тире, нижнего подчеркивания и точки"));
-    auto* separated = Radio(modeGroup_, int(WordSplitMode::Separated), QStringLiteral("separatedRadio"),
-                            QStringLiteral("Разделенные"));
+    auto* separated = radioButton(modeGroup_, int(WordSplitMode::Separated), QStringLiteral("separatedRadio"),
+                                  QStringLiteral("Разделенные"));
     separatorEdit_ = new QLineEdit;
     separatorEdit_->setObjectName(QStringLiteral("separatorEdit"));
     separatorEdit_->setToolTip(
         QStringLiteral("Чем разделены значения в ячейках ({br} для обозначения переносов строк)"));
-    auto* whole = Radio(modeGroup_, int(WordSplitMode::WholeValues), QStringLiteral("wholeValuesRadio"),
-                        QStringLiteral("Значения ячеек целиком"));
+    auto* whole = radioButton(modeGroup_, int(WordSplitMode::WholeValues), QStringLiteral("wholeValuesRadio"),
+                              QStringLiteral("Значения ячеек целиком"));
     filterGroup_ = new QButtonGroup(this);
-    auto* all = Radio(filterGroup_, 1, QStringLiteral("allWordsRadio"), QStringLiteral("Все слова"));
+    auto* all = radioButton(filterGroup_, 1, QStringLiteral("allWordsRadio"), QStringLiteral("Все слова"));
     auto* russian =
-        Radio(filterGroup_, 2, QStringLiteral("onlyRussianRadio"), QStringLiteral("Только русские"));
+        radioButton(filterGroup_, 2, QStringLiteral("onlyRussianRadio"), QStringLiteral("Только русские"));
 
     resultList_ = new QListWidget;
     resultList_->setObjectName(QStringLiteral("resultList"));

@@ -66,7 +66,7 @@ public:
 
 } // namespace
 
-void InstallCellTextToolUnits(TableToolsTool& tool) {
+void installCellTextToolUnits(TableToolsTool& tool) {
     tool.addUnit(std::make_unique<AddTextUnit>());
     tool.addUnit(std::make_unique<TrimBlanksUnit>());
     tool.addUnit(std::make_unique<CellDuplicatesUnit>());
@@ -109,7 +109,7 @@ void AddTextPage::setSettings(const AddTextSettings& s) {
 }
 
 void AddTextPage::run(TableToolRun& run) {
-    AddTextToCells(run, settings(), text::systemRandom());
+    addTextToCells(run, settings(), text::systemRandom());
 }
 
 // ---- trim blanks
@@ -135,7 +135,7 @@ void TrimBlanksPage::setSettings(const TrimBlanksSettings& s) {
 }
 
 void TrimBlanksPage::run(TableToolRun& run) {
-    TrimCellBlanks(run, settings());
+    trimCellBlanks(run, settings());
 }
 
 // ---- duplicates inside cells
@@ -159,7 +159,7 @@ void CellDuplicatesPage::setSettings(const CellDuplicatesSettings& s) {
 }
 
 void CellDuplicatesPage::run(TableToolRun& run) {
-    RemoveCellDuplicates(run, settings());
+    removeCellDuplicates(run, settings());
 }
 
 // ---- repeats down a column
@@ -171,7 +171,7 @@ ColumnRepeatsPage::ColumnRepeatsPage(TableToolsWindow& window) : TableToolPage(w
 }
 
 void ColumnRepeatsPage::run(TableToolRun& run) {
-    ClearColumnRepeats(run);
+    clearColumnRepeats(run);
 }
 
 // ---- HTML to text
@@ -192,7 +192,7 @@ void HtmlToTextPage::setSettings(const HtmlToTextSettings& s) {
 }
 
 void HtmlToTextPage::run(TableToolRun& run) {
-    ConvertHtmlToText(run, settings());
+    convertHtmlToText(run, settings());
 }
 
 // ---- remove given tags
@@ -211,7 +211,7 @@ void RemoveTagsPage::setSettings(const RemoveTagsSettings& s) {
 }
 
 void RemoveTagsPage::run(TableToolRun& run) {
-    RemoveGivenTags(run, settings());
+    removeGivenTags(run, settings());
 }
 
 // ---- encoding
@@ -226,7 +226,7 @@ EncodingPage::EncodingPage(TableToolsWindow& window) : TableToolPage(window.page
 }
 
 void EncodingPage::run(TableToolRun& run) {
-    TransliterateCells(run);
+    transliterateCells(run);
 }
 
 // ---- cut text
@@ -246,7 +246,7 @@ void CutTextPage::setSettings(const CutTextSettings& s) {
 }
 
 void CutTextPage::run(TableToolRun& run) {
-    CutCellTexts(run, settings());
+    cutCellTexts(run, settings());
 }
 
 } // namespace gridora::tools::ui

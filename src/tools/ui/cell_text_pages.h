@@ -13,7 +13,7 @@ class TableToolsWindow;
 
 // Installs the cell text tools (add text, trim, in-cell duplicates, column repeats, HTML to text, tag
 // removal, transliteration, cutting) into the table tools.
-void InstallCellTextToolUnits(TableToolsTool& tool);
+void installCellTextToolUnits(TableToolsTool& tool);
 
 class AddTextPage final : public TableToolPage {
     Q_OBJECT

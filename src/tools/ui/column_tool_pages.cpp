@@ -17,7 +17,7 @@ constexpr int kUnbounded = std::numeric_limits<int>::max();
 
 class JoinColumnsUnit final : public TableToolUnitOf<JoinColumnsSettings, JoinColumnsPage> {
 public:
-    JoinColumnsUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::JoinColumns)) {}
+    JoinColumnsUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::joinColumns)) {}
     void registerItems(project::SettingsRegistry& items) override {
         using S = JoinColumnsSettings;
         items.add(SettingItem::text(
@@ -37,7 +37,7 @@ public:
 
 class SplitColumnUnit final : public TableToolUnitOf<SplitColumnSettings, SplitColumnPage> {
 public:
-    SplitColumnUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::SplitColumn)) {}
+    SplitColumnUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::splitColumn)) {}
     void registerItems(project::SettingsRegistry& items) override {
         items.add(SettingItem::text(
             QStringLiteral("F11_EDIT6"), [this] { return settings().separator; },
@@ -47,7 +47,7 @@ public:
 
 class ColumnNamesUnit final : public TableToolUnitOf<ColumnNamesSettings, ColumnNamesPage> {
 public:
-    ColumnNamesUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::ColumnNames)) {}
+    ColumnNamesUnit() : TableToolUnitOf(tableToolKindOf(TableToolId::columnNames)) {}
     void registerItems(project::SettingsRegistry& items) override {
         using S = ColumnNamesSettings;
         const std::pair<const char*, int S::*> numbers[] = {
@@ -72,10 +72,10 @@ QSpinBox* unboundedSpin(PageColumn& c, const QString& caption) {
 
 } // namespace
 
-void InstallColumnToolUnits(TableToolsTool& tool) {
+void installColumnToolUnits(TableToolsTool& tool) {
     tool.addUnit(std::make_unique<JoinColumnsUnit>());
     tool.addUnit(std::make_unique<UnstoredUnit<JoinSameNamedSettings, JoinSameNamedPage>>(
-        TableToolId::JoinSameNamedColumns));
+        TableToolId::joinSameNamedColumns));
     tool.addUnit(std::make_unique<SplitColumnUnit>());
     tool.addUnit(std::make_unique<ColumnNamesUnit>());
     tool.addUnit(std::make_unique<UnstoredUnit<NoSettings, EmptyColumnsPage>>(TableToolId::EmptyColumns));
@@ -104,7 +104,7 @@ void JoinColumnsPage::setSettings(const JoinColumnsSettings& s) {
 }
 
 void JoinColumnsPage::run(TableToolRun& run) {
-    JoinColumns(run, settings());
+    joinColumns(run, settings());
 }
 
 bool JoinColumnsPage::acceptRequest(const ColumnToolRequest& request) {
@@ -133,7 +133,7 @@ void JoinSameNamedPage::setSettings(const JoinSameNamedSettings& s) {
 }
 
 void JoinSameNamedPage::run(TableToolRun& run) {
-    JoinSameNamedColumns(run, settings());
+    joinSameNamedColumns(run, settings());
 }
 
 // ---- split a column
@@ -162,11 +162,11 @@ void SplitColumnPage::setSettings(const SplitColumnSettings& s) {
 }
 
 void SplitColumnPage::run(TableToolRun& run) {
-    SplitColumn(run, settings());
+    splitColumn(run, settings());
 }
 
 bool SplitColumnPage::acceptRequest(const ColumnToolRequest& request) {
-    if (request.action != DataRequestAction::SplitColumn)
+    if (request.action != DataRequestAction::splitColumn)
         return false;
     separatorEdit->setText(request.separator);
     maxPartsSpin->setValue(100);
@@ -201,7 +201,7 @@ void ColumnNamesPage::setSettings(const ColumnNamesSettings& s) {
 
 void ColumnNamesPage::run(TableToolRun& run) {
     // The end field shows the end value as the run used it.
-    lastSpin->setValue(GenerateColumnNames(run, settings()));
+    lastSpin->setValue(generateColumnNames(run, settings()));
 }
 
 // ---- empty columns
@@ -214,7 +214,7 @@ EmptyColumnsPage::EmptyColumnsPage(TableToolsWindow& window) : TableToolPage(win
 }
 
 void EmptyColumnsPage::run(TableToolRun& run) {
-    DeleteEmptyColumns(run);
+    deleteEmptyColumns(run);
 }
 
 } // namespace gridora::tools::ui

@@ -10,7 +10,7 @@ class TableToolsTool;
 class TableToolsWindow;
 
 // Installs the column tools (join listed columns, merge equal headers, split, names, empty columns).
-void InstallColumnToolUnits(TableToolsTool& tool);
+void installColumnToolUnits(TableToolsTool& tool);
 
 inline const QString kJoinColumnsHint =
     QStringLiteral("через запятую укажите номера столбцов и/или диапазоны номеров столбцов для объединения "

@@ -46,7 +46,7 @@ void DataRequestWindow::ask(const DataRequest& request, const QString& separator
 
 void DataRequestWindow::carryOut() {
     const QString separator = separator_->text();
-    if (request_.action == DataRequestAction::SplitColumn) {
+    if (request_.action == DataRequestAction::splitColumn) {
         tool_.rememberSeparator(separator);
         if (separator.isEmpty()) {
             tool_.mainWindow().notifier().show(kSplitNeedsSeparatorMessage, app::MessageKind::Information);

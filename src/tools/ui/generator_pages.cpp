@@ -47,7 +47,7 @@ QLabel* linkLabel(const QString& text, const QString& hint, QWidget* parent) {
 
 } // namespace
 
-void InstallGeneratorUnits(TableToolsTool& tool) {
+void installGeneratorUnits(TableToolsTool& tool) {
     tool.addUnit(std::make_unique<DescriptionsUnit>());
     tool.addUnit(
         std::make_unique<UnstoredUnit<GroupLinksSettings, GroupLinksPage>>(TableToolId::GroupGenerator));
@@ -100,7 +100,7 @@ void DescriptionsPage::insertOperator(const QString& text) {
 void DescriptionsPage::run(TableToolRun& run) {
     const DescriptionSettings s = settings();
     invalidList->clear();
-    const QList<int> invalid = GenerateDescriptions(run, s, text::systemRandom());
+    const QList<int> invalid = generateDescriptions(run, s, text::systemRandom());
     invalidList->setUpdatesEnabled(false);
     QStringList numbers;
     numbers.reserve(invalid.size());
@@ -148,7 +148,7 @@ void GroupLinksPage::setSettings(const GroupLinksSettings& s) {
 }
 
 void GroupLinksPage::run(TableToolRun& run) {
-    GenerateGroupLinks(run, settings(),
+    generateGroupLinks(run, settings(),
                        [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
 }
 

@@ -12,7 +12,7 @@ class TableToolsTool;
 class TableToolsWindow;
 
 // Installs the description generator and the [GROUP] generator.
-void InstallGeneratorUnits(TableToolsTool& tool);
+void installGeneratorUnits(TableToolsTool& tool);
 
 class DescriptionsPage final : public TableToolPage {
     Q_OBJECT

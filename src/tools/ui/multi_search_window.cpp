@@ -152,7 +152,7 @@ void MultiSearchWindow::search() {
     if (!mainWindow_.workspace().isAlive(slot))
         return;
     MultiSearchResult result =
-        RunMultiSearch(mainWindow_.workspace(), slot, settings(), mainWindow_.notifier());
+        runMultiSearch(mainWindow_.workspace(), slot, settings(), mainWindow_.notifier());
     if (!result.ran)
         return;
     clearResult();
@@ -206,7 +206,7 @@ void MultiSearchWindow::showRow(int index) {
 }
 
 void MultiSearchWindow::deleteFoundRows() {
-    if (DeleteMultiSearchRows(mainWindow_.workspace(), result_, mainWindow_.notifier()) >= 0)
+    if (deleteMultiSearchRows(mainWindow_.workspace(), result_, mainWindow_.notifier()) >= 0)
         clearResult();
 }
 

@@ -30,8 +30,8 @@ public:
 
 } // namespace
 
-void InstallProductTextToolUnits(TableToolsTool& tool) {
-    tool.addUnit(std::make_unique<UnstoredUnit<ExtractSkuSettings, ExtractSkuPage>>(TableToolId::ExtractSku));
+void installProductTextToolUnits(TableToolsTool& tool) {
+    tool.addUnit(std::make_unique<UnstoredUnit<ExtractSkuSettings, ExtractSkuPage>>(TableToolId::extractSku));
     tool.addUnit(
         std::make_unique<UnstoredUnit<CleanTitlesSettings, ProductTitlesPage>>(TableToolId::ProductTitles));
     tool.addUnit(std::make_unique<UnstoredUnit<PropertiesSettings, PropertiesTablePage>>(
@@ -59,7 +59,7 @@ void ExtractSkuPage::setSettings(const ExtractSkuSettings& s) {
 }
 
 void ExtractSkuPage::run(TableToolRun& run) {
-    ExtractSkuFromTitles(run, settings());
+    extractSkuFromTitles(run, settings());
 }
 
 // ---- titles
@@ -79,7 +79,7 @@ void ProductTitlesPage::setSettings(const CleanTitlesSettings& s) {
 }
 
 void ProductTitlesPage::run(TableToolRun& run) {
-    CleanProductTitles(run, settings());
+    cleanProductTitles(run, settings());
 }
 
 // ---- attributes to a table
@@ -110,7 +110,7 @@ void PropertiesTablePage::setSettings(const PropertiesSettings& s) {
 }
 
 void PropertiesTablePage::run(TableToolRun& run) {
-    PropertiesToTable(run, settings());
+    propertiesToTable(run, settings());
 }
 
 // ---- colours
@@ -132,7 +132,7 @@ void ExtractColourPage::setSettings(const ExtractColourSettings& s) {
 }
 
 void ExtractColourPage::run(TableToolRun& run) {
-    ExtractColours(run, settings());
+    extractColours(run, settings());
 }
 
 bool ExtractColourPage::eventFilter(QObject* watched, QEvent* event) {

@@ -12,7 +12,7 @@ class TableToolsTool;
 class TableToolsWindow;
 
 // Installs the product text tools (SKU, titles, attribute tables, colours).
-void InstallProductTextToolUnits(TableToolsTool& tool);
+void installProductTextToolUnits(TableToolsTool& tool);
 
 class ExtractSkuPage final : public TableToolPage {
     Q_OBJECT

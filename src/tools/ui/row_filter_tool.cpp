@@ -97,7 +97,7 @@ void RowFilterTool::hideRows() {
     if (!page || !sheet)
         return;
     const QList<int> rows =
-        FindFilteredRows(sheet->grid(), settings(), ascSettings(), mainWindow_.notifier());
+        findFilteredRows(sheet->grid(), settings(), ascSettings(), mainWindow_.notifier());
     if (rows.isEmpty() && app::GETLastRow(sheet->grid()) == 0)
         return;
     app::ui::GridView* view = page->view();
@@ -124,7 +124,7 @@ void RowFilterTool::deleteRows() {
     WindowGauge gauge(*window_);
     window_->setRunning(true);
     try {
-        RunRowFilterDelete(mainWindow_.workspace(), slot, settings(), ascSettings(), gauge,
+        runRowFilterDelete(mainWindow_.workspace(), slot, settings(), ascSettings(), gauge,
                            mainWindow_.notifier());
     } catch (const std::exception& e) {
         qCWarning(lcRowFilterUi) << "row filter failed:" << e.what();

@@ -179,7 +179,7 @@ bool TableToolsTool::runRequest(const ColumnToolRequest& request) {
         window_->showPageOfOrder(u->kind().order);
         lastPage_ = u->kind().order;
         TableToolFrame f = window_->frame();
-        if (request.action == DataRequestAction::SplitColumn && !request.columns.isEmpty())
+        if (request.action == DataRequestAction::splitColumn && !request.columns.isEmpty())
             f.column = request.columns.first();
         f.startRow = 2;
         f.endRow = 0;
@@ -212,7 +212,7 @@ void TableToolsTool::openDataRequest(DataRequestAction action) {
 }
 
 void TableToolsTool::requestSplit() {
-    openDataRequest(DataRequestAction::SplitColumn);
+    openDataRequest(DataRequestAction::splitColumn);
 }
 
 void TableToolsTool::requestJoin() {

@@ -51,7 +51,7 @@ void FtpSettingsWindow::setSettings(const FtpSettings& s) {
 
 void FtpSettingsWindow::testConnection() {
     FtpSettings s = settings();
-    CleanFtpSettings(s);
+    cleanFtpSettings(s);
     setSettings(s);
     if (s.server.isEmpty()) {
         notifier_.show(kFtpNoServerMessage, app::MessageKind::Warning);
@@ -59,7 +59,7 @@ void FtpSettingsWindow::testConnection() {
     }
     test_->setEnabled(false);
     QCoreApplication::processEvents();
-    const QString message = TestFtpConnection(s, testLimits);
+    const QString message = testFtpConnection(s, testLimits);
     notifier_.show(message,
                    message == kFtpConnectedMessage ? app::MessageKind::Information : app::MessageKind::Error);
     test_->setEnabled(true);

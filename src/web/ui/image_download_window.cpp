@@ -299,8 +299,8 @@ bool ImageDownloadWindow::startRun() {
 
 void ImageDownloadWindow::showStatus() {
     const ImageDownloadCounts counts = run_->counts();
-    status_->setText(ImageDownloadStatusLine(counts));
-    ftpStatus_->setText(ImageDownloadFtpStatusLine(counts, run_->uploading()));
+    status_->setText(imageDownloadStatusLine(counts));
+    ftpStatus_->setText(imageDownloadFtpStatusLine(counts, run_->uploading()));
     failuresLink_->setVisible(!run_->failedUrls().isEmpty());
 }
 
@@ -315,7 +315,7 @@ void ImageDownloadWindow::runFinished() {
 }
 
 void ImageDownloadWindow::chooseSaveFolder(bool ctrlHeld) {
-    const QString folder = PrepareSaveFolder(saveFolder_->text());
+    const QString folder = prepareSaveFolder(saveFolder_->text());
     if (!folder.isEmpty())
         app::CreatePath(folder);
     if (ctrlHeld) {
@@ -333,7 +333,7 @@ void ImageDownloadWindow::clearCacheFile() {
     if (notifier.show(QStringLiteral("Подтвердите очистку файла с кешем"), app::MessageKind::Confirmation,
                       app::MessageButtons::YesNo) != app::MessageAnswer::Yes)
         return;
-    ClearImageCacheFile(cacheFile_->text(), notifier);
+    clearImageCacheFile(cacheFile_->text(), notifier);
 }
 
 void ImageDownloadWindow::openCacheFile() {
