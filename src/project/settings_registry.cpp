@@ -58,6 +58,29 @@ bool SettingsRegistry::remove(const QString& tag) {
     return true;
 }
 
+bool SettingsRegistry::apply(const QString& tag, const QString& value) {
+    const auto it =
+        std::find_if(items_.begin(), items_.end(), [&](const SettingItem& i) { return i.tag == tag; });
+    if (it == items_.end()) {
+        const auto carried = carried_.find(tag);
+        if (carried == carried_.end())
+            return false;
+        carried.value() = value;
+        return true;
+    }
+    try {
+        if (it->readWhole) {
+            TaggedTextWriter one;
+            one.add(tag, value);
+            return it->readWhole(one.text());
+        }
+        return it->read(value);
+    } catch (const std::exception& e) {
+        qCWarning(projectLog) << "the value of" << tag << "was not taken:" << text::exceptionText(e);
+        return false;
+    }
+}
+
 bool SettingsRegistry::contains(const QString& tag) const {
     return std::any_of(items_.begin(), items_.end(), [&](const SettingItem& i) { return i.tag == tag; });
 }

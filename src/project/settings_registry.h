@@ -44,6 +44,11 @@ public:
     // with its tag in `failedTag`; the items before it stay applied.
     bool readText(const QString& text, QString* failedTag = nullptr);
 
+    // Puts `value` into the item of `tag` as reading it from a file would (an item that reads the whole
+    // text gets a text holding just that item); the carried value of a tag no one registered is replaced.
+    // False when the tag has neither, or the item could not take the value.
+    bool apply(const QString& tag, const QString& value);
+
     const QHash<QString, QString>& carried() const { return carried_; }
 
 private:

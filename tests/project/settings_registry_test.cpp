@@ -1,6 +1,7 @@
 #include "app/file_text_io.h"
 #include "project/item_orders.h"
 #include "project/settings_registry.h"
+#include "project/settings_reset.h"
 #include "project/tagged_settings.h"
 
 #include <QSet>
@@ -266,6 +267,31 @@ TEST(SettingsRegistry, ItemsNoOneRegisteredAreCarriedAndReachAToolRegisteredLate
     r.remove(QStringLiteral("F46_SYNEDIT1")); // a tool that goes keeps its last value in the file
     notes = QStringLiteral("after removal");
     EXPECT_TRUE(r.writeText().contains(itemText("F46_SYNEDIT1", "edited")));
+}
+
+TEST(SettingsRegistry, ResetPutsItsValuesIntoRegisteredAndCarriedItemsOnly) {
+    SettingsRegistry r = makeProjectRegistry();
+    ToolSettings t;
+    t.registerInto(r);
+    t.memo = QStringLiteral("rules");
+    t.check = true;
+    t.spin = 42;
+    t.group = 3;
+    // F21_EDIT47 carried from a file (its tool not built yet); F11_EDIT1 neither registered nor carried.
+    ASSERT_TRUE(r.readText(itemText("F21_EDIT47", "1-2")));
+    ReSETPROjectSettings(r);
+    EXPECT_EQ(t.memo, QString()); // F12_MEMO2 emptied
+    EXPECT_FALSE(t.check);        // F12_CHCK1 cleared
+    EXPECT_EQ(t.spin, 2);         // F12_SPIN2 := 2
+    EXPECT_EQ(t.group, 3);        // F26_RB7 is not reset
+    EXPECT_EQ(r.carried().value(QStringLiteral("F21_EDIT47")), QString());
+    EXPECT_FALSE(r.carried().contains(QStringLiteral("F11_EDIT1")));
+    EXPECT_FALSE(r.apply(QStringLiteral("F11_EDIT1"), QStringLiteral("x")));
+    // Applying goes through the item's reading rules: a bad number keeps the value, a range clamps.
+    EXPECT_TRUE(r.apply(QStringLiteral("F12_SPIN2"), QStringLiteral("abc")));
+    EXPECT_EQ(t.spin, 2);
+    r.apply(QStringLiteral("F12_SPIN2"), QStringLiteral("1000"));
+    EXPECT_EQ(t.spin, 100);
 }
 
 // A value holding a marker of one of the file's tags would cut its own item or another one short when

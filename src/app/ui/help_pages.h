@@ -56,6 +56,7 @@ inline const QString kGridKeys = QStringLiteral("grid_keys");
 inline const QString kWebContentParser = QStringLiteral("web_content_parser");
 inline const QString kCharacteristicsAssistant = QStringLiteral("characteristics_assistant");
 inline const QString kCharacteristicsAutofill = QStringLiteral("characteristics_autofill");
+inline const QString kProjectFiles = QStringLiteral("project_files");
 } // namespace help
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a

@@ -80,12 +80,14 @@ void BatchFileTools::registerProjectItems() {
     items.add(SettingItem::text(
         QStringLiteral("F35_SYNEDIT1"), [this] { return massProcessingSettings().script; },
         [mass](const QString& v) { mass([&](MassProcessingSettings& s) { s.script = v; }); }));
+    // The filter's two numbers become 1 when the file holds no number for them.
     items.add(SettingItem::integer(
         QStringLiteral("F65_SPIN1"), [this] { return massProcessingSettings().filter.keyColumn; },
-        [mass](int v) { mass([&](MassProcessingSettings& s) { s.filter.keyColumn = v; }); }, 1, 777777778));
+        [mass](int v) { mass([&](MassProcessingSettings& s) { s.filter.keyColumn = v; }); }, 1, 777777778,
+        1));
     items.add(SettingItem::integer(
         QStringLiteral("F65_SPIN2"), [this] { return massProcessingSettings().filter.headerRows; },
-        [mass](int v) { mass([&](MassProcessingSettings& s) { s.filter.headerRows = v; }); }, 0, 7777778));
+        [mass](int v) { mass([&](MassProcessingSettings& s) { s.filter.headerRows = v; }); }, 0, 7777778, 1));
     items.add(SettingItem::choice(
         QStringLiteral("F65_RB1"), 2, [this] { return massProcessingSettings().filter.fullMatch ? 1 : 2; },
         [mass](int member) { mass([&](MassProcessingSettings& s) { s.filter.fullMatch = member == 1; }); }));

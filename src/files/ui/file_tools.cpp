@@ -199,7 +199,7 @@ void FileTools::registerProjectItems() {
             s.rowsPerPiece = v;
             setSliceSettings(s);
         },
-        1, 10000000, 10000));
+        1, 10000000));
     items.add(SettingItem::integer(
         QStringLiteral("F10_SPIN2"), [this] { return sliceSettings().headerRows; },
         [this](int v) {
@@ -207,7 +207,7 @@ void FileTools::registerProjectItems() {
             s.headerRows = v;
             setSliceSettings(s);
         },
-        0, 1000, 1));
+        0, 1000));
     items.add(SettingItem::list(
         QStringLiteral("F9_LB1"), [this] { return xlsxCsvSettings().workbooks; },
         [this](const QStringList& v) {
