@@ -13,6 +13,8 @@
 #include "product/ui/asc_settings_tool.h"
 #include "product/ui/characteristics_columns_tool.h"
 #include "product/ui/duplicate_finder_tool.h"
+#include "product/ui/product_options_tool.h"
+#include "product/ui/property_validation_tool.h"
 #include "product/ui/table_merge_tool.h"
 #include "product/ui/title_comparison_tool.h"
 #include "product/ui/word_frequency_tool.h"
@@ -63,6 +65,8 @@ void installProgramTools(app::ui::MainWindow& window) {
     new gridora::product::ui::WordFrequencyTool(window);
     new gridora::product::ui::CharacteristicsColumnsTool(window);
     new gridora::product::ui::TableMergeTool(window);
+    new gridora::product::ui::PropertyValidationTool(window, gridora::web::curlFormPoster());
+    new gridora::product::ui::ProductOptionsTool(window);
     new gridora::files::ui::FileTools(window);
     new gridora::files::ui::BatchFileTools(window);
     new gridora::tools::ui::RowFilterTool(window);

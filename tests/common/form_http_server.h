@@ -12,9 +12,10 @@
 
 class FormHttpServer {
 public:
-    FormHttpServer() {
+    // `script`: another server script of this folder that prints its port the same way.
+    explicit FormHttpServer(const QString& script = QStringLiteral("form_http_server.py")) {
         process_.setProgram(python());
-        process_.setArguments({QStringLiteral(GRIDORA_TESTS_COMMON_DIR "/form_http_server.py")});
+        process_.setArguments({QStringLiteral(GRIDORA_TESTS_COMMON_DIR "/") + script});
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
         if (!process_.waitForStarted(5000)) {

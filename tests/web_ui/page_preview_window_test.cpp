@@ -1,5 +1,6 @@
 // The web page preview on Qt WebEngine, offscreen, against a web server on loopback. One browser serves
 // every test of this process (each start of the browser costs time).
+#include "app/ui/attribute_tool_link.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tool_launchers.h"
@@ -25,12 +26,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -380,6 +383,46 @@ TEST_F(PagePreviewWindowTest, ToolKeepsItsSettingsAndFollowsTheCurrentCell) {
     EXPECT_FALSE(f2->isEnabled());
     emit mainWindow.currentCellChanged(tab, 2, 3);
     EXPECT_EQ(tool->window()->preview().cachedText(), QStringLiteral("<p>followed</p>"));
+
+    // The product options window asks for an option's admin page: the window shows and loads it.
+    emit app::ui::AttributeToolLink::of(mainWindow)
+        .openAddressRequested(server->url(QStringLiteral("/product/A-1")));
+    EXPECT_TRUE(tool->window()->isVisible());
+    ASSERT_TRUE(finished.wait(15000));
+    EXPECT_EQ(browser.url().path(), QStringLiteral("/product/A-1"));
+}
+
+TEST_F(PagePreviewWindowTest, AttributePanelHandsTheAdminPageToTheOptionsTool) {
+    server->route("/admin", html("<table><tr class=\"ant-table-row\"><td><a href=\"/o/1\">1</a></td>"
+                                 "<td>Цвет</td></tr></table>"));
+    QObject owner;
+    app::ui::AttributeToolLink& link = app::ui::AttributeToolLink::of(owner);
+    QList<QPair<QString, bool>> pages;
+    int settingsShown = 0;
+    int optionsShown = 0;
+    link.takeOptionsPage_ = [&](const QString& page, bool replace) { pages.append({page, replace}); };
+    link.showSettings_ = [&] { ++settingsShown; };
+    link.showOptionsWindow_ = [&] { ++optionsShown; };
+    link.modelListAddress_ = [] { return server->url(QStringLiteral("/admin")); };
+    window->setAttributeLink(&link);
+
+    window->attributeButton()->click();
+    EXPECT_TRUE(window->attributePanel()->isVisible());
+    emit window->attributeButton()->customContextMenuRequested({});
+    EXPECT_EQ(settingsShown, 1);
+    ASSERT_TRUE(
+        loads([] { window->attributePanel()->findChild<QPushButton*>("modelSearchButton")->click(); }));
+    EXPECT_EQ(window->browser().url().path(), QStringLiteral("/admin"));
+    window->attributePanel()->findChild<QPushButton*>("Button5")->click();
+    window->attributePanel()->findChild<QPushButton*>("Button6")->click();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].first.contains(QStringLiteral("ant-table-row")));
+    EXPECT_TRUE(pages[0].second);
+    EXPECT_FALSE(pages[1].second);
+    EXPECT_EQ(optionsShown, 2);
+    window->attributeButton()->click();
+    EXPECT_FALSE(window->attributePanel()->isVisible());
+    window->setAttributeLink(nullptr);
 }
 
 } // namespace

@@ -82,6 +82,15 @@ public:
     void connectTableTools(std::function<void(int page)> showPage,
                            std::function<bool(int page)> hasPage = {});
     void refreshTablePages();
+    // The price recalculation window set to a column and a start row and shown when hidden (the product
+    // options window's link "Пересчет чисел").
+    void connectPriceRecalculationColumn(std::function<void(int column, int startRow)> show) {
+        priceRecalculationColumn_ = std::move(show);
+    }
+    void showPriceRecalculationColumn(int column, int startRow) const {
+        if (priceRecalculationColumn_)
+            priceRecalculationColumn_(column, startRow);
+    }
     // The data request window: `request` gets the action ("SplitColumn" or "MergeColumns"); the tool
     // checks the selection the action needs.
     void connectDataRequest(std::function<void(const QString& action)> request);
@@ -110,6 +119,7 @@ private:
     std::function<void(int)> showTablePage_;
     std::function<bool(int)> hasTablePage_;
     std::function<void(const QString&)> dataRequest_;
+    std::function<void(int, int)> priceRecalculationColumn_;
     QToolBar* secondToolBar_ = nullptr;
     QMenu* tableToolsMenu_ = nullptr;
     QAction* splitColumn_ = nullptr;

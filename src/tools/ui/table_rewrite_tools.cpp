@@ -14,6 +14,13 @@ TableRewriteTools::TableRewriteTools(app::ui::MainWindow& window, app::FormPoste
     : QObject(&window), mainWindow_(window), poster_(std::move(poster)) {
     app::ui::ToolLaunchers& launchers = window.launchers();
     launchers.connectTool(app::ui::ToolWindow::PriceRecalculation, [this] { showPriceRecalculation(); });
+    launchers.connectPriceRecalculationColumn([this](int column, int startRow) {
+        PriceRecalculationWindow* w = adopt(priceWindow_, app::ui::help::kPriceRecalculation);
+        PriceRecalculationSettings s = w->settings();
+        s.column = column;
+        s.startRow = startRow;
+        w->setSettings(s);
+    });
     launchers.connectTool(app::ui::ToolWindow::IdGeneration, [this] { showIdGeneration(); });
     launchers.connectTool(app::ui::ToolWindow::TableRestructuring, [this] { showRestructuring(); });
     launchers.connectTool(app::ui::ToolWindow::PhpApiProcessing, [this] { showApiProcessing(); });

@@ -1,5 +1,7 @@
 #include "web/ui/page_preview_tool.h"
 
+#include "app/ui/attribute_tool_link.h"
+
 #include "app/ui/cell_hooks.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/help_pages.h"
@@ -16,6 +18,7 @@
 #include "web/ui/characteristics_autofill_window.h"
 #include "web/ui/characteristics_tool.h"
 #include "web/ui/page_preview_window.h"
+#include "web/ui/preview_browser.h"
 
 #include "app/ui/cell_pictures.h"
 #include "web/ui/preview_browser.h"
@@ -42,6 +45,14 @@ PagePreviewTool::PagePreviewTool(app::ui::MainWindow& window) : QObject(&window)
         showWindow();
         window_->showCellImages(cellText);
     });
+    // The product options window opens an option's admin page here.
+    connect(&app::ui::AttributeToolLink::of(window), &app::ui::AttributeToolLink::openAddressRequested, this,
+            [this](const QString& address) {
+                showWindow();
+                if (window_->isMinimized())
+                    window_->showNormal();
+                window_->browser().load(QUrl::fromUserInput(address));
+            });
     registerItems();
     characteristics_ = new CharacteristicsTool(window, *this);
 }
@@ -65,6 +76,7 @@ void PagePreviewTool::showWindow() {
             new PagePreviewWindow(mainWindow_.workspace(), mainWindow_.notifier(), folder, &mainWindow_);
         mainWindow_.adoptToolWindow(*window_);
         window_->setSettings(settings_);
+        window_->setAttributeLink(&app::ui::AttributeToolLink::of(mainWindow_));
         window_->preview().setCurrentCellSource([this] {
             app::ui::SheetPage* page = mainWindow_.activePage();
             if (!page)

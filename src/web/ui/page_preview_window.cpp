@@ -1,5 +1,7 @@
 #include "web/ui/page_preview_window.h"
 
+#include "app/ui/attribute_tool_link.h"
+
 #include "app/ui/text_pane_zoom.h"
 #include "app/workspace.h"
 #include "web/page_bridge.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -23,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
@@ -61,6 +65,8 @@ PagePreviewWindow::PagePreviewWindow(app::Workspace& workspace, app::Notifier& n
     buildToolBar(bar);
     templatePanel_ = buildTemplatePanel();
     templatePanel_->hide();
+    attributePanel_ = buildAttributePanel();
+    attributePanel_->hide();
 
     links_ = new QListWidget(this);
     links_->setObjectName(QStringLiteral("ListBox1"));
@@ -89,6 +95,7 @@ PagePreviewWindow::PagePreviewWindow(app::Workspace& workspace, app::Notifier& n
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(templatePanel_);
+    layout->addWidget(attributePanel_);
     layout->addWidget(links_);
     layout->addWidget(browser_, 1);
     layout->addWidget(findBar_);
@@ -129,6 +136,47 @@ PagePreviewWindow::PagePreviewWindow(app::Workspace& workspace, app::Notifier& n
 }
 
 PagePreviewWindow::~PagePreviewWindow() = default;
+
+QWidget* PagePreviewWindow::buildAttributePanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel15"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(2, 2, 2, 2);
+    auto add = [&](const QString& name, const QString& caption, auto slot) {
+        auto* b = new QPushButton(caption, panel);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+    };
+    add(QStringLiteral("modelSearchButton"), QStringLiteral("Поиск модели"), [this] {
+        const QString address = attributeLink_ ? attributeLink_->modelListAddress().trimmed() : QString();
+        if (!address.isEmpty())
+            browser_->load(QUrl::fromUserInput(address));
+    });
+    add(QStringLiteral("Button5"), QStringLiteral("Получить атрибуты"), [this] { readAttributes(true); });
+    add(QStringLiteral("Button6"), QStringLiteral("+ Добавить атрибуты"), [this] { readAttributes(false); });
+    add(QStringLiteral("getOptionsButton"), QStringLiteral("Получить опции"), [this] {
+        if (attributeLink_)
+            attributeLink_->showOptionsWindow();
+        // The page's text goes to the clipboard; the options window pastes the names from it.
+        browser_->triggerPageAction(QWebEnginePage::SelectAll);
+        browser_->triggerPageAction(QWebEnginePage::Copy);
+    });
+    add(QStringLiteral("attributeBackButton"), QStringLiteral("< Назад"), [this] { browser_->back(); });
+    add(QStringLiteral("attributeForwardButton"), QStringLiteral("Вперед >"),
+        [this] { browser_->forward(); });
+    add(QStringLiteral("attributeReloadButton"), QStringLiteral("Обновить"), [this] { browser_->reload(); });
+    row->addStretch();
+    return panel;
+}
+
+void PagePreviewWindow::readAttributes(bool replaceList) {
+    if (!attributeLink_)
+        return;
+    attributeLink_->showOptionsWindow();
+    attributeLink_->takeOptionsPage(browser_->pageHtml(), replaceList);
+}
 
 void PagePreviewWindow::buildToolBar(QToolBar* bar) {
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -195,6 +243,20 @@ void PagePreviewWindow::buildToolBar(QToolBar* bar) {
     templateButton_->setCheckable(true);
     connect(templateButton_, &QToolButton::toggled, this, [this](bool open) { setTemplatePanelOpen(open); });
     bar->addWidget(templateButton_);
+
+    attributeButton_ = new QToolButton(bar);
+    attributeButton_->setObjectName(QStringLiteral("ToolButton6"));
+    attributeButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    attributeButton_->setToolTip(QStringLiteral("Инструмент сведения атрибутов (правый клик для настройки)"));
+    attributeButton_->setCheckable(true);
+    attributeButton_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(attributeButton_, &QToolButton::toggled, this,
+            [this](bool open) { attributePanel_->setVisible(open); });
+    connect(attributeButton_, &QWidget::customContextMenuRequested, this, [this] {
+        if (attributeLink_)
+            attributeLink_->showSettings();
+    });
+    bar->addWidget(attributeButton_);
 
     separator_ = new QLineEdit(bar);
     separator_->setObjectName(QStringLiteral("Edit2"));

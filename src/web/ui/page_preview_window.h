@@ -21,6 +21,10 @@ class Notifier;
 class Workspace;
 } // namespace gridora::app
 
+namespace gridora::app::ui {
+class AttributeToolLink;
+}
+
 namespace gridora::web {
 class PagePreview;
 }
@@ -61,6 +65,12 @@ public:
     QLineEdit* findEdit() const { return findEdit_; }
     QWidget* templatePanel() const { return templatePanel_; }
     QToolButton* templateButton() const { return templateButton_; }
+    // The attribute panel works with the product options tool through this link (set by the tool).
+    void setAttributeLink(app::ui::AttributeToolLink* link) { attributeLink_ = link; }
+    QToolButton* attributeButton() const { return attributeButton_; }
+    QWidget* attributePanel() const { return attributePanel_; }
+    // "Получить атрибуты" (replaceList) and "+ Добавить атрибуты": the page's HTML to the options tool.
+    void readAttributes(bool replaceList);
     QAction* restoreScrollAction() const { return restoreScroll_; }
     QAction* scriptAction() const { return scriptAction_; }
     const std::array<QsciScintilla*, kPreviewScriptCount>& scriptEditors() const { return scripts_; }
@@ -78,6 +88,7 @@ protected:
 private:
     void buildToolBar(QToolBar* bar);
     QWidget* buildTemplatePanel();
+    QWidget* buildAttributePanel();
     void updateSettings();
     void setTemplatePanelOpen(bool open);
 
@@ -95,6 +106,9 @@ private:
     QLineEdit* localPrefix_ = nullptr;
     QWidget* templatePanel_ = nullptr;
     QToolButton* templateButton_ = nullptr;
+    QToolButton* attributeButton_ = nullptr;
+    QWidget* attributePanel_ = nullptr;
+    app::ui::AttributeToolLink* attributeLink_ = nullptr;
     QListWidget* links_ = nullptr;
     QWidget* findBar_ = nullptr;
     QLineEdit* findEdit_ = nullptr;
