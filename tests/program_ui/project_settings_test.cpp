@@ -56,6 +56,13 @@ QStringList candidateValues(const SettingItem& item) {
 
 // Puts into every item a value other than the one it holds, in the order a project file is read. Returns
 // the tags for which no candidate value made a difference.
+// The index of the local property set shown: it can differ from 0 only while the sets hold more than one,
+// which the sets item read beside it decides; the property validation window's test carries it through a
+// project file with two sets.
+bool readWithAnotherItem(const QString& tag) {
+    return tag == QStringLiteral("F60_ACTIVESET");
+}
+
 QStringList setEveryItemOtherwise(SettingsRegistry& items) {
     QStringList unchanged;
     for (const SettingItem* item : items.inReadOrder()) {
@@ -68,7 +75,7 @@ QStringList setEveryItemOtherwise(SettingsRegistry& items) {
                 break;
             }
         }
-        if (!changed)
+        if (!changed && !readWithAnotherItem(item->tag))
             unchanged.append(item->tag);
     }
     return unchanged;
@@ -85,9 +92,12 @@ void expectSameValues(const ItemValues& expected, const ItemValues& actual) {
 
 // Every item of `changed` differs from the same item of a fresh program.
 void expectAllDiffer(const ItemValues& changed, const ItemValues& defaults) {
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-        EXPECT_NE(it.value(), defaults.value(it.key()))
-            << it.key().toStdString() << " keeps its default " << describe(it.value());
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        if (!readWithAnotherItem(it.key())) {
+            EXPECT_NE(it.value(), defaults.value(it.key()))
+                << it.key().toStdString() << " keeps its default " << describe(it.value());
+        }
+    }
 }
 
 } // namespace
