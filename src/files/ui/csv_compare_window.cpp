@@ -135,12 +135,7 @@ void CsvCompareWindow::removeSelected() {
 }
 
 void CsvCompareWindow::openSelectedFile() {
-    const QList<QListWidgetItem*> selected = fileList_->selectedItems();
-    if (selected.isEmpty()) {
-        mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
-        return;
-    }
-    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
+    openSelectedCsvInNewTab(mainWindow_, *fileList_);
 }
 
 void CsvCompareWindow::openResultFile() {

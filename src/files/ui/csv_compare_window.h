@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/ui/table_file_tab.h"
+
 #include "files/csv_compare.h"
 
 #include <QWidget>
@@ -58,7 +60,5 @@ private:
     QLabel* countLabel_;
     QPushButton* runButton_;
 };
-
-inline const QString kSelectFileFirstMessage = QStringLiteral("Пожалуйста, выделите нужный файл в списке.");
 
 } // namespace gridora::files::ui

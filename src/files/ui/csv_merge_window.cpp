@@ -230,12 +230,7 @@ void CsvMergeWindow::removeSelected() {
 }
 
 void CsvMergeWindow::openSelectedFile() {
-    const QList<QListWidgetItem*> selected = fileList_->selectedItems();
-    if (selected.isEmpty()) {
-        mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
-        return;
-    }
-    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
+    openSelectedCsvInNewTab(mainWindow_, *fileList_);
 }
 
 void CsvMergeWindow::runMerge() {

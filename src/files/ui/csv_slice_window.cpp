@@ -173,12 +173,7 @@ void CsvSliceWindow::copyPieceList() {
 }
 
 void CsvSliceWindow::openSelected() {
-    const QList<QListWidgetItem*> selected = pieceList_->selectedItems();
-    if (selected.isEmpty()) {
-        mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
-        return;
-    }
-    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
+    openSelectedCsvInNewTab(mainWindow_, *pieceList_);
 }
 
 } // namespace gridora::files::ui

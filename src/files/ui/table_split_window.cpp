@@ -154,12 +154,7 @@ void TableSplitWindow::runSplit() {
 }
 
 void TableSplitWindow::openSelected() {
-    const QList<QListWidgetItem*> selected = fileList_->selectedItems();
-    if (selected.isEmpty()) {
-        mainWindow_.notifier().show(kSelectFileFirstMessage, app::MessageKind::Information);
-        return;
-    }
-    openCsvInNewTab(mainWindow_, selected.first()->text(), mainWindow_.fileCommands().options().load);
+    openSelectedCsvInNewTab(mainWindow_, *fileList_);
 }
 
 void TableSplitWindow::showSelectedFile() {
