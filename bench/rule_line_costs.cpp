@@ -1,6 +1,8 @@
 // What each line of the 20-line rule set costs on its own over the title (3) and description (12) columns
 // of a CSV file, beside the cost of decoding the cells and of the whole set: shows which lines a faster
-// rule run has to work on. Prints one line per rule line, slowest first.
+// rule run has to work on. Prints one line per rule line, slowest first; then, for every line whose
+// cells can be judged from their stored bytes, what that check costs against decoding and running the
+// line on the cells it lets go.
 //   rule_line_costs FILE [ROWS]
 #include "app/csv_file_load.h"
 #include "app/file_text_io.h"
@@ -8,6 +10,7 @@
 #include "app/progress.h"
 #include "app/workspace.h"
 #include "rules/prepared_rules.h"
+#include "text/utf8_lossless.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,9 +63,12 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     QStringList texts;
+    std::vector<QByteArrayView> stored;
     for (int col : {3, 12})
-        for (int row = 2; row <= rows; ++row)
+        for (int row = 2; row <= rows; ++row) {
             texts.append(grid.cellAtColRow(col, row));
+            stored.push_back(grid.row(row).utf8(col - 1));
+        }
     std::printf("%lld cells, decoded in %.1f ms\n", qlonglong(texts.size()),
                 double(timer.nsecsElapsed()) / 1e6);
 
@@ -86,5 +92,29 @@ int main(int argc, char** argv) {
     for (const Cost& cost : costs)
         std::printf("%8.1f ms %8d changed  %s\n", cost.ms, cost.changed, qPrintable(cost.line));
     std::printf("%8.1f ms lines alone, %.1f ms the whole set (%d changed)\n", sum, whole, changed);
+
+    std::printf("\nstored-byte check per line: check of every cell | decode + run of the cells let go\n");
+    for (const char* line : bench::kTwentyRules) {
+        const rules::PreparedRules prepared = rules::PreparedRules::prepare(QString::fromUtf8(line));
+        if (!prepared.judgesCells()) {
+            std::printf("%8s %26s  %s\n", "-", "every cell may change", line);
+            continue;
+        }
+        timer.restart();
+        std::vector<QByteArrayView> letGo;
+        for (QByteArrayView bytes : stored)
+            if (!prepared.mayChange(bytes, true))
+                letGo.push_back(bytes);
+        const double check = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        int unchanged = 0;
+        for (QByteArrayView bytes : letGo) {
+            const QString text = text::fromUtf8Lossless(bytes);
+            unchanged += prepared.run(text, true) == text;
+        }
+        const double skipped = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("%8.1f ms %7zu let go %8.1f ms  %s%s\n", check, letGo.size(), skipped, line,
+                    unchanged == int(letGo.size()) ? "" : "  (CHANGED CELLS LET GO)");
+    }
     return 0;
 }

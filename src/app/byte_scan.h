@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/byte_scan.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
@@ -10,34 +12,8 @@
 
 namespace gridora::app {
 
-// Four byte values looked for at once; a set of fewer values repeats one of them.
-struct ByteSet4 {
-    uchar a, b, c, d;
-    bool contains(uchar x) const { return x == a || x == b || x == c || x == d; }
-};
-
-// The first byte of [p, end) that belongs to `set`, or `end`. Sixteen bytes are compared at a time where
-// the processor has SSE2 (every x86-64 does); elsewhere one byte at a time.
-inline const uchar* findFirstOf(const uchar* p, const uchar* end, ByteSet4 set) {
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(char(set.a));
-    const __m128i vb = _mm_set1_epi8(char(set.b));
-    const __m128i vc = _mm_set1_epi8(char(set.c));
-    const __m128i vd = _mm_set1_epi8(char(set.d));
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return p + __builtin_ctz(unsigned(mask));
-        p += 16;
-    }
-#endif
-    while (p < end && !set.contains(*p))
-        ++p;
-    return p;
-}
+using text::ByteSet4;
+using text::findFirstOf;
 
 // How many bytes of [p, end) equal `value`.
 inline qsizetype countByte(const uchar* p, const uchar* end, uchar value) {

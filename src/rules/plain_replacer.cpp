@@ -2,9 +2,8 @@
 
 #include "rules/growth_limit.h"
 
+#include "text/required_text.h"
 #include "text/string_core.h"
-
-#include <unordered_map>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,20 +12,6 @@
 namespace gridora::rules {
 
 namespace {
-
-// For every lower-case unit, the other units that lower-case to it.
-const std::unordered_map<char16_t, QVarLengthArray<char16_t, 4>>& upperVariants() {
-    static const auto table = [] {
-        std::unordered_map<char16_t, QVarLengthArray<char16_t, 4>> map;
-        for (uint32_t u = 0; u < 0x10000; ++u) {
-            const char16_t lower = char16_t(QChar::toLower(char16_t(u)));
-            if (lower != u)
-                map[lower].append(char16_t(u));
-        }
-        return map;
-    }();
-    return table;
-}
 
 using text::lowerUnit;
 
@@ -76,9 +61,8 @@ PlainReplacer::PlainReplacer(const QString& what) : what_(what), lower_(text::lo
     const char16_t first = lower_[0].unicode();
     if (QChar::toLower(first) == first)
         firstUnits_.append(first);
-    const auto& variants = upperVariants();
-    if (auto it = variants.find(first); it != variants.end())
-        firstUnits_.append(it->second.constData(), it->second.size());
+    const QVarLengthArray<char16_t, 4> variants = text::unitsLoweringTo(first);
+    firstUnits_.append(variants.constData(), variants.size());
 }
 
 qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase) const {

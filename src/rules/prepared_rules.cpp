@@ -8,7 +8,9 @@
 #include "rules/rule_engine_state.h"
 #include "rules/rule_plan.h"
 #include "rules/rules_log.h"
+#include "text/byte_scan.h"
 #include "text/exception_text.h"
+#include "text/required_text.h"
 #include "text/string_core.h"
 
 #include <new>
@@ -78,9 +80,17 @@ bool isBlank(QStringView text) {
 
 } // namespace
 
+// What a cell must hold for a rule set to change it: the texts its lines need, per default case mode.
+struct CellCheck {
+    bool judges = false;                       // false: every cell may change
+    std::vector<text::RequiredText> needed[2]; // [ignorecase]
+    bool lineMode = false;                     // a line works line by line
+};
+
 struct PreparedRules::Data {
     std::vector<PreparedLine> lines;
     bool clearSpaces = false;
+    CellCheck cellCheck;
     // The engine that prepared the lines. Held weakly: the engine's own cache of prepared rule texts
     // holds rule sets, which must not keep their engine alive.
     std::weak_ptr<RuleEngine::State> engine;
@@ -323,6 +333,60 @@ void collectBlock(std::vector<PreparedLine>& lines, size_t header, QStringView c
     line.next = int(i < lines.size() ? i + 1 : i);
 }
 
+void addNeeded(std::vector<text::RequiredText>& needed, text::RequiredText required) {
+    for (const text::RequiredText& have : needed)
+        if (have.mode() == required.mode() && have.searched() == required.searched())
+            return;
+    needed.push_back(std::move(required));
+}
+
+// The texts the lines need, when every line is one whose effect on a text that lacks them is certain.
+CellCheck judgeLines(const PreparedRules::Data& data) {
+    CellCheck check;
+    if (data.clearSpaces)
+        return check;
+    for (size_t i = 0; i < data.lines.size();) {
+        const PreparedLine& line = data.lines[i];
+        if (line.block != Block::None || line.dynamic)
+            return {};
+        const LineForm& form = line.form;
+        ++i;
+        if (form.flow.getHtml || form.mods.postTransforms)
+            return {};
+        // A reset to the text the run began with changes nothing while nothing has changed; this line
+        // runs no rule.
+        if (form.flow.resetIfNil)
+            continue;
+        if (!form.hasPlan || form.plan.op != RulePlan::Op::Replace)
+            return {};
+        for (const bool ignorecase : {false, true}) {
+            text::RequiredText required =
+                form.plan.rule->requiredText(ignorecase && !form.mods.caseSensitive);
+            if (required.isEmpty())
+                return {};
+            addNeeded(check.needed[ignorecase], std::move(required));
+        }
+        check.lineMode = check.lineMode || form.mods.lineMode;
+    }
+    check.judges = true;
+    return check;
+}
+
+// Whether a rule working line by line gives the text back as it was when it changes no line: the lines
+// are joined again with CR LF, so every line break must be one and the text must not end with one.
+bool lineBreaksStay(QByteArrayView utf8) {
+    const auto* const begin = reinterpret_cast<const uchar*>(utf8.data());
+    const auto* const end = begin + utf8.size();
+    const text::ByteSet4 breaks{'\r', '\n', '\r', '\n'};
+    for (const uchar* p = text::findFirstOf(begin, end, breaks); p < end;
+         p = text::findFirstOf(p, end, breaks)) {
+        if (*p == '\n' || p + 2 >= end || p[1] != '\n')
+            return false;
+        p += 2;
+    }
+    return true;
+}
+
 } // namespace
 
 PreparedRules::PreparedRules() : data_(std::make_shared<Data>()) {}
@@ -381,6 +445,7 @@ PreparedRules PreparedRules::prepare(const RuleEngine& engine, const QString& ru
             line.form = analyse(line.raw);
         ++i;
     }
+    data->cellCheck = judgeLines(*data);
     return PreparedRules(std::move(data));
 }
 
@@ -390,6 +455,25 @@ QString PreparedRules::run(const QString& text, bool ignorecase, StepLog* log,
     const RuleEngineScope scope(engine ? *engine : currentEngineState());
     Runner runner(*data_, ignorecase, control);
     return runner.run(text, log);
+}
+
+bool PreparedRules::mayChange(QByteArrayView utf8, bool ignorecase) const {
+    const CellCheck& check = data_->cellCheck;
+    if (!check.judges)
+        return true;
+    static const text::RequiredText copyMacro(u"[COPY:", text::CaseMode::Exact);
+    if (copyMacro.mayContain(utf8))
+        return true;
+    if (check.lineMode && !lineBreaksStay(utf8))
+        return true;
+    for (const text::RequiredText& needed : check.needed[ignorecase])
+        if (needed.mayContain(utf8))
+            return true;
+    return false;
+}
+
+bool PreparedRules::judgesCells() const {
+    return data_->cellCheck.judges;
 }
 
 int PreparedRules::lineCount() const {

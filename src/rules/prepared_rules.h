@@ -4,6 +4,7 @@
 #include "rules/rule_engine.h"
 #include "rules/step_log.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,17 @@ public:
     // prepared the rules (once that engine is gone, of the engine in use on the calling thread).
     QString run(const QString& text, bool ignorecase, StepLog* log = nullptr,
                 RuleRunControl* control = nullptr) const;
+
+    // Whether a run on the cell text stored as `utf8` (lossless UTF-8, text/utf8_lossless.h) may change
+    // it; false only when that is certain, so that the cell can be left alone without being decoded.
+    // It is certain when every line is a fixed rule (no block, no per-run text, no "getHtml" line, no
+    // post-transform, no "[CLEARSPACES]") with a text it needs, the cell holds none of them (compared
+    // with each line's own letter case: `ignorecase` unless the line says "[CASE]"), no "[COPY:", and,
+    // if a line works line by line, no line break that the line would rewrite. Then no line changes the
+    // text, so every later line sees the same text. A rule set with any other line answers true.
+    bool mayChange(QByteArrayView utf8, bool ignorecase) const;
+    // Whether mayChange can answer false at all.
+    bool judgesCells() const;
 
     int lineCount() const;
     bool clearsSpaces() const;

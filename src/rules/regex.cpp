@@ -2,6 +2,7 @@
 
 #include "rules/growth_limit.h"
 #include "rules/rule_engine_state.h"
+#include "text/required_text.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -10,7 +11,6 @@
 
 #include <mutex>
 #include <shared_mutex>
-#include <string_view>
 #include <unordered_map>
 
 namespace gridora::rules {
@@ -21,7 +21,7 @@ struct CompiledPattern {
     bool jit = false;
     // Text every match contains (empty when none is certain): a subject without it cannot match, and
     // is answered without running the pattern.
-    QString requiredText;
+    text::RequiredText required;
     ~CompiledPattern() { pcre2_code_free_16(code); }
 };
 
@@ -39,10 +39,16 @@ bool isAsciiAlnum(QChar c) {
 }
 
 // The longest run of plain characters that every match of `pattern` contains, taken only where that is
-// certain: a pattern with an alternative, a "(?" construct, a verb or a quoted part gives none; runs are
-// read at the top level only (outside groups and classes), a character that a quantifier makes optional
-// ("?", "*", "{") is dropped, and any other special character ends a run.
-QString requiredLiteral(QStringView p) {
+// certain: a pattern with an alternative, a "(?" construct (other than a leading "(?i)", which `caseless`
+// reports), a verb or a quoted part gives none; runs are read at the top level only (outside groups and
+// classes), a character that a quantifier makes optional ("?", "*", "{") is dropped, and any other
+// special character ends a run.
+QString requiredLiteral(QStringView p, bool& caseless) {
+    caseless = false;
+    if (p.startsWith(u"(?i)")) {
+        caseless = true;
+        p = p.mid(4);
+    }
     if (p.contains(u'|') || p.contains(u"(?") || p.contains(u"(*") || p.contains(u"\\Q"))
         return {};
     QString best, run;
@@ -160,10 +166,11 @@ std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int optio
     uint32_t groups = 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     compiled->pairs = groups + 1;
-    // Only a search with letter case pays: one without folds every character of the text and costs
-    // more than the pattern engine's own search for a required character.
-    if (!(options & Regex::CaseInsensitive))
-        compiled->requiredText = requiredLiteral(pattern);
+    bool caseless = false;
+    const QString literal = requiredLiteral(pattern, caseless);
+    compiled->required =
+        text::RequiredText(literal, caseless || (options & Regex::CaseInsensitive) ? text::CaseMode::Caseless
+                                                                                   : text::CaseMode::Exact);
     return compiled;
 }
 
@@ -192,10 +199,7 @@ thread_local ThreadMatchData threadMatchData;
 int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
     // Only the first search in a long subject asks, so that a replacement's later searches cost nothing
     // more; on a short text (a title) the engine's own start search is as quick.
-    if (offset == 0 && subject.size() >= kRequiredTextFrom && !p.requiredText.isEmpty() &&
-        std::u16string_view(reinterpret_cast<const char16_t*>(subject.utf16()), size_t(subject.size()))
-                .find(std::u16string_view(reinterpret_cast<const char16_t*>(p.requiredText.utf16()),
-                                          size_t(p.requiredText.size()))) == std::u16string_view::npos)
+    if (offset == 0 && subject.size() >= kRequiredTextFrom && !p.required.mayContain(subject))
         return PCRE2_ERROR_NOMATCH;
     const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
     int rc = p.jit ? pcre2_jit_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr)
@@ -358,6 +362,11 @@ std::optional<bool> Regex::search(QStringView subject) const {
     if (rc < 0)
         return std::nullopt;
     return true;
+}
+
+const text::RequiredText& Regex::requiredText() const {
+    static const text::RequiredText none;
+    return code_ ? code_->required : none;
 }
 
 bool Regex::matches(QStringView subject) const {

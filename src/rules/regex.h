@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/required_text.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -55,6 +57,10 @@ public:
     explicit Regex(const QString& pattern, int options = NoOptions);
 
     bool isValid() const { return code_ != nullptr; }
+
+    // Text that every match contains (empty when none is certain), with the pattern's letter-case mode:
+    // a text without it cannot match.
+    const text::RequiredText& requiredText() const;
     const QString& pattern() const { return pattern_; }
 
     // Whether the expression matches anywhere in `subject`; nullopt when it does not compile or the

@@ -1,6 +1,7 @@
 #include "rules/replace_rule.h"
 
 #include "rules/boundaried_part.h"
+#include "rules/boundary_matcher.h"
 #include "rules/boundary_rule.h"
 #include "rules/growth_limit.h"
 #include "rules/operator_hooks.h"
@@ -86,6 +87,35 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
         matcher_ = Matcher::Plain;
         plain_ = PlainReplacer(f);
     }
+}
+
+text::RequiredText ReplaceRule::requiredText(bool ignoreCase) const {
+    const text::CaseMode mode = ignoreCase ? text::CaseMode::LowerUnits : text::CaseMode::Exact;
+    switch (matcher_) {
+    case Matcher::Regex:
+        return regex_.requiredText();
+    case Matcher::Boundary: {
+        // The fixed text before the first gap, or else the one after the last: every form of the rule
+        // finds it before it changes anything. An extraction ("{get}") writes its result, empty when
+        // nothing was found, so it needs nothing.
+        const QString find = DelSkipGETChain(find_);
+        if (hasMarker(find, u"{get}"))
+            return {};
+        const QStringList pieces = find.split(QStringLiteral("{skip}"));
+        const QString& needle = !pieces.first().isEmpty() ? pieces.first() : pieces.last();
+        return text::RequiredText(needle, mode);
+    }
+    case Matcher::WholeText:
+    case Matcher::TextStart:
+    case Matcher::TextEnd:
+        return text::RequiredText(operand_, mode);
+    case Matcher::Plain:
+        return text::RequiredText(find_, mode);
+    case Matcher::Text:
+    case Matcher::NilText:
+        break;
+    }
+    return {};
 }
 
 bool ReplaceRule::apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {

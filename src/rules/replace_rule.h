@@ -3,6 +3,7 @@
 #include "rules/call_state.h"
 #include "rules/plain_replacer.h"
 #include "rules/regex.h"
+#include "text/required_text.h"
 
 #include <QString>
 #include <memory>
@@ -20,6 +21,11 @@ public:
     // Rewrites `text`; false when the rule fails (an invalid expression), and then `text` is left as it
     // was before the rule, also in line mode and inside scopes.
     bool apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const;
+
+    // Text that the rule needs to change anything, compared as the rule compares it with `ignoreCase`:
+    // a text without it (and, in line mode, without a line break the rule rewrites) is left as it is.
+    // Empty when the rule may change a text whatever it holds, or when that is not certain.
+    text::RequiredText requiredText(bool ignoreCase) const;
 
 private:
     enum class Scope { None, InTag, OutsideTags, Segment };
