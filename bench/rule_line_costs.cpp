@@ -64,10 +64,12 @@ int main(int argc, char** argv) {
     timer.start();
     QStringList texts;
     std::vector<QByteArrayView> stored;
+    std::vector<QByteArrayView> views;
     for (int col : {3, 12})
         for (int row = 2; row <= rows; ++row) {
             texts.append(grid.cellAtColRow(col, row));
-            stored.push_back(grid.row(row).utf8(col - 1));
+            grid.row(row).cellViews(views);
+            stored.push_back(col <= int(views.size()) ? views[size_t(col - 1)] : QByteArrayView());
         }
     std::printf("%lld cells, decoded in %.1f ms\n", qlonglong(texts.size()),
                 double(timer.nsecsElapsed()) / 1e6);

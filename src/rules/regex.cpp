@@ -22,6 +22,7 @@ struct CompiledPattern {
     // Text every match contains (empty when none is certain): a subject without it cannot match, and
     // is answered without running the pattern.
     text::RequiredText required;
+    qsizetype requiredFrom = 0; // the shortest subject searched for it first
     ~CompiledPattern() { pcre2_code_free_16(code); }
 };
 
@@ -30,7 +31,9 @@ namespace {
 constexpr char16_t kLowerA = u'а', kLowerYa = u'я', kLowerYo = u'ё';
 constexpr char16_t kUpperA = u'А', kUpperYa = u'Я', kUpperYo = u'Ё';
 constexpr size_t kCacheLimit = 4096;
-// Subjects from this many units on are first searched for a pattern's required text.
+// Subjects from this many units on are first searched for a pattern's required text when the pattern
+// engine knows the first unit of a match itself (on a short text its own search for that unit is as
+// quick); a pattern without one is tried at every position, so every subject is searched first.
 constexpr qsizetype kRequiredTextFrom = 256;
 
 bool isAsciiAlnum(QChar c) {
@@ -166,6 +169,9 @@ std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int optio
     uint32_t groups = 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     compiled->pairs = groups + 1;
+    uint32_t firstUnit = 0;
+    pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTCODETYPE, &firstUnit);
+    compiled->requiredFrom = firstUnit == 1 ? kRequiredTextFrom : 0;
     bool caseless = false;
     const QString literal = requiredLiteral(pattern, caseless);
     compiled->required =
@@ -197,9 +203,8 @@ thread_local ThreadMatchData threadMatchData;
 // Runs one match, by the compiled machine code when there is some; falls back to the interpreter
 // when the JIT stack is too small.
 int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
-    // Only the first search in a long subject asks, so that a replacement's later searches cost nothing
-    // more; on a short text (a title) the engine's own start search is as quick.
-    if (offset == 0 && subject.size() >= kRequiredTextFrom && !p.required.mayContain(subject))
+    // Only the first search in a subject asks, so that a replacement's later searches cost nothing more.
+    if (offset == 0 && subject.size() >= p.requiredFrom && !p.required.mayContain(subject))
         return PCRE2_ERROR_NOMATCH;
     const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
     int rc = p.jit ? pcre2_jit_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr)

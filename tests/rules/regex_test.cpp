@@ -6,6 +6,7 @@
 
 using gridora::rules::Regex;
 using gridora::rules::translateRussianRanges;
+namespace text = gridora::text;
 
 namespace {
 
@@ -214,6 +215,14 @@ TEST(Regex, TextsWithoutTheRequiredTextGetTheEngineAnswer) {
         QStringLiteral("ё"),
         QStringLiteral("[а-я]ое"),
         QStringLiteral("a.b?c"),
+        QStringLiteral("(?i)ſize"),
+        QStringLiteral("(?i)kg"),
+        QStringLiteral("(?i)тот"),
+        QStringLiteral("(?i)straße"),
+        QStringLiteral("(?i)xiaomi"),
+        QStringLiteral("(?i)Ёж"),
+        QStringLiteral("(?im)abc"),
+        QStringLiteral("SIZE"),
     };
     const QStringList subjects{
         QString(),
@@ -239,6 +248,12 @@ TEST(Regex, TextsWithoutTheRequiredTextGetTheEngineAnswer) {
         QStringLiteral("Ё пёрое"),
         QStringLiteral("aab aa]xyz a b"),
         QStringLiteral("axc abc"),
+        QStringLiteral("SIZE ſize"),
+        QStringLiteral("5 KG"),
+        QStringLiteral("ᲄОᲅ"),
+        QStringLiteral("STRASSE straẞe"),
+        QStringLiteral("XIAOMI Xiaomi xiaom"),
+        QStringLiteral("ёЖ ЁЖ"),
     };
     for (int options : {int(Regex::NoOptions), int(Regex::CaseInsensitive)}) {
         for (const QString& pattern : patterns) {
@@ -246,7 +261,8 @@ TEST(Regex, TextsWithoutTheRequiredTextGetTheEngineAnswer) {
             const Regex engine(pattern + QStringLiteral("(?:)"), options);
             ASSERT_EQ(filtered.isValid(), engine.isValid()) << pattern.toStdString();
             for (const QString& shortSubject : subjects)
-                // Short and long texts: only long ones are searched for the required text first.
+                // Short and long texts: where the engine knows a match's first unit, only long ones are
+                // searched for the required text first.
                 for (const QString& subject :
                      {shortSubject, shortSubject + QString(300, u' '), QString(300, u'ж') + shortSubject}) {
                     SCOPED_TRACE(pattern.toStdString() + " / " + subject.toStdString() + " / " +
@@ -255,6 +271,33 @@ TEST(Regex, TextsWithoutTheRequiredTextGetTheEngineAnswer) {
                     EXPECT_EQ(filtered.replace(subject, QStringView(u"<$0>")),
                               engine.replace(subject, QStringView(u"<$0>")));
                 }
+        }
+    }
+}
+
+// A leading "(?i)" or the caseless option makes the required text caseless; other inline options give
+// none.
+TEST(Regex, CaselessPatternsRequireTheirTextCaselessly) {
+    struct Case {
+        QString pattern;
+        int options;
+        QString searched;
+        text::CaseMode mode;
+    };
+    const Case cases[] = {
+        {QStringLiteral("(?i)xiaomi"), Regex::NoOptions, QStringLiteral("xiaomi"), text::CaseMode::Caseless},
+        {QStringLiteral("xiaomi"), Regex::CaseInsensitive, QStringLiteral("xiaomi"),
+         text::CaseMode::Caseless},
+        {QStringLiteral("(\\d+) мес\\."), Regex::NoOptions, QStringLiteral(" мес."), text::CaseMode::Exact},
+        {QStringLiteral("(?im)xiaomi"), Regex::NoOptions, QString(), text::CaseMode::Exact},
+        {QStringLiteral("x(?i)iaomi"), Regex::NoOptions, QString(), text::CaseMode::Exact},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        const text::RequiredText& required = Regex(c.pattern, c.options).requiredText();
+        EXPECT_EQ(required.searched(), c.searched);
+        if (!required.isEmpty()) {
+            EXPECT_EQ(required.mode(), c.mode);
         }
     }
 }
