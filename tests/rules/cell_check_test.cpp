@@ -127,7 +127,6 @@ TEST(RuleSetCellCheck, CellsLetGoAreLeftAsTheyWere) {
         u"[REV]<li>{skip}</li>|"_qs,
         u"{skip}</li>|"_qs,
         u"Цвет: {skip}<|Цвет: ?<"_qs,
-        u"<p class=\"note\">{get}</p>|[{get}]"_qs,
         u"Гарантия: {skip}|без гарантии"_qs,
         u"[GREEDY_OFF]<li>{skip}</li>|*"_qs,
         u"{textstart}<p>|<p class=\"lead\">"_qs,
@@ -154,7 +153,9 @@ TEST(RuleSetCellCheck, CellsLetGoAreLeftAsTheyWere) {
         u"Pro|PRO\r\n[ONCE]Lite|LITE\r\n&nbsp;|{NBS}\r\n{br}|<br>"_qs,
         u"re:<p class=\"note\">|<p>\r\n<li>Гарантия: {skip}</li>|\r\nГарантия|Гарантия производителя"_qs,
         u"[CASE]Смартфон|Телефон\r\n[CASE]re:USB|USB-C\r\nre:(?i)xiaomi|Xiaomi"_qs,
-        // Lines that make every cell "may change".
+    };
+    // Lines that make every cell "may change".
+    const QStringList disabling{
         u"{textstart}|Новинка: "_qs,
         u"{textend}| (в наличии)"_qs,
         u"{niltext}|нет описания"_qs,
@@ -167,15 +168,28 @@ TEST(RuleSetCellCheck, CellsLetGoAreLeftAsTheyWere) {
         u"re:\\s{2,}| "_qs,
         u"[DELEMPTYSTRINGS]"_qs,
         u"черный|чёрный\r\n{textend}|."_qs,
+        // An extraction writes its result, an empty one when it finds nothing.
+        u"<p class=\"note\">{get}</p>|[{get}]"_qs,
+        u"<li>Цвет: {get}|{get}"_qs,
+        u"[GETHTML]:"_qs,
+        u"[ADDTEXT]строка"_qs,
     };
+    for (const QString& set : disabling)
+        EXPECT_FALSE(rules::PreparedRules::prepare(set).judgesCells()) << set.toStdString();
+    sets += disabling;
+    int judged = 0;
     for (qsizetype i = 0; i < sets.size(); ++i) {
         for (qsizetype j = i + 1; j < std::min(sets.size(), i + 3); ++j)
             sets.append(sets[i] + u"\r\n"_qs + sets[j]);
         if (i > 200)
             break;
     }
-    for (const QString& set : sets)
+    for (const QString& set : sets) {
         checkRules(set, cells);
+        judged += rules::PreparedRules::prepare(set).judgesCells();
+    }
+    // Most sets are ones the check can judge, so the comparison above is not an empty one.
+    EXPECT_GT(judged, sets.size() / 2);
 }
 
 TEST(RuleSetCellCheck, ASimpleSetLetsMostTitlesGo) {
