@@ -63,14 +63,9 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     QStringList texts;
-    std::vector<QByteArrayView> stored;
-    std::vector<QByteArrayView> views;
     for (int col : {3, 12})
-        for (int row = 2; row <= rows; ++row) {
+        for (int row = 2; row <= rows; ++row)
             texts.append(grid.cellAtColRow(col, row));
-            grid.row(row).cellViews(views);
-            stored.push_back(col <= int(views.size()) ? views[size_t(col - 1)] : QByteArrayView());
-        }
     std::printf("%lld cells, decoded in %.1f ms\n", qlonglong(texts.size()),
                 double(timer.nsecsElapsed()) / 1e6);
 
@@ -95,6 +90,15 @@ int main(int argc, char** argv) {
         std::printf("%8.1f ms %8d changed  %s\n", cost.ms, cost.changed, qPrintable(cost.line));
     std::printf("%8.1f ms lines alone, %.1f ms the whole set (%d changed)\n", sum, whole, changed);
 
+    // The same cells as stored in the grid, taken only now so that the figures above are measured as
+    // they always were.
+    std::vector<QByteArrayView> stored;
+    std::vector<QByteArrayView> views;
+    for (int col : {3, 12})
+        for (int row = 2; row <= rows; ++row) {
+            grid.row(row).cellViews(views);
+            stored.push_back(col <= int(views.size()) ? views[size_t(col - 1)] : QByteArrayView());
+        }
     std::printf("\nstored-byte check per line: check of every cell | decode + run of the cells let go\n");
     for (const char* line : bench::kTwentyRules) {
         const rules::PreparedRules prepared = rules::PreparedRules::prepare(QString::fromUtf8(line));
