@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace gridora;
@@ -99,7 +100,16 @@ int main(int argc, char** argv) {
             grid.row(row).cellViews(views);
             stored.push_back(col <= int(views.size()) ? views[size_t(col - 1)] : QByteArrayView());
         }
-    std::printf("\nstored-byte check per line: check of every cell | decode + run of the cells let go\n");
+    // The floor: one pass over the same bytes looking for a byte no cell holds.
+    timer.restart();
+    qsizetype bytes = 0, zeros = 0;
+    for (QByteArrayView cell : stored) {
+        bytes += cell.size();
+        zeros += std::memchr(cell.data(), 0, size_t(cell.size())) != nullptr;
+    }
+    std::printf("\n%lld stored bytes, one pass (memchr) %.1f ms%s\n", qlonglong(bytes),
+                double(timer.nsecsElapsed()) / 1e6, zeros ? " (zero bytes found)" : "");
+    std::printf("stored-byte check per line: check of every cell | decode + run of the cells let go\n");
     for (const char* line : bench::kTwentyRules) {
         const rules::PreparedRules prepared = rules::PreparedRules::prepare(QString::fromUtf8(line));
         if (!prepared.judgesCells()) {

@@ -82,9 +82,10 @@ bool isBlank(QStringView text) {
 
 // What a cell must hold for a rule set to change it: the texts its lines need, per default case mode.
 struct CellCheck {
-    bool judges = false;                       // false: every cell may change
-    std::vector<text::RequiredText> needed[2]; // [ignorecase]
-    bool lineMode = false;                     // a line works line by line
+    bool judges = false; // false: every cell may change
+    // [ignorecase]: the texts the lines need, and "[COPY:", which rewrites the text before any line.
+    text::RequiredTextSet needed[2];
+    bool lineMode = false; // a line works line by line
 };
 
 struct PreparedRules::Data {
@@ -345,6 +346,7 @@ CellCheck judgeLines(const PreparedRules::Data& data) {
     CellCheck check;
     if (data.clearSpaces)
         return check;
+    std::vector<text::RequiredText> needed[2];
     for (size_t i = 0; i < data.lines.size();) {
         const PreparedLine& line = data.lines[i];
         if (line.block != Block::None || line.dynamic)
@@ -364,9 +366,13 @@ CellCheck judgeLines(const PreparedRules::Data& data) {
                 form.plan.rule->requiredText(ignorecase && !form.mods.caseSensitive);
             if (required.isEmpty())
                 return {};
-            addNeeded(check.needed[ignorecase], std::move(required));
+            addNeeded(needed[ignorecase], std::move(required));
         }
         check.lineMode = check.lineMode || form.mods.lineMode;
+    }
+    for (const bool ignorecase : {false, true}) {
+        needed[ignorecase].emplace_back(u"[COPY:", text::CaseMode::Exact);
+        check.needed[ignorecase] = text::RequiredTextSet(std::move(needed[ignorecase]));
     }
     check.judges = true;
     return check;
@@ -461,15 +467,9 @@ bool PreparedRules::mayChange(QByteArrayView utf8, bool ignorecase) const {
     const CellCheck& check = data_->cellCheck;
     if (!check.judges)
         return true;
-    static const text::RequiredText copyMacro(u"[COPY:", text::CaseMode::Exact);
-    if (copyMacro.mayContain(utf8))
-        return true;
     if (check.lineMode && !lineBreaksStay(utf8))
         return true;
-    for (const text::RequiredText& needed : check.needed[ignorecase])
-        if (needed.mayContain(utf8))
-            return true;
-    return false;
+    return check.needed[ignorecase].mayContainAny(utf8);
 }
 
 bool PreparedRules::judgesCells() const {

@@ -408,4 +408,64 @@ bool RequiredText::mayContain(QByteArrayView utf8) const {
     return false;
 }
 
+RequiredTextSet::RequiredTextSet(std::vector<RequiredText> texts) : texts_(std::move(texts)) {
+    std::vector<QVarLengthArray<uchar, 4>> distinct; // per pass
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        const RequiredText& text = texts_[i];
+        if (text.isEmpty()) {
+            always_ = true;
+            return;
+        }
+        if (!text.anchor8Fits_) {
+            alone_.push_back(int(i));
+            continue;
+        }
+        QVarLengthArray<uchar, 4> own;
+        for (uchar b : text.anchorBytes_)
+            if (!own.contains(b))
+                own.append(b);
+        // Into the first pass with room for this text's bytes, or a pass of its own.
+        size_t pass = 0;
+        for (; pass < distinct.size(); ++pass) {
+            qsizetype added = 0;
+            for (uchar b : own)
+                added += !distinct[pass].contains(b);
+            if (distinct[pass].size() + added <= 4)
+                break;
+        }
+        if (pass == distinct.size()) {
+            distinct.emplace_back();
+            passes_.emplace_back();
+        }
+        for (uchar b : own)
+            if (!distinct[pass].contains(b))
+                distinct[pass].append(b);
+        passes_[pass].members.push_back(int(i));
+    }
+    for (size_t pass = 0; pass < passes_.size(); ++pass)
+        for (qsizetype k = 0; k < 4; ++k)
+            passes_[pass].bytes[k] = distinct[pass][std::min(k, distinct[pass].size() - 1)];
+}
+
+bool RequiredTextSet::mayContainAny(QByteArrayView utf8) const {
+    if (always_)
+        return true;
+    for (int i : alone_)
+        if (texts_[size_t(i)].mayContain(utf8))
+            return true;
+    const uchar* const begin = reinterpret_cast<const uchar*>(utf8.data());
+    const uchar* const end = begin + utf8.size();
+    for (const Pass& pass : passes_) {
+        const ByteSet4 set{pass.bytes[0], pass.bytes[1], pass.bytes[2], pass.bytes[3]};
+        for (const uchar* p = findFirstOf(begin, end, set); p < end; p = findFirstOf(p + 1, end, set))
+            for (int i : pass.members) {
+                const RequiredText& text = texts_[size_t(i)];
+                if (text.anchorByteTable_[*p] && utf8.size() >= text.minBytes_ &&
+                    text.matchesBytesAround(begin, end, p))
+                    return true;
+            }
+    }
+    return false;
+}
+
 } // namespace gridora::text

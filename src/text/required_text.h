@@ -51,6 +51,8 @@ public:
     bool mayContain(QByteArrayView utf8) const;
 
 private:
+    friend class RequiredTextSet;
+
     struct Variant {
         char16_t unit;
         uchar length; // of the UTF-8 form
@@ -76,6 +78,29 @@ private:
     uchar anchorBytes_[4] = {};
     bool anchorByteTable_[256] = {}; // the anchor's last bytes when more than four
     qsizetype minBytes_ = 0;
+};
+
+// Several required texts asked together whether stored bytes may contain any of them: the candidate
+// bytes of the texts are looked for in one pass, four byte values to a pass, so that a cell is read once
+// for a few texts rather than once for each. Immutable; safe to use from several threads.
+class RequiredTextSet {
+public:
+    RequiredTextSet() = default;
+    // A text that requires nothing makes every answer yes.
+    explicit RequiredTextSet(std::vector<RequiredText> texts);
+
+    bool mayContainAny(QByteArrayView utf8) const;
+    const std::vector<RequiredText>& texts() const { return texts_; }
+
+private:
+    struct Pass {
+        uchar bytes[4];
+        std::vector<int> members; // into texts_
+    };
+    std::vector<RequiredText> texts_;
+    std::vector<Pass> passes_;
+    std::vector<int> alone_; // texts whose anchor has more than four last bytes: asked one by one
+    bool always_ = false;
 };
 
 } // namespace gridora::text

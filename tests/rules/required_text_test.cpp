@@ -234,3 +234,34 @@ TEST(RequiredText, CaselessVariantsCoverThePatternEngine) {
                                    {u'\u03C3', u'\u03C2'}})
         EXPECT_TRUE(text::caselessVariants(c).contains(other));
 }
+
+// A set of texts answers for stored bytes as its texts do one by one, however their candidate bytes are
+// shared out among the passes.
+TEST(RequiredText, ASetAnswersAsItsTextsDo) {
+    QRandomGenerator random(1919);
+    const CaseMode modes[] = {CaseMode::Exact, CaseMode::LowerUnits, CaseMode::Caseless};
+    int yes = 0, no = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<RequiredText> texts;
+        const int count = 1 + int(random.bounded(6));
+        for (int k = 0; k < count; ++k) {
+            const QString needle = randomText(random, 3);
+            if (!needle.isEmpty())
+                texts.emplace_back(needle, modes[random.bounded(3)]);
+        }
+        std::erase_if(texts, [](const RequiredText& text) { return text.isEmpty(); });
+        const text::RequiredTextSet set(texts);
+        for (int k = 0; k < 10; ++k) {
+            const QByteArray bytes = text::toUtf8Lossless(randomText(random, 60));
+            const bool any = std::any_of(texts.begin(), texts.end(),
+                                         [&](const RequiredText& text) { return text.mayContain(bytes); });
+            ASSERT_EQ(set.mayContainAny(bytes), any) << bytes.toHex().toStdString();
+            (any ? yes : no)++;
+        }
+    }
+    EXPECT_GT(yes, 500);
+    EXPECT_GT(no, 500);
+    EXPECT_TRUE(text::RequiredTextSet({RequiredText(u"x", CaseMode::Exact), RequiredText()})
+                    .mayContainAny(QByteArrayView("abc")));
+    EXPECT_FALSE(text::RequiredTextSet().mayContainAny(QByteArrayView("abc")));
+}
