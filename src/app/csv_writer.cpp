@@ -108,11 +108,12 @@ void replaceLoneSurrogates(QByteArray& bytes, qsizetype from) {
 }
 
 // Builds the lines straight into the output buffer (through a line buffer for ANSI) and writes the
-// buffer out whenever it is full.
+// buffer out whenever it is full. Into a file the full buffer is handed to the file's writer thread and
+// the next one is filled meanwhile.
 class CsvLineWriter {
 public:
-    CsvLineWriter(QIODevice& out, const CsvSaveParams& params)
-        : out_(out), ansi_(params.encoding != kEncodingUtf8),
+    CsvLineWriter(QIODevice& out, SafeSaveFile* file, const CsvSaveParams& params)
+        : out_(out), file_(file), ansi_(params.encoding != kEncodingUtf8),
           sep_(text::toUtf8Lossless(params.separator.isEmpty() ? QStringLiteral(";") : params.separator)),
           quote_(text::toUtf8Lossless(params.container)), bare_(params.selectiveNoContainers) {}
 
@@ -160,6 +161,15 @@ public:
 
     bool flushIfFull(QString& errorText) { return buffer_.size() < kFlushSize || flush(errorText); }
     bool flush(QString& errorText) {
+        if (file_ && !buffer_.isEmpty()) {
+            if (!file_->writeBlock(buffer_)) {
+                errorText = file_->errorText();
+                return false;
+            }
+            if (buffer_.capacity() < kFlushSize)
+                buffer_.reserve(kFlushSize + kFlushSize / 4);
+            return true;
+        }
         if (!buffer_.isEmpty() && out_.write(buffer_) != buffer_.size()) {
             errorText = out_.errorString();
             return false;
@@ -170,6 +180,7 @@ public:
 
 private:
     QIODevice& out_;
+    SafeSaveFile* file_;
     bool ansi_;
     QByteArray sep_;
     QByteArray quote_;
@@ -337,10 +348,12 @@ bool IsINTEGERIDValue(QStringView text) {
     return true;
 }
 
-CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
-                            QIODevice& out, ProgressSink& progress, QString& errorText) {
+namespace {
+
+CsvWriteResult writeCsvLines(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
+                             QIODevice& out, SafeSaveFile* file, ProgressSink& progress, QString& errorText) {
     errorText.clear();
-    CsvLineWriter writer(out, params);
+    CsvLineWriter writer(out, file, params);
     if (params.encoding == kEncodingUtf8 && params.writeBOM)
         writer.appendRaw("\xEF\xBB\xBF");
     writer.appendRaw(prefix); // plain ASCII in either encoding
@@ -365,6 +378,13 @@ CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByte
     return writer.flush(errorText) ? CsvWriteResult::Written : CsvWriteResult::Failed;
 }
 
+} // namespace
+
+CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
+                            QIODevice& out, ProgressSink& progress, QString& errorText) {
+    return writeCsvLines(grid, params, prefix, out, nullptr, progress, errorText);
+}
+
 CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSaveParams& params,
                             QByteArrayView prefix, ProgressSink& progress, QString& errorText) {
     CreatePath(QFileInfo(path).absolutePath());
@@ -373,7 +393,7 @@ CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSave
         errorText = file.errorText();
         return CsvWriteResult::Failed;
     }
-    const CsvWriteResult result = writeCsvGrid(grid, params, prefix, file, progress, errorText);
+    const CsvWriteResult result = writeCsvLines(grid, params, prefix, file, &file, progress, errorText);
     if (result == CsvWriteResult::Stopped) {
         file.cancel();
         return result;
