@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -60,6 +61,33 @@ void startWriteBack(int handle, qint64 from, qint64 to) {
     (void)from;
     (void)to;
 #endif
+}
+
+// Waits until bytes [from, to) of the file are on the disk and lets the system drop them from memory. A
+// big file written through the system's cache otherwise fills memory with pages nobody reads again, and
+// taking ever new memory for them costs more than reusing the pages just dropped (in a virtual machine
+// several times more than the copy itself). A failed disk write found here fails the save: once reported
+// here the sync at commit would no longer report it.
+bool settleWrittenRange(int handle, qint64 from, qint64 to, int& systemError) {
+#if defined(Q_OS_LINUX)
+    if (handle < 0 || to <= from)
+        return true;
+    if (::sync_file_range(handle, from, to - from,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) !=
+        0) {
+        if (errno == EINVAL || errno == ESPIPE || errno == ENOSYS)
+            return true; // a file system without it: the sync at commit does the work
+        systemError = errno;
+        return false;
+    }
+    (void)::posix_fadvise(handle, from, to - from, POSIX_FADV_DONTNEED);
+#else
+    (void)handle;
+    (void)from;
+    (void)to;
+    (void)systemError;
+#endif
+    return true;
 }
 
 // Removes the second names of replaced files on threads of their own, and waits for them at exit.
@@ -318,6 +346,14 @@ bool SafeSaveFile::writeNow(const char* data, qint64 size, int& systemError, QSt
     const qint64 written = written_ += done;
     if (written - writeBackFrom_ >= kWriteBackStep) {
         startWriteBack(file_.handle(), writeBackFrom_, written);
+        // The range started two steps back has had time to reach the disk.
+        if (!settleWrittenRange(file_.handle(), settledTo_, startedTo_[1], systemError)) {
+            systemText = file_.errorString();
+            return false;
+        }
+        settledTo_ = std::max(settledTo_, startedTo_[1]);
+        startedTo_[1] = startedTo_[0];
+        startedTo_[0] = written;
         writeBackFrom_ = written;
     }
     return true;
@@ -380,7 +416,8 @@ bool SafeSaveFile::commit() {
         return false;
     }
     int systemError = 0;
-    if (!syncToDisk(file_.handle(), systemError)) {
+    if (!syncToDisk(file_.handle(), systemError) ||
+        (settledTo_ > 0 && !settleWrittenRange(file_.handle(), settledTo_, written_, systemError))) {
         fail(systemError, file_.errorString());
         cancel();
         return false;

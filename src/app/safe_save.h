@@ -79,7 +79,9 @@ private:
     QSaveFile file_;
     std::unique_ptr<BlockWriter> blocks_;
     std::atomic<qint64> written_ = 0;
-    qint64 writeBackFrom_ = 0; // the first byte whose disk write has not been started yet
+    qint64 writeBackFrom_ = 0;     // the first byte whose disk write has not been started yet
+    qint64 startedTo_[2] = {0, 0}; // where the last two started disk writes end, the latest first
+    qint64 settledTo_ = 0;         // the bytes before this are on the disk and dropped from memory
     bool failed_ = false;
     bool committed_ = false;
     QString errorText_;
