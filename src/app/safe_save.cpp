@@ -159,9 +159,10 @@ QByteArray keepOldFileAside(const QString& path) {
 #endif
 }
 
-// How many filled blocks may wait for the writer thread; with the one being filled and the one being
-// written, the writer keeps this many + 1 buffers.
-constexpr std::size_t kBlocksInFlight = 2;
+// How many bytes of filled blocks may wait for the writer thread before the one handing them waits, and
+// how many written buffers are kept to be filled again.
+constexpr qsizetype kQueuedBytesLimit = qsizetype(24) << 20;
+constexpr std::size_t kSpareBuffers = 32;
 
 } // namespace
 
@@ -176,9 +177,10 @@ public:
 
     bool hand(QByteArray& block) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return queue_.size() < kBlocksInFlight || failed_; });
+        changed_.wait(lock, [&] { return queuedBytes_ < kQueuedBytesLimit || failed_; });
         if (failed_)
             return false;
+        queuedBytes_ += block.size();
         queue_.push_back(std::move(block));
         block = QByteArray();
         if (!spares_.empty()) {
@@ -208,6 +210,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             queue_.clear();
+            queuedBytes_ = 0;
             quit_ = true;
             changed_.notify_all();
         }
@@ -224,6 +227,7 @@ private:
                 return;
             QByteArray block = std::move(queue_.front());
             queue_.pop_front();
+            queuedBytes_ -= block.size();
             writing_ = true;
             lock.unlock();
             int systemError = 0;
@@ -237,7 +241,8 @@ private:
                 error_ = systemError;
                 errorText_ = systemText;
                 queue_.clear();
-            } else if (spares_.size() < kBlocksInFlight) {
+                queuedBytes_ = 0;
+            } else if (spares_.size() < kSpareBuffers) {
                 spares_.push_back(std::move(block));
             }
             changed_.notify_all();
@@ -249,6 +254,7 @@ private:
     std::condition_variable changed_;
     std::deque<QByteArray> queue_;
     std::vector<QByteArray> spares_;
+    qsizetype queuedBytes_ = 0;
     bool writing_ = false;
     bool failed_ = false;
     bool quit_ = false;

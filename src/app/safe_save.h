@@ -42,9 +42,9 @@ public:
     // write() calls of a writer that takes a device end here too.
     bool writeAll(QByteArrayView bytes);
     // Hands the filled `block` to the writer thread (started at the first call) and gives back in `block`
-    // an empty buffer (one already written, with its room kept) to fill next. Waits while two blocks are
-    // still unwritten. False when this or an earlier write failed; commit() then fails too. Writes through
-    // writeAll() or the device keep their order with the blocks.
+    // an empty buffer (one already written, with its room kept, when there is one) to fill next. Waits
+    // while a few blocks' worth of bytes are still unwritten. False when this or an earlier write failed;
+    // commit() then fails too. Writes through writeAll() or the device keep their order with the blocks.
     bool writeBlock(QByteArray& block);
     // Syncs, checks and renames the temporary file over the target. False when anything failed, here
     // or in an earlier write: the target is then as it was and the temporary file is gone.
