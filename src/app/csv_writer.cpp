@@ -169,8 +169,6 @@ public:
                 errorText = file_->errorText();
                 return false;
             }
-            if (buffer_.capacity() < kFlushSize)
-                buffer_.reserve(kFlushSize + kFlushSize / 4);
             return true;
         }
         if (!buffer_.isEmpty() && out_.write(buffer_) != buffer_.size()) {
