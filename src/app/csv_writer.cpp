@@ -119,8 +119,6 @@ public:
           quote_(text::toUtf8Lossless(params.container)), bare_(params.selectiveNoContainers) {}
 
     void appendRaw(QByteArrayView bytes) { buffer_.append(bytes); }
-    // What is formatted and not yet written out.
-    QByteArray& buffer() { return buffer_; }
 
     void appendRow(const GridRow& row) {
         // The row's cells are read from its offsets once, trimmed, and then measured and written.
@@ -360,6 +358,7 @@ constexpr int kPiecesPerThread = 2;
 CsvWriteResult writeCsvPieces(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
                               SafeSaveFile& file, ThreadTeam& team, ProgressSink& progress,
                               QString& errorText) {
+    errorText.clear();
     std::vector<CsvLineWriter> pieces;
     const int pieceCount = team.size() * kPiecesPerThread;
     pieces.reserve(pieceCount);
