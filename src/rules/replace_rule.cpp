@@ -138,12 +138,33 @@ bool joinsBackUnchanged(QStringView text) {
     return true;
 }
 
+// The lines of `text` as text::splitLines() cuts them, each over the text's own units (no copy is made
+// until a rule changes the line): `text` must outlive them unchanged.
+QStringList linesOver(const QString& text) {
+    QStringList lines;
+    const QChar* units = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(QString::fromRawData(units + start, i - start));
+        if (c == u'\r' && i + 1 < n && units[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(QString::fromRawData(units + start, n - start));
+    return lines;
+}
+
 } // namespace
 
 bool ReplaceRule::apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
     if (!flags.lineMode || (!text.contains(u'\r') && !text.contains(u'\n')))
         return applyScoped(text, flags, memory);
-    QStringList lines = text::splitLines(text);
+    QStringList lines = linesOver(text);
     bool linesChanged = false;
     for (QString& line : lines) {
         const QString before = line;
