@@ -276,7 +276,7 @@ qsizetype CsvParser::validate(qsizetype from, qsizetype to, qsizetype size) {
     for (const qsizetype r : results)
         if (r < 0)
             return -1;
-    return results.back();
+    return *std::max_element(results.begin(), results.end());
 }
 
 // Reads the next piece: `chunk_` bytes, or the `wanted` ones when more (the lines ahead of a parse on
@@ -717,10 +717,15 @@ bool CsvParser::parseAhead() {
         }
     });
     if (checking) {
+        // Each part's check ends where its last sequence ends, which for a part cut short by the
+        // characters before it lies past the part's own end: the farthest is where the check got.
         bool valid = true;
-        for (const PartScan& scan : scans)
+        qsizetype checked = validated_;
+        for (const PartScan& scan : scans) {
             valid = valid && scan.checked >= 0;
-        noteChecked(valid ? scans.back().checked - base_ : -1);
+            checked = std::max(checked, scan.checked);
+        }
+        noteChecked(valid ? checked - base_ : -1);
         // Bytes that are not UTF-8 end the parse where the one-thread parse needs them.
         if (!valid) {
             placePending();

@@ -508,6 +508,38 @@ TEST(CsvReaderStream, StopOnThreadsKeepsEveryRowBeforeIt) {
     }
 }
 
+// Random short texts of one- to four-byte characters, read in small pieces and parsed in blocks of a few
+// bytes, so that the pieces and the parts the UTF-8 check is shared out in cut characters everywhere:
+// the text is UTF-8 wherever the edges fall, and the cells are those of one thread.
+TEST(CsvReaderStream, LongCharactersAcrossTheEdgesOfCheckedParts) {
+    QRandomGenerator rng(7);
+    const QList<QByteArray> pieces = {"a",
+                                      ";",
+                                      "\r\n",
+                                      "\n",
+                                      "\"",
+                                      QStringLiteral("ё").toUtf8(),
+                                      QStringLiteral("\uFFFD").toUtf8(),
+                                      QStringLiteral("𝄞").toUtf8()};
+    for (int round = 0; round < 40; ++round) {
+        QByteArray bytes;
+        while (bytes.size() < 90)
+            bytes += pieces[int(rng.bounded(pieces.size()))];
+        const StreamParse one = parseStream(bytes, ";", "'", 4096, CsvStreamEncoding::StrictUtf8, {1});
+        for (qsizetype chunk = 1; chunk <= 9; chunk += 2) {
+            for (qsizetype block = 1; block <= 5; ++block) {
+                const std::string context = "text " + bytes.toStdString() +
+                                            " chunk=" + std::to_string(chunk) +
+                                            " block=" + std::to_string(block);
+                const StreamParse parsed = parseStream(bytes, ";", "'", chunk, CsvStreamEncoding::StrictUtf8,
+                                                       CsvParseThreads{3, block});
+                ASSERT_EQ(parsed.end, CsvParseEnd::Done) << context;
+                expectSameGrid(parsed.grid, one.grid, context);
+            }
+        }
+    }
+}
+
 TEST(CsvReaderStream, UnclosedQuoteReadsToTheEnd) {
     QByteArray bytes = "'start;x\r\n";
     for (int k = 0; k < 1000; ++k)
