@@ -33,18 +33,91 @@ GridRow GridRow::fromTexts(const QStringList& texts) {
 GridRow GridRow::withText(int index, QStringView newText) const {
     if (index < 0)
         return *this;
-    const int n = length();
-    if (index >= n && newText.isEmpty())
+    if (index >= length() && newText.isEmpty())
         return *this;
-    GridRowBuilder b;
-    const int count = std::max(n, index + 1);
-    for (int i = 0; i < count; ++i) {
-        if (i == index)
-            b.append(newText);
-        else
-            b.appendUtf8(utf8(i));
+    const CellText change{index, newText};
+    return withTexts(&change, 1);
+}
+
+GridRow GridRow::withTexts(const CellText* changes, qsizetype count) const {
+    if (count == 0)
+        return *this;
+    // The new texts, encoded one after another into a buffer the thread keeps.
+    thread_local QByteArray encoded;
+    thread_local QList<quint32> encodedEnds;
+    encoded.resize(0);
+    encodedEnds.resize(0);
+    for (qsizetype k = 0; k < count; ++k) {
+        text::appendUtf8Lossless(encoded, changes[k].text);
+        encodedEnds.append(quint32(encoded.size()));
     }
-    return b.build();
+    const int oldCount = length();
+    const int cells = std::max(oldCount, changes[count - 1].index + 1);
+    auto oldSize = [&](int i) -> quint32 {
+        if (i >= oldCount)
+            return 0;
+        return endOffset(i) - (i == 0 ? 0 : endOffset(i - 1));
+    };
+    auto newSize = [&](qsizetype k) { return encodedEnds[k] - (k == 0 ? 0 : encodedEnds[k - 1]); };
+    // Trailing empty cells are not stored: the new length is the last non-empty cell's column.
+    int kept = cells;
+    qsizetype lastChange = count - 1;
+    while (kept > 0) {
+        const int i = kept - 1;
+        while (lastChange >= 0 && changes[lastChange].index > i)
+            --lastChange;
+        const bool changed = lastChange >= 0 && changes[lastChange].index == i;
+        if ((changed ? newSize(lastChange) : oldSize(i)) != 0)
+            break;
+        --kept;
+    }
+    if (kept == 0)
+        return GridRow();
+    // The new row's cell sizes, summed first so that its buffer is allocated once at its exact size.
+    auto sizeAt = [&](int i, qsizetype& next) {
+        if (next < count && changes[next].index == i)
+            return newSize(next++);
+        return oldSize(i);
+    };
+    quint32 total = 0;
+    qsizetype k = 0;
+    for (int i = 0; i < kept; ++i)
+        total += sizeAt(i, k);
+    QByteArray buffer(kWord * (1 + kept) + total, Qt::Uninitialized);
+    char* words = buffer.data();
+    const quint32 keptCount = quint32(kept);
+    std::memcpy(words, &keptCount, kWord);
+    quint32 end = 0;
+    k = 0;
+    for (int i = 0; i < kept; ++i) {
+        end += sizeAt(i, k);
+        std::memcpy(words + kWord * (1 + i), &end, kWord);
+    }
+    // The cells: runs of unchanged cells copied in one block each, the new texts between them.
+    char* out = buffer.data() + kWord * (1 + kept);
+    const char* old = cellData();
+    int i = 0;
+    k = 0;
+    while (i < kept) {
+        if (k < count && changes[k].index == i) {
+            const quint32 from = k == 0 ? 0 : encodedEnds[k - 1];
+            std::memcpy(out, encoded.constData() + from, newSize(k));
+            out += newSize(k);
+            ++k;
+            ++i;
+            continue;
+        }
+        const int runEnd = std::min(kept, k < count ? changes[k].index : kept);
+        const int copyEnd = std::min(runEnd, oldCount);
+        if (copyEnd > i) {
+            const quint32 begin = i == 0 ? 0 : endOffset(i - 1);
+            const quint32 size = endOffset(copyEnd - 1) - begin;
+            std::memcpy(out, old + begin, size);
+            out += size;
+        }
+        i = runEnd;
+    }
+    return GridRow(std::move(buffer));
 }
 
 GridRow GridRow::withInsertedCells(int index, int count) const {

@@ -30,7 +30,16 @@ public:
     bool cellIsEmpty(int index) const { return utf8(index).isEmpty(); }
     QStringList texts() const;
 
+    // One changed cell of withTexts(): its index (0 is column 1) and its new text.
+    struct CellText {
+        int index;
+        QStringView text;
+    };
+
     GridRow withText(int index, QStringView text) const;
+    // The row with several cells replaced, `changes` in rising index order with no index twice. Only the
+    // new texts are encoded; the other cells are copied as they stand, in as few blocks as possible.
+    GridRow withTexts(const CellText* changes, qsizetype count) const;
     GridRow withInsertedCells(int index, int count) const;
     GridRow withRemovedCells(int index, int count) const;
     GridRow withMovedCell(int from, int to) const;

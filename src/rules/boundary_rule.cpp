@@ -43,6 +43,9 @@ BoundaryRule::BoundaryRule(const QString& firstparam, const QString& secondparam
         form_ = Form::WholeSkip;
     else
         pattern_ = parseBoundaryPattern(compared);
+    if (ignorecase && !reverse)
+        for (const BoundaryPiece& piece : pattern_.pieces)
+            pieceFinders_.emplace_back(piece.text);
 }
 
 QString BoundaryRule::apply(const QString& str, QString& PrevSkipVALUEOut, QString& PrevGETVALUEOut) const {
@@ -70,8 +73,11 @@ QString BoundaryRule::apply(const QString& str, QString& PrevSkipVALUEOut, QStri
     case Form::General:
         break;
     }
-    const QString lowered = ignorecase_ ? text::lowerCaseUnits(str) : QString();
-    const BoundaryScanInput in{str, ignorecase_ ? lowered : str, pattern_, replace_, once_, greedy_};
+    const bool lowerCopy = ignorecase_ && pieceFinders_.empty();
+    const QString lowered = lowerCopy ? text::lowerCaseUnits(str) : QString();
+    BoundaryScanInput in{str, lowerCopy ? lowered : str, pattern_, replace_, once_, greedy_};
+    if (!pieceFinders_.empty())
+        in.caselessPieces = &pieceFinders_;
     BoundaryCaptures captures;
     QString result =
         scanBoundaries(in, captures, reverse_ ? ScanDirection::Backward : ScanDirection::Forward);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "rules/boundary_pattern.h"
+#include "rules/plain_replacer.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace gridora::rules {
 
@@ -24,6 +27,9 @@ private:
     QString prefix_; // of a tail form, as compared
     QString replace_;
     BoundaryPattern pattern_;
+    // Without letter case, a forward scan finds each piece of the pattern with these rather than in a
+    // lower-cased copy of every text.
+    std::vector<PlainReplacer> pieceFinders_;
     bool ignorecase_ = false;
     bool once_ = false;
     bool greedy_ = true;

@@ -127,8 +127,13 @@ QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, 
         bool found = true;
         for (qsizetype i = 0; i < pattern.pieces.size(); ++i) {
             const BoundaryPiece& piece = pattern.pieces[i];
-            const qsizetype at = forward ? findForward(in.haystack, piece.text, pos)
-                                         : findBackward(in.haystack, piece.text, pos);
+            qsizetype at;
+            if (!forward)
+                at = findBackward(in.haystack, piece.text, pos);
+            else if (in.caselessPieces && !piece.text.isEmpty())
+                at = pos >= n ? -1 : (*in.caselessPieces)[size_t(i)].find(in.haystack, pos, true);
+            else
+                at = findForward(in.haystack, piece.text, pos);
             if (at < 0) {
                 found = false;
                 break;

@@ -1,6 +1,7 @@
 #include "rules/regex.h"
 
 #include "rules/growth_limit.h"
+#include "rules/regex_start_scan.h"
 #include "rules/rule_engine_state.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -22,7 +23,15 @@ struct CompiledPattern {
     // Text every match contains (empty when none is certain): a subject without it cannot match, and
     // is answered without running the pattern.
     QString requiredText;
-    ~CompiledPattern() { pcre2_code_free_16(code); }
+    // For a pattern that begins with a run of whitespace or digits: the run, and the pattern compiled to
+    // match only at its start offset, tried where the run may begin.
+    StartRun startRun;
+    pcre2_code_16* anchored = nullptr;
+    bool anchoredJit = false;
+    ~CompiledPattern() {
+        pcre2_code_free_16(code);
+        pcre2_code_free_16(anchored);
+    }
 };
 
 namespace {
@@ -164,6 +173,14 @@ std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int optio
     // more than the pattern engine's own search for a required character.
     if (!(options & Regex::CaseInsensitive))
         compiled->requiredText = requiredLiteral(pattern);
+    compiled->startRun = startRunOf(pattern);
+    if (compiled->startRun.isSet()) {
+        compiled->anchored = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(translated.utf16()),
+                                              PCRE2_SIZE(translated.size()), flags | PCRE2_ANCHORED, &error,
+                                              &errorOffset, nullptr);
+        if (compiled->anchored)
+            compiled->anchoredJit = pcre2_jit_compile_16(compiled->anchored, PCRE2_JIT_COMPLETE) == 0;
+    }
     return compiled;
 }
 
@@ -189,6 +206,18 @@ thread_local ThreadMatchData threadMatchData;
 
 // Runs one match, by the compiled machine code when there is some; falls back to the interpreter
 // when the JIT stack is too small.
+int runPattern(const pcre2_code_16* code, bool jit, QStringView subject, size_t offset,
+               pcre2_match_data_16* md) {
+    const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
+    int rc = jit ? pcre2_jit_match_16(code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr)
+                 : pcre2_match_16(code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match_16(code, s, PCRE2_SIZE(subject.size()), offset, PCRE2_NO_JIT, md, nullptr);
+    return rc;
+}
+
+// One search from `offset`, as runPattern() does it, first asking the cheaper questions a pattern
+// allows (its required text, where its start run may begin).
 int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
     // Only the first search in a long subject asks, so that a replacement's later searches cost nothing
     // more; on a short text (a title) the engine's own start search is as quick.
@@ -197,12 +226,19 @@ int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_
                 .find(std::u16string_view(reinterpret_cast<const char16_t*>(p.requiredText.utf16()),
                                           size_t(p.requiredText.size()))) == std::u16string_view::npos)
         return PCRE2_ERROR_NOMATCH;
-    const auto* s = reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
-    int rc = p.jit ? pcre2_jit_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr)
-                   : pcre2_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, 0, md, nullptr);
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match_16(p.code, s, PCRE2_SIZE(subject.size()), offset, PCRE2_NO_JIT, md, nullptr);
-    return rc;
+    if (p.anchored) {
+        // The leftmost match begins at the first place where it matches among the places the start run
+        // may begin; every other place cannot begin one.
+        for (qsizetype at = qsizetype(offset);; ++at) {
+            at = findStartRun(subject, at, p.startRun);
+            if (at < 0)
+                return PCRE2_ERROR_NOMATCH;
+            const int rc = runPattern(p.anchored, p.anchoredJit, subject, size_t(at), md);
+            if (rc != PCRE2_ERROR_NOMATCH)
+                return rc;
+        }
+    }
+    return runPattern(p.code, p.jit, subject, offset, md);
 }
 
 } // namespace

@@ -88,15 +88,67 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
     }
 }
 
+namespace {
+
+// Whether splitting `text` into lines and joining them with CR LF gives `text` again: every break is a
+// CR LF and the text does not end with one.
+bool joinsBackUnchanged(QStringView text) {
+    const qsizetype n = text.size();
+    if (n > 0 && (text[n - 1] == u'\n' || text[n - 1] == u'\r'))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'\n')
+            return false; // a lone LF: a CR LF is stepped over whole below
+        if (text[i] == u'\r') {
+            if (i + 1 >= n || text[i + 1] != u'\n')
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// The lines of `text` as text::splitLines() cuts them, each over the text's own units (no copy is made
+// until a rule changes the line): `text` must outlive them unchanged.
+QStringList linesOver(const QString& text) {
+    QStringList lines;
+    const QChar* units = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(QString::fromRawData(units + start, i - start));
+        if (c == u'\r' && i + 1 < n && units[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(QString::fromRawData(units + start, n - start));
+    return lines;
+}
+
+} // namespace
+
 bool ReplaceRule::apply(QString& text, const LineFlags& flags, SkipGetMemory& memory) const {
     if (!flags.lineMode || (!text.contains(u'\r') && !text.contains(u'\n')))
         return applyScoped(text, flags, memory);
-    QStringList lines = text::splitLines(text);
+    QStringList lines = linesOver(text);
+    bool linesChanged = false;
+    for (QString& line : lines) {
+        const QString before = line;
+        if (!applyScoped(line, flags, memory))
+            return false;
+        linesChanged = linesChanged || !(line.isSharedWith(before) || line == before);
+    }
+    // The lines go back together with CR LF between them; a text that already has only those breaks and
+    // none at its end would come back as it is, so it is left alone.
+    if (!linesChanged && joinsBackUnchanged(text))
+        return true;
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!applyScoped(lines[i], flags, memory))
-            return false;
         if (i > 0)
             out += u"\r\n";
         out += lines[i];

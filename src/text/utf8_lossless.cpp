@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace gridora::text {
 
 void appendUtf8Lossless(QByteArray& out, QStringView text) {
@@ -12,6 +16,20 @@ void appendUtf8Lossless(QByteArray& out, QStringView text) {
     auto* d = reinterpret_cast<unsigned char*>(out.data()) + pos;
     unsigned char* const start = d;
     for (qsizetype i = 0; i < n; ++i) {
+#ifdef __SSE2__
+        // Runs of plain ASCII (markup, digits, Latin words) go eight units at a time.
+        while (i + 8 <= n) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+                                                  _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(units, units));
+            d += 8;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+#endif
         char32_t u = s[i];
         if (u < 0x80) {
             *d++ = static_cast<unsigned char>(u);

@@ -16,8 +16,10 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -65,19 +67,56 @@ struct RowResult {
     int lastChanged = 0;
 };
 
-// A row rebuilt with `changes` (column, new text; in rising column order) through `builder`.
-app::GridRow rowWithChanges(app::GridRowBuilder& builder, const app::GridRow& old,
-                            const std::vector<std::pair<int, QString>>& changes) {
-    const int count = std::max(old.length(), changes.back().first);
-    size_t next = 0;
-    for (int i = 0; i < count; ++i) {
-        if (next < changes.size() && changes[next].first == i + 1)
-            builder.append(changes[next++].second);
-        else
-            builder.appendUtf8(old.utf8(i));
-    }
-    return builder.build();
+// A row rebuilt with `changes` (column, new text; in rising column order): only the new texts are
+// encoded, the other cells are copied as they stand.
+app::GridRow rowWithChanges(const app::GridRow& old, const std::vector<std::pair<int, QString>>& changes) {
+    thread_local std::vector<app::GridRow::CellText> cells;
+    cells.clear();
+    for (const auto& [col, text] : changes)
+        cells.push_back({col - 1, text});
+    return old.withTexts(cells.data(), qsizetype(cells.size()));
 }
+
+// Rounds of work computed on a team of threads kept for the whole run, one round at a time, while the
+// run's own thread goes on with other work (writing the round before).
+class AheadRounds {
+public:
+    explicit AheadRounds(int threads) : team_(threads) {}
+    ~AheadRounds() { finish(); }
+    AheadRounds(const AheadRounds&) = delete;
+    AheadRounds& operator=(const AheadRounds&) = delete;
+
+    // Starts task(0) .. task(count - 1) on the team; the previous round must have been waited for.
+    void start(int count, std::function<void(int)> task) {
+        task_ = std::move(task);
+        running_ = std::async(std::launch::async, [this, count] { team_.run(count, task_); });
+    }
+
+    // Waits for the round started last, calling poll() whenever the wait has lasted `interval`.
+    template <typename Poll> void wait(std::chrono::milliseconds interval, const Poll& poll) {
+        while (running_.wait_for(interval) != std::future_status::ready)
+            poll();
+        running_.get();
+    }
+
+    // Waits for a round still running, dropping what it threw (the caller is already leaving).
+    void finish() noexcept {
+        if (!running_.valid())
+            return;
+        running_.wait();
+        try {
+            running_.get();
+        } catch (...) {
+            qCWarning(toolsLog) << "a rule round computed past the end of the run failed:"
+                                << text::currentExceptionText();
+        }
+    }
+
+private:
+    app::ThreadTeam team_;
+    std::function<void(int)> task_;
+    std::future<void> running_;
+};
 
 int gaugePercent(int index, int total) {
     return total > 0 ? int(std::lround(double(index) * 100.0 / double(total))) : 0;
@@ -146,32 +185,102 @@ private:
     // progress, stop, counts, one write per line).
     void visitRowsOnThreads(const RuleSetVisitPlan& plan, const std::vector<VisitLine>& lines,
                             bool checkInside) {
-        const int count = int(lines.size());
-        const int roundLines = threads_ * kRoundLinesPerThread;
-        std::vector<RowResult> results(size_t(std::min(roundLines, count)));
-        for (int start = 0; start < count; start += roundLines) {
-            const int end = std::min(count, start + roundLines) - 1;
-            runOnWorkers(end - start + 1, [&](int k, rules::RuleRunControl& control) {
-                computeRow(lines[size_t(start + k)], results[size_t(k)], control);
+        struct Round {
+            std::vector<app::GridRow> rows; // the lines' rows as they were when the round began
+            std::vector<RowResult> results;
+        };
+        Round rounds[2];
+        runRounds(
+            int(lines.size()), threads_ * kRoundLinesPerThread,
+            [&](int slot, int first, int count) {
+                Round& round = rounds[slot];
+                round.rows.resize(size_t(count));
+                round.results.resize(size_t(count));
+                for (int k = 0; k < count; ++k)
+                    round.rows[size_t(k)] = grid_.row(lines[size_t(first + k)].fixed);
+            },
+            [&](int slot, int first, int k, rules::RuleRunControl& control) {
+                Round& round = rounds[slot];
+                computeRow(lines[size_t(first + k)], round.rows[size_t(k)], round.results[size_t(k)],
+                           control);
+            },
+            [&](int slot, int first, int count) {
+                for (int k = 0; k < count; ++k) {
+                    const VisitLine& line = lines[size_t(first + k)];
+                    if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
+                        return false;
+                    const bool goOn = replayRow(line, rounds[slot].results[size_t(k)], checkInside);
+                    flushRows();
+                    if (!goOn)
+                        return false;
+                }
+                return true;
             });
-            for (int i = start; i <= end; ++i) {
-                const VisitLine& line = lines[size_t(i)];
-                if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
-                    return;
-                const bool goOn = replayRow(line, results[size_t(i - start)], checkInside);
-                flushRows();
-                if (!goOn)
-                    return;
-            }
-        }
     }
 
-    void computeRow(const VisitLine& line, RowResult& out, rules::RuleRunControl& control) const {
+    // Runs `total` items in rounds of `roundSize`: prepare(slot, first, count) on this thread takes what
+    // the workers may read of the table, compute(slot, first, k, control) runs on the workers, and
+    // replay(slot, first, count) writes on this thread; it returns false to end the run. While a round
+    // is replayed, the workers compute the next one (its buffers in the other slot), so the workers only
+    // read what prepare() took and never the table being written. Returns false when replay() ended it.
+    template <typename Prepare, typename Compute, typename Replay>
+    bool runRounds(int total, int roundSize, const Prepare& prepare, const Compute& compute,
+                   const Replay& replay) {
+        AheadRounds& ahead = aheadRounds();
+        auto launch = [&](int slot, int first) {
+            const int count = std::min(roundSize, total - first);
+            prepare(slot, first, count);
+            const int chunks = (count - 1) / kWorkerChunk + 1;
+            ahead.start(chunks, [this, &compute, slot, first, count](int chunk) {
+                rules::RuleRunControl control;
+                control.stopRequested = [this] { return abort_.load(std::memory_order_relaxed); };
+                const int to = std::min(count, (chunk + 1) * kWorkerChunk);
+                for (int k = chunk * kWorkerChunk; k < to; ++k)
+                    compute(slot, first, k, control);
+            });
+        };
+        try {
+            int slot = 0;
+            launch(slot, 0);
+            for (int first = 0; first < total; first += roundSize) {
+                ahead.wait(kStopPollInterval, [this] {
+                    if (abort_.load(std::memory_order_relaxed))
+                        return;
+                    progress_.setPercent(lastPercent_);
+                    if (guard_.interrupted() || progress_.stopped())
+                        abort_.store(true, std::memory_order_relaxed);
+                });
+                const int next = first + roundSize;
+                if (next < total)
+                    launch(1 - slot, next);
+                if (!replay(slot, first, std::min(roundSize, total - first))) {
+                    // What the workers compute past a stop is thrown away.
+                    abort_.store(true, std::memory_order_relaxed);
+                    ahead.finish();
+                    return false;
+                }
+                slot = 1 - slot;
+            }
+        } catch (...) {
+            abort_.store(true, std::memory_order_relaxed);
+            ahead.finish();
+            throw;
+        }
+        return true;
+    }
+
+    AheadRounds& aheadRounds() {
+        if (!ahead_)
+            ahead_ = std::make_unique<AheadRounds>(threads_);
+        return *ahead_;
+    }
+
+    void computeRow(const VisitLine& line, const app::GridRow& old, RowResult& out,
+                    rules::RuleRunControl& control) const {
         const int width = std::max(0, line.last - line.first + 1);
         out.cells.assign(size_t(width), CellResult());
         out.row = app::GridRow();
         out.changed = 0;
-        const app::GridRow& old = grid_.row(line.fixed);
         std::vector<std::pair<int, QString>> changes;
         for (int k = 0; k < width; ++k) {
             CellResult& cell = out.cells[size_t(k)];
@@ -200,8 +309,7 @@ private:
         }
         if (changes.empty())
             return;
-        app::GridRowBuilder builder;
-        out.row = rowWithChanges(builder, old, changes);
+        out.row = rowWithChanges(old, changes);
         out.changed = int(changes.size());
         out.firstChanged = changes.front().first;
         out.lastChanged = changes.back().first;
@@ -307,86 +415,57 @@ private:
     // does (checkpoints, progress, stop, counts, batches), so only the texts come from the workers. What
     // was computed past a stop is thrown away.
     bool visitColumnOnThreads(const VisitLine& line) {
-        const int roundRows = threads_ * kRoundRowsPerThread;
-        std::vector<CellResult> results(size_t(std::min(roundRows, line.last - line.first + 1)));
+        struct Round {
+            std::vector<app::GridRow> rows; // the rows as they were when the round began
+            std::vector<CellResult> results;
+        };
+        Round rounds[2];
+        const int col = line.fixed;
         bool goOn = true;
         try {
-            for (int start = line.first; goOn && start <= line.last; start += roundRows) {
-                const int end = std::min(line.last, start + roundRows - 1);
-                computeRound(line.fixed, start, end, results);
-                for (int row = start; row <= end; ++row) {
-                    if (!checkpoint(row, line.last)) {
-                        goOn = false;
-                        break;
+            goOn = runRounds(
+                line.last - line.first + 1, threads_ * kRoundRowsPerThread,
+                [&](int slot, int first, int count) {
+                    Round& round = rounds[slot];
+                    round.rows.resize(size_t(count));
+                    round.results.resize(size_t(count));
+                    for (int k = 0; k < count; ++k)
+                        round.rows[size_t(k)] = grid_.row(line.first + first + k);
+                },
+                [&](int slot, int, int k, rules::RuleRunControl& control) {
+                    Round& round = rounds[slot];
+                    computeCell(col, round.rows[size_t(k)], round.results[size_t(k)], control);
+                },
+                [&](int slot, int first, int count) {
+                    for (int k = 0; k < count; ++k) {
+                        const int row = line.first + first + k;
+                        if (!checkpoint(row, line.last))
+                            return false;
+                        CellResult& cell = rounds[slot].results[size_t(k)];
+                        if (!reachCell(cell))
+                            return false;
+                        if (cell.changed)
+                            addBuiltRow(col, row, std::move(cell.row));
                     }
-                    CellResult& cell = results[size_t(row - start)];
-                    if (!reachCell(cell)) {
-                        goOn = false;
-                        break;
-                    }
-                    if (!cell.changed)
-                        continue;
-                    addBuiltRow(line.fixed, row, std::move(cell.row));
-                }
-            }
+                    return true;
+                });
         } catch (...) {
-            writeColumn(line.fixed);
+            writeColumn(col);
             throw;
         }
-        writeColumn(line.fixed);
+        writeColumn(col);
         return goOn;
     }
 
-    // Computes the cells of rows start..end of `col` on the workers. The table is not written while
-    // they run. While waiting, the progress window gets its turn as it would inside a long cell, and a
-    // stop asked there stops the workers between rule lines.
-    void computeRound(int col, int start, int end, std::vector<CellResult>& results) {
-        runOnWorkers(end - start + 1, [&](int k, rules::RuleRunControl& control) {
-            computeCell(col, start + k, results[size_t(k)], control);
-        });
-    }
-
-    // Runs task(0 .. count - 1) on the workers, in chunks taken from a shared counter.
-    template <typename Task> void runOnWorkers(int count, const Task& task) {
-        std::atomic<int> next{0};
-        auto work = [&] {
-            rules::RuleRunControl control;
-            control.stopRequested = [this] { return abort_.load(std::memory_order_relaxed); };
-            for (;;) {
-                const int from = next.fetch_add(kWorkerChunk, std::memory_order_relaxed);
-                if (from >= count)
-                    return;
-                const int to = std::min(count, from + kWorkerChunk);
-                for (int k = from; k < to; ++k)
-                    task(k, control);
-            }
-        };
-        const int workers = std::min(threads_, (count - 1) / kWorkerChunk + 1);
-        std::vector<std::future<void>> running;
-        running.reserve(size_t(workers));
-        for (int t = 0; t < workers; ++t)
-            running.push_back(std::async(std::launch::async, work));
-        for (std::future<void>& w : running) {
-            while (w.wait_for(kStopPollInterval) != std::future_status::ready) {
-                if (abort_.load(std::memory_order_relaxed))
-                    continue;
-                progress_.setPercent(lastPercent_);
-                if (guard_.interrupted() || progress_.stopped())
-                    abort_.store(true, std::memory_order_relaxed);
-            }
-        }
-        for (std::future<void>& w : running)
-            w.get(); // the work catches per cell; this only passes on what escaped it
-    }
-
-    void computeCell(int col, int row, CellResult& out, rules::RuleRunControl& control) const {
+    void computeCell(int col, const app::GridRow& row, CellResult& out,
+                     rules::RuleRunControl& control) const {
         out = CellResult();
         if (abort_.load(std::memory_order_relaxed)) {
             out.stopped = true;
             return;
         }
         try {
-            const QString text = grid_.cellAtColRow(col, row);
+            const QString text = row.text(col - 1);
             QString result = rules_.run(text, ignorecase_, nullptr, &control);
             out.limitHit = control.limitHit;
             out.stopped = control.stopped;
@@ -394,9 +473,9 @@ private:
             control.stopped = false;
             if (!out.stopped && result != text) {
                 // The row is rebuilt here, off the writing thread: no other cell of it changes in this
-                // visit, and the table is not written while the workers run.
+                // visit.
                 out.changed = true;
-                out.row = grid_.row(row).withText(col - 1, result);
+                out.row = row.withText(col - 1, result);
             }
         } catch (...) {
             out.error = std::current_exception();
@@ -473,12 +552,11 @@ private:
         return goOn;
     }
 
-    // Rebuilds a row with the pending changes (in rising column order) through one builder kept for the
-    // whole run, so that its buffers are allocated once rather than per row.
+    // Rebuilds a row with the pending changes (in rising column order).
     void buildRow(int row) {
         if (changes_.empty())
             return;
-        builtRows_.push_back({row, rowWithChanges(builder_, grid_.row(row), changes_)});
+        builtRows_.push_back({row, rowWithChanges(grid_.row(row), changes_)});
         builtCells_ += int(changes_.size());
         firstCol_ = std::min(firstCol_, changes_.front().first);
         lastCol_ = std::max(lastCol_, changes_.back().first);
@@ -524,9 +602,9 @@ private:
     rules::RuleRunControl control_;
     std::atomic<bool> abort_{false}; // the workers are to stop between rule lines
     int lastPercent_ = 0;
-    app::GridRowBuilder builder_;
-    std::vector<std::pair<int, QString>> changes_;        // column, new text
-    std::vector<std::pair<int, QString>> columnChanges_;  // row, new text
+    std::unique_ptr<AheadRounds> ahead_;                 // the workers, started by the first visit on threads
+    std::vector<std::pair<int, QString>> changes_;       // column, new text
+    std::vector<std::pair<int, QString>> columnChanges_; // row, new text
     std::vector<std::pair<int, app::GridRow>> builtRows_; // row, rebuilt cells not yet written
     int builtCells_ = 0;
     int firstCol_ = std::numeric_limits<int>::max();

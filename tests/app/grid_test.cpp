@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 using namespace gridora::app;
 
 TEST(Grid, FreshGridIsNumbered33By33) {
@@ -172,6 +175,44 @@ TEST(Grid, RowEditsAcrossStorageChunksMatchAPlainListOfRows) {
                 model[r] = t;
             }
         }
+        }
+    }
+}
+
+// Rows rewritten in several cells at once hold exactly what a list of texts rewritten cell by cell holds:
+// unchanged runs copied around the new texts, trailing empty cells dropped, cells past the end added.
+TEST(Grid, RowWithSeveralNewTextsMatchesAListRewrittenCellByCell) {
+    const QStringList pool{QString(),
+                           QStringLiteral("a"),
+                           QStringLiteral("Чёрный смартфон"),
+                           QString(QChar(0xD800)) + QStringLiteral("x"),
+                           QStringLiteral("€ 5"),
+                           QStringLiteral("<p>\"q\"</p>")};
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 2000; ++trial) {
+        QStringList cells;
+        const int length = int(random() % 7);
+        for (int i = 0; i < length; ++i)
+            cells.append(pool.at(int(random() % pool.size())));
+        const GridRow row = GridRow::fromTexts(cells);
+        std::vector<GridRow::CellText> changes;
+        QStringList expected = row.texts();
+        for (int index = 0; index < 9; ++index) {
+            if (random() % 3 != 0)
+                continue;
+            const QString& text = pool.at(int(random() % pool.size()));
+            changes.push_back({index, text});
+            while (expected.size() <= index)
+                expected.append(QString());
+            expected[index] = text;
+        }
+        while (!expected.isEmpty() && expected.back().isEmpty())
+            expected.removeLast();
+        const GridRow changed = row.withTexts(changes.data(), qsizetype(changes.size()));
+        ASSERT_EQ(changed.texts(), expected) << "trial " << trial;
+        ASSERT_EQ(changed.length(), expected.size());
+        if (changes.size() == 1) {
+            ASSERT_EQ(row.withText(changes[0].index, changes[0].text).texts(), expected);
         }
     }
 }

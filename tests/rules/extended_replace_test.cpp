@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"LineModeEachLine", "[LINEMODE]{textstart}|* ", "a\nb\n", "* a\n* b"},
                     RuleCase{"LineModeEmptyText", "[LINEMODE]{textstart}|* ", "", "* "},
                     RuleCase{"LineModeLoneBreaks", "[LINEMODE]{textend}|;", "a\rb\nc", "a;\nb;\nc;"},
+                    // Lines nothing matched still come back joined by CR LF, without a break at the end.
+                    RuleCase{"LineModeNoMatchKeepsText", "[LINEMODE]{textstart}x|y", "a\nb", "a\nb"},
+                    RuleCase{"LineModeNoMatchDropsEndBreak", "[LINEMODE]{textstart}x|y", "a\nb\n", "a\nb"},
+                    RuleCase{"LineModeNoMatchJoinsLoneCr", "[LINEMODE]{textstart}x|y", "a\rb", "a\nb"},
                     RuleCase{"HtmlDecodeThenFlowLine", "{htmldecode}\n{reset_if_nil}", "&amp;lt;", "&lt;"},
                     RuleCase{"HtmlDecodeAfterReplace", "x|&amp;{htmldecode}", "x", "&"},
                     RuleCase{"PurgeMustBeExact", "[PURGE]x|[LETTERS]", "[PURGE]xy", "[LETTERS]y"}),

@@ -38,3 +38,24 @@ TEST(Utf8Lossless, InvalidBytesBecomeReplacementCharacters) {
     EXPECT_TRUE(decoded.endsWith(QLatin1Char('b')));
     EXPECT_TRUE(decoded.contains(QChar(QChar::ReplacementCharacter)));
 }
+
+// ASCII runs of every length beside the characters that end them (the last ASCII unit, the first two-byte
+// one, a surrogate pair, a lone surrogate) encode as the strict encoder does and round-trip, wherever the
+// run boundary falls against the eight-unit steps of the encoder.
+TEST(Utf8Lossless, AsciiRunsOfEveryLengthAndOffset) {
+    const QString breakers[] = {QString(QChar(0x7F)), QString(QChar(0x80)), QStringLiteral("ё"),
+                                QString::fromUcs4(U"😀"), QString(QChar(0xDC00))};
+    for (int lead = 0; lead < 9; ++lead) {
+        for (int run = 0; run < 20; ++run) {
+            for (const QString& breaker : breakers) {
+                const QString s = QString(lead, QLatin1Char('<')) + breaker + QString(run, QLatin1Char('p')) +
+                                  breaker + QStringLiteral("x");
+                const QByteArray bytes = toUtf8Lossless(s);
+                ASSERT_EQ(fromUtf8Lossless(bytes), s) << lead << " " << run;
+                if (breaker != QString(QChar(0xDC00))) {
+                    ASSERT_EQ(bytes, s.toUtf8()) << lead << " " << run;
+                }
+            }
+        }
+    }
+}

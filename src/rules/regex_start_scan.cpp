@@ -1,0 +1,158 @@
+#include "rules/regex_start_scan.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace gridora::rules {
+
+namespace {
+
+// Every unit that may be Unicode whitespace: the controls up to space, NEL, no-break space, the Ogham
+// and Mongolian separators, the general punctuation spaces and separators, the ideographic space and the
+// byte-order mark. More than whitespace is fine: the pattern decides.
+bool maybeSpace(char16_t u) {
+    return u <= 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680 || u == 0x180E ||
+           (u >= 0x2000 && u <= 0x205F) || u == 0x3000 || u == 0xFEFF;
+}
+
+// Every unit that may be a decimal digit: ASCII digits, and anything from U+0660 on (the first digits
+// outside ASCII) except the low halves of surrogate pairs, where no match begins.
+bool maybeDigit(char16_t u) {
+    return (u >= u'0' && u <= u'9') || (u >= 0x660 && !(u >= 0xDC00 && u <= 0xDFFF));
+}
+
+bool maybeIn(StartRun::Kind kind, char16_t u) {
+    return kind == StartRun::Kind::Space ? maybeSpace(u) : maybeDigit(u);
+}
+
+#ifdef __SSE2__
+// Lanes of `units` inside [low, high] (unsigned), as all-ones lanes.
+inline __m128i inRange(__m128i units, char16_t low, char16_t high) {
+    const __m128i shifted = _mm_sub_epi16(units, _mm_set1_epi16(short(low)));
+    return _mm_cmpeq_epi16(_mm_subs_epu16(shifted, _mm_set1_epi16(short(high - low))), _mm_setzero_si128());
+}
+
+inline __m128i equals(__m128i units, char16_t value) {
+    return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(value)));
+}
+
+// The lanes maybeSpace() / maybeDigit() accept.
+inline __m128i candidates(__m128i u, StartRun::Kind kind) {
+    if (kind == StartRun::Kind::Space) {
+        __m128i m = _mm_or_si128(inRange(u, 0, 0x20), inRange(u, 0x2000, 0x205F));
+        m = _mm_or_si128(m, _mm_or_si128(equals(u, 0x85), equals(u, 0xA0)));
+        m = _mm_or_si128(m, _mm_or_si128(equals(u, 0x1680), equals(u, 0x180E)));
+        return _mm_or_si128(m, _mm_or_si128(equals(u, 0x3000), equals(u, 0xFEFF)));
+    }
+    const __m128i high = _mm_andnot_si128(inRange(u, 0xDC00, 0xDFFF), inRange(u, 0x660, 0xFFFF));
+    return _mm_or_si128(inRange(u, u'0', u'9'), high);
+}
+#endif
+
+// Whether the group opened at `open` is followed by a quantifier that may leave it out ("*", "?", or a
+// count, taken as unsure), or does not close at all.
+bool mayBeSkipped(QStringView p, qsizetype open) {
+    const qsizetype n = p.size();
+    int depth = 0;
+    for (qsizetype i = open; i < n; ++i) {
+        const QChar c = p[i];
+        if (c == u'\\') {
+            ++i;
+        } else if (c == u'[') {
+            // A class: "]" right after "[" or "[^" belongs to it.
+            ++i;
+            if (i < n && p[i] == u'^')
+                ++i;
+            if (i < n && p[i] == u']')
+                ++i;
+            while (i < n && p[i] != u']')
+                i += p[i] == u'\\' ? 2 : 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            const QChar after = i + 1 < n ? p[i + 1] : QChar();
+            return after == u'*' || after == u'?' || after == u'{';
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+StartRun startRunOf(QStringView p) {
+    StartRun none;
+    // Alternatives may begin otherwise; quoted text and POSIX class names would need a fuller reading.
+    if (p.contains(u'|') || p.contains(u"\\Q") || p.contains(u"[:"))
+        return none;
+    qsizetype i = 0;
+    const qsizetype n = p.size();
+    while (i < n && p[i] == u'(') {
+        if (i + 1 < n && (p[i + 1] == u'?' || p[i + 1] == u'*'))
+            return none;
+        if (mayBeSkipped(p, i))
+            return none;
+        ++i;
+    }
+    if (i + 1 >= n || p[i] != u'\\' || (p[i + 1] != u's' && p[i + 1] != u'd'))
+        return none;
+    const QChar letter = p[i + 1];
+    StartRun run;
+    run.kind = letter == u's' ? StartRun::Kind::Space : StartRun::Kind::Digit;
+    i += 2;
+    // The quantifier after the class: its least count is the run's length.
+    int least = 1;
+    if (i < n) {
+        const QChar q = p[i];
+        if (q == u'*' || q == u'?')
+            return none;
+        if (q == u'{') {
+            least = 0;
+            qsizetype k = i + 1;
+            while (k < n && p[k].isDigit() && p[k].unicode() < 0x80)
+                least = std::min(least * 10 + (p[k++].unicode() - u'0'), 1000);
+            if (k == i + 1 || k >= n || (p[k] != u',' && p[k] != u'}'))
+                return none; // not a count: the engine reads "{" as text
+            if (least == 0)
+                return none;
+        } else if (q == u'+') {
+            // one or more
+        } else if (q == u'\\' && i + 1 < n && p[i + 1] == letter) {
+            // "\s\s+" and the like: the second class counts when no quantifier makes it optional.
+            const QChar after = i + 2 < n ? p[i + 2] : QChar();
+            if (after != u'*' && after != u'?' && after != u'{')
+                least = 2;
+        }
+    }
+    run.length = least >= 2 ? 2 : 1;
+    return run;
+}
+
+qsizetype findStartRun(QStringView text, qsizetype from, const StartRun& run) {
+    const auto* t = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    const qsizetype need = run.length;
+    qsizetype i = from < 0 ? 0 : from;
+#ifdef __SSE2__
+    // Eight units at a time; a lane counts where it and the `need - 1` units after it are candidates.
+    while (i + 8 + need - 1 <= n) {
+        const __m128i first = candidates(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), run.kind);
+        __m128i both = first;
+        if (need == 2)
+            both = _mm_and_si128(
+                first, candidates(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1)), run.kind));
+        const int mask = _mm_movemask_epi8(both);
+        if (mask)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+        i += 8;
+    }
+#endif
+    for (; i + need <= n; ++i)
+        if (maybeIn(run.kind, t[i]) && (need == 1 || maybeIn(run.kind, t[i + 1])))
+            return i;
+    return -1;
+}
+
+} // namespace gridora::rules
