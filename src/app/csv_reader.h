@@ -30,7 +30,7 @@ struct CsvParseReport {
 // order; elsewhere the parse runs on one thread. `threads` 0 means one per core.
 struct CsvParseThreads {
     int threads = 0;
-    qsizetype blockSize = qsizetype(256) << 10;
+    qsizetype blockSize = qsizetype(192) << 10;
 };
 
 // The program's CSV dialect, parsed from UTF-8 (or lossless UTF-8) bytes into `grid`, which the caller
