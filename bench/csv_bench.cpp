@@ -7,6 +7,7 @@
 #include "app/csv_writer.h"
 #include "app/file_text_io.h"
 #include "app/grid.h"
+#include "app/safe_save.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -110,6 +111,9 @@ void saveCsv(benchmark::State& state, const QString& path, int encoding) {
         QString error;
         if (writeCsvFile(target, grid, params, {}, progress, error) != CsvWriteResult::Written)
             state.SkipWithError(qPrintable(error));
+        state.PauseTiming();
+        waitForOldFileRemovals(); // the replaced file goes in the background, not into the next save
+        state.ResumeTiming();
     }
     setFileCounters(state, QFileInfo(target).size());
 }

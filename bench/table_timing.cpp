@@ -2,6 +2,9 @@
 // compare_bench.sh (which also reads the process's peak memory). Prints one JSON line.
 //   table_timing load FILE        open the file into a table
 //   table_timing save FILE OUT    open it, then save it to OUT (UTF-8, ";", quoted)
+//   table_timing resave FILE OUT  open it, save it to OUT as a new file (OUT is removed first), then save
+//                                 it again over that file; times both saves and, apart, the removal of
+//                                 the replaced file that goes on in the background
 //   table_timing rules FILE       open it, then run the 20-line rule set over the title (3) and
 //                                 description (12) columns through the search-replace run
 // Threads: one per core the process may use (bind it with taskset to use fewer).
@@ -10,12 +13,14 @@
 #include "app/file_text_io.h"
 #include "app/grid.h"
 #include "app/grid_primitives.h"
+#include "app/safe_save.h"
 #include "app/thread_team.h"
 #include "app/workspace.h"
 #include "tools/rule_set_run.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include "twenty_rules.h"
@@ -44,7 +49,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: table_timing load|save|rules FILE [OUT]\n");
+        std::fprintf(stderr, "usage: table_timing load|save|resave|rules FILE [OUT]\n");
         return 2;
     }
     const QString mode = args.at(1);
@@ -70,18 +75,37 @@ int main(int argc, char** argv) {
     const app::Grid& grid = workspace.sheet(slot).grid();
     std::printf("{\"threads\": %d, \"rows\": %d, \"load_s\": %.3f", app::ThreadTeam::coreCount(),
                 grid.rowCount(), loadSeconds);
-    if (mode == QLatin1String("save") && args.size() > 3) {
+    app::CsvSaveParams params;
+    params.encoding = app::kEncodingUtf8;
+    const auto save = [&](const QString& out) {
         timer.restart();
-        app::CsvSaveParams params;
-        params.encoding = app::kEncodingUtf8;
         QString error;
-        if (app::writeCsvFile(args.at(3), grid, params, {}, progress, error) !=
-            app::CsvWriteResult::Written) {
+        if (app::writeCsvFile(out, grid, params, {}, progress, error) != app::CsvWriteResult::Written) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
+            return -1.0;
         }
-        std::printf(", \"save_s\": %.3f, \"saved_MB\": %.1f", seconds(timer),
+        return seconds(timer);
+    };
+    if (mode == QLatin1String("save") && args.size() > 3) {
+        const double saveSeconds = save(args.at(3));
+        if (saveSeconds < 0)
+            return 1;
+        std::printf(", \"save_s\": %.3f, \"saved_MB\": %.1f", saveSeconds,
                     double(QFileInfo(args.at(3)).size()) / 1e6);
+    } else if (mode == QLatin1String("resave") && args.size() > 3) {
+        QFile::remove(args.at(3));
+        const double newSeconds = save(args.at(3));
+        const double replaceSeconds = newSeconds < 0 ? -1.0 : save(args.at(3));
+        if (replaceSeconds < 0)
+            return 1;
+        timer.restart();
+        app::waitForOldFileRemovals();
+        const double removalSeconds = seconds(timer);
+        const double megabytes = double(QFileInfo(args.at(3)).size()) / 1e6;
+        std::printf(", \"saved_MB\": %.1f, \"save_new_s\": %.3f, \"save_new_MB_s\": %.0f, "
+                    "\"save_replace_s\": %.3f, \"save_replace_MB_s\": %.0f, \"old_file_removal_s\": %.3f",
+                    megabytes, newSeconds, megabytes / newSeconds, replaceSeconds, megabytes / replaceSeconds,
+                    removalSeconds);
     } else if (mode == QLatin1String("rules")) {
         tools::RuleSet set;
         set.rules = bench::twentyRuleText();

@@ -4,6 +4,7 @@
 #include "app/grid_primitives.h"
 #include "app/safe_save.h"
 #include "app/table_file.h"
+#include "app/thread_team.h"
 #include "app/workspace.h"
 #include "text/cp1251_codec.h"
 #include "text/string_core.h"
@@ -108,11 +109,12 @@ void replaceLoneSurrogates(QByteArray& bytes, qsizetype from) {
 }
 
 // Builds the lines straight into the output buffer (through a line buffer for ANSI) and writes the
-// buffer out whenever it is full.
+// buffer out whenever it is full. Into a file the full buffer is handed to the file's writer thread and
+// the next one is filled meanwhile.
 class CsvLineWriter {
 public:
-    CsvLineWriter(QIODevice& out, const CsvSaveParams& params)
-        : out_(out), ansi_(params.encoding != kEncodingUtf8),
+    CsvLineWriter(QIODevice& out, SafeSaveFile* file, const CsvSaveParams& params)
+        : out_(out), file_(file), ansi_(params.encoding != kEncodingUtf8),
           sep_(text::toUtf8Lossless(params.separator.isEmpty() ? QStringLiteral(";") : params.separator)),
           quote_(text::toUtf8Lossless(params.container)), bare_(params.selectiveNoContainers) {}
 
@@ -160,6 +162,13 @@ public:
 
     bool flushIfFull(QString& errorText) { return buffer_.size() < kFlushSize || flush(errorText); }
     bool flush(QString& errorText) {
+        if (file_ && !buffer_.isEmpty()) {
+            if (!file_->writeBlock(buffer_)) {
+                errorText = file_->errorText();
+                return false;
+            }
+            return true;
+        }
         if (!buffer_.isEmpty() && out_.write(buffer_) != buffer_.size()) {
             errorText = out_.errorString();
             return false;
@@ -170,6 +179,7 @@ public:
 
 private:
     QIODevice& out_;
+    SafeSaveFile* file_;
     bool ansi_;
     QByteArray sep_;
     QByteArray quote_;
@@ -337,10 +347,55 @@ bool IsINTEGERIDValue(QStringView text) {
     return true;
 }
 
-CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
-                            QIODevice& out, ProgressSink& progress, QString& errorText) {
+namespace {
+
+// A round gives each core of the team this many pieces of kRowsPerTick rows to format.
+constexpr int kPiecesPerThread = 2;
+
+// Into a file, the rows of a big table are formatted piece by piece on every core, and the pieces are
+// handed to the file's writer thread in row order while the next round is formatted; the bytes are the
+// same as those of the one-thread writer. Progress and stop are taken between pieces, as often as there.
+CsvWriteResult writeCsvPieces(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
+                              SafeSaveFile& file, ThreadTeam& team, ProgressSink& progress,
+                              QString& errorText) {
     errorText.clear();
-    CsvLineWriter writer(out, params);
+    std::vector<CsvLineWriter> pieces;
+    const int pieceCount = team.size() * kPiecesPerThread;
+    pieces.reserve(pieceCount);
+    for (int i = 0; i < pieceCount; ++i)
+        pieces.emplace_back(file, &file, params);
+    if (params.encoding == kEncodingUtf8 && params.writeBOM)
+        pieces[0].appendRaw("\xEF\xBB\xBF");
+    pieces[0].appendRaw(prefix); // plain ASCII in either encoding
+    const int lastRow = GETLastRow(grid);
+    const int roundRows = pieceCount * kRowsPerTick;
+    for (int first = 1; first <= lastRow; first += roundRows) {
+        const int used = std::min(pieceCount, (lastRow - first) / kRowsPerTick + 1);
+        team.run(used, [&](int i) {
+            const int from = first + i * kRowsPerTick;
+            const int to = std::min(lastRow, from + kRowsPerTick - 1);
+            for (int r = from; r <= to; ++r)
+                pieces[i].appendRow(grid.row(r));
+        });
+        for (int i = 0; i < used; ++i) {
+            const int done = first - 1 + i * kRowsPerTick;
+            if (done > 0) {
+                progress.setPercent(int((qint64(done) * 100 + lastRow / 2) / lastRow));
+                if (progress.stopped())
+                    return CsvWriteResult::Stopped;
+            }
+            if (!pieces[i].flush(errorText))
+                return CsvWriteResult::Failed;
+        }
+    }
+    progress.setPercent(100);
+    return pieces[0].flush(errorText) ? CsvWriteResult::Written : CsvWriteResult::Failed;
+}
+
+CsvWriteResult writeCsvLines(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
+                             QIODevice& out, SafeSaveFile* file, ProgressSink& progress, QString& errorText) {
+    errorText.clear();
+    CsvLineWriter writer(out, file, params);
     if (params.encoding == kEncodingUtf8 && params.writeBOM)
         writer.appendRaw("\xEF\xBB\xBF");
     writer.appendRaw(prefix); // plain ASCII in either encoding
@@ -365,6 +420,13 @@ CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByte
     return writer.flush(errorText) ? CsvWriteResult::Written : CsvWriteResult::Failed;
 }
 
+} // namespace
+
+CsvWriteResult writeCsvGrid(const Grid& grid, const CsvSaveParams& params, QByteArrayView prefix,
+                            QIODevice& out, ProgressSink& progress, QString& errorText) {
+    return writeCsvLines(grid, params, prefix, out, nullptr, progress, errorText);
+}
+
 CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSaveParams& params,
                             QByteArrayView prefix, ProgressSink& progress, QString& errorText) {
     CreatePath(QFileInfo(path).absolutePath());
@@ -373,7 +435,14 @@ CsvWriteResult writeCsvFile(const QString& path, const Grid& grid, const CsvSave
         errorText = file.errorText();
         return CsvWriteResult::Failed;
     }
-    const CsvWriteResult result = writeCsvGrid(grid, params, prefix, file, progress, errorText);
+    const int cores = ThreadTeam::coreCount();
+    CsvWriteResult result;
+    if (cores > 1 && GETLastRow(grid) >= 4 * kRowsPerTick) {
+        ThreadTeam team(cores);
+        result = writeCsvPieces(grid, params, prefix, file, team, progress, errorText);
+    } else {
+        result = writeCsvLines(grid, params, prefix, file, &file, progress, errorText);
+    }
     if (result == CsvWriteResult::Stopped) {
         file.cancel();
         return result;

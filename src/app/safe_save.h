@@ -5,6 +5,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 // The one way the program writes a file. Every file it writes (tables, own table files, project, cache and
 // options files, every tool's output) goes through SafeSaveFile or saveFileSafely, so that a failed write
 // (full disk, file size limit, a folder without rights, a file locked by another program) leaves an
@@ -16,6 +19,12 @@
 // overlaps the writing rather than following it), and the result is checked again: the temporary file and
 // then the target must hold exactly the bytes written. QSaveFile alone is not enough: its commit() reports
 // success even when the flush of its own buffer failed.
+//
+// A big writer hands whole blocks to writeBlock(): a writer thread then writes them (and starts their disk
+// write) while the caller fills the next block. When a big file is replaced, the old file keeps a second
+// name (OldFileLinkSuffix) until the new one has taken its place, and that name is removed on a background
+// thread: freeing the old file's blocks then does not hold up the save. A name left by a crash is removed
+// at the next save of that file.
 namespace gridora::app {
 
 class SafeSaveFile final : public QIODevice {
@@ -32,6 +41,11 @@ public:
     // Writes all of `bytes`; false at the first failure, which also makes commit() fail. The QIODevice
     // write() calls of a writer that takes a device end here too.
     bool writeAll(QByteArrayView bytes);
+    // Hands the filled `block` to the writer thread (started at the first call) and gives back in `block`
+    // an empty buffer (one already written, with its room kept, when there is one) to fill next. Waits
+    // while a few blocks' worth of bytes are still unwritten. False when this or an earlier write failed;
+    // commit() then fails too. Writes through writeAll() or the device keep their order with the blocks.
+    bool writeBlock(QByteArray& block);
     // Syncs, checks and renames the temporary file over the target. False when anything failed, here
     // or in an earlier write: the target is then as it was and the temporary file is gone.
     bool commit();
@@ -40,7 +54,7 @@ public:
 
     const QString& path() const { return path_; }
     qint64 bytesWritten() const { return written_; }
-    bool failed() const { return failed_; }
+    bool failed() const;
     // Why the save failed, in Russian where the cause is known ("кончилось место на диске", ...),
     // otherwise the system's own description.
     const QString& errorText() const { return errorText_; }
@@ -52,16 +66,33 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    class BlockWriter;
+
     void fail(int systemError, const QString& fallback);
+    // Writes to the temporary file at once; on the writer thread while it runs, otherwise here.
+    bool writeNow(const char* data, qint64 size, int& systemError, QString& systemText);
+    // Waits until the writer thread has written every block handed to it and takes over its failure.
+    bool finishBlocks();
+    bool replaceTarget();
 
     QString path_;
     QSaveFile file_;
-    qint64 written_ = 0;
-    qint64 writeBackFrom_ = 0; // the first byte whose disk write has not been started yet
+    std::unique_ptr<BlockWriter> blocks_;
+    std::atomic<qint64> written_ = 0;
+    qint64 writeBackFrom_ = 0;     // the first byte whose disk write has not been started yet
+    qint64 startedTo_[2] = {0, 0}; // where the last two started disk writes end, the latest first
+    qint64 settledTo_ = 0;         // the bytes before this are on the disk and dropped from memory
     bool failed_ = false;
     bool committed_ = false;
     QString errorText_;
 };
+
+// What a replaced file's second name ends with, in its folder: "." + file name + this suffix.
+inline constexpr char OldFileLinkSuffix[] = ".gridora-old";
+// A replaced file at least this big keeps a second name until the save is done, removed in the background.
+inline constexpr qint64 kBackgroundRemovalSize = qint64(8) << 20;
+// Waits until the old files of finished saves are removed (for tests and tools that time a save).
+void waitForOldFileRemovals();
 
 // Writes `bytes` as the whole file through SafeSaveFile. On failure returns false, the old file (if any)
 // is whole, and `errorText` (when given) says why.

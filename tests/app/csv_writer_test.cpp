@@ -142,6 +142,70 @@ TEST(CsvWriter, PrefixStandsBeforeTheFirstLineOrAlone) {
     EXPECT_EQ(written(Grid(), apostrophe(), "[B]"), QByteArray("[B]\r\n"));
 }
 
+// A table of several write blocks with the cells a save meets: Cyrillic text, quotes, separators, line
+// breaks, numbers, blanks around and after the text.
+Grid generatedTable(int rows) {
+    Grid grid;
+    grid.setRowCount(rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+        const QString n = QString::number(r);
+        QStringList cells{n,
+                          QStringLiteral("Товар №") + n + QStringLiteral(" «синий»"),
+                          QStringLiteral("  с пробелами  "),
+                          QStringLiteral("say \"hi\"; twice ") + n,
+                          QStringLiteral("две\nстроки"),
+                          QString(r % 7, u'ж'),
+                          QStringLiteral("12-34 ") + n,
+                          QStringLiteral("<p>Описание товара ") + n + QStringLiteral(" для витрины.</p>")};
+        if (r % 3 == 0)
+            cells.append({QString(), QStringLiteral("   ")}); // blank tail, not written
+        grid.setRowTexts(r, cells);
+    }
+    return grid;
+}
+
+// Into a file the rows go out through the writer thread in blocks; the bytes are exactly those of the
+// writer that writes into a device on its own thread.
+TEST(CsvWriter, FileWriteMatchesTheDeviceWriteByteForByte) {
+    const Grid grid = generatedTable(60000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    CsvSaveParams ansiBare;
+    ansiBare.encoding = 1;
+    ansiBare.selectiveNoContainers = true;
+    for (const CsvSaveParams& params : {CsvSaveParams(), ansiBare}) {
+        SCOPED_TRACE(params.encoding);
+        NullProgress progress;
+        QString error;
+        ASSERT_EQ(writeCsvFile(path, grid, params, "[B]", progress, error), CsvWriteResult::Written)
+            << error.toStdString();
+        const QByteArray expected = written(grid, params, "[B]");
+        EXPECT_GT(expected.size(), 8 << 20);
+        EXPECT_TRUE(readBytes(path) == expected);
+    }
+}
+
+// The disk fills up after some blocks have been written and more are waiting: the save fails with the
+// reason and the old file stays as it was.
+TEST(CsvWriter, AFileThatFillsUpInTheMiddleKeepsTheOldOne) {
+    const Grid grid = generatedTable(60000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    writeBytes(path, "old\r\n");
+    NullProgress progress;
+    QString error;
+    CsvWriteResult result = CsvWriteResult::Written;
+    {
+        FileSizeLimit limit(6 << 20);
+        ASSERT_TRUE(limit.active());
+        result = writeCsvFile(path, grid, CsvSaveParams(), {}, progress, error);
+    }
+    EXPECT_EQ(result, CsvWriteResult::Failed);
+    EXPECT_EQ(error, QStringLiteral("файл слишком большой"));
+    EXPECT_EQ(readBytes(path), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+}
+
 class CsvSaveFile : public ::testing::Test {
 protected:
     void SetUp() override {

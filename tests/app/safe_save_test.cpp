@@ -118,6 +118,81 @@ TEST_F(SafeSave, ATargetThatCannotBeReplacedIsAFailure) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+// Blocks go to the writer thread, bytes written through the device between them keep their place, and
+// each handed block comes back empty to be filled again.
+TEST_F(SafeSave, BlocksAndDeviceWritesKeepTheirOrder) {
+    const QString target = path("blocks.txt");
+    writeBytes(target, "old");
+    SafeSaveFile file(target);
+    ASSERT_TRUE(file.begin());
+    QByteArray expected;
+    QByteArray block;
+    for (int i = 0; i < 12; ++i) {
+        block.append(QByteArray(300000 + i, char('a' + i)));
+        expected.append(block);
+        ASSERT_TRUE(file.writeBlock(block));
+        EXPECT_TRUE(block.isEmpty());
+        if (i % 5 == 4) {
+            ASSERT_TRUE(file.writeAll("|between|"));
+            expected.append("|between|");
+        }
+    }
+    EXPECT_EQ(readBytes(target), QByteArray("old")); // untouched until the commit
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(file.bytesWritten(), expected.size());
+    EXPECT_EQ(readBytes(target), expected);
+    EXPECT_EQ(filesInFolder(), QStringList{"blocks.txt"});
+}
+
+// A block the writer thread cannot write fails the next hand-over or the commit: the old file stays and
+// the reason is the one a direct write gives.
+TEST_F(SafeSave, AFailedBlockWriteKeepsTheOldFile) {
+    const QString target = path("table.csv");
+    const QByteArray old(28 * 1024, 'o');
+    writeBytes(target, old);
+    for (const int blocks : {1, 8}) {
+        SCOPED_TRACE(blocks);
+        bool committed = true;
+        SafeSaveFile file(target);
+        {
+            FileSizeLimit limit(600000);
+            ASSERT_TRUE(limit.active());
+            ASSERT_TRUE(file.begin());
+            bool handed = true;
+            for (int i = 0; i < blocks && handed; ++i) {
+                QByteArray block(1 << 20, 'n');
+                handed = file.writeBlock(block);
+            }
+            committed = file.commit();
+        }
+        EXPECT_FALSE(committed);
+        EXPECT_TRUE(file.failed());
+        EXPECT_EQ(file.errorText(), QStringLiteral("файл слишком большой"));
+        EXPECT_EQ(readBytes(target), old);
+        EXPECT_EQ(filesInFolder(), QStringList{"table.csv"});
+    }
+}
+
+// A big replaced file keeps a second name only until the save is done; a second name left behind by a
+// save that never finished is removed by the next save of that file, small or big.
+TEST_F(SafeSave, ReplacedFilesLeaveNoSecondName) {
+    const QString target = path("big.csv");
+    const QString leftOver = path(".big.csv") + QLatin1String(OldFileLinkSuffix);
+    for (const qint64 oldSize : {qint64(10), kBackgroundRemovalSize, kBackgroundRemovalSize + 1}) {
+        SCOPED_TRACE(oldSize);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(old.resize(oldSize)); // sparse: big without writing it
+        old.close();
+        writeBytes(leftOver, "from a save that never finished");
+        QString error;
+        ASSERT_TRUE(saveFileSafely(target, "new", &error)) << error.toStdString();
+        EXPECT_EQ(readBytes(target), QByteArray("new"));
+        waitForOldFileRemovals();
+        EXPECT_EQ(filesInFolder(), QStringList{"big.csv"});
+    }
+}
+
 TEST(SafeSaveErrors, KnownSystemErrorsAreExplainedInRussian) {
     EXPECT_EQ(describeWriteError(ENOSPC, "x"), QStringLiteral("кончилось место на диске"));
     EXPECT_EQ(describeWriteError(EFBIG, "x"), QStringLiteral("файл слишком большой"));
