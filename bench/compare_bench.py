@@ -44,8 +44,8 @@ with open(sys.argv[2], 'w', newline='', encoding='utf-8') as f:
 
 
 def run(cmd, cpus, stdout=subprocess.PIPE):
-    """Wall seconds, peak resident MB, CPU seconds (user + system) and standard output of one process
-    bound to `cpus`."""
+    """Wall seconds, peak resident MB (10^6 bytes, the unit the file sizes are given in), CPU seconds
+    (user + system) and standard output of one process bound to `cpus`."""
     errors = tempfile.TemporaryFile()
     start = time.perf_counter()
     proc = subprocess.Popen(["taskset", "-c", cpus] + cmd, stdout=stdout, stderr=errors)
@@ -57,7 +57,8 @@ def run(cmd, cpus, stdout=subprocess.PIPE):
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         raise RuntimeError("%s failed (%d): %s" % (" ".join(cmd), proc.returncode, err.decode(errors="replace")[-400:]))
-    return wall, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime, out.decode(errors="replace")
+    # ru_maxrss is in KiB on Linux.
+    return wall, usage.ru_maxrss * 1024 / 1e6, usage.ru_utime + usage.ru_stime, out.decode(errors="replace")
 
 
 def load_average():

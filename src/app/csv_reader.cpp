@@ -22,6 +22,9 @@ namespace gridora::app {
 namespace {
 
 constexpr qint64 kProgressInterval = qint64(1) << 16;
+// The text ahead of a parse on several threads is cut into about this many blocks per thread, so that a
+// thread that finishes early takes another block instead of waiting for the slowest.
+constexpr int kBlocksPerThread = 4;
 constexpr qsizetype kUnknownLength = std::numeric_limits<qsizetype>::max() / 4;
 
 // A row a block parse produced, with the number of cells its line wrote (trailing empty ones included,
@@ -30,6 +33,17 @@ struct BlockRow {
     GridRow cells;
     int written = 0;
 };
+
+// The rows one block of a parse on several threads produced, with its column count and dropped text.
+struct BlockResult {
+    std::vector<BlockRow> rows;
+    int cols = 0;
+    CsvParseReport report;
+};
+
+// [from, to) of the bytes at s in `parts` parts that each begin where a character begins: a sequence that
+// starts in one part never runs into the next unless it is broken, and then its own part finds that.
+std::vector<qsizetype> characterParts(const uchar* s, qsizetype from, qsizetype to, int parts);
 
 // A byte set of up to four values, the unused places repeating the first.
 ByteSet4 byteSet(std::initializer_list<uchar> values) {
@@ -48,7 +62,12 @@ ByteSet4 byteSet(std::initializer_list<uchar> values) {
 class CsvParser {
 public:
     CsvParser(QByteArrayView sep, QByteArrayView quote, CsvLineEnds lineEnds, Grid& grid)
-        : sep_(sep), quote_(quote), any_(lineEnds == CsvLineEnds::Any), grid_(grid) {
+        : CsvParser(sep, quote, lineEnds, grid, grid.colCount(), grid.rowCount()) {}
+    // A parser for one block of a parallel parse, starting with the column count of the whole parse. It
+    // never reads the grid, which the rows of an earlier window are being placed into meanwhile.
+    CsvParser(QByteArrayView sep, QByteArrayView quote, CsvLineEnds lineEnds, Grid& grid, int cols, int rows)
+        : sep_(sep), quote_(quote), any_(lineEnds == CsvLineEnds::Any), grid_(grid), cols_(cols),
+          rows_(rows) {
         const uchar s0 = uchar(sep_[0]);
         const bool quoted = !quote_.isEmpty();
         const uchar q0 = quoted ? uchar(quote_[0]) : s0;
@@ -59,20 +78,12 @@ public:
         else
             cellSpecial_ = byteSet({q0});
         quoteStops_ = any_ ? byteSet({q0, '\r', '\n'}) : byteSet({q0});
-        cols_ = grid.colCount();
-        rows_ = grid.rowCount();
         // After a separator the dialect stands on its last character, not its last byte: a quote that
         // is that character opens there.
         sepLastChar_ = sep_.size() - 1;
         while (sepLastChar_ > 0 && (uchar(sep_[sepLastChar_]) & 0xC0) == 0x80)
             --sepLastChar_;
     }
-    // A parser for one block of a parallel parse, starting with the column count of the whole parse.
-    CsvParser(QByteArrayView sep, QByteArrayView quote, CsvLineEnds lineEnds, Grid& grid, int cols)
-        : CsvParser(sep, quote, lineEnds, grid) {
-        cols_ = cols;
-    }
-
     // Several cores for the parse, where the dialect allows it: a one-byte separator and quote that are
     // neither a line break nor each other, and the line ends of a file. The grid's counts must also
     // be the usual ones (at least 2 columns and 3 rows), so that the counts of blocks combine simply.
@@ -131,6 +142,20 @@ private:
     void refill(qsizetype wanted);
     // validateUtf8Range over window offsets, shared out among the threads when they are there.
     qsizetype validate(qsizetype from, qsizetype to, qsizetype size);
+    // How far the bytes read may be used once they are checked for UTF-8 (a sequence cut at the
+    // window's end waits for the next piece), and the check of [validated_, that).
+    qsizetype checkableEnd() const;
+    void checkRead(qsizetype to);
+    void noteChecked(qsizetype next) {
+        if (next < 0) {
+            notUtf8_ = true;
+            readFailed_ = true;
+        } else {
+            validated_ = base_ + next;
+        }
+    }
+    // What a read of `got` bytes, ending at end_, tells: the text's end, or the device's error.
+    void noteRead(qint64 got);
     bool matches(qsizetype pos, QByteArrayView what) {
         const qsizetype len = what.size();
         if (!fill(pos + len) || at(pos) != uchar(what[0]))
@@ -155,6 +180,8 @@ private:
     // Parses the whole lines ahead on several threads when there are enough of them; false when it
     // left them to the one-thread parse.
     bool parseAhead();
+    // Places the rows parsed on the threads that wait to be placed.
+    void placePending();
     void append(const char* data, qsizetype size) {
         // A row's cells are addressed by 32-bit offsets.
         rowBytes_ += size;
@@ -163,7 +190,7 @@ private:
         row_.appendUtf8(data, size);
     }
     void finishRow();
-    void placeRow(GridRow cells, int written); // at row j_ of the grid
+    void placeRow(int at, GridRow cells, int written);
     void finish();
 
     QByteArrayView sep_;
@@ -181,6 +208,11 @@ private:
     qsizetype parallelFrom_ = 0;
     std::unique_ptr<ThreadTeam> team_;
     std::vector<BlockRow>* blockRows_ = nullptr; // a block parse keeps its rows here
+    // Rows parsed on the threads, from grid row pendingRow_ on, placed while the next window is parsed.
+    std::vector<BlockResult> pending_;
+    int pendingRow_ = 0;
+    bool deferCheck_ = false; // a read leaves the UTF-8 check to the first pass on the threads
+    QByteArray spare_;        // the next window, read while the blocks of this one are parsed
 
     // The window: text positions [base_, end_) at w_; n_ is the length of the whole text.
     const uchar* w_ = nullptr;
@@ -216,6 +248,19 @@ private:
     CsvParseReport report_;
 };
 
+std::vector<qsizetype> characterParts(const uchar* s, qsizetype from, qsizetype to, int parts) {
+    std::vector<qsizetype> bounds(size_t(parts) + 1);
+    bounds[0] = from;
+    bounds[size_t(parts)] = to;
+    for (int k = 1; k < parts; ++k) {
+        qsizetype b = std::max(bounds[size_t(k) - 1], from + (to - from) / parts * k);
+        for (int skip = 0; skip < 3 && b < to && (s[b] & 0xC0) == 0x80; ++skip)
+            ++b;
+        bounds[size_t(k)] = b;
+    }
+    return bounds;
+}
+
 qsizetype CsvParser::validate(qsizetype from, qsizetype to, qsizetype size) {
     constexpr qsizetype kPartBytes = qsizetype(1) << 18;
     const int parts = team_ ? int(std::min<qsizetype>(team_->size(), (to - from) / kPartBytes)) : 1;
@@ -223,15 +268,7 @@ qsizetype CsvParser::validate(qsizetype from, qsizetype to, qsizetype size) {
         return validateUtf8Range(w_, from, to, size);
     // Parts begin where a character begins: a sequence that starts in one part never runs into the next
     // unless it is broken, and then its own part finds that.
-    std::vector<qsizetype> bounds(size_t(parts) + 1);
-    bounds[0] = from;
-    bounds[size_t(parts)] = to;
-    for (int k = 1; k < parts; ++k) {
-        qsizetype b = from + (to - from) / parts * k;
-        for (int skip = 0; skip < 3 && b < to && (w_[b] & 0xC0) == 0x80; ++skip)
-            ++b;
-        bounds[size_t(k)] = b;
-    }
+    const std::vector<qsizetype> bounds = characterParts(w_, from, to, parts);
     std::vector<qsizetype> results(static_cast<size_t>(parts));
     team_->run(parts, [&](int k) {
         results[size_t(k)] = validateUtf8Range(w_, bounds[size_t(k)], bounds[size_t(k) + 1], size);
@@ -239,7 +276,7 @@ qsizetype CsvParser::validate(qsizetype from, qsizetype to, qsizetype size) {
     for (const qsizetype r : results)
         if (r < 0)
             return -1;
-    return results.back();
+    return *std::max_element(results.begin(), results.end());
 }
 
 // Reads the next piece: `chunk_` bytes, or the `wanted` ones when more (the lines ahead of a parse on
@@ -256,8 +293,9 @@ void CsvParser::refill(qsizetype wanted) {
     const qsizetype kept = end_ - keep;
     const qsizetype piece = std::max(chunk_, wanted);
     const qsizetype room = ansi_ ? 3 * chunk_ : piece; // a Windows-1251 byte is up to 3 UTF-8 bytes
+    // Sized to what this read needs; a cell kept over many reads grows it by doubling.
     if (kept + room > window_.size())
-        window_.resize(std::max(window_.size() * 2, kept + room));
+        window_.resize(kept > room ? std::max(window_.size() * 2, kept + room) : kept + room);
     char* data = window_.data();
     if (keep > base_ && kept > 0)
         std::memmove(data, data + (keep - base_), size_t(kept));
@@ -272,6 +310,16 @@ void CsvParser::refill(qsizetype wanted) {
         got = device_->read(data + kept, std::min<qint64>(piece, n_ - end_));
     }
     w_ = reinterpret_cast<const uchar*>(data);
+    noteRead(got);
+    if (ansi_) {
+        validated_ = end_;
+        return;
+    }
+    if (!deferCheck_)
+        checkRead(checkableEnd());
+}
+
+void CsvParser::noteRead(qint64 got) {
     if (got <= 0) {
         if (got < 0)
             readError_ = device_->errorString();
@@ -283,19 +331,19 @@ void CsvParser::refill(qsizetype wanted) {
     }
     if (end_ == n_ && n_ > 0)
         lastByte_ = at(n_ - 1);
-    if (ansi_) {
-        validated_ = end_;
-        return;
-    }
-    // Checks what came in; a sequence cut at the window's end waits for the next piece.
-    const qsizetype checkTo = end_ == n_ ? end_ : std::max(validated_, end_ - 3);
-    const qsizetype next = validate(validated_ - base_, checkTo - base_, end_ - base_);
-    if (next < 0) {
-        notUtf8_ = true;
-        readFailed_ = true;
-        return;
-    }
-    validated_ = base_ + next;
+}
+
+qsizetype CsvParser::checkableEnd() const {
+    if (!device_)
+        return end_;
+    if (ansi_ || notUtf8_)
+        return validated_;
+    return end_ == n_ ? end_ : std::max(validated_, end_ - 3);
+}
+
+void CsvParser::checkRead(qsizetype to) {
+    if (device_ && !ansi_ && !notUtf8_ && validated_ < to)
+        noteChecked(validate(validated_ - base_, to - base_, end_ - base_));
 }
 
 // The next quote from `from` on; `sawBreak` is set when a line break of a file stands before it (once
@@ -440,15 +488,18 @@ void CsvParser::finishRow() {
         blockRows_->push_back({row_.build(), written});
         return;
     }
-    placeRow(row_.build(), written);
+    placeRow(j_, row_.build(), written);
 }
 
-void CsvParser::placeRow(GridRow cells, int written) {
-    if (j_ >= grid_.rowCount())
-        grid_.setRowCount(std::max({j_ + 1, rows_, grid_.rowCount() + grid_.rowCount() / 2}));
-    const GridRow& old = grid_.row(j_);
+void CsvParser::placeRow(int at, GridRow cells, int written) {
+    // The grid grows a chunk of rows at a time (growing never moves the rows it has), so a loaded table
+    // holds no more row places than it needs.
+    constexpr int kGrowRows = 1024;
+    if (at >= grid_.rowCount())
+        grid_.setRowCount(std::max({at + 1, rows_, grid_.rowCount() + kGrowRows}));
+    const GridRow& old = grid_.row(at);
     if (old.isEmpty()) {
-        grid_.setRow(j_, std::move(cells));
+        grid_.setRow(at, std::move(cells));
         return;
     }
     // A grid that already held text keeps the cells right of the ones this line wrote.
@@ -456,10 +507,19 @@ void CsvParser::placeRow(GridRow cells, int written) {
     const int count = std::max(written, old.length());
     for (int k = 0; k < count; ++k)
         merged.appendUtf8(k < written ? cells.utf8(k) : old.utf8(k));
-    grid_.setRow(j_, merged.build());
+    grid_.setRow(at, merged.build());
+}
+
+void CsvParser::placePending() {
+    int at = pendingRow_;
+    for (BlockResult& result : pending_)
+        for (BlockRow& row : result.rows)
+            placeRow(at++, std::move(row.cells), row.written);
+    pending_.clear();
 }
 
 void CsvParser::finish() {
+    placePending();
     finishRow();
     grid_.setRowCount(std::max(rows_, j_ + 1));
     if (cols_ > grid_.colCount())
@@ -590,41 +650,57 @@ void CsvParser::runBlock(std::vector<BlockRow>& out) {
 }
 
 bool CsvParser::parseAhead() {
-    const qsizetype window = qsizetype(threadCount_) * blockSize_;
+    const qsizetype window = qsizetype(threadCount_) * kBlocksPerThread * blockSize_;
     parallelFrom_ = x_ + window; // when the lines ahead stay on one thread, they do until there
     if (!team_)
         team_ = std::make_unique<ThreadTeam>(threadCount_);
-    // A failed read is left to the one-thread parse, which fails where it needs what was not read.
-    if (!readFailed_)
+    // A failed read is left to the one-thread parse, which fails where it needs what was not read. What
+    // is read here is checked for UTF-8 by the first pass below.
+    if (!readFailed_) {
+        deferCheck_ = true;
         fill(x_ + window + 2);
+        deferCheck_ = false;
+    }
     failed_ = false;
-    // Only checked bytes, and never the text's last one: its line end is the one-thread parse's.
-    const qsizetype limit = std::min({end_, n_, device_ ? validated_ : end_}) - 1;
+    // Only bytes that pass the check, and never the text's last one: its line end is the one-thread
+    // parse's.
+    const qsizetype checkTo = checkableEnd();
+    const qsizetype limit = std::min({end_, n_, checkTo}) - 1;
     const qsizetype regionEnd = std::min(limit, x_ + window);
     const qsizetype available = regionEnd - x_;
-    if (available < 2 * blockSize_)
+    if (available < 2 * blockSize_) {
+        checkRead(checkTo);
+        placePending();
         return false;
-    const int parts = int(std::min<qsizetype>(threadCount_, available / blockSize_));
-    const qsizetype partSize = available / parts;
+    }
+    const int parts =
+        int(std::min<qsizetype>(qsizetype(threadCount_) * kBlocksPerThread, available / blockSize_));
     const uchar q0 = quote_.isEmpty() ? 0 : uchar(quote_[0]);
     const ByteSet4 stops = quote_.isEmpty() ? byteSet({'\r', '\n'}) : byteSet({q0, '\r', '\n'});
     const uchar* const text = w_ - base_; // text position -> byte
 
-    // First pass, one part per thread: the quotes in each part, and the first and last place where a
-    // line ends with an even and with an odd number of quotes counted from the part's start. A line
-    // end is the byte after LF, or after a CR that no LF follows.
+    // First pass, one part per task: the UTF-8 check of the bytes read since the last one, and the
+    // quotes in each part of the region, with the first and last place where a line ends with an even
+    // and with an odd number of quotes counted from the part's start. A line end is the byte after LF,
+    // or after a CR that no LF follows. Both parts of a task cover nearly the same bytes, which are
+    // then read from memory once.
     struct PartScan {
         qsizetype quotes = 0;
         qsizetype first[2] = {-1, -1};
         qsizetype last[2] = {-1, -1};
+        qsizetype checked = 0;
     };
+    const bool checking = device_ && validated_ < checkTo;
+    const std::vector<qsizetype> scanParts = characterParts(text, x_, regionEnd, parts);
+    const std::vector<qsizetype> checkParts =
+        checking ? characterParts(text, validated_, checkTo, parts) : std::vector<qsizetype>();
     std::vector<PartScan> scans(size_t(parts), PartScan{});
-    const auto partStart = [&](int k) { return x_ + partSize * k; };
-    const auto partEnd = [&](int k) { return k == parts - 1 ? regionEnd : x_ + partSize * (k + 1); };
     team_->run(parts, [&](int k) {
         PartScan& scan = scans[size_t(k)];
-        const uchar* p = text + partStart(k);
-        const uchar* const stop = text + partEnd(k);
+        if (checking)
+            scan.checked = validateUtf8Range(text, checkParts[size_t(k)], checkParts[size_t(k) + 1], end_);
+        const uchar* p = text + scanParts[size_t(k)];
+        const uchar* const stop = text + scanParts[size_t(k) + 1];
         int parity = 0;
         while ((p = findFirstOf(p, stop, stops)) < stop) {
             const uchar c = *p;
@@ -640,6 +716,22 @@ bool CsvParser::parseAhead() {
             ++p;
         }
     });
+    if (checking) {
+        // Each part's check ends where its last sequence ends, which for a part cut short by the
+        // characters before it lies past the part's own end: the farthest is where the check got.
+        bool valid = true;
+        qsizetype checked = validated_;
+        for (const PartScan& scan : scans) {
+            valid = valid && scan.checked >= 0;
+            checked = std::max(checked, scan.checked);
+        }
+        noteChecked(valid ? checked - base_ : -1);
+        // Bytes that are not UTF-8 end the parse where the one-thread parse needs them.
+        if (!valid) {
+            placePending();
+            return false;
+        }
+    }
     // With a one-byte quote every quote turns the quoted state over (a doubled one inside a value turns
     // it twice), so a line end after an even number of quotes from the row start here ends a row. An
     // opening quote that never closes leaves an odd count from it on, so no cut falls after it.
@@ -654,38 +746,71 @@ bool CsvParser::parseAhead() {
             lastCut = scan.last[parity];
         parity ^= int(scan.quotes & 1);
     }
-    if (lastCut <= x_)
+    if (lastCut <= x_) {
+        placePending();
         return false;
+    }
     while (cuts.back() >= lastCut)
         cuts.pop_back();
     cuts.push_back(lastCut);
 
-    // Second pass: the blocks between the cuts, each parsed on its own.
+    // Second pass: the blocks between the cuts, each parsed on its own. Beside them, one task reads the
+    // next window (what this one keeps past the last cut, then the bytes after it) and one places the
+    // rows of the previous window, so neither waits for the other.
     const int blocks = int(cuts.size()) - 1;
-    struct BlockResult {
-        std::vector<BlockRow> rows;
-        int cols = 0;
-        CsvParseReport report;
-    };
     std::vector<BlockResult> results(static_cast<size_t>(blocks));
     const int cols = cols_;
-    team_->run(blocks, [&](int k) {
+    const qsizetype kept = end_ - lastCut;
+    const qint64 toRead =
+        device_ && !ansi_ && !readFailed_
+            ? std::min<qint64>(std::max<qsizetype>(lastCut + window + 2 - end_, 0), n_ - end_)
+            : 0;
+    qint64 got = 0;
+    // The grid grows here, to just the rows placed, so that placing them does not change its shape.
+    int pendingEnd = pendingRow_;
+    for (const BlockResult& result : pending_)
+        pendingEnd += int(result.rows.size());
+    if (pendingEnd >= grid_.rowCount())
+        grid_.setRowCount(pendingEnd + 1);
+    const int extra = 2;
+    team_->run(extra + blocks, [&](int k) {
+        if (k == 0) {
+            if (toRead > 0) {
+                spare_.resize(kept + toRead);
+                std::memcpy(spare_.data(), text + lastCut, size_t(kept));
+                got = device_->read(spare_.data() + kept, toRead);
+            }
+            return;
+        }
+        if (k == 1) {
+            placePending();
+            return;
+        }
+        k -= extra;
         const qsizetype from = cuts[size_t(k)];
-        CsvParser block(sep_, quote_, CsvLineEnds::Any, grid_, cols);
+        CsvParser block(sep_, quote_, CsvLineEnds::Any, grid_, cols, rows_);
         block.setText(QByteArrayView(reinterpret_cast<const char*>(text + from), cuts[size_t(k) + 1] - from));
         BlockResult& result = results[size_t(k)];
         block.runBlock(result.rows);
         result.cols = block.cols_;
         result.report = block.report_;
     });
-    // The rows in order, as the one-thread parse places them.
-    for (BlockResult& result : results) {
+    if (toRead > 0) {
+        window_.swap(spare_);
+        w_ = reinterpret_cast<const uchar*>(window_.constData());
+        base_ = lastCut;
+        end_ = lastCut + kept;
+        noteRead(got);
+    }
+    if (end_ >= n_)
+        spare_ = QByteArray(); // nothing more to read ahead
+
+    // The rows go in order after the ones placed so far; they are placed while the next blocks are
+    // parsed, or before anything else is placed.
+    pendingRow_ = j_;
+    for (const BlockResult& result : results) {
         const int firstRow = j_;
-        for (BlockRow& row : result.rows) {
-            placeRow(std::move(row.cells), row.written);
-            ++j_;
-        }
-        result.rows.clear();
+        j_ += int(result.rows.size());
         cols_ = std::max(cols_, result.cols);
         if (result.report.droppedCells > 0) {
             if (report_.droppedCells == 0)
@@ -693,7 +818,8 @@ bool CsvParser::parseAhead() {
             report_.droppedCells += result.report.droppedCells;
         }
     }
-    rows_ = std::max(rows_, j_ + 2); // the last line placed was row j_ - 1
+    pending_ = std::move(results);
+    rows_ = std::max(rows_, j_ + 2); // the last line parsed was row j_ - 1
     x_ = y_ = lineStart_ = lastCut;
     parallelFrom_ = x_;
     return true;

@@ -26,11 +26,11 @@ struct CsvParseReport {
 
 // How a parse may use several cores. Where the dialect allows it (a one-byte separator, a one-byte quote
 // or none, the line ends of a file), the text ahead is cut at line ends that stand outside quotes into
-// blocks of about `blockSize` bytes, parsed side by side, and their rows are placed in order; elsewhere
-// the parse runs on one thread. `threads` 0 means one per core.
+// blocks of about `blockSize` bytes (a few per thread), parsed side by side, and their rows are placed in
+// order; elsewhere the parse runs on one thread. `threads` 0 means one per core.
 struct CsvParseThreads {
     int threads = 0;
-    qsizetype blockSize = qsizetype(1) << 20;
+    qsizetype blockSize = qsizetype(192) << 10;
 };
 
 // The program's CSV dialect, parsed from UTF-8 (or lossless UTF-8) bytes into `grid`, which the caller

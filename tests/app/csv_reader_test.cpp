@@ -435,6 +435,111 @@ TEST(CsvReaderStream, BytesThatAreNotUtf8AreFoundOnThreadsToo) {
     }
 }
 
+// Where the bytes that are not UTF-8 stand in the text ahead of the threads (the part checked while
+// the next window was read, a part's edge, the window's last bytes), the rows placed before the parse
+// ended are the text's own rows in their own places: none lost, moved or made of the bad line's bytes.
+TEST(CsvReaderStream, RowsPlacedBeforeBytesThatAreNotUtf8AreTheTextsOwn) {
+    QByteArray good;
+    for (int k = 0; good.size() < 200000; ++k)
+        good += QByteArray::number(k) + QStringLiteral(";\"Чайник «белый»\r\nвторая\";ёж\r\n").toUtf8();
+    const StreamParse whole = parseStream(good, ";", "\"", 4096, CsvStreamEncoding::StrictUtf8, {1});
+    ASSERT_EQ(whole.end, CsvParseEnd::Done);
+    for (const CsvParseThreads threads : {CsvParseThreads{3, 512}, CsvParseThreads{4, 2000}}) {
+        for (qsizetype at = 5000; at < good.size(); at += 17011) {
+            const QByteArray text = good.left(at) + "\xFF" + good.mid(at);
+            const std::string context =
+                "at=" + std::to_string(at) + " block=" + std::to_string(threads.blockSize);
+            const StreamParse parsed =
+                parseStream(text, ";", "\"", 4096, CsvStreamEncoding::StrictUtf8, threads);
+            ASSERT_EQ(parsed.end, CsvParseEnd::NotUtf8) << context;
+            const QByteArray lineEnd = QStringLiteral("ёж\r\n").toUtf8();
+            const int badRow = int(good.left(at).count(lineEnd) + 1);
+            // The line the parse ended in keeps the cells it had finished.
+            int last = parsed.grid.rowCount() - 1;
+            while (last > 0 && parsed.grid.row(last).isEmpty())
+                --last;
+            int placed = 0;
+            for (int r = 1; r <= last; ++r) {
+                if (r == badRow || parsed.grid.row(r).isEmpty())
+                    continue;
+                ++placed;
+                const QStringList cells = parsed.grid.rowTexts(r);
+                const QStringList expected = whole.grid.rowTexts(r);
+                ASSERT_EQ(cells,
+                          r == last ? expected.first(std::min(cells.size(), expected.size())) : expected)
+                    << context << " row " << r;
+            }
+            // The rows before the window the bad byte came in with are all there.
+            const qsizetype window = 4 * threads.threads * threads.blockSize + 2 * 4096;
+            EXPECT_GE(placed, good.left(std::max<qsizetype>(0, at - window)).count(lineEnd)) << context;
+        }
+    }
+}
+
+// A stop asked while windows of the text are parsed on the threads keeps every row parsed before it,
+// in order and with no gap, whether or not the rows of the last window were placed yet.
+TEST(CsvReaderStream, StopOnThreadsKeepsEveryRowBeforeIt) {
+    QByteArray bytes;
+    for (int k = 0; k < 40000; ++k)
+        bytes += QByteArray::number(k) + ";\"value\r\nof row\";x\r\n";
+    for (const int stopAt : {1, 2, 5, 9}) {
+        for (const CsvParseThreads threads : {CsvParseThreads{3, 1024}, CsvParseThreads{8, 300}}) {
+            const std::string context =
+                "stop at " + std::to_string(stopAt) + " threads " + std::to_string(threads.threads);
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            Grid grid;
+            StoppingProgress progress(stopAt);
+            QString error;
+            ASSERT_EQ(parseCsvStream(buffer, bytes.size(), CsvStreamEncoding::StrictUtf8, ";", "\"", grid,
+                                     progress, error, 4096, nullptr, threads),
+                      CsvParseEnd::Stopped)
+                << context;
+            const int rows = int(usedRows(grid).size());
+            EXPECT_GT(rows, 0) << context;
+            EXPECT_LT(rows, 40000) << context;
+            for (int r = 1; r <= rows; ++r)
+                ASSERT_EQ(grid.rowTexts(r),
+                          (QStringList{QString::number(r - 1), QStringLiteral("value\r\nof row"), "x"}))
+                    << context << " row " << r;
+            EXPECT_TRUE(grid.row(rows + 1).isEmpty()) << context;
+        }
+    }
+}
+
+// Random short texts of one- to four-byte characters, read in small pieces and parsed in blocks of a few
+// bytes, so that the pieces and the parts the UTF-8 check is shared out in cut characters everywhere:
+// the text is UTF-8 wherever the edges fall, and the cells are those of one thread.
+TEST(CsvReaderStream, LongCharactersAcrossTheEdgesOfCheckedParts) {
+    QRandomGenerator rng(7);
+    const QList<QByteArray> pieces = {"a",
+                                      ";",
+                                      "\r\n",
+                                      "\n",
+                                      "\"",
+                                      QStringLiteral("ё").toUtf8(),
+                                      QStringLiteral("\uFFFD").toUtf8(),
+                                      QStringLiteral("𝄞").toUtf8()};
+    for (int round = 0; round < 40; ++round) {
+        QByteArray bytes;
+        while (bytes.size() < 90)
+            bytes += pieces[int(rng.bounded(pieces.size()))];
+        const StreamParse one = parseStream(bytes, ";", "'", 4096, CsvStreamEncoding::StrictUtf8, {1});
+        for (qsizetype chunk = 1; chunk <= 9; chunk += 2) {
+            for (qsizetype block = 1; block <= 5; ++block) {
+                const std::string context = "text " + bytes.toStdString() +
+                                            " chunk=" + std::to_string(chunk) +
+                                            " block=" + std::to_string(block);
+                const StreamParse parsed = parseStream(bytes, ";", "'", chunk, CsvStreamEncoding::StrictUtf8,
+                                                       CsvParseThreads{3, block});
+                ASSERT_EQ(parsed.end, CsvParseEnd::Done) << context;
+                expectSameGrid(parsed.grid, one.grid, context);
+            }
+        }
+    }
+}
+
 TEST(CsvReaderStream, UnclosedQuoteReadsToTheEnd) {
     QByteArray bytes = "'start;x\r\n";
     for (int k = 0; k < 1000; ++k)
