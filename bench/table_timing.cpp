@@ -5,8 +5,9 @@
 //   table_timing resave FILE OUT  open it, save it to OUT as a new file (OUT is removed first), then save
 //                                 it again over that file; times both saves and, apart, the removal of
 //                                 the replaced file that goes on in the background
-//   table_timing rules FILE       open it, then run the 20-line rule set over the title (3) and
-//                                 description (12) columns through the search-replace run
+//   table_timing rules FILE [RULES]  open it, then run the 20-line rule set (or the rule text RULES)
+//                                 over the title (3) and description (12) columns through the
+//                                 search-replace run
 // Threads: one per core the process may use (bind it with taskset to use fewer).
 #include "app/csv_file_load.h"
 #include "app/csv_writer.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: table_timing load|save|resave|rules FILE [OUT]\n");
+        std::fprintf(stderr, "usage: table_timing load|save|resave|rules FILE [OUT | RULES]\n");
         return 2;
     }
     const QString mode = args.at(1);
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
                     removalSeconds);
     } else if (mode == QLatin1String("rules")) {
         tools::RuleSet set;
-        set.rules = bench::twentyRuleText();
+        set.rules = args.size() > 3 ? args.at(3) : bench::twentyRuleText();
         set.listText = QStringLiteral("3,12");
         set.startValue = 2;
         const int lastRow = app::GETLastRow(grid);

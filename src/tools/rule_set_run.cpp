@@ -126,8 +126,8 @@ class RuleSetRunner {
 public:
     RuleSetRunner(const app::Grid& grid, app::BusyGuard& guard, const rules::PreparedRules& rules,
                   bool ignorecase, app::ProgressSink& progress, RuleSetOutcome& outcome, int threads)
-        : grid_(grid), guard_(guard), rules_(rules), ignorecase_(ignorecase), progress_(progress),
-          outcome_(outcome), threads_(threads) {
+        : grid_(grid), guard_(guard), rules_(rules), ignorecase_(ignorecase),
+          judgesCells_(rules.judgesCells()), progress_(progress), outcome_(outcome), threads_(threads) {
         // A cell whose rules work long gives the progress window its turn between rule lines.
         control_.stopRequested = [this] {
             progress_.setPercent(lastPercent_);
@@ -288,6 +288,8 @@ private:
                 cell.stopped = true;
                 return;
             }
+            if (leavesAlone(old, line.first + k))
+                continue;
             try {
                 const QString text = old.text(line.first + k - 1);
                 QString result = rules_.run(text, ignorecase_, nullptr, &control);
@@ -391,6 +393,8 @@ private:
                     goOn = false;
                     break;
                 }
+                if (leavesAlone(grid_.row(row), line.fixed))
+                    continue;
                 const QString text = grid_.cellAtColRow(line.fixed, row);
                 QString result = runCell(text);
                 if (control_.stopped) {
@@ -464,6 +468,8 @@ private:
             out.stopped = true;
             return;
         }
+        if (leavesAlone(row, col))
+            return;
         try {
             const QString text = row.text(col - 1);
             QString result = rules_.run(text, ignorecase_, nullptr, &control);
@@ -480,6 +486,12 @@ private:
         } catch (...) {
             out.error = std::current_exception();
         }
+    }
+
+    // Whether the stored bytes of the cell in column `col` show that the rules leave it as it is, so it
+    // is neither decoded nor run.
+    bool leavesAlone(const app::GridRow& row, int col) const {
+        return judgesCells_ && !rules_.mayChange(row.utf8(col - 1), ignorecase_);
     }
 
     void stopInsideCell() {
@@ -537,6 +549,8 @@ private:
                 goOn = false;
                 break;
             }
+            if (leavesAlone(row, col))
+                continue;
             const QString text = row.text(col - 1);
             QString result = runCell(text);
             if (control_.stopped) {
@@ -596,6 +610,7 @@ private:
     app::BusyGuard& guard_;
     const rules::PreparedRules& rules_;
     const bool ignorecase_;
+    const bool judgesCells_; // whether the rules can tell from a cell's bytes that they leave it alone
     app::ProgressSink& progress_;
     RuleSetOutcome& outcome_;
     const int threads_;

@@ -7,9 +7,11 @@
 #include "grid_fixture.h"
 #include "workspace_fixture.h"
 
+#include "rules/prepared_rules.h"
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
@@ -559,6 +561,37 @@ TEST_F(RuleSetOnThreads, GiveWhatOneThreadGivesCellForCell) {
             expectSameCells(many.undone, table);
         }
         expectSameCells(one.undone, table);
+    }
+}
+
+// With a set whose texts the stored bytes can rule out, the cells left undecoded end as the rules would
+// leave them: the table equals the rules run on every cell, on one thread and on several.
+TEST_F(RuleSetOnThreads, CellsTheBytesRuleOutEndAsTheRulesLeaveThem) {
+    const app::Grid table = generatedTable(6000);
+    RuleSet set;
+    set.rules = QStringLiteral("черный|чёрный\r\nre:(\\d+) мес\\.|$1 месяцев\r\n[CASE]Apple|APPLE");
+    set.listText = QStringLiteral("1-3");
+    set.startValue = 2;
+    const rules::PreparedRules prepared = rules::PreparedRules::prepare(set.rules);
+    ASSERT_TRUE(prepared.judgesCells());
+    app::Grid expected = table;
+    int changed = 0;
+    for (int r = 2; r < table.rowCount(); ++r)
+        for (int c = 1; c <= 3; ++c) {
+            const QString text = table.cellAtColRow(c, r);
+            const QString result = prepared.run(text, true);
+            if (result != text) {
+                expected.setCellAtColRow(c, r, result);
+                ++changed;
+            }
+        }
+    ASSERT_GT(changed, 1000);
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        const Result run = runOn(table, set, threads);
+        EXPECT_EQ(run.outcome.changedCells, changed);
+        expectSameCells(run.after, expected);
+        expectSameCells(run.undone, table);
     }
 }
 
