@@ -40,6 +40,8 @@ constexpr int kRoundRowsPerThread = 1024;
 // many; a round computes this many rows per thread ahead of the writing.
 constexpr int kParallelRowLines = 512;
 constexpr int kRoundLinesPerThread = 128;
+// Rounds in flight: one replayed, one computed, one prepared.
+constexpr int kRoundSlots = 3;
 // How long the run waits for its workers before giving the progress window its turn.
 constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
 
@@ -189,7 +191,7 @@ private:
             std::vector<app::GridRow> rows; // the lines' rows as they were when the round began
             std::vector<RowResult> results;
         };
-        Round rounds[2];
+        Round rounds[kRoundSlots];
         runRounds(
             int(lines.size()), threads_ * kRoundLinesPerThread,
             [&](int slot, int first, int count) {
@@ -221,15 +223,16 @@ private:
     // Runs `total` items in rounds of `roundSize`: prepare(slot, first, count) on this thread takes what
     // the workers may read of the table, compute(slot, first, k, control) runs on the workers, and
     // replay(slot, first, count) writes on this thread; it returns false to end the run. While a round
-    // is replayed, the workers compute the next one (its buffers in the other slot), so the workers only
-    // read what prepare() took and never the table being written. Returns false when replay() ended it.
+    // is replayed, the workers compute the next one and this thread has already prepared the one after,
+    // each in a slot of its own (kRoundSlots), so the workers only read what prepare() took and never
+    // the table being written, and never wait for a prepare. Returns false when replay() ended it.
     template <typename Prepare, typename Compute, typename Replay>
     bool runRounds(int total, int roundSize, const Prepare& prepare, const Compute& compute,
                    const Replay& replay) {
         AheadRounds& ahead = aheadRounds();
-        auto launch = [&](int slot, int first) {
-            const int count = std::min(roundSize, total - first);
-            prepare(slot, first, count);
+        auto countFrom = [&](int first) { return std::min(roundSize, total - first); };
+        auto start = [&](int slot, int first) {
+            const int count = countFrom(first);
             const int chunks = (count - 1) / kWorkerChunk + 1;
             ahead.start(chunks, [this, &compute, slot, first, count](int chunk) {
                 rules::RuleRunControl control;
@@ -240,8 +243,11 @@ private:
             });
         };
         try {
+            prepare(0, 0, countFrom(0));
+            start(0, 0);
+            if (roundSize < total)
+                prepare(1, roundSize, countFrom(roundSize));
             int slot = 0;
-            launch(slot, 0);
             for (int first = 0; first < total; first += roundSize) {
                 ahead.wait(kStopPollInterval, [this] {
                     if (abort_.load(std::memory_order_relaxed))
@@ -252,14 +258,16 @@ private:
                 });
                 const int next = first + roundSize;
                 if (next < total)
-                    launch(1 - slot, next);
-                if (!replay(slot, first, std::min(roundSize, total - first))) {
+                    start((slot + 1) % kRoundSlots, next);
+                if (next + roundSize < total)
+                    prepare((slot + 2) % kRoundSlots, next + roundSize, countFrom(next + roundSize));
+                if (!replay(slot, first, countFrom(first))) {
                     // What the workers compute past a stop is thrown away.
                     abort_.store(true, std::memory_order_relaxed);
                     ahead.finish();
                     return false;
                 }
-                slot = 1 - slot;
+                slot = (slot + 1) % kRoundSlots;
             }
         } catch (...) {
             abort_.store(true, std::memory_order_relaxed);
@@ -423,7 +431,7 @@ private:
             std::vector<app::GridRow> rows; // the rows as they were when the round began
             std::vector<CellResult> results;
         };
-        Round rounds[2];
+        Round rounds[kRoundSlots];
         const int col = line.fixed;
         bool goOn = true;
         try {
