@@ -5,8 +5,75 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 namespace gridora::text {
+
+namespace {
+
+#if defined(__x86_64__) && defined(__SSE2__)
+#define GRIDORA_UTF8_SHUFFLE 1
+
+// For every set of the eight lanes that take two bytes (bit k: lane k), the byte shuffle that packs the
+// lanes' bytes one after another: a lane of one byte gives its low byte, a lane of two both.
+struct PackShuffles {
+    alignas(16) unsigned char table[256][16];
+    PackShuffles() {
+        for (int mask = 0; mask < 256; ++mask) {
+            int out = 0;
+            for (int lane = 0; lane < 8; ++lane) {
+                table[mask][out++] = static_cast<unsigned char>(2 * lane);
+                if (mask & (1 << lane))
+                    table[mask][out++] = static_cast<unsigned char>(2 * lane + 1);
+            }
+            while (out < 16)
+                table[mask][out++] = 0x80; // a zero byte
+        }
+    }
+};
+
+// Encodes eight units at a time while they all stand below U+0800 (Latin and Cyrillic text with its
+// spaces, digits and markup), from s[i] on; returns the new end of the output and moves `i` past what it
+// encoded. The output must have room for 16 bytes past each step, which three bytes per unit leave.
+__attribute__((target("ssse3"))) unsigned char* encodeBelow0800(const char16_t* s, qsizetype& i, qsizetype n,
+                                                                unsigned char* d) {
+    static const PackShuffles shuffles;
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 8 <= n) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xF800))), zero)) !=
+            0xFFFF)
+            break;
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))), zero);
+        const int twoBytes = ~_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)) & 0xFF;
+        if (twoBytes == 0) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(units, units));
+            d += 8;
+            i += 8;
+            continue;
+        }
+        // Two-byte lanes: the lead byte (110xxxxx) low, the continuation byte (10xxxxxx) high.
+        const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0xC0));
+        const __m128i tail = _mm_or_si128(_mm_and_si128(units, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i pairs = _mm_or_si128(lead, _mm_slli_epi16(tail, 8));
+        const __m128i words = _mm_or_si128(_mm_and_si128(ascii, units), _mm_andnot_si128(ascii, pairs));
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.table[twoBytes]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(words, order));
+        d += 8 + __builtin_popcount(unsigned(twoBytes));
+        i += 8;
+    }
+    return d;
+}
+
+bool hasByteShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+} // namespace
 
 void appendUtf8Lossless(QByteArray& out, QStringView text) {
     const qsizetype n = text.size();
@@ -15,7 +82,17 @@ void appendUtf8Lossless(QByteArray& out, QStringView text) {
     out.resize(pos + n * 3); // the worst case: three bytes per code unit
     auto* d = reinterpret_cast<unsigned char*>(out.data()) + pos;
     unsigned char* const start = d;
+#ifdef GRIDORA_UTF8_SHUFFLE
+    const bool shuffle = hasByteShuffle();
+#endif
     for (qsizetype i = 0; i < n; ++i) {
+#ifdef GRIDORA_UTF8_SHUFFLE
+        if (shuffle) {
+            d = encodeBelow0800(s, i, n, d);
+            if (i >= n)
+                break;
+        }
+#endif
 #ifdef __SSE2__
         // Runs of plain ASCII (markup, digits, Latin words) go eight units at a time.
         while (i + 8 <= n) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace gridora::text;
 
 TEST(Utf8Lossless, RoundTripsEveryKindOfText) {
@@ -56,6 +59,34 @@ TEST(Utf8Lossless, AsciiRunsOfEveryLengthAndOffset) {
                     ASSERT_EQ(bytes, s.toUtf8()) << lead << " " << run;
                 }
             }
+        }
+    }
+}
+
+// Random mixes of one-, two- and three-byte units, pairs and lone surrogates, in every position against
+// the encoder's eight-unit steps: the bytes are the strict encoder's for valid text and always decode back.
+TEST(Utf8Lossless, RandomMixesOfEveryWidth) {
+    const char16_t pool[] = {u'a', u' ', u'<', 0x7F, 0x80, 0xAB, 0x401, 0x436, 0x7FF, 0x800, 0x20AC, 0xFFFF};
+    std::mt19937 random(3);
+    for (int trial = 0; trial < 3000; ++trial) {
+        QString s;
+        const int length = int(random() % 70);
+        bool lone = false;
+        for (int i = 0; i < length; ++i) {
+            const int pick = int(random() % (std::size(pool) + 2));
+            if (pick < int(std::size(pool)))
+                s += QChar(pool[pick]);
+            else if (pick == int(std::size(pool)))
+                s += QString::fromUcs4(U"😀");
+            else {
+                s += QChar(0xDC00);
+                lone = true;
+            }
+        }
+        const QByteArray bytes = toUtf8Lossless(s);
+        ASSERT_EQ(fromUtf8Lossless(bytes), s) << trial;
+        if (!lone) {
+            ASSERT_EQ(bytes, s.toUtf8()) << trial;
         }
     }
 }
