@@ -54,4 +54,15 @@ public:
     }
 };
 
+// Shows nothing but writes every message to standard error, for the one-operation timing programs whose
+// failure should say why.
+class EchoingNotifier final : public gridora::app::Notifier {
+public:
+    gridora::app::MessageAnswer show(const QString& text, gridora::app::MessageKind,
+                                     gridora::app::MessageButtons) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return gridora::app::MessageAnswer::Ok;
+    }
+};
+
 } // namespace bench

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "bench_support.h"
 #include "twenty_rules.h"
 
 #include <algorithm>
@@ -25,14 +26,6 @@
 using namespace gridora;
 
 namespace {
-
-class SilentNotifier final : public app::Notifier {
-public:
-    app::MessageAnswer show(const QString& text, app::MessageKind, app::MessageButtons) override {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return app::MessageAnswer::Ok;
-    }
-};
 
 // Milliseconds of running `rules` over every text; `changed` receives how many texts it changed.
 double runOver(const rules::PreparedRules& rules, const QStringList& texts, int& changed) {
@@ -54,7 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rule_line_costs FILE [ROWS]\n");
         return 2;
     }
-    SilentNotifier notifier;
+    bench::EchoingNotifier notifier;
     app::NullProgress progress;
     app::Grid grid;
     if (!app::LoadCSVFileToaStringGrid(args.at(1), app::kEncodingUtf8, QStringLiteral(";"),

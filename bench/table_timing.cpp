@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "bench_support.h"
 #include "twenty_rules.h"
 
 #include <cstdio>
@@ -31,14 +32,6 @@
 using namespace gridora;
 
 namespace {
-
-class SilentNotifier final : public app::Notifier {
-public:
-    app::MessageAnswer show(const QString& text, app::MessageKind, app::MessageButtons) override {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return app::MessageAnswer::Ok;
-    }
-};
 
 double seconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e9;
@@ -55,7 +48,7 @@ int main(int argc, char** argv) {
     }
     const QString mode = args.at(1);
     const QString path = args.at(2);
-    SilentNotifier notifier;
+    bench::EchoingNotifier notifier;
     app::NullProgress progress;
     app::Workspace workspace;
     const int slot = workspace.createBlankSheet();
