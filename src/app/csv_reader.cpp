@@ -2,6 +2,7 @@
 
 #include "app/byte_scan.h"
 #include "app/file_text_io.h"
+#include "app/heap_growth.h"
 #include "app/thread_team.h"
 #include "text/cp1251_codec.h"
 #include "text/utf8_lossless.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -206,6 +208,8 @@ private:
     int threadCount_ = 1;
     qsizetype blockSize_ = 0;
     qsizetype parallelFrom_ = 0;
+    // Held while the team runs: its threads fill the table with new rows together.
+    std::optional<WideHeapGrowth> heapGrowth_;
     std::unique_ptr<ThreadTeam> team_;
     std::vector<BlockRow>* blockRows_ = nullptr; // a block parse keeps its rows here
     // Rows parsed on the threads, from grid row pendingRow_ on, placed while the next window is parsed.
@@ -652,8 +656,10 @@ void CsvParser::runBlock(std::vector<BlockRow>& out) {
 bool CsvParser::parseAhead() {
     const qsizetype window = qsizetype(threadCount_) * kBlocksPerThread * blockSize_;
     parallelFrom_ = x_ + window; // when the lines ahead stay on one thread, they do until there
-    if (!team_)
+    if (!team_) {
+        heapGrowth_.emplace();
         team_ = std::make_unique<ThreadTeam>(threadCount_);
+    }
     // A failed read is left to the one-thread parse, which fails where it needs what was not read. What
     // is read here is checked for UTF-8 by the first pass below.
     if (!readFailed_) {

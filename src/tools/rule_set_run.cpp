@@ -2,6 +2,7 @@
 
 #include "app/grid.h"
 #include "app/grid_primitives.h"
+#include "app/heap_growth.h"
 #include "app/progress.h"
 #include "app/thread_team.h"
 #include "app/workspace.h"
@@ -20,6 +21,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -278,8 +280,10 @@ private:
     }
 
     AheadRounds& aheadRounds() {
-        if (!ahead_)
+        if (!ahead_) {
+            heapGrowth_.emplace();
             ahead_ = std::make_unique<AheadRounds>(threads_);
+        }
         return *ahead_;
     }
 
@@ -625,6 +629,8 @@ private:
     rules::RuleRunControl control_;
     std::atomic<bool> abort_{false}; // the workers are to stop between rule lines
     int lastPercent_ = 0;
+    // Held while the workers run: they fill the table with new rows together.
+    std::optional<app::WideHeapGrowth> heapGrowth_;
     std::unique_ptr<AheadRounds> ahead_;                 // the workers, started by the first visit on threads
     std::vector<std::pair<int, QString>> changes_;       // column, new text
     std::vector<std::pair<int, QString>> columnChanges_; // row, new text
