@@ -37,7 +37,7 @@ constexpr size_t kColumnBatch = 256;
 constexpr int kParallelColumnRows = 4096;
 // Rows a worker takes at a time, and rows per thread computed ahead of the writing in one round.
 constexpr int kWorkerChunk = 64;
-constexpr int kRoundRowsPerThread = 1024;
+constexpr int kRoundRowsPerThread = 4096;
 // Lines along rows (whole-table runs, listed rows) go to several threads when there are at least this
 // many; a round computes this many rows per thread ahead of the writing.
 constexpr int kParallelRowLines = 512;

@@ -537,7 +537,8 @@ protected:
 };
 
 TEST_F(RuleSetOnThreads, GiveWhatOneThreadGivesCellForCell) {
-    const app::Grid table = generatedTable(12000);
+    // Long enough for a column to take several rounds of the workers on two threads.
+    const app::Grid table = generatedTable(20000);
     RuleSet set;
     set.rules = QStringLiteral("[CASE]Смартфон|Телефон\r\nчерный|чёрный\r\nre:\\s{2,}| \r\n"
                                "re:(\\d+) мес\\.|$1 месяцев\r\nre:(?i)xiaomi|Xiaomi\r\n&nbsp;|{NBS}\r\n"
