@@ -89,6 +89,10 @@ inline char16_t lowerUnit(char16_t c) {
         return char16_t(c + 0x20);
     if (c >= 0x430 && c <= 0x45F)
         return c;
+    // Latin-1 punctuation and signs, and the general punctuation block (dashes, quotes, spaces), have no
+    // other case: common in product texts, so they skip the table lookup.
+    if ((c >= 0x80 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F))
+        return c;
     return char16_t(QChar::toLower(c));
 }
 
