@@ -5,6 +5,9 @@
 #include "text/required_text.h"
 #include "text/string_core.h"
 
+#include <algorithm>
+#include <limits>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -15,24 +18,59 @@ namespace {
 
 using text::lowerUnit;
 
-// Position of the first of two units at or after `from`, or -1; one pass for both.
-qsizetype indexOfEither(const char16_t* t, qsizetype size, qsizetype from, char16_t a, char16_t b) {
+// Position of the first of `units` (N of them) at or after `from` and before `end`, or -1; one pass for
+// all of them.
+template <int N>
+qsizetype indexOfAnyOf(const char16_t* t, qsizetype end, qsizetype from, const char16_t* units) {
     qsizetype i = from;
 #ifdef __SSE2__
-    const __m128i va = _mm_set1_epi16(short(a));
-    const __m128i vb = _mm_set1_epi16(short(b));
-    for (; i + 8 <= size; i += 8) {
+    __m128i wanted[N];
+    for (int k = 0; k < N; ++k)
+        wanted[k] = _mm_set1_epi16(short(units[k]));
+    for (; i + 8 <= end; i += 8) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        const int mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, va), _mm_cmpeq_epi16(chunk, vb)));
+        __m128i hits = _mm_cmpeq_epi16(chunk, wanted[0]);
+        for (int k = 1; k < N; ++k)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(chunk, wanted[k]));
+        const int mask = _mm_movemask_epi8(hits);
         if (mask)
             return i + __builtin_ctz(unsigned(mask)) / 2;
     }
 #endif
-    for (; i < size; ++i)
-        if (t[i] == a || t[i] == b)
-            return i;
+    for (; i < end; ++i)
+        for (int k = 0; k < N; ++k)
+            if (t[i] == units[k])
+                return i;
     return -1;
+}
+
+qsizetype indexOfAny(const char16_t* t, qsizetype end, qsizetype from, const char16_t* units,
+                     qsizetype count) {
+    switch (count) {
+    case 1:
+        return indexOfAnyOf<1>(t, end, from, units);
+    case 2:
+        return indexOfAnyOf<2>(t, end, from, units);
+    case 3:
+        return indexOfAnyOf<3>(t, end, from, units);
+    case 4:
+        return indexOfAnyOf<4>(t, end, from, units);
+    }
+    for (qsizetype i = from; i < end; ++i)
+        for (qsizetype k = 0; k < count; ++k)
+            if (t[i] == units[k])
+                return i;
+    return -1;
+}
+
+// Every unit whose lower case is `lower`.
+QVarLengthArray<char16_t, 4> unitsLoweringToIncluding(char16_t lower) {
+    QVarLengthArray<char16_t, 4> units;
+    if (QChar::toLower(lower) == lower)
+        units.append(lower);
+    const QVarLengthArray<char16_t, 4> others = text::unitsLoweringTo(lower);
+    units.append(others.constData(), others.size());
+    return units;
 }
 
 } // namespace
@@ -58,11 +96,20 @@ qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from) {
 PlainReplacer::PlainReplacer(const QString& what) : what_(what), lower_(text::lowerCaseUnits(what)) {
     if (what_.isEmpty())
         return;
-    const char16_t first = lower_[0].unicode();
-    if (QChar::toLower(first) == first)
-        firstUnits_.append(first);
-    const QVarLengthArray<char16_t, 4> variants = text::unitsLoweringTo(first);
-    firstUnits_.append(variants.constData(), variants.size());
+    anchorUnits_ = unitsLoweringToIncluding(lower_[0].unicode());
+    int best = std::numeric_limits<int>::max();
+    for (qsizetype k = 0; k < lower_.size(); ++k) {
+        const char16_t unit = lower_[k].unicode();
+        const QVarLengthArray<char16_t, 4> units = unitsLoweringToIncluding(unit);
+        if (units.isEmpty() || units.size() > 4)
+            continue;
+        const int weight = text::unitFrequencyWeight(unit);
+        if (weight < best) {
+            best = weight;
+            anchor_ = k;
+            anchorUnits_ = units;
+        }
+    }
 }
 
 qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase) const {
@@ -74,39 +121,22 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
     const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* l = reinterpret_cast<const char16_t*>(lower_.utf16());
     const qsizetype last = text.size() - w;
-    if (firstUnits_.size() == 2) {
-        for (qsizetype i = from; i <= last; ++i) {
-            i = indexOfEither(t, last + 1, i, firstUnits_[0], firstUnits_[1]);
-            if (i < 0)
-                return -1;
-            qsizetype j = 1;
-            while (j < w && lowerUnit(t[i + j]) == l[j])
-                ++j;
-            if (j == w)
-                return i;
-        }
-        return -1;
-    }
-    // Next position of each unit that lower-cases to the first unit of the search text.
-    QVarLengthArray<qsizetype, 4> next(firstUnits_.size());
-    for (qsizetype k = 0; k < firstUnits_.size(); ++k)
-        next[k] = text.indexOf(QChar(firstUnits_[k]), from);
-    while (true) {
-        qsizetype i = -1;
-        for (qsizetype k = 0; k < next.size(); ++k)
-            if (next[k] >= 0 && (i < 0 || next[k] < i))
-                i = next[k];
-        if (i < 0 || i > last)
+    if (anchorUnits_.isEmpty())
+        return -1; // no unit lower-cases to the needle's: it is nowhere
+    // Candidates in rising order of position, so the first that matches whole is the leftmost match.
+    for (qsizetype i = from; i <= last; ++i) {
+        const qsizetype at =
+            indexOfAny(t, last + anchor_ + 1, i + anchor_, anchorUnits_.constData(), anchorUnits_.size());
+        if (at < 0)
             return -1;
-        qsizetype j = 1;
-        while (j < w && lowerUnit(t[i + j]) == l[j])
+        i = at - anchor_;
+        qsizetype j = 0;
+        while (j < w && (j == anchor_ || lowerUnit(t[i + j]) == l[j]))
             ++j;
         if (j == w)
             return i;
-        for (qsizetype k = 0; k < next.size(); ++k)
-            if (next[k] == i)
-                next[k] = text.indexOf(QChar(firstUnits_[k]), i + 1);
     }
+    return -1;
 }
 
 QString PlainReplacer::replace(const QString& text, QStringView with, bool all, bool ignoreCase) const {

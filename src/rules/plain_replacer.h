@@ -43,7 +43,10 @@ public:
 private:
     QString what_;
     QString lower_;
-    QVarLengthArray<char16_t, 4> firstUnits_; // every unit whose lower case is lower_[0]
+    // Without letter case, candidates are found by the needle's rarest unit: its index, and every unit
+    // whose lower case is lower_[anchor_] (at most four, else the first unit is taken whatever its count).
+    qsizetype anchor_ = 0;
+    QVarLengthArray<char16_t, 4> anchorUnits_;
 };
 
 } // namespace gridora::rules

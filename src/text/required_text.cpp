@@ -129,39 +129,15 @@ QVarLengthArray<char16_t, 4> variantsOf(char16_t c, CaseMode mode) {
     return out;
 }
 
-// How often a UTF-16 unit turns up in product titles and descriptions, roughly: the rarest character of a
-// needle is the one looked for.
-int unitWeight(char16_t u) {
-    if (u == u' ')
-        return 24;
-    if (u >= u'a' && u <= u'z')
-        return QStringView(u"etaoinsrhl").contains(QChar(u)) ? 8 : 3;
-    if ((u >= u'A' && u <= u'Z') || u == 0x401 || u == 0x451)
-        return 1;
-    if (u >= u'0' && u <= u'9')
-        return 3;
-    if (QStringView(u"<>/\"=").contains(QChar(u)))
-        return 8;
-    if (QStringView(u";&:.,-").contains(QChar(u)))
-        return 4;
-    if (u < 0x80)
-        return 2;
-    if (u >= 0x430 && u <= 0x44F)
-        return QStringView(u"оеаинтсрвлкмдпу").contains(QChar(u)) ? 8 : 3;
-    if (u >= 0x410 && u <= 0x42F)
-        return 1;
-    return 1;
-}
-
 // The same for a byte that ends a character in UTF-8: a continuation byte ends a Cyrillic letter in
 // most cells of this program's users.
 int lastByteWeight(uchar b) {
     if (b < 0x80)
-        return unitWeight(b);
+        return unitFrequencyWeight(b);
     int weight = 1;
     for (char16_t u = 0x400; u < 0x500; ++u)
         if (uchar(0x80 | (u & 0x3F)) == b)
-            weight += unitWeight(u);
+            weight += unitFrequencyWeight(u);
     return weight;
 }
 
@@ -256,7 +232,7 @@ RequiredText::RequiredText(QStringView needle, CaseMode mode) : mode_(mode) {
             minLength = std::min<int>(minLength, v.length);
             if (!lastBytes.contains(v.bytes[v.length - 1]))
                 lastBytes.append(v.bytes[v.length - 1]);
-            w16 += unitWeight(u);
+            w16 += unitFrequencyWeight(u);
             variants_.push_back(v);
         }
         minBytes_ += minLength;
@@ -466,6 +442,28 @@ bool RequiredTextSet::mayContainAny(QByteArrayView utf8) const {
             }
     }
     return false;
+}
+
+int unitFrequencyWeight(char16_t u) {
+    if (u == u' ')
+        return 24;
+    if (u >= u'a' && u <= u'z')
+        return QStringView(u"etaoinsrhl").contains(QChar(u)) ? 8 : 3;
+    if ((u >= u'A' && u <= u'Z') || u == 0x401 || u == 0x451)
+        return 1;
+    if (u >= u'0' && u <= u'9')
+        return 3;
+    if (QStringView(u"<>/\"=").contains(QChar(u)))
+        return 8;
+    if (QStringView(u";&:.,-").contains(QChar(u)))
+        return 4;
+    if (u < 0x80)
+        return 2;
+    if (u >= 0x430 && u <= 0x44F)
+        return QStringView(u"оеаинтсрвлкмдпу").contains(QChar(u)) ? 8 : 3;
+    if (u >= 0x410 && u <= 0x42F)
+        return 1;
+    return 1;
 }
 
 } // namespace gridora::text

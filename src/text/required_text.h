@@ -18,6 +18,10 @@ enum class CaseMode {
                 // and U+212A; Cyrillic т, Т and its old forms U+1C84, U+1C85)
 };
 
+// How often a UTF-16 unit turns up in product titles and descriptions, roughly (more often: higher): a
+// search for a needle looks for its rarest character.
+int unitFrequencyWeight(char16_t u);
+
 // Every UTF-16 unit other than `lower` whose lower case (QChar::toLower) is `lower`.
 QVarLengthArray<char16_t, 4> unitsLoweringTo(char16_t lower);
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using gridora::rules::PlainReplacer;
 
 namespace {
@@ -92,6 +95,33 @@ TEST(PlainReplacer, AgreesWithFastReplaceAtEveryPosition) {
                                   gridora::text::FastReplace(text, needles[n], u"#", all, icase))
                             << text.toStdString();
             }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Random texts over a few letters in both cases (a Kelvin sign among them, which lower-cases to "k"),
+// searched for needles whose rarest unit is not their first: the leftmost match is found, as the
+// reference replacement finds it, however the candidates of the rarest unit overlap.
+TEST(PlainReplacer, RarestUnitSearchFindsTheLeftmostMatch) {
+    const char16_t alphabet[] = {u'a', u'A', u'b', u'B', u'ё', u'Ё', u'ж', u'Ж', 0x212A, u'k', u'p', u' '};
+    const QStringList needles = {"ab", "aab", "kp", "Ёжк", "b a", "ppk", "aaa"};
+    std::mt19937 random(9);
+    for (int trial = 0; trial < 3000; ++trial) {
+        QString text;
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i)
+            text += QChar(alphabet[random() % std::size(alphabet)]);
+        for (const QString& needle : needles) {
+            const PlainReplacer replacer(needle);
+            for (bool all : {true, false})
+                for (bool icase : {true, false})
+                    ASSERT_EQ(replacer.replace(text, u"#", all, icase),
+                              gridora::text::FastReplace(text, needle, u"#", all, icase))
+                        << needle.toStdString() << " in " << text.toStdString();
         }
     }
 }
