@@ -32,11 +32,14 @@ bool caselessChecked(char16_t u) {
 }
 
 // Characters joined when one is the lower, upper, title case or simple case folding of another: a
-// superset of every caseless set of PCRE2. Built once, over all code points.
+// superset of every caseless set of PCRE2. Built once, over the Basic Multilingual Plane: case partners
+// beyond it stay among themselves, and no character that counts as certain (caselessChecked) has one
+// there, which the test running each of them through the pattern engine over every code point confirms.
+// (All code points would cost forty times as long, at the first rule set of every process.)
 class CaseComponents {
 public:
     CaseComponents() {
-        constexpr char32_t kEnd = 0x110000;
+        constexpr char32_t kEnd = 0x10000;
         std::vector<char32_t> parent(kEnd);
         for (char32_t c = 0; c < kEnd; ++c)
             parent[c] = c;
