@@ -2,15 +2,12 @@
 
 #include "rules/growth_limit.h"
 
+#include "text/byte_scan.h"
 #include "text/required_text.h"
 #include "text/string_core.h"
 
 #include <algorithm>
 #include <limits>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace gridora::rules {
 
@@ -18,49 +15,29 @@ namespace {
 
 using text::lowerUnit;
 
-// Position of the first of `units` (N of them) at or after `from` and before `end`, or -1; one pass for
-// all of them.
-template <int N>
-qsizetype indexOfAnyOf(const char16_t* t, qsizetype end, qsizetype from, const char16_t* units) {
-    qsizetype i = from;
-#ifdef __SSE2__
-    __m128i wanted[N];
-    for (int k = 0; k < N; ++k)
-        wanted[k] = _mm_set1_epi16(short(units[k]));
-    for (; i + 8 <= end; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        __m128i hits = _mm_cmpeq_epi16(chunk, wanted[0]);
-        for (int k = 1; k < N; ++k)
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(chunk, wanted[k]));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask)
-            return i + __builtin_ctz(unsigned(mask)) / 2;
-    }
-#endif
-    for (; i < end; ++i)
-        for (int k = 0; k < N; ++k)
-            if (t[i] == units[k])
-                return i;
-    return -1;
-}
-
+// Position of the first of `units` at or after `from` and before `end`, or -1; one pass for all of them.
 qsizetype indexOfAny(const char16_t* t, qsizetype end, qsizetype from, const char16_t* units,
                      qsizetype count) {
+    const char16_t* const stop = t + end;
+    const char16_t* at = stop;
     switch (count) {
     case 1:
-        return indexOfAnyOf<1>(t, end, from, units);
+        at = text::findFirstOfUnits<1>(t + from, stop, units);
+        break;
     case 2:
-        return indexOfAnyOf<2>(t, end, from, units);
+        at = text::findFirstOfUnits<2>(t + from, stop, units);
+        break;
     case 3:
-        return indexOfAnyOf<3>(t, end, from, units);
+        at = text::findFirstOfUnits<3>(t + from, stop, units);
+        break;
     case 4:
-        return indexOfAnyOf<4>(t, end, from, units);
+        at = text::findFirstOfUnits<4>(t + from, stop, units);
+        break;
+    default:
+        for (at = t + from; at < stop && !std::count(units, units + count, *at); ++at) {
+        }
     }
-    for (qsizetype i = from; i < end; ++i)
-        for (qsizetype k = 0; k < count; ++k)
-            if (t[i] == units[k])
-                return i;
-    return -1;
+    return at < stop ? at - t : -1;
 }
 
 // Every unit whose lower case is `lower`.

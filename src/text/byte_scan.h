@@ -39,4 +39,31 @@ inline const uchar* findFirstOf(const uchar* p, const uchar* end, ByteSet4 set) 
     return p;
 }
 
+// The first unit of [p, end) that is one of units[0..N) (N from 1 to 4), or `end`. Eight units are compared
+// at a time where the processor has SSE2; elsewhere one unit at a time.
+template <int N>
+const char16_t* findFirstOfUnits(const char16_t* p, const char16_t* end, const char16_t* units) {
+    static_assert(N >= 1 && N <= 4);
+#if defined(__SSE2__)
+    __m128i wanted[N];
+    for (int k = 0; k < N; ++k)
+        wanted[k] = _mm_set1_epi16(short(units[k]));
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_cmpeq_epi16(v, wanted[0]);
+        for (int k = 1; k < N; ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, wanted[k]));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return p + __builtin_ctz(unsigned(mask)) / 2;
+        p += 8;
+    }
+#endif
+    for (; p < end; ++p)
+        for (int k = 0; k < N; ++k)
+            if (*p == units[k])
+                return p;
+    return end;
+}
+
 } // namespace gridora::text

@@ -9,10 +9,6 @@
 #include <memory>
 #include <unordered_map>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace gridora::text {
 
 namespace {
@@ -144,34 +140,6 @@ int lastByteWeight(uchar b) {
     return weight;
 }
 
-#if defined(__SSE2__)
-// The first of [p, end) equal to one of four units, or end.
-const char16_t* findFirstOfUnits(const char16_t* p, const char16_t* end, const char16_t units[4]) {
-    const __m128i va = _mm_set1_epi16(short(units[0]));
-    const __m128i vb = _mm_set1_epi16(short(units[1]));
-    const __m128i vc = _mm_set1_epi16(short(units[2]));
-    const __m128i vd = _mm_set1_epi16(short(units[3]));
-    while (end - p >= 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
-                                         _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return p + __builtin_ctz(unsigned(mask)) / 2;
-        p += 8;
-    }
-    while (p < end && *p != units[0] && *p != units[1] && *p != units[2] && *p != units[3])
-        ++p;
-    return p;
-}
-#else
-const char16_t* findFirstOfUnits(const char16_t* p, const char16_t* end, const char16_t units[4]) {
-    while (p < end && *p != units[0] && *p != units[1] && *p != units[2] && *p != units[3])
-        ++p;
-    return p;
-}
-#endif
-
 } // namespace
 
 QVarLengthArray<char16_t, 4> unitsLoweringTo(char16_t lower) {
@@ -302,7 +270,7 @@ bool RequiredText::mayContain(QStringView text) const {
     const Class& anchor = classes_[size_t(anchor16_)];
     while (p < end) {
         if (anchor16Fits_) {
-            p = findFirstOfUnits(p, end, anchorUnits_);
+            p = findFirstOfUnits<4>(p, end, anchorUnits_);
         } else {
             while (p < end) {
                 bool hit = false;
