@@ -405,9 +405,10 @@ private:
                     goOn = false;
                     break;
                 }
-                if (leavesAlone(grid_.row(row), line.fixed))
+                const app::GridRow& cells = grid_.row(row);
+                if (leavesAlone(cells, line.fixed))
                     continue;
-                const QString text = grid_.cellAtColRow(line.fixed, row);
+                const QString text = cells.text(line.fixed - 1);
                 QString result = runCell(text);
                 if (control_.stopped) {
                     goOn = false;
