@@ -275,7 +275,8 @@ struct XlsxReader::Package {
                 if (sinceToken > 3 * qint64(textLimit) + kBlockSize)
                     return stop(QStringLiteral("текст в ") + part + QStringLiteral(" длиннее ") +
                                 QString::number(textLimit) + QStringLiteral(" символов"));
-                block.resize(kBlockSize);
+                // a block, or what is left of a small part (its stated size may be wrong: at least 4 KB)
+                block.resize(std::clamp<qint64>(size - fed + 1, 4096, kBlockSize));
                 const zip_int64_t n = zip_fread(file, block.data(), zip_uint64_t(block.size()));
                 if (n < 0)
                     return stop(QStringLiteral("архив книги повреждён (") + part + QStringLiteral(": ") +
