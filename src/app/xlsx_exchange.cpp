@@ -2,6 +2,7 @@
 
 #include "app/grid_primitives.h"
 #include "app/workspace.h"
+#include "app/xls_reader.h"
 #include "app/xlsx_reader.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     GuardedProgress sink(progress, guard);
     sink.start();
     sink.setPercent(0);
-    XlsxReader reader;
+    WorkbookReader reader; // ".xls" or ".xlsx" by the name
     if (!reader.open(xlsxFile)) {
         sink.finish();
         notifier.show(kXlsxOpenErrorPrefix + reader.errorText() + QStringLiteral(")!"), MessageKind::Error);
