@@ -128,8 +128,39 @@ TEST(XlsxCsvConverter, SeparatorQuoteAndEncoding) {
     }
 }
 
+// An old binary workbook converts cell for cell as the same sheet saved as XLSX: LibreOffice saves a
+// 10,000-row sheet of texts, whole and fractional numbers, dates and times as .xls, and that .xls as .xlsx.
+TEST(XlsxCsvConverter, AnXlsWorkbookGivesTheCsvOfTheSameSheetSavedAsXlsx) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("typed"), {QStringLiteral("10000")});
+    ASSERT_FALSE(made.isEmpty());
+    const QString xls = xlsx_workbooks::convertedByLibreOffice(made, QStringLiteral("xls"));
+    if (xls.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+    ASSERT_FALSE(xls.isEmpty());
+    const QString xlsx = xlsx_workbooks::convertedByLibreOffice(xls, QStringLiteral("xlsx"));
+    ASSERT_FALSE(xlsx.isEmpty());
+    FilesFolder folder;
+    RecordingNotifier notifier;
+    const Converted fromXls = convert(copyInto(folder, xls, QStringLiteral("прайс.xls")), {}, notifier);
+    const Converted fromXlsx = convert(copyInto(folder, xlsx, QStringLiteral("прайс.xlsx")), {}, notifier);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(" | ").toStdString();
+    ASSERT_EQ(fromXls.outcome, XlsxCsvOutcome::Written);
+    ASSERT_EQ(fromXlsx.outcome, XlsxCsvOutcome::Written);
+    EXPECT_EQ(fromXls.csv, folder.path(QStringLiteral("прайс.csv")));
+    const QList<QByteArray> a = fromXls.bytes.split('\n');
+    const QList<QByteArray> b = fromXlsx.bytes.split('\n');
+    ASSERT_GE(a.size(), 10000);
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "line " << i;
+    EXPECT_EQ(QString::fromUtf8(a[1]),
+              QStringLiteral("\"Товар «1» \"\"в кавычках\"\"\";\"-34993\";\"-99,63\";"
+                             "\"26.12.1999\";\"01.01.2020 01:00:07\";\"07:01:13\"\r"));
+}
+
 // The run: items in order, capitals in the extension, other items skipped, a second conversion gets a
-// numbered name, an old-format workbook and a corrupt archive are said and write nothing.
+// numbered name, a broken old-format workbook and a corrupt archive are said and write nothing.
 TEST(XlsxCsvConverter, ARunOverAListOfFiles) {
     const QString made = xlsx_workbooks::made(QStringLiteral("errors"));
     ASSERT_FALSE(made.isEmpty());
@@ -151,11 +182,17 @@ TEST(XlsxCsvConverter, ARunOverAListOfFiles) {
     EXPECT_EQ(run.written, (QStringList{folder.path(QStringLiteral("КНИГА.csv")),
                                         folder.path(QStringLiteral("КНИГА_1.csv"))}));
     EXPECT_EQ(percents, (QList<int>{20, 40, 60, 80, 100}));
-    ASSERT_EQ(notifier.messages.size(), 2) << notifier.messages.join(" | ").toStdString();
-    EXPECT_TRUE(notifier.messages[0].startsWith(QStringLiteral("Ошибка открытия XLSX файла (")));
-    EXPECT_TRUE(notifier.messages[0].endsWith(QStringLiteral(")!")));
-    EXPECT_TRUE(notifier.messages[1].contains(QStringLiteral("XLSX")));
-    EXPECT_TRUE(notifier.messages[1].contains(QStringLiteral("старая.xls")));
+    // One summary at the end, after the workbooks that followed the failed ones were converted: the count,
+    // then each failed file by its path with the reason, in Russian.
+    ASSERT_EQ(notifier.messages.size(), 1) << notifier.messages.join(" | ").toStdString();
+    const QStringList lines = notifier.messages[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << notifier.messages[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Не удалось преобразовать книг: 2 из 4."));
+    EXPECT_EQ(lines[1], QStringLiteral("Ошибка открытия XLSX файла ") + corrupt +
+                            QStringLiteral(" (файл не является книгой XLSX: файл не является архивом ZIP)!"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Ошибка открытия XLSX файла ") + old))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("XLSX")));
     EXPECT_EQ(csvFilesIn(folder), (QStringList{QStringLiteral("КНИГА.csv"), QStringLiteral("КНИГА_1.csv"),
                                                QStringLiteral("таблица.csv")}));
 
@@ -196,4 +233,28 @@ TEST(XlsxCsvConverter, ALargeWorkbookIsStreamed) {
     EXPECT_EQ(lines[rows - 1],
               QStringLiteral("\"Товар номер %1 с длинным названием\";\"%1\"\r").arg(rows - 1).toUtf8());
     EXPECT_TRUE(lines[rows].isEmpty());
+}
+
+// Many failing workbooks: the summary names the first few and counts the rest.
+TEST(XlsxCsvConverter, ManyFailuresAreSummedUpOnce) {
+    FilesFolder folder;
+    XlsxCsvSettings settings;
+    for (int i = 1; i <= 8; ++i)
+        settings.workbooks.append(
+            folder.write(QStringLiteral("не книга %1.xlsx").arg(i), QByteArray("текст")));
+    const QString made = xlsx_workbooks::made(QStringLiteral("errors"));
+    ASSERT_FALSE(made.isEmpty());
+    settings.workbooks.append(copyInto(folder, made, QStringLiteral("книга.xlsx")));
+    RecordingNotifier notifier;
+    app::NullProgress progress;
+    const files::XlsxCsvRun run = files::convertWorkbooksToCsv(settings, notifier, progress);
+    EXPECT_EQ(run.failed, 8);
+    EXPECT_EQ(run.written, QStringList{folder.path(QStringLiteral("книга.csv"))});
+    ASSERT_EQ(notifier.messages.size(), 1);
+    const QString& summary = notifier.messages[0];
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Не удалось преобразовать книг: 8 из 9.")));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(summary.contains(settings.workbooks[i - 1])) << i;
+    EXPECT_FALSE(summary.contains(settings.workbooks[5]));
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("… и ещё сообщений: 3")));
 }
