@@ -139,13 +139,11 @@ class PatternCounter {
 public:
     explicit PatternCounter(QByteArrayView pattern) : pattern_(pattern.toByteArray()) {}
     void feed(QByteArrayView block) {
-        carry_.append(block.data(), block.size());
-        qsizetype at = 0;
-        while ((at = carry_.indexOf(pattern_, at)) >= 0) {
-            ++count_;
-            at += pattern_.size();
-        }
-        carry_ = carry_.right(pattern_.size() - 1);
+        // a pattern across the edge of the previous block and this one, then those inside this one
+        const qsizetype keep = std::min<qsizetype>(block.size(), pattern_.size() - 1);
+        const QByteArray edge = carry_ + block.first(keep).toByteArray();
+        count_ += QByteArrayView(edge).count(pattern_) + block.count(pattern_);
+        carry_ = (carry_ + block.last(keep).toByteArray()).right(pattern_.size() - 1);
     }
     qint64 count() const { return count_; }
 
