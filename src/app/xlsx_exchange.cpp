@@ -46,7 +46,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     } catch (const std::bad_alloc&) {
         return refuse(kXlsxOutOfMemoryText);
     } catch (const std::exception& e) {
-        return refuse(QString::fromLocal8Bit(e.what()));
+        return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
     }
 
     // Rows arrive in order; the gaps between them are empty rows.
@@ -74,7 +74,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         return refuse(kXlsxOutOfMemoryText);
     } catch (const std::exception& e) {
         table = Grid();
-        return refuse(QString::fromLocal8Bit(e.what()));
+        return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
     }
     sink.finish();
 
