@@ -3,6 +3,7 @@
 #include "app/grid_primitives.h"
 #include "app/safe_save.h"
 #include "app/workspace.h"
+#include "app/xls_reader.h"
 #include "app/xlsx_reader.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         notifier.show(kXlsxOpenErrorPrefix + why + QStringLiteral(")!"), MessageKind::Error);
         return XlsxImportResult::Failed;
     };
-    XlsxReader reader;
+    WorkbookReader reader; // ".xls" or ".xlsx" by the name
     try {
         if (!reader.open(xlsxFile))
             return refuse(reader.errorText());

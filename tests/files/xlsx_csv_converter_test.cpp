@@ -129,8 +129,39 @@ TEST(XlsxCsvConverter, SeparatorQuoteAndEncoding) {
     }
 }
 
+// An old binary workbook converts cell for cell as the same sheet saved as XLSX: LibreOffice saves a
+// 10,000-row sheet of texts, whole and fractional numbers, dates and times as .xls, and that .xls as .xlsx.
+TEST(XlsxCsvConverter, AnXlsWorkbookGivesTheCsvOfTheSameSheetSavedAsXlsx) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("typed"), {QStringLiteral("10000")});
+    ASSERT_FALSE(made.isEmpty());
+    const QString xls = xlsx_workbooks::convertedByLibreOffice(made, QStringLiteral("xls"));
+    if (xls.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+    ASSERT_FALSE(xls.isEmpty());
+    const QString xlsx = xlsx_workbooks::convertedByLibreOffice(xls, QStringLiteral("xlsx"));
+    ASSERT_FALSE(xlsx.isEmpty());
+    FilesFolder folder;
+    RecordingNotifier notifier;
+    const Converted fromXls = convert(copyInto(folder, xls, QStringLiteral("прайс.xls")), {}, notifier);
+    const Converted fromXlsx = convert(copyInto(folder, xlsx, QStringLiteral("прайс.xlsx")), {}, notifier);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(" | ").toStdString();
+    ASSERT_EQ(fromXls.outcome, XlsxCsvOutcome::Written);
+    ASSERT_EQ(fromXlsx.outcome, XlsxCsvOutcome::Written);
+    EXPECT_EQ(fromXls.csv, folder.path(QStringLiteral("прайс.csv")));
+    const QList<QByteArray> a = fromXls.bytes.split('\n');
+    const QList<QByteArray> b = fromXlsx.bytes.split('\n');
+    ASSERT_GE(a.size(), 10000);
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "line " << i;
+    EXPECT_EQ(QString::fromUtf8(a[1]),
+              QStringLiteral("\"Товар «1» \"\"в кавычках\"\"\";\"-34993\";\"-99,63\";"
+                             "\"26.12.1999\";\"01.01.2020 01:00:07\";\"07:01:13\"\r"));
+}
+
 // The run: items in order, capitals in the extension, other items skipped, a second conversion gets a
-// numbered name, an old-format workbook and a corrupt archive are said and write nothing.
+// numbered name, a broken old-format workbook and a corrupt archive are said and write nothing.
 TEST(XlsxCsvConverter, ARunOverAListOfFiles) {
     const QString made = xlsx_workbooks::made(QStringLiteral("errors"));
     ASSERT_FALSE(made.isEmpty());

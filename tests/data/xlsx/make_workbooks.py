@@ -12,6 +12,8 @@ usage: make_workbooks.py mixed OUT.xlsx      (openpyxl: strings, numbers, dates,
            outsiderow (A1048577), inflating (shared strings that inflate 1000:1 to 600 MB))
        make_workbooks.py ole STREAM OUT.xlsx (an OLE compound file holding one stream, e.g.
            EncryptedPackage as a password-protected workbook has, or Workbook as an old XLS book)
+       make_workbooks.py typed ROWS OUT.xlsx (openpyxl: ROWS rows of texts, whole and fractional numbers,
+                                              dates, dates with times, times and gaps)
 """
 import struct
 import zipfile
@@ -236,6 +238,31 @@ def ole(stream, out):
         f.write(header + struct.pack("<128I", *fat) + directory + data)
 
 
+def typed(rows, out):
+    import openpyxl
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Прайс"
+    ws.append(["Название", "Кол-во", "Цена", "Дата", "Изменён", "Время", "", "Описание"])
+    start = datetime.date(1999, 12, 25)
+    for i in range(1, rows):
+        row = [
+            "Товар «%d» \"в кавычках\"" % i,
+            i * 7 - 35000,
+            round(i * 0.37 - 100, 2) if i % 5 else i / 3,
+            start + datetime.timedelta(days=i),
+            datetime.datetime(2020, 1, 1, 0, 0, 0) + datetime.timedelta(seconds=i * 3607),
+            datetime.time((i * 7) % 24, i % 60, (i * 13) % 60),
+            None,
+            "строка %d\nвторая строка" % i if i % 3 == 0 else None,
+        ]
+        if i % 11 == 0:
+            row[2] = None  # gaps inside a row
+        ws.append(row)
+    wb.save(out)
+
+
 if __name__ == "__main__":
     mode = sys.argv[1]
     if mode == "mixed":
@@ -254,5 +281,7 @@ if __name__ == "__main__":
         package(sys.argv[2], sys.argv[3])
     elif mode == "ole":
         ole(sys.argv[2], sys.argv[3])
+    elif mode == "typed":
+        typed(int(sys.argv[2]), sys.argv[3])
     else:
         sys.exit("unknown mode " + mode)
