@@ -1,6 +1,7 @@
 #include "files/csv_slicer.h"
 
 #include "app/safe_save.h"
+#include "app/system_error_text.h"
 #include "files/csv_table_reader.h"
 #include "text/cp1251_codec.h"
 
@@ -77,7 +78,7 @@ public:
         path_ = path;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            notifier_.show(file.errorString(), app::MessageKind::Error);
+            notifier_.show(app::fileErrorText(file, app::FileAccess::Reading), app::MessageKind::Error);
             out_.failed = true;
             return out_;
         }
@@ -103,7 +104,7 @@ public:
             buf.resize(carry + block);
             const qint64 got = file.read(buf.data() + carry, block);
             if (got < 0) {
-                notifier_.show(file.errorString(), app::MessageKind::Error);
+                notifier_.show(app::fileErrorText(file, app::FileAccess::Reading), app::MessageKind::Error);
                 return failRun();
             }
             buf.resize(carry + got);
