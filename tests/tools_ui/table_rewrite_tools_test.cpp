@@ -117,7 +117,8 @@ TEST(TableRewriteTools, RestructuringRunsAMethodWithItsGaugeAndStop) {
     {
         app::BusyGuard guard = w.ws().tryMarkBusy(w.ws().activeIndex());
         EXPECT_TRUE(r->runMethod(M::HeaderNamesIntoCells).busy);
-        EXPECT_EQ(w.notifier.texts(), QStringList{app::kTableBusyMessage});
+        EXPECT_TRUE(w.notifier.texts().isEmpty());
+        EXPECT_EQ(w.window.statusBar()->currentMessage(), app::kTableBusyMessage);
     }
     r->runButton(M::HeaderNamesIntoCells)->click();
     EXPECT_EQ(w.grid().rowTexts(2), (QStringList{u"1"_qs, u"Цвет=red"_qs, u"Размер=XL"_qs}));

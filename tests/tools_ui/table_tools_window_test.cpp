@@ -162,7 +162,8 @@ TEST_F(ToolsWindowTest, DuringARunTheTabCannotBeClosedAndStopEndsAWatchingTool) 
             EXPECT_FALSE(window->runButton()->isEnabled());
             EXPECT_TRUE(window->stopButton()->isEnabled());
             w.window.closeTabAction()->trigger();
-            EXPECT_EQ(w.notifier.texts().value(0), app::kTableBusyMessage);
+            EXPECT_TRUE(w.notifier.texts().isEmpty()); // no message box: the status bar says it
+            EXPECT_EQ(w.window.statusBar()->currentMessage(), app::kTableBusyMessage);
         }
         if (rows == 2)
             window->stopButton()->click();

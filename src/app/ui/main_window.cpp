@@ -3,6 +3,7 @@
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/tabs.h"
+#include "app/ui/busy_refusal_notifier.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/cell_pictures.h"
 #include "app/ui/counting_commands.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -37,6 +39,9 @@
 namespace gridora::app::ui {
 
 namespace {
+
+// How long a refusal on a busy tab stays in the status bar.
+constexpr int kBusyRefusalShownMs = 5000;
 
 QIcon modifiedMarkIcon() {
     QPixmap pixmap(16, 16);
@@ -55,7 +60,10 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     : QMainWindow(parent), workspace_(new Workspace(this)), gridViewState_(new GridViewState(this)),
       cellPictures_(new CellPictures(*workspace_, this)),
       ownNotifier_(notifier ? nullptr : std::make_unique<MessageBoxNotifier>(this)),
-      notifier_(notifier ? notifier : ownNotifier_.get()),
+      busyRefusals_(std::make_unique<BusyRefusalNotifier>(
+          notifier ? *notifier : *ownNotifier_,
+          [this](const QString& text) { statusBar()->showMessage(text, kBusyRefusalShownMs); })),
+      notifier_(busyRefusals_.get()),
       session_(std::make_unique<project::ProgramSession>(*workspace_, *notifier_, programFolder)),
       tabs_(new QTabWidget(this)) {
     setWindowTitle(QStringLiteral("GRIDORA 3.008"));

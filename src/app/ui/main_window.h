@@ -137,6 +137,7 @@ private:
     QList<std::function<bool(int)>> columnTakers_;
     QList<QAction*> gridMenuActions_;
     std::unique_ptr<Notifier> ownNotifier_;
+    std::unique_ptr<Notifier> busyRefusals_; // refusals on a busy tab to the status bar, the rest on
     Notifier* notifier_;
     std::unique_ptr<project::ProgramSession> session_;
     QTabWidget* tabs_;
