@@ -1,5 +1,6 @@
 #include "app/xls_reader.h"
 
+#include "app/xls_formula_cells.h"
 #include "text/number_format.h"
 
 #include <freexl.h>
@@ -98,6 +99,7 @@ bool XlsReader::open(const QString& path) {
                 dateMode == FREEXL_BIFF_DATEMODE_1904;
     lastRow_ = int(rows);
     lastColumn_ = int(columns);
+    formulaCells_ = readXlsFormulaCells(path, date1904_);
     return true;
 }
 
@@ -161,7 +163,9 @@ XlsReader::ReadResult XlsReader::readRows(const RowHandler& handler, ProgressSin
                 text = timeText(cell.value.text_value);
                 break;
             default:
-                continue;
+                // FreeXL keeps no formula results and no boolean or error cells: read from the records.
+                text = formulaCells_.value(xlsFormulaCellKey(r, c));
+                break;
             }
             if (text.isEmpty())
                 continue;

@@ -6,7 +6,8 @@ usage: make_workbooks.py mixed OUT.xlsx      (openpyxl: strings, numbers, dates,
        make_workbooks.py rich OUT.xlsx       (XlsxWriter: rich text runs, blanks, quotes, gaps, a Cyrillic sheet)
        make_workbooks.py errors OUT.xlsx     (openpyxl: error cells among values)
        make_workbooks.py typed ROWS OUT.xlsx (openpyxl: ROWS rows of texts, whole and fractional numbers,
-                                              dates, dates with times, times and gaps)
+                                              dates, dates with times, times, gaps and one text
+                                              formula in I3)
 """
 import datetime
 import sys
@@ -130,6 +131,8 @@ def typed(rows, out):
         ]
         if i % 11 == 0:
             row[2] = None  # gaps inside a row
+        if i == 2:
+            row.append('=LEFT(A3,5)&"!"')  # a text formula, computed by the program that saves the book
         ws.append(row)
     wb.save(out)
 
