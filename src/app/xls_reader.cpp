@@ -191,7 +191,18 @@ bool WorkbookReader::open(const QString& path) {
         return xls_->open(path);
     }
     xlsx_ = std::make_unique<XlsxReader>();
-    return xlsx_->open(path);
+    if (xlsx_->open(path))
+        return true;
+    if (!xlsx_->isLegacyXls())
+        return false;
+    // An old binary workbook under an ".xlsx" name: read as what it is. When that fails too, what the
+    // XLSX reader said (an old-format book) stays the message.
+    auto xls = std::make_unique<XlsReader>();
+    if (!xls->open(path))
+        return false;
+    xlsx_.reset();
+    xls_ = std::move(xls);
+    return true;
 }
 
 QString WorkbookReader::errorText() const {

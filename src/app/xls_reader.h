@@ -51,7 +51,8 @@ private:
     int lastColumn_ = 0;
 };
 
-// The reader of a workbook chosen by its file name: ".xls" through XlsReader, anything else as XLSX.
+// The reader of a workbook chosen by its file name: ".xls" through XlsReader, anything else as XLSX (and an
+// old binary workbook that carries an ".xlsx" name through XlsReader after all).
 class WorkbookReader {
 public:
     using Row = XlsxReader::Row;

@@ -58,6 +58,22 @@ TEST(XlsReader, CellsReadAsTheWorkbookReaderOfXlsxGivesThem) {
     EXPECT_EQ(XlsReader::dateText("2024-02-29 00:00:00"), QStringLiteral("29.02.2024"));
     EXPECT_EQ(XlsReader::dateText("2024-02-29 10:00:01"), QStringLiteral("29.02.2024 10:00:01"));
 
+    // The same book under an ".xlsx" name is read as what it is.
+    QTemporaryDir dir;
+    const QString renamed = dir.filePath(QStringLiteral("выгрузка.xlsx"));
+    ASSERT_TRUE(QFile::copy(xls, renamed));
+    WorkbookReader misnamed;
+    ASSERT_TRUE(misnamed.open(renamed)) << misnamed.errorText().toStdString();
+    int misnamedRows = 0;
+    EXPECT_EQ(misnamed.readRows(
+                  [&](const XlsxReader::Row& row) {
+                      EXPECT_EQ(row.texts, rows[misnamedRows].texts);
+                      return ++misnamedRows > 0;
+                  },
+                  progress),
+              XlsxReader::ReadResult::Done);
+    EXPECT_EQ(misnamedRows, 40);
+
     // A handler that says stop stops.
     int seen = 0;
     EXPECT_EQ(reader.readRows([&](const XlsxReader::Row&) { return ++seen < 3; }, progress),
