@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+#include <vector>
+
 namespace gridora::app {
 class ProgressSink;
 }
@@ -36,15 +39,34 @@ struct WordCount {
 };
 
 // Counts entries by a hash; lists them from the most frequent down, earlier-counted first among equals.
+// The entries' texts live in one buffer and the table of slots is open-addressed, so counting a word
+// that was seen before allocates nothing.
 class WordCounter {
 public:
-    void add(const QString& entry);
+    void add(QStringView entry) { add(entry, 1); }
+    void add(QStringView entry, int count);
+    // Adds the entries of a counter that counted later text, in its order of first occurrence.
+    void addAll(const WordCounter& later);
     QList<WordCount> listing() const;
-    bool isEmpty() const { return entries_.isEmpty(); }
+    bool isEmpty() const { return entries_.empty(); }
+    int size() const { return int(entries_.size()); }
+    // A buffer the split functions lower words into before counting them.
+    std::u16string& scratch() { return scratch_; }
 
 private:
-    QHash<QString, int> index_;
-    QList<WordCount> entries_; // in order of first occurrence
+    struct Entry {
+        qsizetype offset = 0;
+        qsizetype length = 0;
+        size_t hash = 0;
+        int count = 0;
+    };
+    QStringView textOf(const Entry& e) const { return QStringView(text_.data() + e.offset, e.length); }
+    void rehash(size_t slotCount);
+
+    std::u16string text_;
+    std::vector<Entry> entries_; // in order of first occurrence
+    std::vector<int> slots_;     // entry index + 1, 0 free; a power of two long
+    std::u16string scratch_;
 };
 
 // The entries of one text for each split mode, added to the counter. With onlyRussian an entry enters
