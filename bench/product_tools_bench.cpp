@@ -135,6 +135,7 @@ void BM_WordFrequency(benchmark::State& state) {
 BENCHMARK(BM_WordFrequency)
     ->Args({100000, int(WordSplitMode::Words)})
     ->Args({100000, int(WordSplitMode::WholeValues)})
+    ->Args({1000000, int(WordSplitMode::Words)})
     ->Unit(benchmark::kMillisecond);
 
 void BM_CharacteristicsToColumns(benchmark::State& state) {

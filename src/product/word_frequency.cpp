@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -35,16 +36,35 @@ QStringView chopFinalDot(QStringView entry) {
     return entry.endsWith(QLatin1Char('.')) ? entry.chopped(1) : entry;
 }
 
-bool continuesWord2(QChar c) {
-    return isTitleWordChar(c) || c == u'-' || c == u'_' || c == u'+' || c == u'.';
+// isTitleWordChar for every UTF-16 unit, worked out once.
+class WordCharTable {
+public:
+    WordCharTable() {
+        for (int u = 0; u < 0x10000; ++u)
+            if (isTitleWordChar(QChar(char16_t(u))))
+                bits_[size_t(u) >> 6] |= quint64(1) << (u & 63);
+    }
+    bool operator()(QChar c) const { return (bits_[c.unicode() >> 6] >> (c.unicode() & 63)) & 1; }
+
+private:
+    std::array<quint64, 1024> bits_{};
+};
+
+const WordCharTable& wordChars() {
+    static const WordCharTable table;
+    return table;
 }
 
-template <typename Continues>
-void scanWords(QStringView text, bool onlyRussian, bool chopDot, Continues continues, WordCounter& counter) {
+// Words run over word characters; in the second way of splitting also over "-", "_", "+" and ".".
+void scanWords(QStringView text, bool onlyRussian, bool words2, WordCounter& counter) {
+    const WordCharTable& isWordChar = wordChars();
+    auto continues = [&](QChar c) {
+        return isWordChar(c) || (words2 && (c == u'-' || c == u'_' || c == u'+' || c == u'.'));
+    };
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!isTitleWordChar(text[i])) {
+        if (!isWordChar(text[i])) {
             ++i;
             continue;
         }
@@ -53,15 +73,11 @@ void scanWords(QStringView text, bool onlyRussian, bool chopDot, Continues conti
             ++end;
         QStringView word = lowerNoYo(text.mid(i, end - i), counter);
         i = end;
-        if (chopDot)
+        if (words2)
             word = chopFinalDot(word);
         if (!word.isEmpty() && passesFilter(word, onlyRussian))
             counter.add(word);
     }
-}
-
-size_t entryHash(QStringView entry) {
-    return qHash(entry, 0);
 }
 
 // Cuts the cells of rows [from, to) of the selection's columns into entries.
@@ -115,8 +131,23 @@ private:
         // Every UTF-8 byte gives at most one UTF-16 unit.
         if (buffer_.size() < size_t(utf8.size()))
             buffer_.resize(size_t(utf8.size()));
-        const QChar* end = decoder_.appendToBuffer(buffer_.data(), utf8);
-        return QStringView(buffer_.data(), end - buffer_.data());
+        // ASCII and two-byte sequences (Latin and Cyrillic letters) inline; a cell with anything else
+        // goes through Qt's decoder.
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+        const auto* e = p + utf8.size();
+        QChar* out = buffer_.data();
+        while (p != e) {
+            if (*p < 0x80) {
+                *out++ = QChar(*p++);
+            } else if (*p >= 0xC2 && *p <= 0xDF && e - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                *out++ = QChar(char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)));
+                p += 2;
+            } else {
+                const QChar* end = decoder_.appendToBuffer(buffer_.data(), utf8);
+                return QStringView(buffer_.data(), end - buffer_.data());
+            }
+        }
+        return QStringView(buffer_.data(), out - buffer_.data());
     }
 
     static QStringView lowerByUnit(QStringView text, WordCounter& counter) {
@@ -144,43 +175,53 @@ constexpr qint64 kCellsPerThread = 20000;
 
 } // namespace
 
-void WordCounter::add(QStringView entry, int count) {
+void WordCounter::add(QStringView entry, int count, quint32 hash) {
     if (slots_.empty())
-        rehash(1024);
-    const size_t hash = entryHash(entry);
+        rehash(4096);
     const size_t mask = slots_.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const int index = slots_[slot];
-        if (index == 0) {
-            entries_.push_back({qsizetype(text_.size()), entry.size(), hash, count});
+        Slot& s = slots_[slot];
+        if (s.entry < 0) {
+            s = {hash, int(entries_.size())};
+            entries_.push_back({qsizetype(text_.size()), int(entry.size()), count});
+            hashes_.push_back(hash);
             text_.append(reinterpret_cast<const char16_t*>(entry.utf16()), size_t(entry.size()));
-            slots_[slot] = int(entries_.size());
             if (entries_.size() * 2 > slots_.size())
                 rehash(slots_.size() * 2);
             return;
         }
-        Entry& e = entries_[size_t(index - 1)];
-        if (e.hash == hash && textOf(e) == entry) {
-            e.count += count;
-            return;
+        if (s.hash == hash) {
+            Entry& e = entries_[size_t(s.entry)];
+            if (e.length == entry.size() &&
+                std::equal(entry.begin(), entry.end(), text_.begin() + e.offset,
+                           [](QChar a, char16_t b) { return a.unicode() == b; })) {
+                e.count += count;
+                return;
+            }
         }
     }
 }
 
 void WordCounter::rehash(size_t slotCount) {
-    slots_.assign(slotCount, 0);
+    slots_.assign(slotCount, Slot{});
     const size_t mask = slotCount - 1;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        size_t slot = entries_[i].hash & mask;
-        while (slots_[slot] != 0)
+        size_t slot = hashes_[i] & mask;
+        while (slots_[slot].entry >= 0)
             slot = (slot + 1) & mask;
-        slots_[slot] = int(i + 1);
+        slots_[slot] = {hashes_[i], int(i)};
     }
 }
 
 void WordCounter::addAll(const WordCounter& later) {
-    for (const Entry& e : later.entries_)
-        add(later.textOf(e), e.count);
+    // Sized once for both tables' entries.
+    size_t slotCount = std::max<size_t>(slots_.size(), 4096);
+    while (slotCount < (entries_.size() + later.entries_.size()) * 2)
+        slotCount *= 2;
+    if (slotCount != slots_.size())
+        rehash(slotCount);
+    for (size_t i = 0; i < later.entries_.size(); ++i)
+        add(later.textOf(later.entries_[i]), later.entries_[i].count, later.hashes_[i]);
 }
 
 QList<WordCount> WordCounter::listing() const {
@@ -197,11 +238,11 @@ QList<WordCount> WordCounter::listing() const {
 }
 
 void ExtractF43WordsData(QStringView Title1, bool onlyRussian, WordCounter& counter) {
-    scanWords(Title1, onlyRussian, false, isTitleWordChar, counter);
+    scanWords(Title1, onlyRussian, false, counter);
 }
 
 void ExtractF43WordsData2(QStringView Title1, bool onlyRussian, WordCounter& counter) {
-    scanWords(Title1, onlyRussian, true, continuesWord2, counter);
+    scanWords(Title1, onlyRussian, true, counter);
 }
 
 void ExtractF43WordsData3(QStringView Title1, QStringView PhrasesSep, bool onlyRussian,

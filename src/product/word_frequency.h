@@ -43,8 +43,7 @@ struct WordCount {
 // that was seen before allocates nothing.
 class WordCounter {
 public:
-    void add(QStringView entry) { add(entry, 1); }
-    void add(QStringView entry, int count);
+    void add(QStringView entry) { add(entry, 1, hashOf(entry)); }
     // Adds the entries of a counter that counted later text, in its order of first occurrence.
     void addAll(const WordCounter& later);
     QList<WordCount> listing() const;
@@ -56,16 +55,30 @@ public:
 private:
     struct Entry {
         qsizetype offset = 0;
-        qsizetype length = 0;
-        size_t hash = 0;
+        int length = 0;
         int count = 0;
     };
+    // A slot of the table: the entry's hash beside its index, so that a probe passing other entries
+    // reads no entry.
+    struct Slot {
+        quint32 hash = 0;
+        int entry = -1;
+    };
+    // FNV-1a over the UTF-16 units: entries are short, and Qt's string hash costs more than the table.
+    static quint32 hashOf(QStringView entry) {
+        quint32 h = 2166136261u;
+        for (QChar c : entry)
+            h = (h ^ c.unicode()) * 16777619u;
+        return h ^ (h >> 15);
+    }
     QStringView textOf(const Entry& e) const { return QStringView(text_.data() + e.offset, e.length); }
+    void add(QStringView entry, int count, quint32 hash);
     void rehash(size_t slotCount);
 
     std::u16string text_;
     std::vector<Entry> entries_; // in order of first occurrence
-    std::vector<int> slots_;     // entry index + 1, 0 free; a power of two long
+    std::vector<quint32> hashes_;
+    std::vector<Slot> slots_; // a power of two long, at most half full
     std::u16string scratch_;
 };
 
