@@ -1,5 +1,7 @@
 #include "app/http_get.h"
 
+#include "app/curl_error_text.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -30,9 +32,11 @@ HttpGetResult httpGet(const QUrl& url, int timeoutMs, qsizetype maxBytes) {
     HttpGetResult result;
     CURL* curl = curl_easy_init();
     if (!curl) {
-        result.error = QStringLiteral("libcurl");
+        result.error = curlErrorText(CURLE_FAILED_INIT);
         return result;
     }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     Sink sink;
     sink.maxBytes = maxBytes;
     const QByteArray address = url.toEncoded();
@@ -50,12 +54,12 @@ HttpGetResult httpGet(const QUrl& url, int timeoutMs, qsizetype maxBytes) {
     curl_easy_cleanup(curl);
     result.status = int(status);
     if (code != CURLE_OK) {
-        result.error = QString::fromUtf8(curl_easy_strerror(code));
+        result.error = curlErrorText(int(code), QString::fromUtf8(errorBuffer));
         return result;
     }
     result.ok = status >= 200 && status < 300;
     if (!result.ok)
-        result.error = QStringLiteral("HTTP ") + QString::number(status);
+        result.error = QStringLiteral("Сервер ответил ошибкой HTTP %1").arg(status);
     result.body = std::move(sink.body);
     return result;
 }

@@ -1,15 +1,19 @@
 #include "app/xlsx_exchange.h"
 
 #include "app/grid_primitives.h"
+#include "app/safe_save.h"
 #include "app/workspace.h"
 #include "app/xlsx_reader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <xlsxwriter.h>
+#include <zip.h>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
 
 namespace gridora::app {
 
@@ -30,31 +34,48 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     GuardedProgress sink(progress, guard);
     sink.start();
     sink.setPercent(0);
-    XlsxReader reader;
-    if (!reader.open(xlsxFile)) {
+    auto refuse = [&](const QString& why) {
         sink.finish();
-        notifier.show(kXlsxOpenErrorPrefix + reader.errorText() + QStringLiteral(")!"), MessageKind::Error);
+        notifier.show(kXlsxOpenErrorPrefix + why + QStringLiteral(")!"), MessageKind::Error);
         return XlsxImportResult::Failed;
+    };
+    XlsxReader reader;
+    try {
+        if (!reader.open(xlsxFile))
+            return refuse(reader.errorText());
+    } catch (const std::bad_alloc&) {
+        return refuse(kXlsxOutOfMemoryText);
+    } catch (const std::exception& e) {
+        return refuse(QString::fromLocal8Bit(e.what()));
     }
 
     // Rows arrive in order; the gaps between them are empty rows.
     Grid table(1, 1);
     GridRowBuilder builder;
-    const auto result = reader.readRows(
-        [&](const XlsxReader::Row& row) {
-            while (table.rowCount() < row.number)
-                table.appendRow(GridRow());
-            int column = 1;
-            for (qsizetype i = 0; i < row.columns.size(); ++i) {
-                for (; column < row.columns[i]; ++column)
-                    builder.appendEmpty();
-                builder.append(row.texts[i]);
-                ++column;
-            }
-            table.appendRow(builder.build());
-            return true;
-        },
-        sink);
+    XlsxReader::ReadResult result = XlsxReader::ReadResult::Failed;
+    try {
+        result = reader.readRows(
+            [&](const XlsxReader::Row& row) {
+                while (table.rowCount() < row.number)
+                    table.appendRow(GridRow());
+                int column = 1;
+                for (qsizetype i = 0; i < row.columns.size(); ++i) {
+                    for (; column < row.columns[i]; ++column)
+                        builder.appendEmpty();
+                    builder.append(row.texts[i]);
+                    ++column;
+                }
+                table.appendRow(builder.build());
+                return true;
+            },
+            sink);
+    } catch (const std::bad_alloc&) {
+        table = Grid(); // what was read goes: there is no memory to keep it
+        return refuse(kXlsxOutOfMemoryText);
+    } catch (const std::exception& e) {
+        table = Grid();
+        return refuse(QString::fromLocal8Bit(e.what()));
+    }
     sink.finish();
 
     // The used range reaches the largest cell reference met, also of cells without a value.
@@ -79,6 +100,130 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     return result == XlsxReader::ReadResult::Stopped ? XlsxImportResult::Stopped : XlsxImportResult::Imported;
 }
 
+namespace {
+
+// The Russian text of a libxlsxwriter error, its own text in brackets.
+QString xlsxWriterErrorText(lxw_error error) {
+    QString why;
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        why = QStringLiteral("недостаточно памяти");
+        break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        why = QStringLiteral("не удалось создать файл книги");
+        break;
+    case LXW_ERROR_CREATING_TMPFILE:
+        why = QStringLiteral("не удалось создать временный файл");
+        break;
+    case LXW_ERROR_READING_TMPFILE:
+        why = QStringLiteral("не удалось прочитать временный файл");
+        break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+        why = QStringLiteral(
+            "не удалось записать архив книги (кончилось место на диске или файл слишком большой)");
+        break;
+    default:
+        why = QStringLiteral("ошибка записи книги");
+        break;
+    }
+    return why + QStringLiteral(" [") + QString::fromUtf8(lxw_strerror(error)) + u']';
+}
+
+// Counts the occurrences of a short pattern in a stream of blocks, also across their edges.
+class PatternCounter {
+public:
+    explicit PatternCounter(QByteArrayView pattern) : pattern_(pattern.toByteArray()) {}
+    void feed(QByteArrayView block) {
+        carry_.append(block.data(), block.size());
+        qsizetype at = 0;
+        while ((at = carry_.indexOf(pattern_, at)) >= 0) {
+            ++count_;
+            at += pattern_.size();
+        }
+        carry_ = carry_.right(pattern_.size() - 1);
+    }
+    qint64 count() const { return count_; }
+
+private:
+    QByteArray pattern_;
+    QByteArray carry_;
+    qint64 count_ = 0;
+};
+
+// Checks a written workbook before it replaces anything: the zip's central directory lists the workbook
+// and the sheet, and the sheet inflates (its checksum holding) to well-formed end with every row and
+// cell that was written. libxlsxwriter does not check the writes of its temporary files, so a full disk
+// or a file size limit would otherwise give a workbook cut off in the middle of the sheet.
+QString checkWrittenWorkbook(const QString& file, qint64 rows, qint64 cells) {
+    if (QFileInfo(file).size() < 22) // the end of central directory record alone
+        return QStringLiteral("записанный файл книги пуст");
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return QStringLiteral("записанный файл книги повреждён: ") + zipErrorText(code);
+    QString problem;
+    for (const char* part : {"[Content_Types].xml", "xl/workbook.xml"})
+        if (zip_name_locate(zip, part, 0) < 0)
+            problem = QStringLiteral("в записанной книге нет части ") + QString::fromLatin1(part);
+    zip_file_t* sheet = problem.isEmpty() ? zip_fopen(zip, "xl/worksheets/sheet1.xml", 0) : nullptr;
+    if (problem.isEmpty() && !sheet)
+        problem = QStringLiteral("в записанной книге нет листа");
+    if (sheet) {
+        PatternCounter rowCount("<row ");
+        PatternCounter cellCount("<c ");
+        QByteArray block(256 * 1024, Qt::Uninitialized);
+        QByteArray tail;
+        zip_int64_t n = 0;
+        while ((n = zip_fread(sheet, block.data(), zip_uint64_t(block.size()))) > 0) {
+            const QByteArrayView got(block.constData(), n);
+            rowCount.feed(got);
+            cellCount.feed(got);
+            tail = (tail + got.toByteArray()).right(64);
+        }
+        if (n < 0)
+            problem = QStringLiteral("лист записанной книги повреждён: ") +
+                      zipErrorText(zip_error_code_zip(zip_file_get_error(sheet)));
+        else if (!tail.trimmed().endsWith("</worksheet>") || rowCount.count() != rows ||
+                 cellCount.count() != cells)
+            problem = QStringLiteral("лист записан не полностью (строк ") +
+                      QString::number(rowCount.count()) + QStringLiteral(" из ") + QString::number(rows) +
+                      QStringLiteral("): кончилось место на диске или файл слишком большой");
+        zip_fclose(sheet);
+    }
+    zip_discard(zip);
+    return problem;
+}
+
+// Copies the checked workbook over `path` through the safe save: the old file stays whole on failure.
+QString saveCopyOver(const QString& source, const QString& path) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("не удалось прочитать записанную книгу");
+    SafeSaveFile out(path);
+    if (!out.begin())
+        return out.errorText();
+    QByteArray block;
+    while (!in.atEnd()) {
+        block = in.read(qint64(4) << 20);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancel();
+            return QStringLiteral("не удалось прочитать записанную книгу");
+        }
+        if (!out.writeBlock(block))
+            break;
+    }
+    if (!out.commit())
+        return out.errorText();
+    return {};
+}
+
+} // namespace
+
 XlsxExportResult writeTableToXlsx(const Grid& grid, const QString& path, ProgressSink& progress) {
     XlsxExportResult out;
     int lastRow = 0, lastColumn = 0;
@@ -89,34 +234,61 @@ XlsxExportResult writeTableToXlsx(const Grid& grid, const QString& path, Progres
                     QStringLiteral(" столбцов)");
         return out;
     }
+    // The workbook and libxlsxwriter's temporary files go to a folder of their own beside the target
+    // (same disk, so a full disk shows here), removed with everything in it at the end.
     const QFileInfo target(path);
-    const QString partial =
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    QFile::remove(partial);
+    QTemporaryDir work(target.absolutePath() + QStringLiteral("/.gridora-xlsx-XXXXXX"));
+    if (!work.isValid()) {
+        out.error = QStringLiteral("не удалось создать временную папку в ") + target.absolutePath() +
+                    QStringLiteral(" (") + describeWriteError(errno, work.errorString()) + u')';
+        return out;
+    }
+    const QString partial = work.filePath(QStringLiteral("book.xlsx"));
     const QByteArray partialName = QFile::encodeName(partial);
-    QByteArray tmpdir = QFile::encodeName(target.absolutePath());
+    QByteArray tmpdir = QFile::encodeName(work.path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir.data();
     options.use_zip64 = LXW_TRUE;
     lxw_workbook* workbook = workbook_new_opt(partialName.constData(), &options);
     if (!workbook) {
-        out.error = QStringLiteral("не удалось создать файл ") + partial;
+        out.error = QStringLiteral("не удалось создать файл книги в ") + work.path();
         return out;
     }
     const QByteArray sheetName = kXlsxSheetName.toUtf8();
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.constData());
+    if (!sheet) {
+        workbook_close(workbook);
+        out.error = QStringLiteral("не удалось создать лист книги (временный файл в ") + work.path() + u')';
+        return out;
+    }
 
     progress.start();
     ProgressTicker ticker(progress, lastRow, 100);
     lxw_error failure = LXW_NO_ERROR;
+    qint64 rowsWritten = 0, cellsWritten = 0;
+    // In constant-memory mode each finished row goes to a temporary file whose writes libxlsxwriter does
+    // not check: its error flag is looked at as the rows go.
+    auto temporaryFileFailed = [&] {
+        if (!sheet->optimize_tmpfile || !ferror(sheet->optimize_tmpfile))
+            return false;
+        out.error =
+            QStringLiteral("не удалось записать временный файл книги в ") + work.path() +
+            QStringLiteral(" (") +
+            describeWriteError(errno, QStringLiteral("кончилось место на диске или файл слишком большой")) +
+            u')';
+        return true;
+    };
     for (int r = 1; r <= lastRow && failure == LXW_NO_ERROR; ++r) {
         if (!ticker.tick(r)) {
             out.stopped = true;
             break;
         }
+        if (r % 64 == 0 && temporaryFileFailed())
+            break;
         const GridRow& row = grid.row(r);
         const int length = std::min(row.length(), lastColumn);
+        bool anyCell = false;
         for (int i = 0; i < length; ++i) {
             if (row.cellIsEmpty(i))
                 continue;
@@ -133,27 +305,29 @@ XlsxExportResult writeTableToXlsx(const Grid& grid, const QString& path, Progres
                 worksheet_write_string(sheet, lxw_row_t(r - 1), lxw_col_t(i), utf8.constData(), nullptr);
             if (failure != LXW_NO_ERROR)
                 break;
+            anyCell = true;
+            ++cellsWritten;
         }
+        rowsWritten += anyCell ? 1 : 0;
     }
     progress.finish();
+    const bool temporaryFailed = out.error.isEmpty() && temporaryFileFailed();
     const lxw_error closed = workbook_close(workbook);
     if (failure == LXW_NO_ERROR)
         failure = closed;
-    if (out.stopped || failure != LXW_NO_ERROR) {
-        QFile::remove(partial);
-        if (failure != LXW_NO_ERROR)
-            out.error = QString::fromUtf8(lxw_strerror(failure));
+    if (out.stopped)
+        return out;
+    if (!out.error.isEmpty() || temporaryFailed)
+        return out;
+    if (failure != LXW_NO_ERROR) {
+        out.error = xlsxWriterErrorText(failure);
         return out;
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(partialName.toStdString()),
-                            std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
-    if (ec) {
-        QFile::remove(partial);
-        out.error = QString::fromLocal8Bit(ec.message().c_str());
+    out.error = checkWrittenWorkbook(partial, rowsWritten, cellsWritten);
+    if (!out.error.isEmpty())
         return out;
-    }
-    out.written = true;
+    out.error = saveCopyOver(partial, path);
+    out.written = out.error.isEmpty();
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "text/number_format.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -119,88 +120,265 @@ QStringView attributeByLocalName(const QXmlStreamAttributes& attributes, QLatin1
     return {};
 }
 
+QString megabytes(qint64 bytes) {
+    return QString::number(bytes >> 20) + QStringLiteral(" МБ");
+}
+
+// "A1" style name of a cell (columns past the sheet's limit included).
+QString cellName(int column, qint64 row) {
+    QString letters;
+    for (qint64 c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(char16_t(u'A' + (c - 1) % 26)));
+    return letters + QString::number(row);
+}
+
+QString outsideSheetText(const QString& cell) {
+    return QStringLiteral("ячейка ") + cell + QStringLiteral(" за пределами листа (в листе не больше ") +
+           QString::number(kXlsxMaxSheetColumns) + QStringLiteral(" столбцов и ") +
+           QString::number(kXlsxMaxSheetRows) + QStringLiteral(" строк)");
+}
+
+QString xmlErrorText(const QXmlStreamReader& xml) {
+    switch (xml.error()) {
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        return QStringLiteral("часть обрывается, не дойдя до конца");
+    case QXmlStreamReader::NotWellFormedError:
+        return QStringLiteral("неверная разметка XML (") + xml.errorString() + u')';
+    case QXmlStreamReader::UnexpectedElementError:
+        return QStringLiteral("неожиданный элемент XML (") + xml.errorString() + u')';
+    default:
+        return QStringLiteral("ошибка XML (") + xml.errorString() + u')';
+    }
+}
+
+constexpr char kOleSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+// What a file that is no zip archive is, when it is an OLE compound file: a password-protected workbook
+// (its stream "EncryptedPackage") or an old-format XLS book. Empty for anything else.
+enum class OleKind { None, Encrypted, LegacyXls };
+OleKind oleKind(QIODevice& device) {
+    if (!device.open(QIODevice::ReadOnly) || device.read(8) != QByteArray(kOleSignature, 8))
+        return OleKind::None;
+    // The directory holds the stream names in UTF-16LE; a plain scan finds the name wherever the
+    // directory's sectors lie.
+    QByteArray name;
+    for (char c : QByteArrayView("EncryptedPackage"))
+        name.append(c).append('\0');
+    QByteArray tail;
+    device.seek(0);
+    while (!device.atEnd()) {
+        const QByteArray block = tail + device.read(1 << 20);
+        if (block.size() == tail.size())
+            break;
+        if (block.contains(name))
+            return OleKind::Encrypted;
+        tail = block.right(name.size());
+    }
+    return OleKind::LegacyXls;
+}
+
 } // namespace
+
+QString zipErrorText(int code) {
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("файл не является архивом ZIP");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("архив ZIP повреждён (его оглавление не сходится с содержимым)");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("файл не найден");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("не удалось открыть файл");
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        return QStringLiteral("ошибка чтения файла");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("недостаточно памяти");
+    case ZIP_ER_CRC:
+        return QStringLiteral("контрольная сумма части не совпадает: архив повреждён");
+    case ZIP_ER_ZLIB:
+        return QStringLiteral("сжатые данные повреждены");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("метод сжатия не поддерживается");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("части архива зашифрованы");
+    case ZIP_ER_EOF:
+        return QStringLiteral("архив ZIP обрывается раньше конца");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("многотомные архивы ZIP не поддерживаются");
+    default: {
+        zip_error_t err;
+        zip_error_init_with_code(&err, code);
+        const QString english = QString::fromLocal8Bit(zip_error_strerror(&err));
+        zip_error_fini(&err);
+        return QStringLiteral("ошибка архива ZIP (") + english + u')';
+    }
+    }
+}
 
 // The zip and a block-fed XML stream over one of its parts.
 struct XlsxReader::Package {
     zip_t* zip = nullptr;
+    QByteArray data;                      // the package when it was opened from memory
+    QHash<QString, zip_uint64_t> entries; // by lower-cased name: part names compare case-insensitively
+    qint64 inflated = 0;                  // bytes read from all parts together
+    qint64 inflatedLimit = 0;
     ~Package() {
         if (zip)
             zip_discard(zip);
     }
 
     struct Stream {
+        Package* package = nullptr;
+        QString part;
         zip_file_t* file = nullptr;
         QXmlStreamReader xml;
         qint64 size = 0;
         qint64 fed = 0;
+        qint64 limit = 0;
+        qsizetype textLimit = 0;
+        qint64 sinceToken = 0; // bytes fed since the parser last handed over a token
         bool ended = false;
-        bool broken = false;
+        QString failure; // why the part could not be read to its end, beside XML errors
         QByteArray block;
         ~Stream() {
             if (file)
                 zip_fclose(file);
         }
+        bool failed() const { return !failure.isEmpty() || xml.hasError(); }
+        QString errorText() const {
+            if (!failure.isEmpty())
+                return failure;
+            return QStringLiteral("ошибка в ") + part + QStringLiteral(", строка ") +
+                   QString::number(xml.lineNumber()) + QStringLiteral(": ") + xmlErrorText(xml);
+        }
+        QXmlStreamReader::TokenType stop(const QString& why) {
+            failure = why;
+            ended = true;
+            return QXmlStreamReader::Invalid;
+        }
         // The next token, reading further blocks of the part when the parser runs dry.
         QXmlStreamReader::TokenType next() {
+            if (!failure.isEmpty())
+                return QXmlStreamReader::Invalid;
             for (;;) {
                 const auto token = xml.readNext();
                 if (token != QXmlStreamReader::Invalid ||
-                    xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || ended)
+                    xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || ended) {
+                    sinceToken = 0;
                     return token;
-                block.resize(kBlockSize);
-                const zip_int64_t n = zip_fread(file, block.data(), zip_uint64_t(block.size()));
-                if (n < 0) {
-                    broken = true;
-                    ended = true;
-                    return QXmlStreamReader::Invalid;
                 }
+                // The parser holds a text (or a tag) whole before it hands it over: one that outgrows
+                // the longest text taken (up to three bytes a character) is refused here already.
+                if (sinceToken > 3 * qint64(textLimit) + kBlockSize)
+                    return stop(QStringLiteral("текст в ") + part + QStringLiteral(" длиннее ") +
+                                QString::number(textLimit) + QStringLiteral(" символов"));
+                // a block, or what is left of a small part (its stated size may be wrong: at least 4 KB)
+                block.resize(std::clamp<qint64>(size - fed + 1, 4096, kBlockSize));
+                const zip_int64_t n = zip_fread(file, block.data(), zip_uint64_t(block.size()));
+                if (n < 0)
+                    return stop(QStringLiteral("архив книги повреждён (") + part + QStringLiteral(": ") +
+                                zipErrorText(zip_error_code_zip(zip_file_get_error(file))) + u')');
                 if (n == 0) {
                     ended = true;
                     continue; // the parser reports the premature end itself
                 }
                 fed += n;
+                sinceToken += n;
+                package->inflated += n;
+                if (fed > limit)
+                    return stop(
+                        QStringLiteral("часть ") + part +
+                        QStringLiteral(" книги разворачивается больше чем в ") + megabytes(limit) +
+                        QStringLiteral(": книга повреждена или составлена так, чтобы занять всю память"));
+                if (package->inflated > package->inflatedLimit)
+                    return stop(
+                        QStringLiteral("книга разворачивается больше чем в ") +
+                        megabytes(package->inflatedLimit) +
+                        QStringLiteral(": она повреждена или составлена так, чтобы занять всю память"));
                 block.resize(n);
                 xml.addData(block);
             }
         }
-        // The text of the current element up to its end, its child elements' texts joined except those
-        // named `skipped` (phonetic hints).
-        QString elementText(QLatin1String skipped = {}) {
+        bool append(QString& text) {
+            if (text.size() + xml.text().size() > textLimit) {
+                stop(QStringLiteral("текст в ") + part + QStringLiteral(" длиннее ") +
+                     QString::number(textLimit) + QStringLiteral(" символов"));
+                return false;
+            }
+            text.append(xml.text());
+            return true;
+        }
+        // The whole text of the current element up to its end (a value: <v>).
+        QString elementText() {
             QString text;
             int depth = 1;
-            int skipDepth = 0;
+            while (depth > 0) {
+                const auto token = next();
+                if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+                    break;
+                if (token == QXmlStreamReader::StartElement)
+                    ++depth;
+                else if (token == QXmlStreamReader::EndElement)
+                    --depth;
+                else if (token == QXmlStreamReader::Characters && !append(text))
+                    break;
+            }
+            return text;
+        }
+        // The text of a string item (<si>, <is>) up to its end: its <t> elements' texts joined, those of
+        // phonetic runs (<rPh>) left out, and nothing of what lies between the elements (indentation).
+        QString runsText() {
+            QString text;
+            int depth = 1;
+            int textDepth = 0;     // the depth of the <t> being read
+            int phoneticDepth = 0; // the depth of the <rPh> being passed over
             while (depth > 0) {
                 const auto token = next();
                 if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
                     break;
                 if (token == QXmlStreamReader::StartElement) {
                     ++depth;
-                    if (skipDepth == 0 && !skipped.isEmpty() && xml.name() == skipped)
-                        skipDepth = depth;
+                    if (phoneticDepth == 0 && xml.name() == QLatin1String("rPh"))
+                        phoneticDepth = depth;
+                    else if (phoneticDepth == 0 && textDepth == 0 && xml.name() == QLatin1String("t"))
+                        textDepth = depth;
                 } else if (token == QXmlStreamReader::EndElement) {
-                    if (depth == skipDepth)
-                        skipDepth = 0;
+                    if (depth == textDepth)
+                        textDepth = 0;
+                    if (depth == phoneticDepth)
+                        phoneticDepth = 0;
                     --depth;
-                } else if (token == QXmlStreamReader::Characters && skipDepth == 0) {
-                    text.append(xml.text());
+                } else if (token == QXmlStreamReader::Characters && textDepth > 0 && phoneticDepth == 0 &&
+                           !append(text)) {
+                    break;
                 }
             }
             return text;
         }
     };
 
+    bool has(const QString& part) const { return entries.contains(part.toLower()); }
+
     // Opens a part; null when the package has no such part.
-    std::unique_ptr<Stream> open(const QString& part) {
-        const QByteArray name = part.toUtf8();
+    std::unique_ptr<Stream> open(const QString& part, qint64 limit, qsizetype textLimit) {
+        const auto it = entries.constFind(part.toLower());
+        if (it == entries.constEnd())
+            return nullptr;
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat(zip, name.constData(), 0, &st) != 0)
+        if (zip_stat_index(zip, *it, 0, &st) != 0)
             return nullptr;
         auto stream = std::make_unique<Stream>();
-        stream->file = zip_fopen(zip, name.constData(), 0);
+        stream->file = zip_fopen_index(zip, *it, 0);
         if (!stream->file)
             return nullptr;
+        stream->package = this;
+        stream->part = part;
+        stream->limit = limit;
+        stream->textLimit = textLimit;
         stream->size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         return stream;
     }
@@ -222,101 +400,182 @@ bool XlsxReader::fail(const QString& text) {
     return false;
 }
 
+namespace {
+
+QString notAWorkbookText(QIODevice& device, int zipCode, bool& legacyXls) {
+    legacyXls = false;
+    switch (oleKind(device)) {
+    case OleKind::Encrypted:
+        return QStringLiteral("книга защищена паролем (зашифрована): снимите пароль в программе для таблиц, "
+                              "сохраните книгу и повторите");
+    case OleKind::LegacyXls:
+        legacyXls = true;
+        return QStringLiteral("это книга старого формата XLS, а не XLSX: сохраните её в формате XLSX и "
+                              "повторите");
+    case OleKind::None:
+        break;
+    }
+    return QStringLiteral("файл не является книгой XLSX: ") + zipErrorText(zipCode);
+}
+
+} // namespace
+
 bool XlsxReader::open(const QString& path) {
     package_ = std::make_unique<Package>();
     error_.clear();
+    legacyXls_ = false;
     int code = 0;
     package_->zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!package_->zip) {
-        zip_error_t err;
-        zip_error_init_with_code(&err, code);
-        const QString why = QString::fromLocal8Bit(zip_error_strerror(&err));
-        zip_error_fini(&err);
-        return fail(QStringLiteral("файл не является книгой XLSX: ") + why);
+        QFile file(path);
+        return fail(notAWorkbookText(file, code, legacyXls_));
     }
-    QList<QPair<QString, QString>> root;
-    readRelations(QStringLiteral("_rels/.rels"), root);
+    return openPackage();
+}
+
+bool XlsxReader::openData(const QByteArray& bytes) {
+    package_ = std::make_unique<Package>();
+    error_.clear();
+    legacyXls_ = false;
+    package_->data = bytes;
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* source =
+        zip_source_buffer_create(package_->data.constData(), zip_uint64_t(package_->data.size()), 0, &err);
+    if (source) {
+        package_->zip = zip_open_from_source(source, ZIP_RDONLY, &err);
+        if (!package_->zip)
+            zip_source_free(source);
+    }
+    const int code = zip_error_code_zip(&err);
+    zip_error_fini(&err);
+    if (!package_->zip) {
+        QBuffer buffer(&package_->data);
+        return fail(notAWorkbookText(buffer, code, legacyXls_));
+    }
+    return openPackage();
+}
+
+bool XlsxReader::openPackage() {
+    package_->inflatedLimit = limits_.total;
+    const zip_int64_t count = zip_get_num_entries(package_->zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(package_->zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (name)
+            package_->entries.insert(QString::fromUtf8(name).toLower(), zip_uint64_t(i)); // the last wins
+    }
+    QList<Relation> root;
+    if (!readRelations(QStringLiteral("_rels/.rels"), root))
+        return false;
     QString workbook = QStringLiteral("xl/workbook.xml");
-    for (const auto& [type, target] : root)
-        if (type.endsWith(QLatin1String("/officeDocument")))
-            workbook = resolvePart(QString(), target);
+    for (const Relation& r : root)
+        if (r.type.endsWith(QLatin1String("/officeDocument"))) {
+            workbook = resolvePart(QString(), r.target);
+            break;
+        }
     return readWorkbook(workbook);
 }
 
-bool XlsxReader::readRelations(const QString& part, QList<QPair<QString, QString>>& typeAndTarget) {
-    auto stream = package_->open(part);
+bool XlsxReader::readRelations(const QString& part, QList<Relation>& relations) {
+    auto stream = package_->open(part, limits_.otherPart, limits_.text);
     if (!stream)
-        return false;
+        return true; // no relations
     while (!stream->xml.atEnd()) {
         const auto token = stream->next();
         if (token == QXmlStreamReader::Invalid)
-            break;
+            return fail(stream->errorText());
         if (token == QXmlStreamReader::StartElement && stream->xml.name() == QLatin1String("Relationship")) {
             const auto a = stream->xml.attributes();
-            typeAndTarget.append(
-                {a.value(QLatin1String("Type")).toString() + u'#' + a.value(QLatin1String("Id")).toString(),
-                 a.value(QLatin1String("Target")).toString()});
+            relations.append({a.value(QLatin1String("Id")).toString(),
+                              a.value(QLatin1String("Type")).toString(),
+                              a.value(QLatin1String("Target")).toString()});
         }
     }
     return true;
 }
 
 bool XlsxReader::readWorkbook(const QString& part) {
-    auto stream = package_->open(part);
+    auto stream = package_->open(part, limits_.otherPart, limits_.text);
     if (!stream)
         return fail(QStringLiteral("в файле нет книги (") + part + u')');
-    QString firstSheetRelation;
+    struct SheetEntry {
+        QString name, relation;
+    };
+    QList<SheetEntry> sheets;
+    int depth = 0;
     while (!stream->xml.atEnd()) {
         const auto token = stream->next();
         if (token == QXmlStreamReader::Invalid)
-            return fail(QStringLiteral("ошибка в ") + part + QStringLiteral(": ") +
-                        stream->xml.errorString());
+            return fail(stream->errorText());
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
         if (token != QXmlStreamReader::StartElement)
             continue;
+        ++depth;
         const auto name = stream->xml.name();
-        if (name == QLatin1String("workbookPr")) {
+        // Only the workbook's own properties set the date system: extensions (x15:workbookPr in extLst)
+        // have an element of the same name further down.
+        if (name == QLatin1String("workbookPr") && depth == 2) {
             const auto v = stream->xml.attributes().value(QLatin1String("date1904"));
             date1904_ = v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (name == QLatin1String("sheet") && firstSheetRelation.isEmpty()) {
+        } else if (name == QLatin1String("sheet") && depth == 3) {
             const auto a = stream->xml.attributes();
-            sheetName_ = a.value(QLatin1String("name")).toString();
-            firstSheetRelation = attributeByLocalName(a, QLatin1String("id")).toString();
+            sheets.append({a.value(QLatin1String("name")).toString(),
+                           attributeByLocalName(a, QLatin1String("id")).toString()});
         }
     }
-    if (stream->xml.hasError())
-        return fail(QStringLiteral("ошибка в ") + part + QStringLiteral(": ") + stream->xml.errorString());
-    if (firstSheetRelation.isEmpty())
+    if (stream->failed())
+        return fail(stream->errorText());
+    if (sheets.isEmpty())
         return fail(QStringLiteral("в книге нет листов"));
 
     const qsizetype slash = part.lastIndexOf(u'/');
     const QString folder = slash < 0 ? QString() : part.left(slash);
     const QString relsPart = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") +
                              part.mid(slash + 1) + QStringLiteral(".rels");
-    QList<QPair<QString, QString>> relations;
-    readRelations(relsPart, relations);
-    QString stylesPart, sharedPart;
-    for (const auto& [typeAndId, target] : relations) {
-        const qsizetype hash = typeAndId.lastIndexOf(u'#');
-        const QStringView type = QStringView(typeAndId).left(hash);
-        const QStringView id = QStringView(typeAndId).mid(hash + 1);
-        if (id == firstSheetRelation)
-            sheetPart_ = resolvePart(folder, target);
-        else if (type.endsWith(QLatin1String("/styles")))
-            stylesPart = resolvePart(folder, target);
-        else if (type.endsWith(QLatin1String("/sharedStrings")))
-            sharedPart = resolvePart(folder, target);
+    QList<Relation> relations;
+    if (!readRelations(relsPart, relations))
+        return false;
+    QString stylesPart;
+    sharedPart_.clear();
+    QHash<QString, const Relation*> byId;
+    for (const Relation& r : relations) {
+        byId.insert(r.id, &r);
+        if (r.type.endsWith(QLatin1String("/styles")))
+            stylesPart = resolvePart(folder, r.target);
+        else if (r.type.endsWith(QLatin1String("/sharedStrings")))
+            sharedPart_ = resolvePart(folder, r.target);
+    }
+    bool otherSheets = false;
+    for (const SheetEntry& sheet : sheets) {
+        const Relation* r = byId.value(sheet.relation);
+        if (!r)
+            continue;
+        if (!r->type.endsWith(QLatin1String("/worksheet"))) {
+            otherSheets = true; // a chart sheet, a dialog sheet, a macro sheet
+            continue;
+        }
+        sheetName_ = sheet.name;
+        sheetPart_ = resolvePart(folder, r->target);
+        break;
     }
     if (sheetPart_.isEmpty())
-        return fail(QStringLiteral("не найден первый лист книги"));
+        return fail(otherSheets ? QStringLiteral("в книге нет рабочих листов (только листы диаграмм)")
+                                : QStringLiteral("не найден первый лист книги"));
+    if (!package_->has(sheetPart_))
+        return fail(QStringLiteral("в книге нет части ") + sheetPart_ + QStringLiteral(" (первый лист)"));
     if (!stylesPart.isEmpty() && !readStyles(stylesPart))
         return false;
-    if (!sharedPart.isEmpty() && !readSharedStrings(sharedPart))
+    // A writer that left out the relation still keeps the strings at their usual place.
+    if (sharedPart_.isEmpty() && package_->has(folder + QStringLiteral("/sharedStrings.xml")))
+        sharedPart_ = folder + QStringLiteral("/sharedStrings.xml");
+    if (!sharedPart_.isEmpty() && !readSharedStrings(sharedPart_))
         return false;
     return true;
 }
 
 bool XlsxReader::readStyles(const QString& part) {
-    auto stream = package_->open(part);
+    auto stream = package_->open(part, limits_.otherPart, limits_.text);
     if (!stream)
         return true; // no styles: no dates
     QHash<int, bool> customIsDate;
@@ -324,8 +583,7 @@ bool XlsxReader::readStyles(const QString& part) {
     while (!stream->xml.atEnd()) {
         const auto token = stream->next();
         if (token == QXmlStreamReader::Invalid)
-            return fail(QStringLiteral("ошибка в ") + part + QStringLiteral(": ") +
-                        stream->xml.errorString());
+            return fail(stream->errorText());
         const auto name = stream->xml.name();
         if (token == QXmlStreamReader::EndElement && name == QLatin1String("cellXfs"))
             inCellXfs = false;
@@ -346,21 +604,23 @@ bool XlsxReader::readStyles(const QString& part) {
 }
 
 bool XlsxReader::readSharedStrings(const QString& part) {
-    auto stream = package_->open(part);
+    auto stream = package_->open(part, limits_.sharedStrings, limits_.text);
     if (!stream)
-        return true;
+        return fail(QStringLiteral("в книге нет части ") + part + QStringLiteral(" (общие строки)"));
     while (!stream->xml.atEnd()) {
         const auto token = stream->next();
         if (token == QXmlStreamReader::Invalid)
-            return fail(QStringLiteral("ошибка в ") + part + QStringLiteral(": ") +
-                        stream->xml.errorString());
+            return fail(stream->errorText());
         if (token == QXmlStreamReader::StartElement && stream->xml.name() == QLatin1String("si")) {
-            sharedUtf8_.append(storedText(stream->elementText(QLatin1String("rPh"))).toUtf8());
+            QString text = stream->runsText();
+            if (stream->failed())
+                return fail(stream->errorText());
+            sharedUtf8_.append(storedText(std::move(text)).toUtf8());
             sharedEnds_.append(quint32(sharedUtf8_.size()));
         }
     }
-    if (stream->xml.hasError())
-        return fail(QStringLiteral("ошибка в ") + part + QStringLiteral(": ") + stream->xml.errorString());
+    if (stream->failed())
+        return fail(stream->errorText());
     sharedUtf8_.squeeze();
     sharedEnds_.squeeze();
     return true;
@@ -370,19 +630,22 @@ bool XlsxReader::parseCellReference(QStringView reference, int& column, int& row
     qsizetype i = 0;
     qint64 col = 0;
     while (i < reference.size() && reference[i].isLetter() && reference[i].unicode() < 128) {
-        col = col * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
-        if (col > 1 << 20)
-            return false;
+        col = std::min<qint64>(col * 26 + (reference[i].toUpper().unicode() - 'A' + 1),
+                               kXlsxMaxSheetColumns + 1);
         ++i;
     }
     if (i == 0 || i == reference.size())
         return false;
-    bool ok = false;
-    const int r = reference.mid(i).toInt(&ok);
-    if (!ok || r < 1)
+    qint64 r = 0;
+    for (; i < reference.size(); ++i) {
+        if (!reference[i].isDigit() || reference[i].unicode() >= 128)
+            return false;
+        r = std::min<qint64>(r * 10 + (reference[i].unicode() - '0'), qint64(kXlsxMaxSheetRows) + 1);
+    }
+    if (r < 1)
         return false;
     column = int(col);
-    row = r;
+    row = int(r);
     return true;
 }
 
@@ -408,15 +671,22 @@ QString XlsxReader::dateText(double serial, bool date1904) {
     return seconds > 0 ? dateText + u' ' + timeText : dateText;
 }
 
-QString XlsxReader::cellText(QStringView type, int style, const QString& value) const {
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int index = value.trimmed().toInt(&ok);
-        if (!ok || index < 0 || index >= sharedEnds_.size())
-            return {};
-        const quint32 begin = index == 0 ? 0 : sharedEnds_[index - 1];
-        return QString::fromUtf8(sharedUtf8_.constData() + begin, sharedEnds_[index] - begin);
-    }
+bool XlsxReader::cellText(QStringView type, int style, const QString& value, QString& text) const {
+    text = cellValueText(type, style, value);
+    if (type != QLatin1String("s"))
+        return true;
+    bool ok = false;
+    const int index = value.trimmed().toInt(&ok);
+    if (!ok || index < 0 || index >= sharedEnds_.size())
+        return false;
+    const quint32 begin = index == 0 ? 0 : sharedEnds_[index - 1];
+    text = QString::fromUtf8(sharedUtf8_.constData() + begin, sharedEnds_[index] - begin);
+    return true;
+}
+
+QString XlsxReader::cellValueText(QStringView type, int style, const QString& value) const {
+    if (type == QLatin1String("s"))
+        return {};
     if (type == QLatin1String("b"))
         return value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true")
                    ? QStringLiteral("ИСТИНА")
@@ -450,15 +720,15 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         error_ = QStringLiteral("книга не открыта");
         return ReadResult::Failed;
     }
-    auto stream = package_->open(sheetPart_);
+    auto stream = package_->open(sheetPart_, limits_.sheetXml, limits_.text);
     if (!stream) {
         error_ = QStringLiteral("в книге нет части ") + sheetPart_;
         return ReadResult::Failed;
     }
     QXmlStreamReader& xml = stream->xml;
     Row row;
-    int nextRowNumber = 1;
-    int nextColumn = 1;
+    qint64 nextRowNumber = 1;
+    qint64 nextColumn = 1;
     qint64 nextReport = 0;
     bool inSheetData = false;
     auto flushRow = [&]() -> bool {
@@ -467,15 +737,14 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         row.texts.clear();
         return go;
     };
+    auto failed = [&](const QString& why) {
+        error_ = why;
+        return ReadResult::Failed;
+    };
     while (!xml.atEnd()) {
         const auto token = stream->next();
-        if (token == QXmlStreamReader::Invalid) {
-            error_ = stream->broken
-                         ? QStringLiteral("архив книги повреждён (") + sheetPart_ + u')'
-                         : QStringLiteral("ошибка в ") + sheetPart_ + QStringLiteral(", строка ") +
-                               QString::number(xml.lineNumber()) + QStringLiteral(": ") + xml.errorString();
-            return ReadResult::Failed;
-        }
+        if (token == QXmlStreamReader::Invalid)
+            return failed(stream->errorText());
         if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("sheetData"))
             inSheetData = false;
         if (token != QXmlStreamReader::StartElement)
@@ -489,11 +758,16 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
             continue;
         if (name == QLatin1String("row")) {
             bool ok = false;
-            const int number = xml.attributes().value(QLatin1String("r")).toInt(&ok);
+            const qint64 number = xml.attributes().value(QLatin1String("r")).toLongLong(&ok);
             if (!flushRow())
                 return ReadResult::Stopped;
-            row.number = ok && number >= 1 ? number : nextRowNumber;
-            nextRowNumber = row.number + 1;
+            const qint64 rowNumber = ok && number >= 1 ? number : nextRowNumber;
+            if (rowNumber > kXlsxMaxSheetRows)
+                return failed(QStringLiteral("строка ") + QString::number(rowNumber) +
+                              QStringLiteral(" за пределами листа (в листе не больше ") +
+                              QString::number(kXlsxMaxSheetRows) + QStringLiteral(" строк)"));
+            row.number = int(rowNumber);
+            nextRowNumber = rowNumber + 1;
             nextColumn = 1;
             // cells arrive inside the row; they are reported at the next row or the end
             continue;
@@ -501,8 +775,8 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         if (name != QLatin1String("c"))
             continue;
         const auto a = xml.attributes();
-        int column = nextColumn;
-        int rowNumber = row.number;
+        qint64 column = nextColumn;
+        qint64 rowNumber = row.number;
         const auto reference = a.value(QLatin1String("r"));
         if (!reference.isEmpty()) {
             int c = 0, r = 0;
@@ -511,10 +785,16 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
                 rowNumber = r;
             }
         }
+        if (rowNumber < 1)
+            rowNumber = 1; // a cell before any row element
+        if (column > kXlsxMaxSheetColumns || rowNumber > kXlsxMaxSheetRows)
+            return failed(outsideSheetText(reference.isEmpty()
+                                               ? cellName(int(std::min<qint64>(column, 1 << 20)), rowNumber)
+                                               : reference.toString()));
         if (rowNumber != row.number) { // a cell outside its row element: treat it as the row's
             if (!flushRow())
                 return ReadResult::Stopped;
-            row.number = rowNumber;
+            row.number = int(rowNumber);
         }
         nextColumn = column + 1;
         const QString type = a.value(QLatin1String("t")).toString();
@@ -534,33 +814,44 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
                     value = stream->elementText();
                     hasValue = true;
                 } else if (xml.name() == QLatin1String("is")) {
-                    value = stream->elementText(QLatin1String("rPh"));
+                    value = stream->runsText();
                     hasValue = true;
                 } else {
                     ++depth;
                 }
             }
         }
-        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            continue; // reported at the top of the loop
-        lastRow_ = std::max(lastRow_, rowNumber);
-        lastColumn_ = std::max(lastColumn_, column);
+        if (stream->failed() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            return failed(stream->errorText());
+        lastRow_ = std::max(lastRow_, int(rowNumber));
+        lastColumn_ = std::max(lastColumn_, int(column));
         if (!hasValue)
             continue;
-        QString text = cellText(type, style, value);
+        QString text;
+        if (!cellText(type, style, value, text)) {
+            const QString cell = cellName(int(column), rowNumber);
+            return failed(
+                sharedPart_.isEmpty()
+                    ? QStringLiteral("ячейка ") + cell +
+                          QStringLiteral(" ссылается на общую строку, а части общих строк в книге нет")
+                    : QStringLiteral("ячейка ") + cell + QStringLiteral(" ссылается на общую строку ") +
+                          value.trimmed() + QStringLiteral(", а в ") + sharedPart_ + QStringLiteral(" их ") +
+                          QString::number(sharedEnds_.size()));
+        }
         if (text.isEmpty())
             continue;
-        if (!row.columns.isEmpty() && row.columns.last() >= column) { // out of order: keep columns sorted
+        const int col = int(column);
+        if (!row.columns.isEmpty() && row.columns.last() >= col) { // out of order: keep columns sorted
             qsizetype at =
-                std::lower_bound(row.columns.begin(), row.columns.end(), column) - row.columns.begin();
-            if (at < row.columns.size() && row.columns[at] == column) {
+                std::lower_bound(row.columns.begin(), row.columns.end(), col) - row.columns.begin();
+            if (at < row.columns.size() && row.columns[at] == col) {
                 row.texts[at] = std::move(text);
             } else {
-                row.columns.insert(at, column);
+                row.columns.insert(at, col);
                 row.texts.insert(at, std::move(text));
             }
         } else {
-            row.columns.append(column);
+            row.columns.append(col);
             row.texts.append(std::move(text));
         }
         if (stream->fed >= nextReport) {
@@ -571,13 +862,8 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
                 return ReadResult::Stopped;
         }
     }
-    if (xml.hasError() || stream->broken) { // the part ended before the sheet did
-        error_ = stream->broken
-                     ? QStringLiteral("архив книги повреждён (") + sheetPart_ + u')'
-                     : QStringLiteral("ошибка в ") + sheetPart_ + QStringLiteral(", строка ") +
-                           QString::number(xml.lineNumber()) + QStringLiteral(": ") + xml.errorString();
-        return ReadResult::Failed;
-    }
+    if (stream->failed()) // the part ended before the sheet did
+        return failed(stream->errorText());
     if (!flushRow())
         return ReadResult::Stopped;
     return ReadResult::Done;

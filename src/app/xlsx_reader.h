@@ -21,15 +21,33 @@ namespace gridora::app {
 //     if (!reader.open(path)) { show reader.errorText(); }
 //     reader.readRows([](const XlsxRow& row) { ...; return true; }, progress);
 //
-// "The first worksheet" is the first sheet in the workbook's order (the order of its tabs), whatever its
-// file name inside the package. Cell texts:
-// - shared and inline strings as they are (rich-text runs joined, phonetic hints dropped, the package's
-//   "_xHHHH_" escapes decoded, line breaks as CR LF);
+// "The first worksheet" is the first sheet in the workbook's order (the order of its tabs) that is a
+// worksheet (chart sheets before it are passed over), whatever its file name inside the package. The
+// package is followed by its relations (the main part need not be xl/workbook.xml) and its part names
+// compare case-insensitively. Cell texts:
+// - shared and inline strings as their <t> elements hold them (rich-text runs joined, phonetic hints and
+//   the indentation between elements dropped, the package's "_xHHHH_" escapes decoded, line breaks as
+//   CR LF);
 // - numbers in the program's number format ("3,5"; up to 15 significant digits);
 // - numbers with a date format as "dd.MM.yyyy", with " hh:mm:ss" when they carry a time of day, and a
 //   time alone as "hh:mm:ss" (both the 1900 and the 1904 date systems);
 // - booleans as "ИСТИНА" and "ЛОЖЬ", errors as their code ("#DIV/0!");
 // - formulas by the value the writing program cached with them (nothing when it cached none).
+//
+// A workbook cannot make the reader take unbounded memory: each part and the whole package may inflate to
+// at most the Limits below, a single text to at most kXlsxReadTextMax characters, and a cell past the
+// sheet's limits (16,384 columns, 1,048,576 rows) is an error naming it. Every error text is Russian.
+inline constexpr int kXlsxMaxSheetRows = 1048576;
+inline constexpr int kXlsxMaxSheetColumns = 16384;
+inline constexpr qint64 kXlsxSheetXmlMax = qint64(1) << 30;        // 1 GB of worksheet XML
+inline constexpr qint64 kXlsxSharedStringsMax = qint64(256) << 20; // 256 MB of shared strings XML
+inline constexpr qint64 kXlsxOtherPartMax = qint64(64) << 20;      // workbook, relations, styles
+inline constexpr qint64 kXlsxInflatedMax = qint64(1536) << 20;     // all parts read together
+inline constexpr qsizetype kXlsxReadTextMax = qsizetype(16) << 20; // characters of one cell's text
+
+// The Russian text of a libzip error code ("Not a zip archive" and the like).
+QString zipErrorText(int zipErrorCode);
+
 class XlsxReader {
 public:
     // One row of the sheet: its 1-based number, and the cells that hold a value, by 1-based column, in
@@ -42,6 +60,15 @@ public:
     using RowHandler = std::function<bool(const Row& row)>; // false stops the reading
     enum class ReadResult { Done, Stopped, Failed };
 
+    // How far a workbook may inflate (tests make them small).
+    struct Limits {
+        qint64 sheetXml = kXlsxSheetXmlMax;
+        qint64 sharedStrings = kXlsxSharedStringsMax;
+        qint64 otherPart = kXlsxOtherPartMax;
+        qint64 total = kXlsxInflatedMax;
+        qsizetype text = kXlsxReadTextMax;
+    };
+
     XlsxReader();
     ~XlsxReader();
     XlsxReader(const XlsxReader&) = delete;
@@ -49,7 +76,13 @@ public:
 
     // Opens the package and reads everything but the worksheet itself (the workbook, its relations, the
     // styles and the shared strings). False with errorText() when it is not a readable workbook.
+    // A password-protected workbook and an old-format XLS book are named as such.
     bool open(const QString& path);
+    // The same over a package held in memory.
+    bool openData(const QByteArray& bytes);
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    // The file was an old-format XLS book (an OLE compound file that is not an encrypted package).
+    bool isLegacyXls() const { return legacyXls_; }
     QString errorText() const { return error_; }
     QString sheetName() const { return sheetName_; }
     int sharedStringCount() const;
@@ -66,22 +99,32 @@ public:
     int lastRow() const { return lastRow_; }
     int lastColumn() const { return lastColumn_; }
 
-    // "B12" -> column 2, row 12; false for anything else.
+    // "B12" -> column 2, row 12; false for anything else. A reference past the sheet's limits is parsed
+    // (numbers beyond them are capped just past them) for the reader to name it.
     static bool parseCellReference(QStringView reference, int& column, int& row);
     // The text of a date serial number ("dd.MM.yyyy[ hh:mm:ss]" or "hh:mm:ss").
     static QString dateText(double serial, bool date1904);
 
 private:
     struct Package;
+    struct Relation {
+        QString id, type, target;
+    };
     bool fail(const QString& text);
-    bool readRelations(const QString& part, QList<QPair<QString, QString>>& typeAndTarget);
+    bool openPackage();
+    bool readRelations(const QString& part, QList<Relation>& relations);
     bool readWorkbook(const QString& part);
     bool readStyles(const QString& part);
     bool readSharedStrings(const QString& part);
-    QString cellText(QStringView type, int style, const QString& value) const;
+    // The text of a cell, or an error (false) for a shared string that the workbook lacks.
+    bool cellText(QStringView type, int style, const QString& value, QString& text) const;
+    QString cellValueText(QStringView type, int style, const QString& value) const;
 
     std::unique_ptr<Package> package_;
+    Limits limits_;
     QString error_;
+    QString sharedPart_;
+    bool legacyXls_ = false;
     QString sheetName_;
     QString sheetPart_;
     bool date1904_ = false;

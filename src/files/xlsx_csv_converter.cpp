@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <exception>
+#include <new>
 
 namespace gridora::files {
 
@@ -17,15 +18,30 @@ namespace {
 
 constexpr qsizetype kFlushBytes = 1 << 20;
 
-QString openFailedMessage(const QString& why) {
-    return QStringLiteral("Ошибка открытия XLSX файла (") + why + QStringLiteral(")!");
+QString openFailedMessage(const QString& path, const QString& why) {
+    return QStringLiteral("Ошибка открытия XLSX файла ") + path + QStringLiteral(" (") + why +
+           QStringLiteral(")!");
 }
 
-QString saveFailedMessage(const QString& path) {
-    return QStringLiteral("Не удалось сохранить файл ") + path +
-           QStringLiteral("!\r\n(Файл слишком большой / кончилось место на диске / вы открыли файл с таким "
-                          "именем в сторонней программе, что заблокировало запись в него)");
+QString saveFailedMessage(const QString& path, const QString& why) {
+    return QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(" (") +
+           (why.isEmpty() ? QStringLiteral("кончилось место на диске, файл слишком большой или занят другой "
+                                           "программой")
+                          : why) +
+           QStringLiteral(")!");
 }
+
+// Keeps the messages of one workbook for the run's summary.
+class CollectingNotifier final : public app::Notifier {
+public:
+    app::MessageAnswer show(const QString& text, app::MessageKind, app::MessageButtons) override {
+        texts.append(text);
+        return app::MessageAnswer::Ok;
+    }
+    QStringList texts;
+};
+
+constexpr int kSummaryFailuresShown = 5;
 
 bool isWorkbookPath(const QString& path) {
     const QString lower = path.right(5).toLower();
@@ -108,6 +124,17 @@ private:
 
 } // namespace
 
+QString conversionSummary(int failed, int tried, const QStringList& messages) {
+    QString text = QStringLiteral("Не удалось преобразовать книг: ") + QString::number(failed) +
+                   QStringLiteral(" из ") + QString::number(tried) + QStringLiteral(".");
+    for (int i = 0; i < messages.size() && i < kSummaryFailuresShown; ++i)
+        text += QStringLiteral("\r\n") + messages[i];
+    if (messages.size() > kSummaryFailuresShown)
+        text += QStringLiteral("\r\n… и ещё сообщений: ") +
+                QString::number(messages.size() - kSummaryFailuresShown);
+    return text;
+}
+
 QString emptyWorkbookListMessage() {
     return QStringLiteral("Добавьте хотя бы один файл для конвертации!");
 }
@@ -125,22 +152,23 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
         return XlsxCsvOutcome::Skipped;
     rows.setPercent(0);
     if (!path.right(5).toLower().endsWith(QStringLiteral(".xlsx"))) {
-        notifier.show(openFailedMessage(QStringLiteral("книги старого формата XLS не читаются: сохраните ") +
+        notifier.show(
+            openFailedMessage(path, QStringLiteral("книги старого формата XLS не читаются: сохраните ") +
                                         QFileInfo(path).fileName() +
                                         QStringLiteral(" в формате XLSX и повторите преобразование")),
-                      app::MessageKind::Error);
+            app::MessageKind::Error);
         return XlsxCsvOutcome::Failed;
     }
     try {
         app::XlsxReader reader;
         if (!reader.open(path)) {
-            notifier.show(openFailedMessage(reader.errorText()), app::MessageKind::Error);
+            notifier.show(openFailedMessage(path, reader.errorText()), app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
         const QString target = GETUnocuppiedCSVFNFromXLSXFN(path);
         app::SafeSaveFile file(target);
         if (!file.begin()) {
-            notifier.show(saveFailedMessage(target), app::MessageKind::Error);
+            notifier.show(saveFailedMessage(target, file.errorText()), app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
         CsvLineSink lines(file, settings);
@@ -153,7 +181,7 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
             rows);
         if (result == app::XlsxReader::ReadResult::Failed) {
             file.cancel();
-            notifier.show(openFailedMessage(reader.errorText()), app::MessageKind::Error);
+            notifier.show(openFailedMessage(path, reader.errorText()), app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
         if (result == app::XlsxReader::ReadResult::Stopped && !writeFailed) {
@@ -162,15 +190,24 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
         }
         if (writeFailed || !lines.flush() || !file.commit()) {
             qCWarning(filesLog) << "writing" << target << "failed:" << file.errorText();
-            notifier.show(saveFailedMessage(target), app::MessageKind::Error);
+            notifier.show(saveFailedMessage(target, file.errorText()), app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
         rows.setPercent(100);
         csvPath = target;
         return XlsxCsvOutcome::Written;
+    } catch (const std::bad_alloc&) {
+        qCWarning(filesLog) << "converting" << path << "failed: out of memory";
+        notifier.show(
+            openFailedMessage(path, QStringLiteral("недостаточно памяти, чтобы прочитать книгу: она "
+                                                   "слишком велика или повреждена")),
+            app::MessageKind::Error);
+        return XlsxCsvOutcome::Failed;
     } catch (const std::exception& e) {
         qCWarning(filesLog) << "converting" << path << "failed:" << e.what();
-        notifier.show(openFailedMessage(QString::fromLocal8Bit(e.what())), app::MessageKind::Error);
+        notifier.show(
+            openFailedMessage(path, QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what())),
+            app::MessageKind::Error);
         return XlsxCsvOutcome::Failed;
     }
 }
@@ -183,17 +220,29 @@ XlsxCsvRun convertWorkbooksToCsv(const XlsxCsvSettings& settings, app::Notifier&
         notifier.show(emptyWorkbookListMessage(), app::MessageKind::Warning);
         return run;
     }
+    // A workbook that fails does not hold up the others: its messages are kept and said once, at the end.
     const qsizetype total = settings.workbooks.size();
+    QStringList failures;
+    int failed = 0, tried = 0;
     for (qsizetype i = 0; i < total && !rows.stopped(); ++i) {
         QString csv;
-        const XlsxCsvOutcome outcome =
-            convertWorkbookToCsv(settings.workbooks[i], settings, notifier, rows, csv);
+        CollectingNotifier said;
+        const XlsxCsvOutcome outcome = convertWorkbookToCsv(settings.workbooks[i], settings, said, rows, csv);
+        if (outcome != XlsxCsvOutcome::Skipped)
+            ++tried;
         if (outcome == XlsxCsvOutcome::Written)
             run.written.append(csv);
+        if (outcome == XlsxCsvOutcome::Failed || !said.texts.isEmpty()) {
+            ++failed;
+            failures += said.texts;
+        }
         if (workbooksDone)
             workbooksDone(int(std::nearbyint(double(i + 1) * 100.0 / double(total))));
     }
     run.stopped = rows.stopped();
+    run.failed = failed;
+    if (failed > 0)
+        notifier.show(conversionSummary(failed, tried, failures), app::MessageKind::Error);
     return run;
 }
 

@@ -25,21 +25,27 @@ enum class XlsxCsvOutcome { Written, Skipped, Failed, Stopped };
 // follows the workbook's shared strings, not its rows. Rows up to the last one with a value are written,
 // each with its cells up to the last filled one, every cell trimmed, enclosed in the quote with the quote
 // doubled inside, joined by the separator, lines ended by CR LF. A workbook that cannot be read, a file that
-// cannot be written and a stop write no file at all (the messages go to `notifier`); `csvPath` gets the
-// written file's path on success.
+// cannot be written and a stop write no file at all (the messages, each naming the file, go to
+// `notifier`; running out of memory is one of them); `csvPath` gets the written file's path on success.
 XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettings& settings,
                                     app::Notifier& notifier, app::ProgressSink& rows, QString& csvPath);
 
 // The run of the converter: every listed ".xlsx"/".xls" workbook in order (other items are skipped
-// silently) until the row sink is stopped. `workbooksDone` gets the percentage of items done after each.
-// Returns the CSV files written.
+// silently) until the row sink is stopped. A workbook that fails does not stop the run: the failures are
+// said once at the end, in one message (conversionSummary). `workbooksDone` gets the percentage of items
+// done after each. Returns the CSV files written.
 struct XlsxCsvRun {
     QStringList written;
     bool stopped = false;
+    int failed = 0; // workbooks that could not be converted
 };
 XlsxCsvRun convertWorkbooksToCsv(const XlsxCsvSettings& settings, app::Notifier& notifier,
                                  app::ProgressSink& rows,
                                  const std::function<void(int percent)>& workbooksDone = {});
+
+// The summary of a run in which `failed` of the `tried` workbooks failed: the count and the first few
+// messages (each names its file).
+QString conversionSummary(int failed, int tried, const QStringList& messages);
 
 // The message of an empty workbook list, and of a result list that is empty when it is to be copied.
 QString emptyWorkbookListMessage();

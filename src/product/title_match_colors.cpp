@@ -67,20 +67,24 @@ int colorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int c
     if (!workspace.isAlive(slot))
         return -1;
     const std::vector<std::uint8_t> marks = titleMatchMarks(workspace.sheet(slot).grid(), column1, column2);
-    // Marks are kept with the table, so a change of them is a change of the tab.
-    workspace.editColours(slot, [&](app::ColourMarks& colours) {
-        bool changed = false;
-        for (size_t i = 0; i < marks.size(); ++i) {
-            const int row = int(i) + 2;
-            for (int column : {column1, column2}) {
-                if (colours.code(row, column) != marks[i]) {
-                    colours.setCode(row, column, marks[i]);
-                    changed = true;
+    // Comparison marks are a view of the two columns: a CSV file cannot keep them, so they leave the
+    // tab unmodified and Exit does not ask to save them.
+    workspace.editColours(
+        slot,
+        [&](app::ColourMarks& colours) {
+            bool changed = false;
+            for (size_t i = 0; i < marks.size(); ++i) {
+                const int row = int(i) + 2;
+                for (int column : {column1, column2}) {
+                    if (colours.code(row, column) != marks[i]) {
+                        colours.setCode(row, column, marks[i]);
+                        changed = true;
+                    }
                 }
             }
-        }
-        return changed;
-    });
+            return changed;
+        },
+        false);
     return int(marks.size());
 }
 

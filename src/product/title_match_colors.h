@@ -24,8 +24,8 @@ void GetTitleMatchColors(const QString& Title1, const QString& Title2, int& Colo
 std::vector<std::uint8_t> titleMatchMarks(const app::Grid& grid, int column1, int column2);
 
 // "Подсветить ячейки таблицы": writes those marks into both title cells of rows 2 to the last filled row
-// of a tab (0 removes a mark). Marks are saved with the table, so the tab is marked modified when a mark
-// changed. Returns the number of rows coloured, -1 for a closed tab.
+// of a tab (0 removes a mark). A CSV file does not keep such marks, so the tab's modified flag stays as
+// it was. Returns the number of rows coloured, -1 for a closed tab.
 int colorizeTitleMatches(app::Workspace& workspace, int slot, int column1, int column2);
 
 // The words of two titles as they are drawn side by side: each word of the first takes the first

@@ -1,5 +1,7 @@
 #include "web/curl_client.h"
 
+#include "app/curl_error_text.h"
+
 #include <QFile>
 #include <QUrl>
 #include <algorithm>
@@ -45,8 +47,7 @@ void applyHttpTarget(CURL* h, const QByteArray& url, const QByteArray& agent) {
 }
 
 QString curlErrorText(CURLcode code, const char* errorBuffer) {
-    const QString detail = QString::fromUtf8(errorBuffer);
-    return detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
+    return app::curlErrorText(int(code), QString::fromUtf8(errorBuffer));
 }
 
 struct HttpTransfer {
@@ -76,7 +77,7 @@ HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, cons
     HttpGetResult result;
     CURL* h = curl_easy_init();
     if (!h) {
-        result.error = QStringLiteral("curl_easy_init failed");
+        result.error = app::curlErrorText(CURLE_FAILED_INIT);
         return result;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -99,8 +100,8 @@ HttpGetResult httpGet(const QByteArray& url, const HttpGetOptions& options, cons
     result.bytes = transfer.bytes;
     result.complete = code == CURLE_OK;
     if (!result.complete)
-        result.error =
-            transfer.refused ? QStringLiteral("the body was refused") : curlErrorText(code, errorBuffer);
+        result.error = transfer.refused ? QStringLiteral("Ответ не принят: передача прервана")
+                                        : curlErrorText(code, errorBuffer);
     curl_easy_cleanup(h);
     return result;
 }
@@ -160,7 +161,7 @@ HttpPostResult httpPostForm(const QByteArray& url, const text::FormRequest& requ
     HttpPostResult result;
     CURL* h = curl_easy_init();
     if (!h) {
-        result.error = QStringLiteral("curl_easy_init failed");
+        result.error = app::curlErrorText(CURLE_FAILED_INIT);
         return result;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -193,9 +194,8 @@ HttpPostResult httpPostForm(const QByteArray& url, const text::FormRequest& requ
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
     result.complete = code == CURLE_OK;
     if (!result.complete) {
-        result.error = transfer.tooLong
-                           ? QStringLiteral("the answer is longer than %1 bytes").arg(options.maxBodyBytes)
-                           : curlErrorText(code, errorBuffer);
+        result.error = transfer.tooLong ? QStringLiteral("Ответ длиннее %1 байт").arg(options.maxBodyBytes)
+                                        : curlErrorText(code, errorBuffer);
         result.body.clear();
     }
     curl_easy_cleanup(h);
@@ -217,7 +217,7 @@ app::FormPoster curlFormPoster() {
         if (!result.complete) {
             answer.error = result.error;
         } else if (result.status >= 400) {
-            answer.error = QStringLiteral("HTTP %1").arg(result.status);
+            answer.error = QStringLiteral("Сервер ответил ошибкой HTTP %1").arg(result.status);
         } else {
             answer.ok = true;
             answer.body = std::move(result.body);
@@ -323,7 +323,7 @@ bool FtpClient::open() {
     Session& s = *session_;
     s.handle = curl_easy_init();
     if (!s.handle) {
-        lastError_ = QStringLiteral("curl_easy_init failed");
+        lastError_ = app::curlErrorText(CURLE_FAILED_INIT);
         return false;
     }
     CURL* h = s.handle;
@@ -359,19 +359,20 @@ bool FtpClient::open() {
     if (perform(QStringLiteral("open")) && s.sawLogin)
         return true;
     if (lastError_.isEmpty())
-        lastError_ = QStringLiteral("login failed");
+        lastError_ = QStringLiteral("Не удалось войти на FTP-сервер");
     loggedIn_ = false;
     return false;
 }
 
 bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
     if (!session_ || !loggedIn_) {
-        lastError_ = QStringLiteral("not connected");
+        lastError_ = QStringLiteral("Нет подключения к FTP-серверу");
         return false;
     }
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        lastError_ = file.errorString();
+        lastError_ = QStringLiteral("Не удалось открыть файл для загрузки на FTP: ") + localPath +
+                     QStringLiteral(" (") + file.errorString() + u')';
         return false;
     }
     Session& s = *session_;
@@ -392,7 +393,7 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
 
 bool FtpClient::command(const QByteArray& line) {
     if (!session_ || !loggedIn_) {
-        lastError_ = QStringLiteral("not connected");
+        lastError_ = QStringLiteral("Нет подключения к FTP-серверу");
         return false;
     }
     Session& s = *session_;

@@ -1,8 +1,10 @@
 #include "web/download_file.h"
 
 #include "app/safe_save.h"
+#include "web/image_bytes.h"
 #include "web/url_functions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,10 +18,11 @@ bool acceptedStatus(long status) {
 
 // One attempt: the body streams into the program's safe save (a temporary file beside Path), which
 // replaces Path only at the end, when the body was complete and not empty.
-bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QString& path) {
+bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QString& path, bool imagesOnly) {
     app::SafeSaveFile file(path);
     bool opened = false;
     bool writeFailed = false;
+    QByteArray head; // the first bytes of the body, for telling an image from an error page
     const HttpGetResult result = httpGet(url, http, [&](long status, const char* data, qsizetype size) {
         if (!acceptedStatus(status))
             return false;
@@ -30,13 +33,16 @@ bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QStri
             }
             opened = true;
         }
+        if (imagesOnly && head.size() < kImageSniffBytes)
+            head.append(data, std::min(size, kImageSniffBytes - head.size()));
         if (!file.writeAll(QByteArrayView(data, size))) {
             writeFailed = true;
             return false;
         }
         return true;
     });
-    const bool ok = result.complete && !writeFailed && acceptedStatus(result.status) && result.bytes > 0;
+    const bool ok = result.complete && !writeFailed && acceptedStatus(result.status) && result.bytes > 0 &&
+                    (!imagesOnly || isImageData(head));
     if (!opened)
         return false;
     if (!ok) {
@@ -68,7 +74,7 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
     for (int attempt = 1;; ++attempt) {
         if (options.abort && options.abort->load())
             return false;
-        if (downloadOnce(url, http, Path))
+        if (downloadOnce(url, http, Path, options.imagesOnly))
             return true;
         if (attempt >= ReTryCOUNT)
             return false;

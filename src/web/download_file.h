@@ -16,6 +16,9 @@ struct DownloadOptions {
     TransferLimits limits;
     const std::atomic_bool* abort = nullptr;
     int retryPauseMs = 500;
+    // Only a body whose bytes are an image of a known format counts (isImageData); any other answer
+    // fails the attempt and leaves Path as it was.
+    bool imagesOnly = false;
 };
 
 // Downloads one address into the file Path, with up to ReTryCOUNT attempts (at least one) 500 ms apart.

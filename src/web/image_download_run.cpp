@@ -26,12 +26,15 @@ constexpr int kWatchIntervalMs = 100;
 } // namespace
 
 QString imageDownloadStatusLine(const ImageDownloadCounts& c) {
-    return QStringLiteral("строка: %1/%2   скачано: %3   ошибка: %4   взято из cache: %5")
-        .arg(c.lastRowHandedOut)
-        .arg(c.lastRow)
-        .arg(c.downloaded)
-        .arg(c.failed)
-        .arg(c.fromCache);
+    QString line = QStringLiteral("строка: %1/%2   скачано: %3   ошибка: %4   взято из cache: %5")
+                       .arg(c.lastRowHandedOut)
+                       .arg(c.lastRow)
+                       .arg(c.downloaded)
+                       .arg(c.failed)
+                       .arg(c.fromCache);
+    if (c.notReEncoded > 0)
+        line += QStringLiteral("   не обработано: %1").arg(c.notReEncoded);
+    return line;
 }
 
 QString imageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading) {
@@ -96,7 +99,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     stop_ = false;
     abort_ = false;
     lastHanded_ = 0;
-    downloaded_ = failed_ = fromCache_ = uploaded_ = notUploaded_ = 0;
+    downloaded_ = failed_ = fromCache_ = uploaded_ = notUploaded_ = notReEncoded_ = 0;
     currentIndex_ = settings.startRow;
     maximalIndex_ = app::GETLastCellInSGColumn(source_, settings_.urlColumn);
     LoadF78LLDataArray(cache_, settings.cacheFile, settings.saveCache && settings_.useCache);
@@ -108,6 +111,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     accepting_ = true;
 
     downloadOptions.abort = &abort_;
+    downloadOptions.imagesOnly = true;
     ftpOptions.abort = &abort_;
     const int count = std::clamp(settings.threadCount, kImageDownloadThreadsMin, kImageDownloadThreadsMax);
     activeWorkers_ = count;
@@ -164,6 +168,7 @@ ImageDownloadCounts ImageDownloadRun::counts() const {
     c.fromCache = fromCache_;
     c.uploaded = uploaded_;
     c.notUploaded = notUploaded_;
+    c.notReEncoded = notReEncoded_;
     return c;
 }
 
@@ -178,6 +183,7 @@ void ImageDownloadRun::workerLoop() {
         for (;;) {
             int row = 0;
             QList<PlannedImage> plan;
+            bool keepCell = false; // the cell names no address to download: it stays as it is
             {
                 std::lock_guard guard(lock_);
                 if (maximalIndex_ < currentIndex_ || stop_)
@@ -193,8 +199,12 @@ void ImageDownloadRun::workerLoop() {
                         ? rowFolderName(source_.cellAtColRow(settings_.foldersColumn, row),
                                         settings_.spaceReplacement, settings_.transliterate)
                         : QString();
-                plan = planner.planRow(imageURLsOfCell(urlCell, settings_.inSeparator, settings_.urlPrefix),
-                                       nameText, rowFolder);
+                const QStringList urls = imageURLsOfCell(urlCell, settings_.inSeparator, settings_.urlPrefix);
+                // A local path written by an earlier run (or any other text without an address) is kept:
+                // running again after a stop must not blank the references already written.
+                keepCell = urls.isEmpty();
+                if (!keepCell)
+                    plan = planner.planRow(urls, nameText, rowFolder);
             }
             QString result;
             for (const PlannedImage& item : plan) {
@@ -220,9 +230,13 @@ void ImageDownloadRun::workerLoop() {
                         ++failed_;
                     } else {
                         const QString ext = GETEXTFromFilePath(item.localPath);
-                        if (settings_.recompress && IsItImageExtension(ext))
+                        if (settings_.recompress && IsItImageExtension(ext)) {
+                            bool reEncodeFailed = false;
                             ReCompressDownloadedImage(item.localPath, NormaliseFExtension(ext),
-                                                      settings_.processing);
+                                                      settings_.processing, nullptr, &reEncodeFailed);
+                            if (reEncodeFailed)
+                                ++notReEncoded_;
+                        }
                         const FtpSettings& ftp = settings_.ftp;
                         if (settings_.upload && !ftp.userName.isEmpty() && !ftp.password.isEmpty() &&
                             !ftp.server.isEmpty()) {
@@ -245,6 +259,8 @@ void ImageDownloadRun::workerLoop() {
             }
             if (abort_)
                 break;
+            if (keepCell)
+                continue;
             QMetaObject::invokeMethod(
                 this, [this, row, result] { acceptRow(row, result); }, Qt::QueuedConnection);
         }

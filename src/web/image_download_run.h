@@ -30,6 +30,7 @@ struct ImageDownloadCounts {
     int fromCache = 0;
     int uploaded = 0;
     int notUploaded = 0;
+    int notReEncoded = 0; // downloaded images the re-encoding could not read or write (kept as downloaded)
 };
 
 // "строка: ..." and "ftp ..." lines of the download window.
@@ -120,6 +121,7 @@ private:
     std::atomic_int fromCache_{0};
     std::atomic_int uploaded_{0};
     std::atomic_int notUploaded_{0};
+    std::atomic_int notReEncoded_{0};
 
     std::vector<std::thread> workers_;
     int activeWorkers_ = 0;  // main thread only

@@ -86,13 +86,18 @@ QByteArray encoderFormat(const QString& ext) {
 } // namespace
 
 QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
-                                  const ImageProcessingSettings& settings, bool* ok) {
+                                  const ImageProcessingSettings& settings, bool* ok, bool* failed) {
     if (ok)
         *ok = false;
+    if (failed)
+        *failed = false;
     const QString used = settings.convertToJpg ? QStringLiteral("jpg") : ext;
     const QByteArray format = encoderFormat(used);
     if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
         return used;
+    // From here on every early return is a failure of a type the program does re-encode.
+    if (failed)
+        *failed = true;
     QImageReader reader(FilePath);
     reader.setAutoTransform(false);
     const QImage source = reader.read();
@@ -130,6 +135,8 @@ QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
         return used;
     if (ok)
         *ok = true;
+    if (failed)
+        *failed = false;
     return used;
 }
 

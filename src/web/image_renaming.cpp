@@ -7,8 +7,10 @@
 #include "web/image_file_names.h"
 #include "web/web_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace gridora::web {
 
@@ -17,10 +19,20 @@ QString defaultImagesFolder() {
 }
 
 QString imageRenamingMessage(const ImageRenamingCounts& counts) {
-    return QStringLiteral("Переименовано файлов на диске: ") + QString::number(counts.renamed) +
-           QStringLiteral("\r\nДублей файлов: ") + QString::number(counts.duplicates) +
-           QStringLiteral("\r\nНе найдено файлов: ") + QString::number(counts.notFound) +
-           QStringLiteral(" (удалены из ячеек)");
+    QString message = QStringLiteral("Переименовано файлов на диске: ") + QString::number(counts.renamed) +
+                      QStringLiteral("\r\nДублей файлов: ") + QString::number(counts.duplicates) +
+                      QStringLiteral("\r\nНе найдено файлов: ") + QString::number(counts.notFound) +
+                      QStringLiteral(" (удалены из ячеек)");
+    if (counts.failed > 0) {
+        constexpr qsizetype kListedMax = 20;
+        message += QStringLiteral("\r\nНе удалось переименовать: ") + QString::number(counts.failed) +
+                   QStringLiteral(" (оставлены в ячейках как были):");
+        for (qsizetype i = 0; i < std::min(kListedMax, counts.failures.size()); ++i)
+            message += QStringLiteral("\r\n") + counts.failures[i];
+        if (counts.failures.size() > kListedMax)
+            message += QStringLiteral("\r\n… и еще ") + QString::number(counts.failures.size() - kListedMax);
+    }
+    return message;
 }
 
 QString prepareImagesFolder(QStringView folder) {
@@ -51,12 +63,42 @@ QStringList cellElements(QStringView images, QStringView sep) {
     return parts;
 }
 
+// True when an item names a file: its last part has an extension ("photo.jpg"), unlike a header such as
+// "Картинки".
+bool hasFileExtension(const QString& element) {
+    const qsizetype dot = element.lastIndexOf(u'.');
+    return dot > element.lastIndexOf(u'/') + 1 && dot < element.size() - 1;
+}
+
+// True when `path` lies inside `folder` (a clean path ending in "/"), as written and, for the parts that
+// exist, after links are followed: "..", absolute paths and links cannot lead out of the folder.
+bool insideFolder(const QString& path, const QString& folder, const QString& canonicalFolder) {
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(folder))
+        return false;
+    const QFileInfo info(clean);
+    // The file itself when it exists (a link is followed), else the folder it would be in.
+    QString real = info.exists() ? info.canonicalFilePath() : QFileInfo(info.path()).canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    if (!info.exists())
+        real += u'/' + info.fileName();
+    return real.startsWith(canonicalFolder);
+}
+
 } // namespace
 
 QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
                                        QStringView FolderPath, int MaximalFNLength, bool keepFolders) {
     const QString folder = prepareImagesFolder(FolderPath);
+    const QString cleanFolder = QDir::cleanPath(folder) + u'/';
+    const QString canonicalFolder = QDir(folder).canonicalPath() + u'/';
+    const auto refuse = [this](const QString& item, const QString& why) {
+        ++counts_.failed;
+        counts_.failures.append(item + QStringLiteral(" — ") + why);
+    };
     QString result;
+    bool changed = false; // an item of the cell got a new text or was dropped
     for (const QString& part : cellElements(ImagesStr, Sep)) {
         const QString asWritten = text::ALLSpacesClear(part);
         QString element = asWritten;
@@ -69,6 +111,10 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             element = element.mid(element.lastIndexOf(u'/') + 1);
         if (element.trimmed().isEmpty())
             continue; // an empty item between two separators names no file
+        if (!hasFileExtension(element)) {
+            result = text::StrPlusStr(result, Sep, asWritten);
+            continue;
+        }
 
         const bool absolute = element.size() > 1 && element.at(1) == u':';
         const QString source = (absolute ? element : folder + element).trimmed();
@@ -79,17 +125,29 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
 
         if (const auto handled = handled_.constFind(key); handled != handled_.constEnd()) {
             ++counts_.duplicates;
+            changed = changed || *handled != asWritten;
             result = text::StrPlusStr(result, Sep, *handled);
+            continue;
+        }
+        if (!insideFolder(source, cleanFolder, canonicalFolder)) {
+            refuse(asWritten, QStringLiteral("файл вне папки картинок"));
+            result = text::StrPlusStr(result, Sep, asWritten);
             continue;
         }
         if (sourceFolder.isEmpty() || !QFileInfo(source).isFile()) {
             ++counts_.notFound;
+            changed = true;
             continue;
         }
         QString newName;
         const QString target =
             GETNewLocalImageFNForCopyMoveOperations(source, NameStr, MaximalFNLength, sourceFolder, newName);
         const QString cellText = cellFolder + newName;
+        if (!insideFolder(target, cleanFolder, canonicalFolder)) {
+            refuse(asWritten, QStringLiteral("новое имя вне папки картинок"));
+            result = text::StrPlusStr(result, Sep, asWritten);
+            continue;
+        }
         bool ok = true;
         if (target != source) {
             // A name that differs only in letter case is the same file on some file systems: that rename
@@ -107,6 +165,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         }
         if (!ok) {
             qCWarning(webLog) << "could not rename" << source << "to" << target;
+            refuse(asWritten, QStringLiteral("не удалось переименовать в ") + newName);
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
         }
@@ -115,9 +174,11 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             moved_.emplace_back(source, newName);
         }
         handled_.insert(key, cellText);
+        changed = changed || cellText != asWritten;
         result = text::StrPlusStr(result, Sep, cellText);
     }
-    return result;
+    // A cell whose items all stayed keeps its text to the character (spaces after separators too).
+    return changed ? result : ImagesStr.toString();
 }
 
 ImageRenamingCounts RenameImagesInTable(app::Workspace& workspace, int slot,
@@ -149,9 +210,10 @@ ImageRenamingCounts RenameImagesInTable(app::Workspace& workspace, int slot,
         guard.editTable(
             app::TableExtent::block(column, changes.front().first, column, changes.back().first),
             [&](app::Grid& table) {
+                bool edited = false;
                 for (const auto& [row, text] : changes)
-                    table.setCellAtColRow(column, row, text);
-                return true;
+                    edited = table.setCellAtColRow(column, row, text) || edited;
+                return edited;
             },
             app::SnapshotPolicy::Take);
     }

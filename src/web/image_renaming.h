@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <utility>
 #include <vector>
@@ -39,6 +40,8 @@ struct ImageRenamingCounts {
     int renamed = 0;
     int duplicates = 0;
     int notFound = 0;
+    int failed = 0;       // files that could not be renamed, or lie outside the images folder
+    QStringList failures; // one line for each of them: the item as written and why
 };
 
 // The message shown at the end of a run.
@@ -49,7 +52,10 @@ QString imageRenamingMessage(const ImageRenamingCounts& counts);
 // operations themselves use the path as written, which matters on case-sensitive file systems).
 class ImageRenamer {
 public:
-    // Gives every file of one image cell a new name after NameStr and returns the new cell text.
+    // Gives every file of one image cell a new name after NameStr and returns the new cell text. Only files
+    // inside the folder are touched: an item that leads out of it (through "..", a link or an absolute path)
+    // is refused and counted as failed. An item without a file extension (a header such as "Картинки") names
+    // no file and stays as it is. A cell none of whose items changed is returned exactly as it was.
     QString MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
                              QStringView FolderPath, int MaximalFNLength, bool keepFolders);
 

@@ -3,12 +3,14 @@
 #include "app/xlsx_exchange.h"
 #include "app/xlsx_reader.h"
 #include "csv_test_support.h"
+#include "file_size_limit.h"
 #include "workspace_fixture.h"
 #include "xlsx_workbooks.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace gridora::app;
@@ -326,4 +328,62 @@ TEST(XlsxExport, AStoppedOrEmptyExport) {
     EXPECT_EQ(reader.readRows([&](const XlsxReader::Row&) { return ++rowsRead, true; }, progress),
               XlsxReader::ReadResult::Done);
     EXPECT_EQ(rowsRead, 0);
+}
+
+// A file size limit at several sizes, from below the workbook's own size to just below its sheet's XML:
+// each export fails as a whole and says why, the earlier workbook stays byte-identical and nothing else is
+// left in the folder. libxlsxwriter's temporary files pass the limit first when it lies between the two.
+TEST(XlsxExport, AFileSizeLimitFailsTheWholeExport) {
+    Grid table(6, 3002);
+    for (int r = 1; r <= 3001; ++r)
+        for (int c = 1; c <= 5; ++c)
+            table.setCellAtColRow(
+                c, r, QStringLiteral("Товар %1, свойство %2: чайник электрический").arg(r).arg(c));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("книга.xlsx"));
+    NullProgress progress;
+    const XlsxExportResult first = writeTableToXlsx(table, path, progress);
+    ASSERT_TRUE(first.written) << first.error.toStdString();
+    const QByteArray earlier = readBytes(path);
+    QString output;
+    ASSERT_TRUE(xlsx_workbooks::run(
+        xlsx_workbooks::python(),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, zipfile\n"
+             "print(zipfile.ZipFile(sys.argv[1]).getinfo('xl/worksheets/sheet1.xml').file_size)\n"),
+         path},
+        output))
+        << output.toStdString();
+    const qint64 workbookSize = earlier.size();
+    const qint64 sheetSize = output.trimmed().toLongLong();
+    ASSERT_GT(sheetSize, 2 * workbookSize);
+
+    table.setCellAtColRow(1, 1, QStringLiteral("другая книга"));
+    for (const qint64 limitBytes :
+         {qint64(8192), workbookSize / 2, (workbookSize + sheetSize) / 2, sheetSize - 4096}) {
+        SCOPED_TRACE(limitBytes);
+        XlsxExportResult result;
+        {
+            FileSizeLimit limit{rlim_t(limitBytes)};
+            ASSERT_TRUE(limit.active());
+            result = writeTableToXlsx(table, path, progress);
+        }
+        EXPECT_FALSE(result.written);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_TRUE(result.error.contains(QRegularExpression(QStringLiteral("[а-я]{4}"))))
+            << result.error.toStdString();
+        EXPECT_EQ(readBytes(path), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("книга.xlsx")});
+    }
+    // Without the limit the same export goes through.
+    const XlsxExportResult again = writeTableToXlsx(table, path, progress);
+    ASSERT_TRUE(again.written) << again.error.toStdString();
+    XlsxReader reader;
+    ASSERT_TRUE(reader.open(path));
+    int rows = 0;
+    EXPECT_EQ(reader.readRows([&](const XlsxReader::Row&) { return ++rows, true; }, progress),
+              XlsxReader::ReadResult::Done);
+    EXPECT_EQ(rows, 3001);
 }

@@ -86,9 +86,9 @@ class Handler(BaseHTTPRequestHandler):
             if path == "/fail" or (path == "/flaky" and not flaky["failed"]):
                 flaky["failed"] = True
                 return self.reply(500, "<html>server error</html>")
-            if path != "/slow":
+            if path not in ("/slow", "/slow1"):
                 return self.reply(200, act(fields))
-        time.sleep(3)
+        time.sleep(3 if path == "/slow" else 1)
         with lock:
             return self.reply(200, act(fields))
 

@@ -151,11 +151,17 @@ TEST(XlsxCsvConverter, ARunOverAListOfFiles) {
     EXPECT_EQ(run.written, (QStringList{folder.path(QStringLiteral("КНИГА.csv")),
                                         folder.path(QStringLiteral("КНИГА_1.csv"))}));
     EXPECT_EQ(percents, (QList<int>{20, 40, 60, 80, 100}));
-    ASSERT_EQ(notifier.messages.size(), 2) << notifier.messages.join(" | ").toStdString();
-    EXPECT_TRUE(notifier.messages[0].startsWith(QStringLiteral("Ошибка открытия XLSX файла (")));
-    EXPECT_TRUE(notifier.messages[0].endsWith(QStringLiteral(")!")));
-    EXPECT_TRUE(notifier.messages[1].contains(QStringLiteral("XLSX")));
-    EXPECT_TRUE(notifier.messages[1].contains(QStringLiteral("старая.xls")));
+    // One summary at the end, after the workbooks that followed the failed ones were converted: the count,
+    // then each failed file by its path with the reason, in Russian.
+    ASSERT_EQ(notifier.messages.size(), 1) << notifier.messages.join(" | ").toStdString();
+    const QStringList lines = notifier.messages[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << notifier.messages[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Не удалось преобразовать книг: 2 из 4."));
+    EXPECT_EQ(lines[1], QStringLiteral("Ошибка открытия XLSX файла ") + corrupt +
+                            QStringLiteral(" (файл не является книгой XLSX: файл не является архивом ZIP)!"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Ошибка открытия XLSX файла ") + old))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("XLSX")));
     EXPECT_EQ(csvFilesIn(folder), (QStringList{QStringLiteral("КНИГА.csv"), QStringLiteral("КНИГА_1.csv"),
                                                QStringLiteral("таблица.csv")}));
 
@@ -196,4 +202,28 @@ TEST(XlsxCsvConverter, ALargeWorkbookIsStreamed) {
     EXPECT_EQ(lines[rows - 1],
               QStringLiteral("\"Товар номер %1 с длинным названием\";\"%1\"\r").arg(rows - 1).toUtf8());
     EXPECT_TRUE(lines[rows].isEmpty());
+}
+
+// Many failing workbooks: the summary names the first few and counts the rest.
+TEST(XlsxCsvConverter, ManyFailuresAreSummedUpOnce) {
+    FilesFolder folder;
+    XlsxCsvSettings settings;
+    for (int i = 1; i <= 8; ++i)
+        settings.workbooks.append(
+            folder.write(QStringLiteral("не книга %1.xlsx").arg(i), QByteArray("текст")));
+    const QString made = xlsx_workbooks::made(QStringLiteral("errors"));
+    ASSERT_FALSE(made.isEmpty());
+    settings.workbooks.append(copyInto(folder, made, QStringLiteral("книга.xlsx")));
+    RecordingNotifier notifier;
+    app::NullProgress progress;
+    const files::XlsxCsvRun run = files::convertWorkbooksToCsv(settings, notifier, progress);
+    EXPECT_EQ(run.failed, 8);
+    EXPECT_EQ(run.written, QStringList{folder.path(QStringLiteral("книга.csv"))});
+    ASSERT_EQ(notifier.messages.size(), 1);
+    const QString& summary = notifier.messages[0];
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Не удалось преобразовать книг: 8 из 9.")));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(summary.contains(settings.workbooks[i - 1])) << i;
+    EXPECT_FALSE(summary.contains(settings.workbooks[5]));
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("… и ещё сообщений: 3")));
 }

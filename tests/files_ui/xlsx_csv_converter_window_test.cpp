@@ -54,3 +54,34 @@ TEST(XlsxCsvConverterWindow, ConvertsTheListAndCopiesTheResult) {
     EXPECT_FALSE(w->settings().utf8);
     EXPECT_TRUE(w->workbookList()->count() == 0);
 }
+
+// A workbook that cannot be read does not halt the run on a message box: the next one is converted and
+// one summary at the end names the failed file and why.
+TEST(XlsxCsvConverterWindow, AFailedWorkbookIsSummedUpAtTheEnd) {
+    FileToolsFixture f;
+    f.window.launchers().launcher(QStringLiteral("N10"))->trigger();
+    XlsxCsvConverterWindow* w = f.tools->xlsxCsvConverter();
+    ASSERT_TRUE(w);
+    const QString made = xlsx_workbooks::made(QStringLiteral("errors"));
+    ASSERT_FALSE(made.isEmpty());
+    const QString bad = f.files.path("битая.xlsx");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("не архив");
+    file.close();
+    const QString book = f.files.path("книга.xlsx");
+    ASSERT_TRUE(QFile::copy(made, book));
+    files::XlsxCsvSettings s;
+    s.workbooks = {bad, book};
+    f.tools->setXlsxCsvSettings(s);
+    w->convertButton()->click();
+    ASSERT_EQ(w->resultList()->count(), 1);
+    EXPECT_EQ(w->resultList()->item(0)->text(), f.files.path("книга.csv"));
+    ASSERT_EQ(f.notifier.texts().size(), 1);
+    const QString summary = f.notifier.texts()[0];
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Не удалось преобразовать книг: 1 из 2.")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(bad));
+    EXPECT_TRUE(summary.contains(QStringLiteral("не является архивом ZIP")));
+    EXPECT_FALSE(summary.contains(QStringLiteral("Not a zip")));
+}

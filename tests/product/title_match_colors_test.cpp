@@ -61,8 +61,7 @@ TEST(TitleMatchColors, ColoursBothTitleCellsOfTheDataRowsWithoutMarkingTheTab) {
     }
     EXPECT_EQ(colours.code(7, 1), 5);
     EXPECT_TRUE(workspace.sheet(slot).hasColours());
-    EXPECT_TRUE(workspace.sheet(slot).modified()); // marks are saved with the table
-    markUnmodified(workspace, slot);
+    EXPECT_FALSE(workspace.sheet(slot).modified()); // a CSV file keeps no colour marks
     EXPECT_EQ(colorizeTitleMatches(workspace, slot, 1, 2), 4);
     EXPECT_FALSE(workspace.sheet(slot).modified()); // the same marks again change nothing
 

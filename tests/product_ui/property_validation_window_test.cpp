@@ -1,5 +1,7 @@
 #include "product/ui/property_validation_tool.h"
 
+#include "app/ui/grid_view.h"
+#include "app/ui/sheet_page.h"
 #include "app/ui/tool_launchers.h"
 #include "product_main_window.h"
 #include "project/program_session.h"
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
 
 using namespace gridora;
 using app::MessageAnswer;
@@ -178,4 +182,58 @@ TEST(PropertyValidationWindow, DatabaseTabWorksWithTheScript) {
     // The check's read, the failed load tried twice, then the upload: only the changed entry is sent.
     EXPECT_EQ(server.actions(), (QStringList{"read", "read", "read", "read", "update", "read"}));
     EXPECT_EQ(w->databaseEditor()->toPlainText(), u"Красный|red|алый\nЗелёный|green\nСиний|blue"_qs);
+}
+
+// Keys typed into the window and into the grid while a cloud request waits for a slow server reach
+// neither: the request runs behind a busy state that swallows input, the table stays as it was.
+TEST(PropertyValidationWindow, KeysTypedDuringACloudRequestReachNeitherTheWindowNorTheTable) {
+    PropertyDbServer server;
+    server.reset(u"Синий|blue"_qs);
+    ProductMainWindow main;
+    main.load({{u"Название"_qs, u"Цвет"_qs}, {u"Стол"_qs, u"черное"_qs}});
+    PropertyValidationTool tool(main.window, web::curlFormPoster());
+    product::ui::PropertyValidationSettings s;
+    s.activeTab = PropertyValidationWindow::DatabaseTab;
+    s.scriptUrl = server.url(u"/slow1"_qs);
+    s.column = 2;
+    tool.setSettings(s);
+    PropertyValidationWindow* w = openWindow(main, tool);
+    ASSERT_NE(w, nullptr);
+    app::ui::GridView* view = main.window.activePage()->view();
+    view->selectGridCell(2, 2);
+    markUnmodified(main.ws(), main.ws().activeIndex());
+    const app::Grid before = main.grid();
+
+    bool typed = false;
+    QTimer::singleShot(300, [&] {
+        const auto type = [](QWidget* target) {
+            for (const char16_t c : u"QQQ") {
+                if (!c)
+                    break;
+                QTest::sendKeyEvent(QTest::Press, target, Qt::Key_Q, QString(QChar(c)), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, target, Qt::Key_Q, QString(QChar(c)), Qt::NoModifier);
+            }
+            QTest::keyClick(target, Qt::Key_Return);
+        };
+        type(w->urlEdit());
+        type(w->databaseEditor());
+        type(view);
+        type(main.window.activePage()->editor());
+        typed = true;
+    });
+    main.notifier.answerNext(MessageAnswer::Yes);
+    w->loadCloudDictionaryAsked();
+    EXPECT_TRUE(typed); // the keys came while the request was waiting
+    EXPECT_EQ(w->databaseEditor()->toPlainText(), u"Синий|blue"_qs);
+    EXPECT_EQ(w->urlEdit()->text(), server.url(u"/slow1"_qs));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.grid().rowCount(), before.rowCount());
+    ASSERT_EQ(main.grid().colCount(), before.colCount());
+    for (int row = 1; row < before.rowCount(); ++row)
+        for (int col = 1; col < before.colCount(); ++col)
+            ASSERT_EQ(main.grid().cellAtColRow(col, row), before.cellAtColRow(col, row)) << col << ":" << row;
+    EXPECT_FALSE(main.ws().sheet(main.ws().activeIndex()).modified());
+    // After the wait the window takes keys as before.
+    QTest::keyClicks(w->addEntryEdit(), u"abc"_qs);
+    EXPECT_EQ(w->addEntryEdit()->text(), u"abc"_qs);
 }

@@ -37,7 +37,7 @@ TEST(TitleComparisonWindow, ColoursRowsAndDrawsTheSelectedRowWhileShown) {
     EXPECT_EQ(marks.code(3, 1), 2);
     EXPECT_EQ(marks.code(4, 2), 0);
     EXPECT_EQ(marks.code(1, 1), 0);
-    EXPECT_TRUE(main.ws().sheet(slot).modified()); // marks are saved with the table
+    EXPECT_FALSE(main.ws().sheet(slot).modified()); // a CSV file keeps no colour marks
 
     app::ui::GridView* view = main.window.pageOfSlot(slot)->view();
     view->selectGridCell(3, 3);
@@ -52,4 +52,9 @@ TEST(TitleComparisonWindow, ColoursRowsAndDrawsTheSelectedRowWhileShown) {
     w->helpButton()->click();
     EXPECT_EQ(main.openedHelpPage(), u"title_comparison.html"_qs);
     EXPECT_EQ(w->parentWidget(), &main.window);
+
+    // Exit asks nothing: the colours are no change a save could keep.
+    const qsizetype asked = main.notifier.messages.size();
+    EXPECT_TRUE(main.window.close());
+    EXPECT_EQ(main.notifier.messages.size(), asked);
 }

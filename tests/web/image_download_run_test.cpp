@@ -31,11 +31,17 @@ QByteArray pngBytes(int w, int h) {
     return bytes;
 }
 
+// What the image routes answer: a real image, for a download counts only bytes of a known image format.
+const QByteArray& imageBytes() {
+    static const QByteArray bytes = pngBytes(3, 2);
+    return bytes;
+}
+
 class DownloadRun : public ::testing::Test {
 protected:
     void SetUp() override {
         LoopbackHttpServer::Reply image;
-        image.body = "image:";
+        image.body = imageBytes();
         server.routePrefix("/img/", image);
         LoopbackHttpServer::Reply png;
         png.body = pngBytes(40, 20);
@@ -72,7 +78,7 @@ protected:
     // `count` rows whose images arrive in two pieces `pauseMs` apart; returns the URL cells.
     QStringList setSlowRows(int count, int pauseMs) {
         LoopbackHttpServer::Reply slow;
-        slow.body = "slow";
+        slow.body = imageBytes();
         slow.pieces = 2;
         slow.pauseMs = pauseMs;
         server.routePrefix("/slow/", slow);
@@ -118,7 +124,7 @@ TEST_F(DownloadRun, AThousandRowsWithTenWorkers) {
     for (int i = 0; i < 1000; ++i) {
         const QString expected = QStringLiteral("images/a%1.jpg,images/b%1.png,images/shared.jpg").arg(i);
         ASSERT_EQ(grid().cellAtColRow(3, i + 2), expected) << i;
-        ASSERT_EQ(fileBytes(settings.saveFolder + QStringLiteral("a%1.jpg").arg(i)), "image:");
+        ASSERT_EQ(fileBytes(settings.saveFolder + QStringLiteral("a%1.jpg").arg(i)), imageBytes());
     }
     EXPECT_EQ(QDir(settings.saveFolder).entryList(QDir::Files | QDir::Hidden).size(), 2001);
     EXPECT_TRUE(workspace.sheet(slot).modified());
@@ -137,13 +143,16 @@ TEST_F(DownloadRun, FailedAddressesAreLeftOutAndListed) {
     }
     settings.numberedRenaming = false;
     settings.namesColumn = 4;
-    setUrlCells({url("/img/1.jpg") + u',' + url("/missing/2.jpg"), url("/missing/3.jpg"), "no address here"});
+    setUrlCells({url("/img/1.jpg") + u',' + url("/missing/2.jpg"), url("/missing/3.jpg"), "no address here",
+                 "images/earlier.jpg"});
     setCell(4, 3, "kept");
     settings.threadCount = 1;
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
     EXPECT_EQ(grid().cellAtColRow(3, 3), "");
-    EXPECT_EQ(grid().cellAtColRow(3, 4), "");
+    // A cell without an address (a reference an earlier run wrote, say) stays as it is.
+    EXPECT_EQ(grid().cellAtColRow(3, 4), "no address here");
+    EXPECT_EQ(grid().cellAtColRow(3, 5), "images/earlier.jpg");
     EXPECT_EQ(run.failedUrls(), url("/missing/2.jpg") + "\r\n" + url("/missing/3.jpg") + "\r\n");
     EXPECT_EQ(run.counts().failed, 2);
     // Two attempts per failed address; the image that was there stays, no empty placeholder is left.
@@ -172,14 +181,69 @@ TEST_F(DownloadRun, ReEncodingAndConversion) {
     settings.recompress = true;
     processing.convertToJpg = true;
     processing.width = 10;
-    setUrlCells({url("/png/p.png"), url("/img/not-an-image.webp")});
+    // A PNG cut after its header: taken for an image, but the re-encoding cannot read it.
+    LoopbackHttpServer::Reply broken;
+    broken.body = pngBytes(40, 20).left(40);
+    server.routePrefix("/broken/", broken);
+    setUrlCells({url("/png/p.png"), url("/broken/cut.png")});
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(grid().cellAtColRow(3, 2), "images/p.jpg");
     const QString converted = settings.saveFolder + "p.jpg";
     EXPECT_EQ(QImageReader(converted).format(), "jpeg");
     EXPECT_EQ(QImage(converted).size(), QSize(10, 5));
-    // A file that cannot be read as an image stays as downloaded.
-    EXPECT_EQ(fileBytes(settings.saveFolder + "not-an-image.jpg"), "image:");
+    // A file that cannot be re-encoded stays as downloaded, and is counted.
+    EXPECT_EQ(fileBytes(settings.saveFolder + "cut.jpg"), broken.body);
+    EXPECT_EQ(run.counts().downloaded, 2);
+    EXPECT_EQ(run.counts().notReEncoded, 1);
+    EXPECT_TRUE(imageDownloadStatusLine(run.counts()).endsWith("   не обработано: 1"));
+}
+
+TEST_F(DownloadRun, AnAnswerThatIsNoImageIsAnErrorNeitherSavedNorUploadedNorReferenced) {
+    LoopbackFtpServer ftpServer("shop", "pw");
+    ftp.userName = "shop";
+    ftp.password = "pw";
+    ftp.server = ftpServer.serverText();
+    ftp.passiveMode = true;
+    settings.uploadToFtp = true;
+    settings.threadCount = 1;
+    LoopbackHttpServer::Reply page;
+    page.body = "<html><body>Not found</body></html>\r\n";
+    page.headers = {{"Content-Type", "image/jpeg"}};
+    server.routePrefix("/page/", page);
+    setUrlCells({url("/page/notimage.jpg"), url("/img/good.jpg") + u',' + url("/page/other.png")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "");
+    EXPECT_EQ(grid().cellAtColRow(3, 3), "images/good.jpg");
+    EXPECT_EQ(run.counts().downloaded, 1);
+    EXPECT_EQ(run.counts().failed, 2);
+    EXPECT_EQ(run.counts().uploaded, 1);
+    EXPECT_EQ(run.counts().notUploaded, 0);
+    EXPECT_EQ(run.failedUrls(), url("/page/notimage.jpg") + "\r\n" + url("/page/other.png") + "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(settings.saveFolder + "notimage.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(settings.saveFolder + "other.png"));
+    EXPECT_FALSE(QFileInfo::exists(ftpServer.root() + "/notimage.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(ftpServer.root() + "/good.jpg"));
+}
+
+TEST_F(DownloadRun, RunningAgainAfterAStopKeepsTheReferencesWritten) {
+    const QStringList cells = setSlowRows(12, 150);
+    settings.threadCount = 2;
+    QSignalSpy finished(&run, &ImageDownloadRun::finished);
+    startAndWaitForTheFirstRow();
+    run.stop();
+    ASSERT_TRUE(finished.wait(20000));
+    QStringList written;
+    for (int i = 0; i < 12; ++i)
+        if (grid().cellAtColRow(3, i + 2).startsWith("images/"))
+            written.append(grid().cellAtColRow(3, i + 2));
+    ASSERT_FALSE(written.isEmpty());
+
+    ASSERT_TRUE(runToEnd());
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(grid().cellAtColRow(3, i + 2).startsWith("images/")) << i;
+    for (int i = 0; i < written.size(); ++i)
+        EXPECT_EQ(grid().cellAtColRow(3, i + 2), written[i]);
+    EXPECT_EQ(run.counts().failed, 0);
 }
 
 TEST_F(DownloadRun, TheCacheFileCarriesReferencesToTheNextRun) {
@@ -287,8 +351,8 @@ TEST_F(DownloadRun, UploadsEveryDownloadedFile) {
     setCell(4, 2, "cat");
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(run.counts().uploaded, 2);
-    EXPECT_EQ(fileBytes(ftpServer.root() + "/www/img/cat/1.jpg"), "image:");
-    EXPECT_EQ(fileBytes(ftpServer.root() + "/www/img/Untitled/2.jpg"), "image:");
+    EXPECT_EQ(fileBytes(ftpServer.root() + "/www/img/cat/1.jpg"), imageBytes());
+    EXPECT_EQ(fileBytes(ftpServer.root() + "/www/img/Untitled/2.jpg"), imageBytes());
 
     // Without a password nothing is uploaded or counted.
     ftp.password.clear();
@@ -299,7 +363,7 @@ TEST_F(DownloadRun, UploadsEveryDownloadedFile) {
 }
 
 TEST(DownloadStatus, Lines) {
-    ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1};
+    ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1, 0};
     EXPECT_EQ(imageDownloadStatusLine(c), "строка: 12/40   скачано: 20   ошибка: 2   взято из cache: 3");
     EXPECT_EQ(imageDownloadFtpStatusLine(c, true), "ftp   uploaded: 5   ошибка: 1");
     EXPECT_EQ(imageDownloadFtpStatusLine(c, false), "ftp   (upload не включен)");

@@ -5,6 +5,7 @@
 #include "workspace_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -111,6 +112,61 @@ TEST_F(ImageRenaming, AFileAlreadyBearingItsNameStaysAndBusyTabIsRefused) {
     ScriptedNotifier refused;
     RenameImagesInTable(workspace, slot, settings, refused);
     EXPECT_EQ(refused.texts(), QStringList{app::kTableBusyMessage});
+}
+
+TEST_F(ImageRenaming, NothingOutsideTheFolderIsTouchedAndAHeaderIsNoFileName) {
+    const QString outside = dir.path() + "/home/";
+    QDir().mkpath(outside);
+    for (const QString name : {"notes.txt", "secret.txt", "linked.jpg", "pic.jpg"})
+        ASSERT_TRUE(writeFileBytes(outside + name, name.toUtf8()));
+    ASSERT_TRUE(QFile::link(outside + "linked.jpg", folder + "link.jpg"));
+    ASSERT_TRUE(QFile::link(outside, folder + "out"));
+    makeFiles({"a.jpg"});
+    putRows({{"Название", "", "Картинки"},
+             {"Куртка", "", "../home/notes.txt"},
+             {"Стол", "", "a.jpg,../home/secret.txt"},
+             {"Стул", "", "link.jpg,out/pic.jpg"}});
+    settings.startRow = 1;
+    settings.keepFolders = true;
+    const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier);
+    EXPECT_EQ(counts.renamed, 1);
+    EXPECT_EQ(counts.notFound, 0);
+    EXPECT_EQ(counts.failed, 4);
+    EXPECT_EQ(cell(3, 1), "Картинки");
+    EXPECT_EQ(cell(3, 2), "../home/notes.txt");
+    EXPECT_EQ(cell(3, 3), "Stol.jpg,../home/secret.txt");
+    EXPECT_EQ(cell(3, 4), "link.jpg,out/pic.jpg");
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files, QDir::Name),
+              (QStringList{"linked.jpg", "notes.txt", "pic.jpg", "secret.txt"}));
+    EXPECT_TRUE(QFileInfo(folder + "link.jpg").isSymLink());
+    ASSERT_EQ(notifier.texts().size(), 1);
+    EXPECT_TRUE(notifier.texts()[0].endsWith(
+        "\r\nНе удалось переименовать: 4 (оставлены в ячейках как были):\r\n"
+        "../home/notes.txt — файл вне папки картинок\r\n../home/secret.txt — файл вне папки картинок\r\n"
+        "link.jpg — файл вне папки картинок\r\nout/pic.jpg — файл вне папки картинок"))
+        << notifier.texts()[0].toStdString();
+}
+
+TEST_F(ImageRenaming, FailedRenamesAreListedAndLeaveTheTabUnmodified) {
+    // A new name longer than a file system allows fails whoever runs the program (root too).
+    const QString longExtension = "." + QString(250, u'x');
+    makeFiles({"a" + longExtension, "b" + longExtension, "c" + longExtension});
+    putRows({{"h", "", "h"},
+             {"Куртка", "", "a" + longExtension + ", b" + longExtension},
+             {"Куртка", "", "c" + longExtension}});
+    markUnmodified(workspace, slot);
+    const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier);
+    EXPECT_EQ(counts.renamed, 0);
+    EXPECT_EQ(counts.failed, 3);
+    EXPECT_EQ(cell(3, 2), "a" + longExtension + ", b" + longExtension);
+    EXPECT_EQ(cell(3, 3), "c" + longExtension);
+    EXPECT_FALSE(workspace.sheet(slot).modified());
+    EXPECT_EQ(filesOnDisk().size(), 3);
+    ASSERT_EQ(notifier.texts().size(), 1);
+    EXPECT_TRUE(
+        notifier.texts()[0].contains("\r\nНе удалось переименовать: 3 (оставлены в ячейках как были):\r\na" +
+                                     longExtension + " — не удалось переименовать в Kurtka" + longExtension))
+        << notifier.texts()[0].toStdString();
 }
 
 } // namespace

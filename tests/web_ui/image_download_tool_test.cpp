@@ -1,5 +1,6 @@
 #include "web/ui/image_download_tool.h"
 
+#include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
@@ -13,14 +14,19 @@
 #include "web/ui/image_processing_window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
@@ -105,7 +111,12 @@ TEST(ImageDownloadTool, SettingsTravelThroughProjectFilesBeforeAndAfterTheWindow
 TEST(ImageDownloadTool, ARunFromTheWindow) {
     LoopbackHttpServer server;
     LoopbackHttpServer::Reply image;
-    image.body = "img";
+    // Real image bytes: an answer that is no image would count as an error.
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QBuffer buffer(&image.body);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
     image.pieces = 2;
     image.pauseMs = 50;
     server.routePrefix("/img/", image);
@@ -210,8 +221,41 @@ TEST(ImageDownloadTool, FtpWindowTestsItsFields) {
     s.server = "127.0.0.1[PORT]1"; // nothing listens there
     ftp.setSettings(s);
     ftp.testButton()->click();
-    EXPECT_NE(w.notifier.texts().last(), kFtpConnectedMessage);
+    EXPECT_TRUE(w.notifier.texts().last().startsWith(u"Не удалось подключиться к серверу ("_qs))
+        << w.notifier.texts().last().toStdString();
     EXPECT_TRUE(ftp.testButton()->isEnabled());
+
+    // A server that never greets: the test waits for its time-out on a worker thread, and keys typed
+    // meanwhile reach neither the window's fields nor the table.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    ftp.testLimits.stallTimeoutSec = 1;
+    s.server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.serverPort());
+    ftp.setSettings(s);
+    QWidget* view = w.window.activePage()->view();
+    const QString cellBefore = w.grid().cellAtColRow(1, 1);
+    bool typed = false;
+    QTimer::singleShot(200, [&] {
+        QList<QWidget*> targets{view};
+        for (QLineEdit* field : ftp.findChildren<QLineEdit*>())
+            targets.append(field);
+        for (QWidget* target : targets) {
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_Q, QStringLiteral("Q"), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_Q, QStringLiteral("Q"), Qt::NoModifier);
+            QTest::keyClick(target, Qt::Key_Return);
+        }
+        typed = true;
+    });
+    ftp.testButton()->click();
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(w.notifier.texts().last().startsWith(u"Время ожидания ответа сервера истекло ("_qs))
+        << w.notifier.texts().last().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ftp.settings().userName, "user");
+    EXPECT_EQ(ftp.settings().password, "");
+    EXPECT_EQ(w.grid().cellAtColRow(1, 1), cellBefore);
+    EXPECT_FALSE(w.window.workspace().activeSheet()->modified());
+    EXPECT_TRUE(ftp.isVisible());
 
     LoopbackFtpServer server("shop", "pw");
     s.server = server.serverText();

@@ -1,6 +1,7 @@
 #include "product/ui/property_validation_window.h"
 
 #include "app/notifier.h"
+#include "app/ui/busy_state.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/memo_text.h"
@@ -9,6 +10,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,7 +26,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace gridora::product::ui {
@@ -52,10 +53,10 @@ const QString kPdbfFilter = QStringLiteral("Properties Database File (*.pdbf)");
 PropertyValidationWindow::PropertyValidationWindow(app::ui::MainWindow& mainWindow, LocalPropertySets& sets,
                                                    app::FormPoster poster)
     : QDialog(&mainWindow), mainWindow_(mainWindow), sets_(sets),
-      cloud_(std::make_unique<CloudPropertyDatabase>(std::move(poster), mainWindow.notifier(), [](int ms) {
-          QCoreApplication::processEvents();
-          QThread::msleep(ulong(ms));
-      })) {
+      // Every request and pause of the cloud database waits in the busy state: the window keeps painting,
+      // and keys typed meanwhile reach neither this window nor the table.
+      cloud_(std::make_unique<CloudPropertyDatabase>(app::ui::posterBehindBusyState(std::move(poster)),
+                                                     mainWindow.notifier(), &app::ui::pauseBehindBusyState)) {
     setWindowTitle(QStringLiteral("Валидация свойств товаров"));
     setModal(false);
 
@@ -258,7 +259,7 @@ void PropertyValidationWindow::setControlsEnabled(bool enabled) {
              deleteEntryButton_, addEntryButton_, uploadButton_, searchEdit_, urlEdit_, deleteEntryEdit_})
         w->setEnabled(enabled);
     if (!enabled)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PropertyValidationWindow::runCommand(PropertyCommand command) {
@@ -437,7 +438,7 @@ bool PropertyValidationWindow::loadCloudDictionary(bool silent) {
     cloud_->setUrl(urlEdit_->text());
     const int top = databaseEditor_->verticalScrollBar()->value();
     databaseEditor_->setEnabled(false);
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QString data;
     const bool ok = cloud_->LoadDataBase(silent, data);
     // A failed load leaves the editor as it was: its text is the user's dictionary, not a place for errors.
@@ -502,7 +503,7 @@ void PropertyValidationWindow::uploadCloudDictionary() {
         uploadCaption_->setStyleSheet(colour ? QStringLiteral("color: %1").arg(QLatin1String(colour))
                                              : QString());
         uploadCaption_->setText(step.caption);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     std::optional<QString> reloaded;
     cloud_->uploadDictionary(newData, progress, &reloaded);

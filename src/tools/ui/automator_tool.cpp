@@ -57,8 +57,11 @@ void AutomatorTool::showWindow() {
 
 void AutomatorTool::showBuilder() {
     if (!builder_) {
-        builder_ = new AutomatorBuilderWindow(&mainWindow_);
-        mainWindow_.adoptToolWindow(*builder_);
+        // Owned by the automator it opens from, so that it stays above it.
+        if (!window_)
+            showWindow();
+        builder_ = new AutomatorBuilderWindow(window_);
+        app::ui::adoptToolWindow(*window_, *builder_);
         connect(builder_, &AutomatorBuilderWindow::actionAdded, this, [this](const QString& line) {
             showWindow();
             window_->appendLine(line);

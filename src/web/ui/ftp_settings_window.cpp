@@ -1,9 +1,9 @@
 #include "web/ui/ftp_settings_window.h"
 
 #include "app/notifier.h"
+#include "app/ui/busy_state.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,8 +58,10 @@ void FtpSettingsWindow::testConnection() {
         return;
     }
     test_->setEnabled(false);
-    QCoreApplication::processEvents();
-    const QString message = testFtpConnection(s, testLimits);
+    QString message;
+    // The connection is tried on a worker thread; keys and clicks meanwhile are swallowed.
+    const TransferLimits limits = testLimits;
+    app::ui::runBehindBusyState([&message, &s, limits] { message = testFtpConnection(s, limits); });
     notifier_.show(message,
                    message == kFtpConnectedMessage ? app::MessageKind::Information : app::MessageKind::Error);
     test_->setEnabled(true);

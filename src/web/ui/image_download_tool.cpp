@@ -67,6 +67,9 @@ void ImageDownloadTool::showWindow() {
         window_ = new ImageDownloadWindow(
             mainWindow_, [this] { return ftpSettings(); }, [this] { return processingSettings(); },
             &mainWindow_);
+        // Owned and kept above the main window like every tool window, so that its stop button stays in
+        // sight during a run.
+        mainWindow_.adoptToolWindow(*window_);
         window_->setSettings(settings_);
         connect(window_, &ImageDownloadWindow::ftpSettingsRequested, this, &ImageDownloadTool::showFtpWindow);
         connect(window_, &ImageDownloadWindow::processingSettingsRequested, this,
