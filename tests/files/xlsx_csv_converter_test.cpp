@@ -2,6 +2,7 @@
 
 #include "../app/csv_test_support.h"
 #include "../app/xlsx_workbooks.h"
+#include "file_size_limit.h"
 #include "files_test_support.h"
 #include "text/cp1251_codec.h"
 
@@ -257,4 +258,26 @@ TEST(XlsxCsvConverter, ManyFailuresAreSummedUpOnce) {
         EXPECT_TRUE(summary.contains(settings.workbooks[i - 1])) << i;
     EXPECT_FALSE(summary.contains(settings.workbooks[5]));
     EXPECT_TRUE(summary.endsWith(QStringLiteral("… и ещё сообщений: 3")));
+}
+
+// A CSV that cannot be written (a file size limit standing in for a full disk): the message names the CSV
+// and says why in Russian, and no partial file is left.
+TEST(XlsxCsvConverter, AFailedWriteNamesTheFileAndTheReason) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("big"), {QStringLiteral("20000")});
+    ASSERT_FALSE(made.isEmpty());
+    FilesFolder folder;
+    const QString workbook = copyInto(folder, made, QStringLiteral("big.xlsx"));
+    RecordingNotifier notifier;
+    Converted c;
+    {
+        FileSizeLimit limit{rlim_t(64) << 10};
+        ASSERT_TRUE(limit.active());
+        c = convert(workbook, {}, notifier);
+    }
+    EXPECT_EQ(c.outcome, XlsxCsvOutcome::Failed);
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(notifier.messages[0], QStringLiteral("Не удалось сохранить файл ") +
+                                        folder.path(QStringLiteral("big.csv")) +
+                                        QStringLiteral(" (файл слишком большой)!"));
+    EXPECT_TRUE(csvFilesIn(folder).isEmpty());
 }
