@@ -1,5 +1,6 @@
 #include "app/xls_reader.h"
 
+#include "app/xls_formula_cells.h"
 #include "text/number_format.h"
 
 #include <freexl.h>
@@ -98,6 +99,7 @@ bool XlsReader::open(const QString& path) {
                 dateMode == FREEXL_BIFF_DATEMODE_1904;
     lastRow_ = int(rows);
     lastColumn_ = int(columns);
+    formulaCells_ = readXlsFormulaCells(path, date1904_);
     return true;
 }
 
@@ -161,7 +163,9 @@ XlsReader::ReadResult XlsReader::readRows(const RowHandler& handler, ProgressSin
                 text = timeText(cell.value.text_value);
                 break;
             default:
-                continue;
+                // FreeXL keeps no formula results and no boolean or error cells: read from the records.
+                text = formulaCells_.value(xlsFormulaCellKey(r, c));
+                break;
             }
             if (text.isEmpty())
                 continue;
@@ -187,7 +191,18 @@ bool WorkbookReader::open(const QString& path) {
         return xls_->open(path);
     }
     xlsx_ = std::make_unique<XlsxReader>();
-    return xlsx_->open(path);
+    if (xlsx_->open(path))
+        return true;
+    if (!xlsx_->isLegacyXls())
+        return false;
+    // An old binary workbook under an ".xlsx" name: read as what it is. When that fails too, what the
+    // XLSX reader said (an old-format book) stays the message.
+    auto xls = std::make_unique<XlsReader>();
+    if (!xls->open(path))
+        return false;
+    xlsx_.reset();
+    xls_ = std::move(xls);
+    return true;
 }
 
 QString WorkbookReader::errorText() const {

@@ -3,6 +3,7 @@
 #include "app/progress.h"
 #include "app/xlsx_reader.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -11,8 +12,9 @@ namespace gridora::app {
 // Reads the first worksheet of an old binary workbook (".xls", BIFF5 to BIFF8) with FreeXL and gives its
 // rows exactly as XlsxReader gives a worksheet's: numbers in the program's number format, dates as
 // "dd.MM.yyyy" (with " hh:mm:ss" when they carry a time of day), a time alone as "hh:mm:ss", texts with CR
-// LF between lines. FreeXL keeps no formula results and no boolean cells: those cells read as empty.
-// FreeXL loads the whole sheet when opening (a BIFF sheet holds at most 65,536 rows of 256 columns).
+// LF between lines; booleans "ИСТИНА"/"ЛОЖЬ" and errors by their code. FreeXL keeps no formula results and
+// no boolean or error cells: those are read from the workbook's records (readXlsFormulaCells). FreeXL
+// loads the whole sheet when opening (a BIFF sheet holds at most 65,536 rows of 256 columns).
 class XlsReader {
 public:
     using Row = XlsxReader::Row;
@@ -43,12 +45,14 @@ private:
 
     const void* handle_ = nullptr;
     bool date1904_ = false;
+    QHash<quint64, QString> formulaCells_;
     QString error_;
     int lastRow_ = 0;
     int lastColumn_ = 0;
 };
 
-// The reader of a workbook chosen by its file name: ".xls" through XlsReader, anything else as XLSX.
+// The reader of a workbook chosen by its file name: ".xls" through XlsReader, anything else as XLSX (and an
+// old binary workbook that carries an ".xlsx" name through XlsReader after all).
 class WorkbookReader {
 public:
     using Row = XlsxReader::Row;

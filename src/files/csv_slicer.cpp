@@ -1,6 +1,7 @@
 #include "files/csv_slicer.h"
 
 #include "app/safe_save.h"
+#include "app/system_error_text.h"
 #include "files/csv_table_reader.h"
 #include "text/cp1251_codec.h"
 
@@ -110,7 +111,7 @@ public:
         path_ = path;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            notifier_.show(file.errorString(), app::MessageKind::Error);
+            notifier_.show(app::fileErrorText(file, app::FileAccess::Reading), app::MessageKind::Error);
             out_.failed = true;
             return out_;
         }
@@ -136,7 +137,7 @@ public:
             bool readFailed = false;
             const QByteArray got = ReadPortion(file, block, '"', wasRead, &readFailed);
             if (readFailed) {
-                notifier_.show(file.errorString(), app::MessageKind::Error);
+                notifier_.show(app::fileErrorText(file, app::FileAccess::Reading), app::MessageKind::Error);
                 return failRun();
             }
             buf.append(got);

@@ -19,8 +19,9 @@ namespace {
 constexpr qsizetype kFlushBytes = 1 << 20;
 
 QString openFailedMessage(const QString& path, const QString& why) {
-    return QStringLiteral("Ошибка открытия XLSX файла ") + path + QStringLiteral(" (") + why +
-           QStringLiteral(")!");
+    return (app::isXlsFileName(path) ? QStringLiteral("Ошибка открытия XLS файла ")
+                                     : QStringLiteral("Ошибка открытия XLSX файла ")) +
+           path + QStringLiteral(" (") + why + QStringLiteral(")!");
 }
 
 QString saveFailedMessage(const QString& path, const QString& why) {

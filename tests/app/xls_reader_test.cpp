@@ -1,4 +1,5 @@
 #include "app/workspace.h"
+#include "app/xls_formula_cells.h"
 #include "app/xls_reader.h"
 #include "app/xlsx_exchange.h"
 #include "csv_test_support.h"
@@ -6,6 +7,7 @@
 #include "xlsx_workbooks.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,7 +43,7 @@ TEST(XlsReader, CellsReadAsTheWorkbookReaderOfXlsxGivesThem) {
               XlsxReader::ReadResult::Done);
     ASSERT_EQ(rows.size(), 40);
     EXPECT_EQ(reader.lastRow(), 40);
-    EXPECT_EQ(reader.lastColumn(), 8);
+    EXPECT_EQ(reader.lastColumn(), 9);
     EXPECT_EQ(rows[0].texts.first(), QStringLiteral("Название"));
     // Whole and fractional numbers, a date, a date with a time, a time; the empty G and H are left out.
     EXPECT_EQ(rows[1].columns, (QList<int>{1, 2, 3, 4, 5, 6}));
@@ -51,15 +53,101 @@ TEST(XlsReader, CellsReadAsTheWorkbookReaderOfXlsxGivesThem) {
                            QStringLiteral("01.01.2020 01:00:07"), QStringLiteral("07:01:13")}));
     // Lines inside a cell are joined by CR LF; a date with a time of midnight is a date alone.
     EXPECT_EQ(rows[3].texts.last(), QStringLiteral("строка 3\r\nвторая строка"));
+    EXPECT_EQ(rows[2].texts.last(), QStringLiteral("Товар!")); // a text formula's result
     EXPECT_EQ(XlsReader::dateText("2024-02-29"), QStringLiteral("29.02.2024"));
     EXPECT_EQ(XlsReader::dateText("2024-02-29 00:00:00"), QStringLiteral("29.02.2024"));
     EXPECT_EQ(XlsReader::dateText("2024-02-29 10:00:01"), QStringLiteral("29.02.2024 10:00:01"));
+
+    // The same book under an ".xlsx" name is read as what it is.
+    QTemporaryDir dir;
+    const QString renamed = dir.filePath(QStringLiteral("выгрузка.xlsx"));
+    ASSERT_TRUE(QFile::copy(xls, renamed));
+    WorkbookReader misnamed;
+    ASSERT_TRUE(misnamed.open(renamed)) << misnamed.errorText().toStdString();
+    int misnamedRows = 0;
+    EXPECT_EQ(misnamed.readRows(
+                  [&](const XlsxReader::Row& row) {
+                      EXPECT_EQ(row.texts, rows[misnamedRows].texts);
+                      return ++misnamedRows > 0;
+                  },
+                  progress),
+              XlsxReader::ReadResult::Done);
+    EXPECT_EQ(misnamedRows, 40);
 
     // A handler that says stop stops.
     int seen = 0;
     EXPECT_EQ(reader.readRows([&](const XlsxReader::Row&) { return ++seen < 3; }, progress),
               XlsxReader::ReadResult::Stopped);
     EXPECT_EQ(seen, 3);
+}
+
+// Formula results, booleans and dates of the "mixed" sheet, saved by LibreOffice as .xls (where it writes
+// booleans as formulas) and as .xlsx: the two read the same.
+TEST(XlsReader, FormulaResultsAndBooleansReadAsFromTheSameSheetSavedAsXlsx) {
+    auto cells = [](const QString& path) {
+        WorkbookReader reader;
+        EXPECT_TRUE(reader.open(path)) << reader.errorText().toStdString();
+        QMap<std::pair<int, int>, QString> out;
+        NullProgress progress;
+        reader.readRows(
+            [&](const XlsxReader::Row& row) {
+                for (int i = 0; i < row.columns.size(); ++i)
+                    if (!row.texts[i].isEmpty())
+                        out.insert({row.number, row.columns[i]}, row.texts[i]);
+                return true;
+            },
+            progress);
+        return out;
+    };
+    QMap<std::pair<int, int>, QString> fromXls;
+    // error cells, then the mixed sheet
+    for (const QString& mode : {QStringLiteral("errors"), QStringLiteral("mixed")}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString made = xlsx_workbooks::made(mode);
+        ASSERT_FALSE(made.isEmpty());
+        const QString xls = xlsx_workbooks::convertedByLibreOffice(made, QStringLiteral("xls"));
+        if (xls.isEmpty() && !::testing::Test::HasFailure())
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+        ASSERT_FALSE(xls.isEmpty());
+        const QString xlsx = xlsx_workbooks::convertedByLibreOffice(xls, QStringLiteral("xlsx"));
+        ASSERT_FALSE(xlsx.isEmpty());
+        fromXls = cells(xls);
+        // LibreOffice writes the error cells of an XLSX it saves as "#N/A": those compare with the book made.
+        EXPECT_EQ(fromXls, cells(mode == QStringLiteral("errors") ? made : xlsx));
+        EXPECT_FALSE(fromXls.isEmpty());
+    }
+    EXPECT_EQ(fromXls.value({2, 5}), QStringLiteral("ИСТИНА"));
+    EXPECT_EQ(fromXls.value({3, 5}), QStringLiteral("ЛОЖЬ"));
+    EXPECT_EQ(fromXls.value({3, 6}), QStringLiteral("7")); // =B2*2
+    EXPECT_EQ(fromXls.value({3, 4}), QStringLiteral("15.03.2024 13:45:30"));
+}
+
+// The record scan reads cut and damaged workbooks without reading past what it holds (the sanitizer pass
+// watches this one).
+TEST(XlsReader, TheRecordScanSurvivesCutAndDamagedWorkbooks) {
+    const QString xls = typedXls(40);
+    if (xls.isEmpty() && !::testing::Test::HasFailure())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    ASSERT_FALSE(xls.isEmpty());
+    QFile source(xls);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    EXPECT_EQ(readXlsFormulaCells(xls, false).value(xlsFormulaCellKey(2, 8)), QStringLiteral("Товар!"));
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath(QStringLiteral("d.xls"));
+    quint32 seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes = whole.left(round % 2 ? whole.size() : qsizetype(whole.size()) * round / 200);
+        for (int flip = 0; flip < 8 && !bytes.isEmpty(); ++flip) {
+            seed = seed * 1103515245u + 12345u;
+            bytes[qsizetype(seed % quint32(bytes.size()))] = char(seed >> 24);
+        }
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        readXlsFormulaCells(damaged, round % 3 == 0); // any result, no fault
+    }
 }
 
 TEST(XlsReader, FilesThatAreNoWorkbooksAreSaid) {

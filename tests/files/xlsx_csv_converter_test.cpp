@@ -2,6 +2,7 @@
 
 #include "../app/csv_test_support.h"
 #include "../app/xlsx_workbooks.h"
+#include "file_size_limit.h"
 #include "files_test_support.h"
 #include "text/cp1251_codec.h"
 
@@ -183,16 +184,16 @@ TEST(XlsxCsvConverter, ARunOverAListOfFiles) {
                                         folder.path(QStringLiteral("КНИГА_1.csv"))}));
     EXPECT_EQ(percents, (QList<int>{20, 40, 60, 80, 100}));
     // One summary at the end, after the workbooks that followed the failed ones were converted: the count,
-    // then each failed file by its path with the reason, in Russian.
+    // then each failed file by its path with the reason, in Russian. An ".xls" that is no workbook is read
+    // (and refused) as an old-format one.
     ASSERT_EQ(notifier.messages.size(), 1) << notifier.messages.join(" | ").toStdString();
     const QStringList lines = notifier.messages[0].split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3) << notifier.messages[0].toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Не удалось преобразовать книг: 2 из 4."));
     EXPECT_EQ(lines[1], QStringLiteral("Ошибка открытия XLSX файла ") + corrupt +
                             QStringLiteral(" (файл не является книгой XLSX: файл не является архивом ZIP)!"));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Ошибка открытия XLSX файла ") + old))
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Ошибка открытия XLS файла ") + old))
         << lines[2].toStdString();
-    EXPECT_TRUE(lines[2].contains(QStringLiteral("XLSX")));
     EXPECT_EQ(csvFilesIn(folder), (QStringList{QStringLiteral("КНИГА.csv"), QStringLiteral("КНИГА_1.csv"),
                                                QStringLiteral("таблица.csv")}));
 
@@ -257,4 +258,26 @@ TEST(XlsxCsvConverter, ManyFailuresAreSummedUpOnce) {
         EXPECT_TRUE(summary.contains(settings.workbooks[i - 1])) << i;
     EXPECT_FALSE(summary.contains(settings.workbooks[5]));
     EXPECT_TRUE(summary.endsWith(QStringLiteral("… и ещё сообщений: 3")));
+}
+
+// A CSV that cannot be written (a file size limit standing in for a full disk): the message names the CSV
+// and says why in Russian, and no partial file is left.
+TEST(XlsxCsvConverter, AFailedWriteNamesTheFileAndTheReason) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("big"), {QStringLiteral("20000")});
+    ASSERT_FALSE(made.isEmpty());
+    FilesFolder folder;
+    const QString workbook = copyInto(folder, made, QStringLiteral("big.xlsx"));
+    RecordingNotifier notifier;
+    Converted c;
+    {
+        FileSizeLimit limit{rlim_t(64) << 10};
+        ASSERT_TRUE(limit.active());
+        c = convert(workbook, {}, notifier);
+    }
+    EXPECT_EQ(c.outcome, XlsxCsvOutcome::Failed);
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(notifier.messages[0], QStringLiteral("Не удалось сохранить файл ") +
+                                        folder.path(QStringLiteral("big.csv")) +
+                                        QStringLiteral(" (файл слишком большой)!"));
+    EXPECT_TRUE(csvFilesIn(folder).isEmpty());
 }
