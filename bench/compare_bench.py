@@ -43,6 +43,20 @@ with open(sys.argv[2], 'w', newline='', encoding='utf-8') as f:
 """
 
 
+PYTHON_WORDS = """import collections, csv, re, sys
+# The same word rule: runs of letters and digits, lower case, "ё" as "е".
+word = re.compile(r'[0-9a-zа-яё]+')
+counter = collections.Counter()
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    rows = csv.reader(f, delimiter=';')
+    next(rows)
+    for row in rows:
+        if len(row) > 2:
+            counter.update(w.replace('ё', 'е') for w in word.findall(row[2].lower()))
+print(len(counter))
+"""
+
+
 def run(cmd, cpus, stdout=subprocess.PIPE):
     """Wall seconds, peak resident MB (10^6 bytes, the unit the file sizes are given in), CPU seconds
     (user + system) and standard output of one process bound to `cpus`."""
@@ -152,6 +166,28 @@ def main():
             figures = json.loads(out)
             print("| %s | GRIDORA (load + run) | %d | %.2f | %.2f | %.2f | %.0f | %.0f | %s |" % (
                 size, threads, wall, cpu, figures["rules_s"], figures["cells_per_s"], peak, load_average()))
+            sys.stdout.flush()
+
+    print()
+    print("| size | product tool | tool | threads | wall s | CPU s | inside s | peak MB | result | load avg |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for size in args.sizes.split(","):
+        path = os.path.join(args.data, "products_%s.csv" % size)
+        for threads, cpus in thread_sets:
+            wall, peak, cpu, out = run([timing, "words", path], cpus)
+            figures = json.loads(out)
+            print("| %s | word frequency, titles | GRIDORA (load + count) | %d | %.2f | %.2f | %.2f | %.0f | %d entries | %s |" % (
+                size, threads, wall, cpu, figures["words_s"], peak, figures["entries"], load_average()))
+            sys.stdout.flush()
+        wall, peak, cpu, out = run(["/usr/bin/python3", "-c", PYTHON_WORDS, path], "0")
+        print("| %s | word frequency, titles | Python Counter | 1 | %.2f | %.2f | | %.0f | %s entries | %s |" % (
+            size, wall, cpu, peak, out.strip(), load_average()))
+        for threads, cpus in thread_sets:
+            wall, peak, cpu, out = run([timing, "duplicates", path], cpus)
+            figures = json.loads(out)
+            print("| %s | duplicate finder, titles | GRIDORA (load + words + match) | %d | %.2f | %.2f | %.2f + %.2f | %.0f | %d matched | %s |" % (
+                size, threads, wall, cpu, figures["words_s"], figures["match_s"], peak, figures["matched"],
+                load_average()))
             sys.stdout.flush()
 
     if not args.no_profile and shutil.which("perf"):

@@ -24,7 +24,7 @@ app::Grid titleGrid(int count) {
     app::Grid grid(4, count + 2);
     for (int i = 0; i < count; ++i) {
         grid.setCellAtColRow(3, i + 2, titles[i]);
-        grid.setCellAtColRow(2, i + 2, titles[(i * 7919) % count]);
+        grid.setCellAtColRow(2, i + 2, titles[int(qint64(i) * 7919 % count)]);
     }
     return grid;
 }
@@ -56,6 +56,8 @@ BENCHMARK(BM_DuplicateMatchAllPairs)
     ->Arg(20000)
     ->Arg(50000)
     ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -133,6 +135,7 @@ void BM_WordFrequency(benchmark::State& state) {
 BENCHMARK(BM_WordFrequency)
     ->Args({100000, int(WordSplitMode::Words)})
     ->Args({100000, int(WordSplitMode::WholeValues)})
+    ->Args({1000000, int(WordSplitMode::Words)})
     ->Unit(benchmark::kMillisecond);
 
 void BM_CharacteristicsToColumns(benchmark::State& state) {

@@ -8,6 +8,9 @@
 //   table_timing rules FILE [RULES]  open it, then run the 20-line rule set (or the rule text RULES)
 //                                 over the title (3) and description (12) columns through the
 //                                 search-replace run
+//   table_timing words FILE       open it, then count the words of the title column (3)
+//   table_timing duplicates FILE  open it, then read the titles (column 3), build their words and match
+//                                 them in the duplicate finder
 // Threads: one per core the process may use (bind it with taskset to use fewer).
 #include "app/csv_file_load.h"
 #include "app/csv_writer.h"
@@ -17,6 +20,8 @@
 #include "app/safe_save.h"
 #include "app/thread_team.h"
 #include "app/workspace.h"
+#include "product/duplicate_finder.h"
+#include "product/word_frequency.h"
 #include "tools/rule_set_run.h"
 
 #include <QCoreApplication>
@@ -43,7 +48,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: table_timing load|save|resave|rules FILE [OUT | RULES]\n");
+        std::fprintf(stderr,
+                     "usage: table_timing load|save|resave|rules|words|duplicates FILE [OUT | RULES]\n");
         return 2;
     }
     const QString mode = args.at(1);
@@ -112,6 +118,26 @@ int main(int argc, char** argv) {
         const double cells = 2.0 * (lastRow - 1);
         std::printf(", \"rules_s\": %.3f, \"cells\": %.0f, \"cells_per_s\": %.0f, \"changed\": %d",
                     runSeconds, cells, cells / runSeconds, outcome.changedCells);
+    } else if (mode == QLatin1String("words")) {
+        timer.restart();
+        const product::WordFrequencyResult result =
+            product::UPDateWordsData(grid, {3, 2, 3, grid.rowCount() - 1}, {}, progress);
+        std::printf(", \"words_s\": %.3f, \"entries\": %lld", seconds(timer),
+                    static_cast<long long>(result.entries.size()));
+    } else if (mode == QLatin1String("duplicates")) {
+        timer.restart();
+        product::DuplicateFinder finder;
+        const product::DuplicateFinderSettings settings;
+        finder.readTitles(grid, slot, settings);
+        finder.BuildF52WordsDataArray(settings);
+        const double wordsSeconds = seconds(timer);
+        timer.restart();
+        finder.ColorizeListBox1(progress);
+        int matched = 0;
+        for (const product::DuplicateTitle& t : finder.titles())
+            matched += t.code != 0;
+        std::printf(", \"titles\": %d, \"words_s\": %.3f, \"match_s\": %.3f, \"matched\": %d",
+                    finder.titleCount(), wordsSeconds, seconds(timer), matched);
     }
     std::printf("}\n");
     return 0;

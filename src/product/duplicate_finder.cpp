@@ -4,18 +4,13 @@
 #include "app/notifier.h"
 #include "app/progress.h"
 #include "app/workspace.h"
+#include "product/duplicate_matching.h"
 #include "product/title_chars.h"
 #include "product/title_words.h"
 #include "text/letter_classes.h"
 #include "text/string_core.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
-#include <thread>
 
 namespace gridora::product {
 
@@ -47,12 +42,6 @@ void addKeepLines(QSet<QString>& keep, const QString& text) {
 
 bool hasRussianLetter(QStringView word) {
     return std::any_of(word.begin(), word.end(), [](QChar c) { return text::isRusLetterChar(c); });
-}
-
-// Pairs of the matching loop are counted as work, so the gauge moves evenly although early titles
-// have many more later partners than late ones.
-qint64 laterPartners(int index, int count) {
-    return qint64(count - 1 - index);
 }
 
 } // namespace
@@ -176,116 +165,29 @@ bool DuplicateFinder::ColorizeListBox1(app::ProgressSink& progress) {
         return true;
     }
 
-    // Inverted index: for every word the titles (not marked as duplicates) that hold it, in title order.
-    const size_t vocabulary = size_t(wordIds_.size());
-    std::vector<int> postingStart(vocabulary + 1, 0);
+    TitleWordTable table;
+    table.vocabulary = int(wordIds_.size());
+    table.start.reserve(size_t(n) + 1);
+    table.totals.reserve(size_t(n));
+    table.skip.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const Words& words = words_[size_t(i)];
+        for (const auto& [id, count] : words.counts) {
+            table.ids.push_back(id);
+            table.counts.push_back(count);
+        }
+        table.start.push_back(int(table.ids.size()));
+        table.totals.push_back(words.total);
+        table.skip.push_back(char(titles_[i].code == kDuplicateMarkCode));
+    }
+    std::vector<int> codes;
+    const bool completed = matchTitleCodes(table, codes, [&](int done) {
+        progress.setPercent(int(qint64(done) * 100 / n));
+        return !progress.stopped();
+    });
     for (int i = 0; i < n; ++i)
         if (titles_[i].code != kDuplicateMarkCode)
-            for (const auto& [id, count] : words_[size_t(i)].counts)
-                ++postingStart[size_t(id) + 1];
-    for (size_t w = 0; w < vocabulary; ++w)
-        postingStart[w + 1] += postingStart[w];
-    std::vector<int> postings(size_t(postingStart.back()));
-    {
-        std::vector<int> fill(postingStart.begin(), postingStart.end() - 1);
-        for (int i = 0; i < n; ++i)
-            if (titles_[i].code != kDuplicateMarkCode)
-                for (const auto& [id, count] : words_[size_t(i)].counts)
-                    postings[size_t(fill[size_t(id)]++)] = i;
-    }
-
-    std::vector<int> totals(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        totals[size_t(i)] = words_[size_t(i)].total;
-
-    // Each thread takes the next few titles and pairs each with the later titles that share a word with
-    // it: c adds up as the shared words' posting lists are walked. A pair sharing no word has code 0,
-    // so only pairs that meet in some posting list are looked at.
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, n / 256));
-    std::vector<std::vector<std::uint8_t>> best(size_t(threads), std::vector<std::uint8_t>(size_t(n), 0));
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    std::atomic<qint64> pairsDone{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = threads;
-    const int chunk = std::clamp(n / (threads * 64), 1, 64);
-
-    auto work = [&](int part) {
-        std::vector<std::uint8_t>& codes = best[size_t(part)];
-        std::vector<int> shared(size_t(n), 0);
-        std::vector<int> touched;
-        while (!stop.load(std::memory_order_relaxed)) {
-            const int from = next.fetch_add(chunk);
-            if (from >= n)
-                break;
-            const int to = std::min(n, from + chunk);
-            qint64 pairs = 0;
-            for (int i = from; i < to; ++i) {
-                pairs += laterPartners(i, n);
-                if (titles_[i].code == kDuplicateMarkCode)
-                    continue;
-                for (const auto& [id, count] : words_[size_t(i)].counts) {
-                    const int* b = postings.data() + postingStart[size_t(id)];
-                    const int* e = postings.data() + postingStart[size_t(id) + 1];
-                    for (b = std::upper_bound(b, e, i); b != e; ++b) {
-                        if (shared[size_t(*b)] == 0)
-                            touched.push_back(*b);
-                        shared[size_t(*b)] += count;
-                    }
-                }
-                const int na = totals[size_t(i)];
-                for (int j : touched) {
-                    const int code = pairMatchCode(shared[size_t(j)], na, totals[size_t(j)]);
-                    shared[size_t(j)] = 0;
-                    if (code == 0)
-                        continue;
-                    if (codes[size_t(i)] == 0 || codes[size_t(i)] > code)
-                        codes[size_t(i)] = std::uint8_t(code);
-                    if (codes[size_t(j)] == 0 || codes[size_t(j)] > code)
-                        codes[size_t(j)] = std::uint8_t(code);
-                }
-                touched.clear();
-            }
-            pairsDone.fetch_add(pairs, std::memory_order_relaxed);
-        }
-        std::lock_guard lock(mutex);
-        --running;
-        finished.notify_all();
-    };
-
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back(work, t);
-    // The calling thread only reports progress and passes a stop on to the workers.
-    const qint64 totalPairs = qint64(n) * (n - 1) / 2;
-    {
-        std::unique_lock lock(mutex);
-        while (running > 0) {
-            finished.wait_for(lock, std::chrono::milliseconds(50));
-            if (running == 0)
-                break;
-            lock.unlock();
-            progress.setPercent(int(pairsDone.load() * 100 / std::max<qint64>(1, totalPairs)));
-            if (progress.stopped())
-                stop.store(true);
-            lock.lock();
-        }
-    }
-    for (std::thread& w : workers)
-        w.join();
-
-    for (int i = 0; i < n; ++i) {
-        if (titles_[i].code == kDuplicateMarkCode)
-            continue;
-        int code = 0;
-        for (const auto& codes : best)
-            if (codes[size_t(i)] != 0 && (code == 0 || codes[size_t(i)] < code))
-                code = codes[size_t(i)];
-        titles_[i].code = code;
-    }
-    const bool completed = !stop.load();
+            titles_[i].code = codes[size_t(i)];
     progress.setPercent(100);
     progress.finish();
     return completed;
@@ -372,6 +274,21 @@ void DuplicateFinder::F52AddDup(int DupRow, int ParentRow) {
         target = find([&](const DuplicateGroup& g) { return g.parent == ParentRow; });
     if (target == groups_.size())
         groups_.append(DuplicateGroup{ParentRow, {}});
+    if (groups_[target].parent == DupRow) {
+        // ParentRow is a duplicate in the group DupRow leads: the group changes leader instead of being
+        // folded into itself (which would drop it whole). ParentRow leads, DupRow joins as a duplicate.
+        DuplicateGroup& group = groups_[target];
+        group.duplicates.removeOne(ParentRow);
+        group.duplicates.append(DupRow);
+        group.parent = ParentRow;
+        for (DuplicateTitle& t : titles_) {
+            if (t.row == DupRow)
+                t.code = kDuplicateMarkCode;
+            else if (t.row == ParentRow)
+                t.code = 0;
+        }
+        return;
+    }
     groups_[target].duplicates.append(DupRow);
     // The duplicates of a group that DupRow led move over, and that group is dropped at once, so no row
     // is ever filed under a group that is no longer shown.

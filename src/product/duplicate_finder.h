@@ -107,8 +107,8 @@ public:
                     quint64 revision = 0);
     // Rebuilds every title's comparison words.
     void BuildF52WordsDataArray(const DuplicateFinderSettings& settings);
-    // Matches every pair of titles on all cores and gives each title its strongest code ("Перекрасить").
-    // Returns false when stopped; the codes of the pairs done stay.
+    // Gives each title the strongest code of its pairs with the other titles, on all cores
+    // ("Перекрасить"). Returns false when stopped; the titles done keep their codes.
     bool ColorizeListBox1(app::ProgressSink& progress);
 
     int slot() const { return slot_; }

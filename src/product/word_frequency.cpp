@@ -5,79 +5,244 @@
 #include "product/title_chars.h"
 #include "product/title_words.h"
 #include "text/string_core.h"
+#include "text/utf8_lossless.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace gridora::product {
 
 namespace {
 
-bool passesFilter(const QString& entry, bool onlyRussian) {
+bool passesFilter(QStringView entry, bool onlyRussian) {
     return !onlyRussian || ISOnlyRUSCharsInString(entry);
 }
 
-QString lowerNoYo(QStringView piece) {
-    QString out = text::lowerCaseUnits(piece);
-    for (QChar& c : out)
-        c = foldYo(c);
-    return out;
+// The piece lowered by unit with "ё" as "е", in the counter's scratch buffer.
+QStringView lowerNoYo(QStringView piece, WordCounter& counter) {
+    std::u16string& out = counter.scratch();
+    out.resize(size_t(piece.size()));
+    for (qsizetype k = 0; k < piece.size(); ++k)
+        out[size_t(k)] = foldYo(QChar(text::lowerUnit(piece[k].unicode()))).unicode();
+    return QStringView(out.data(), piece.size());
 }
 
-void chopFinalDot(QString& entry) {
-    if (entry.endsWith(QLatin1Char('.')))
-        entry.chop(1);
+QStringView chopFinalDot(QStringView entry) {
+    return entry.endsWith(QLatin1Char('.')) ? entry.chopped(1) : entry;
 }
 
-bool continuesWord2(QChar c) {
-    return isTitleWordChar(c) || c == u'-' || c == u'_' || c == u'+' || c == u'.';
+// isTitleWordChar for every UTF-16 unit, worked out once.
+class WordCharTable {
+public:
+    WordCharTable() {
+        for (int u = 0; u < 0x10000; ++u)
+            if (isTitleWordChar(QChar(char16_t(u))))
+                bits_[size_t(u) >> 6] |= quint64(1) << (u & 63);
+    }
+    bool operator()(QChar c) const { return (bits_[c.unicode() >> 6] >> (c.unicode() & 63)) & 1; }
+
+private:
+    std::array<quint64, 1024> bits_{};
+};
+
+const WordCharTable& wordChars() {
+    static const WordCharTable table;
+    return table;
 }
 
-template <typename Continues>
-void scanWords(QStringView text, bool onlyRussian, bool chopDot, Continues continues, WordCounter& counter) {
+// Words run over word characters; in the second way of splitting also over "-", "_", "+" and ".".
+void scanWords(QStringView text, bool onlyRussian, bool words2, WordCounter& counter) {
+    const WordCharTable& isWordChar = wordChars();
+    auto continues = [&](QChar c) {
+        return isWordChar(c) || (words2 && (c == u'-' || c == u'_' || c == u'+' || c == u'.'));
+    };
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!isTitleWordChar(text[i])) {
+        if (!isWordChar(text[i])) {
             ++i;
             continue;
         }
         qsizetype end = i + 1;
         while (end < n && continues(text[end]))
             ++end;
-        QString word = lowerNoYo(text.mid(i, end - i));
+        QStringView word = lowerNoYo(text.mid(i, end - i), counter);
         i = end;
-        if (chopDot)
-            chopFinalDot(word);
+        if (words2)
+            word = chopFinalDot(word);
         if (!word.isEmpty() && passesFilter(word, onlyRussian))
             counter.add(word);
     }
 }
 
+// Cuts the cells of rows [from, to) of the selection's columns into entries.
+class RowCounter {
+public:
+    RowCounter(const app::Grid& grid, int left, int right, const WordFrequencySettings& settings,
+               const QString& separator)
+        : grid_(grid), left_(left), right_(right), settings_(settings), separator_(separator),
+          separatorBreaks_(separator.contains(QLatin1Char('\r')) || separator.contains(QLatin1Char('\n'))) {}
+
+    void countRow(int row, WordCounter& counter) {
+        const app::GridRow& cells = grid_.row(row);
+        for (int col = left_; col <= right_; ++col) {
+            const QByteArrayView utf8 = cells.utf8(col - 1);
+            if (utf8.isEmpty())
+                continue;
+            const QStringView cell = decode(utf8);
+            switch (settings_.mode) {
+            case WordSplitMode::Words:
+                ExtractF43WordsData(cell, settings_.onlyRussian, counter);
+                break;
+            case WordSplitMode::Words2:
+                ExtractF43WordsData2(cell, settings_.onlyRussian, counter);
+                break;
+            case WordSplitMode::Separated:
+                // A cell's lines may end in a lone LF when it came from elsewhere.
+                if (separatorBreaks_)
+                    ExtractF43WordsData3(text::lineBreaksToCrLf(cell), separator_, settings_.onlyRussian,
+                                         counter);
+                else
+                    ExtractF43WordsData3(cell, separator_, settings_.onlyRussian, counter);
+                break;
+            case WordSplitMode::WholeValues: {
+                const QStringView entry = lowerByUnit(text::ClearStringTails(cell), counter);
+                if (!entry.isEmpty() && passesFilter(entry, settings_.onlyRussian))
+                    counter.add(entry);
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    // The cell's text as GridRow::text() gives it, decoded into a buffer kept from cell to cell.
+    QStringView decode(QByteArrayView utf8) {
+        // Stored surrogates (0xED) and a leading byte-order mark need the lossless decoder.
+        if (utf8.startsWith("\xEF\xBB\xBF") || utf8.contains('\xED')) {
+            special_ = text::fromUtf8Lossless(utf8);
+            return special_;
+        }
+        // Every UTF-8 byte gives at most one UTF-16 unit.
+        if (buffer_.size() < size_t(utf8.size()))
+            buffer_.resize(size_t(utf8.size()));
+        // ASCII and two-byte sequences (Latin and Cyrillic letters) inline; a cell with anything else
+        // goes through Qt's decoder.
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+        const auto* e = p + utf8.size();
+        QChar* out = buffer_.data();
+        while (p != e) {
+            if (*p < 0x80) {
+                *out++ = QChar(*p++);
+            } else if (*p >= 0xC2 && *p <= 0xDF && e - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                *out++ = QChar(char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)));
+                p += 2;
+            } else {
+                const QChar* end = decoder_.appendToBuffer(buffer_.data(), utf8);
+                return QStringView(buffer_.data(), end - buffer_.data());
+            }
+        }
+        return QStringView(buffer_.data(), out - buffer_.data());
+    }
+
+    static QStringView lowerByUnit(QStringView text, WordCounter& counter) {
+        std::u16string& out = counter.scratch();
+        out.resize(size_t(text.size()));
+        for (qsizetype k = 0; k < text.size(); ++k)
+            out[size_t(k)] = text::lowerUnit(text[k].unicode());
+        return QStringView(out.data(), text.size());
+    }
+
+    const app::Grid& grid_;
+    int left_;
+    int right_;
+    const WordFrequencySettings& settings_;
+    const QString& separator_;
+    bool separatorBreaks_;
+    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    std::vector<QChar> buffer_;
+    QString special_;
+};
+
+// Below this many cells one thread counts; above, each thread counts a run of rows and the counters
+// are added up in row order, which keeps the order of first occurrence.
+constexpr qint64 kCellsPerThread = 20000;
+
 } // namespace
 
-void WordCounter::add(const QString& entry) {
-    auto it = index_.find(entry);
-    if (it != index_.end()) {
-        ++entries_[it.value()].count;
-        return;
+void WordCounter::add(QStringView entry, int count, quint32 hash) {
+    if (slots_.empty())
+        rehash(4096);
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        Slot& s = slots_[slot];
+        if (s.entry < 0) {
+            s = {hash, int(entries_.size())};
+            entries_.push_back({qsizetype(text_.size()), int(entry.size()), count});
+            hashes_.push_back(hash);
+            text_.append(reinterpret_cast<const char16_t*>(entry.utf16()), size_t(entry.size()));
+            if (entries_.size() * 2 > slots_.size())
+                rehash(slots_.size() * 2);
+            return;
+        }
+        if (s.hash == hash) {
+            Entry& e = entries_[size_t(s.entry)];
+            if (e.length == entry.size() &&
+                std::equal(entry.begin(), entry.end(), text_.begin() + e.offset,
+                           [](QChar a, char16_t b) { return a.unicode() == b; })) {
+                e.count += count;
+                return;
+            }
+        }
     }
-    index_.insert(entry, int(entries_.size()));
-    entries_.append({entry, 1});
+}
+
+void WordCounter::rehash(size_t slotCount) {
+    slots_.assign(slotCount, Slot{});
+    const size_t mask = slotCount - 1;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        size_t slot = hashes_[i] & mask;
+        while (slots_[slot].entry >= 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = {hashes_[i], int(i)};
+    }
+}
+
+void WordCounter::addAll(const WordCounter& later) {
+    // Sized once for both tables' entries.
+    size_t slotCount = std::max<size_t>(slots_.size(), 4096);
+    while (slotCount < (entries_.size() + later.entries_.size()) * 2)
+        slotCount *= 2;
+    if (slotCount != slots_.size())
+        rehash(slotCount);
+    for (size_t i = 0; i < later.entries_.size(); ++i)
+        add(later.textOf(later.entries_[i]), later.entries_[i].count, later.hashes_[i]);
 }
 
 QList<WordCount> WordCounter::listing() const {
-    QList<WordCount> list = entries_;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const WordCount& a, const WordCount& b) { return a.count > b.count; });
+    std::vector<int> order(entries_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return entries_[size_t(a)].count > entries_[size_t(b)].count; });
+    QList<WordCount> list;
+    list.reserve(qsizetype(order.size()));
+    for (int i : order)
+        list.append({textOf(entries_[size_t(i)]).toString(), entries_[size_t(i)].count});
     return list;
 }
 
 void ExtractF43WordsData(QStringView Title1, bool onlyRussian, WordCounter& counter) {
-    scanWords(Title1, onlyRussian, false, isTitleWordChar, counter);
+    scanWords(Title1, onlyRussian, false, counter);
 }
 
 void ExtractF43WordsData2(QStringView Title1, bool onlyRussian, WordCounter& counter) {
-    scanWords(Title1, onlyRussian, true, continuesWord2, counter);
+    scanWords(Title1, onlyRussian, true, counter);
 }
 
 void ExtractF43WordsData3(QStringView Title1, QStringView PhrasesSep, bool onlyRussian,
@@ -89,8 +254,7 @@ void ExtractF43WordsData3(QStringView Title1, QStringView PhrasesSep, bool onlyR
         qsizetype at = Title1.indexOf(PhrasesSep, from);
         if (at < 0)
             at = Title1.size();
-        QString piece = lowerNoYo(Title1.mid(from, at - from));
-        chopFinalDot(piece);
+        const QStringView piece = chopFinalDot(lowerNoYo(Title1.mid(from, at - from), counter));
         if (!piece.isEmpty() && passesFilter(piece, onlyRussian))
             counter.add(piece);
         from = at + PhrasesSep.size();
@@ -105,45 +269,62 @@ WordFrequencyResult UPDateWordsData(const app::Grid& grid, const app::GridSelect
     WordCounter counter;
     QString separator = settings.separator.isEmpty() ? QStringLiteral(",") : settings.separator;
     separator.replace(QLatin1String("{br}"), QLatin1String("\r\n"));
-    const bool separatorBreaks =
-        separator.contains(QLatin1Char('\r')) || separator.contains(QLatin1Char('\n'));
 
     if (!selection.isEmpty()) {
         const int top = std::max(1, selection.top);
         const int bottom = std::min(grid.rowCount() - 1, selection.bottom);
         const int left = std::max(1, selection.left);
         const int right = std::min(grid.colCount() - 1, selection.right);
-        app::ProgressTicker ticker(progress, bottom - top + 1, 64);
-        for (int row = top; row <= bottom; ++row) {
-            if (!ticker.tick(row - top)) {
-                result.stopped = true;
-                break;
-            }
-            const app::GridRow& cells = grid.row(row);
-            for (int col = left; col <= right; ++col) {
-                if (cells.cellIsEmpty(col - 1))
-                    continue;
-                const QString cell = cells.text(col - 1);
-                switch (settings.mode) {
-                case WordSplitMode::Words:
-                    ExtractF43WordsData(cell, settings.onlyRussian, counter);
-                    break;
-                case WordSplitMode::Words2:
-                    ExtractF43WordsData2(cell, settings.onlyRussian, counter);
-                    break;
-                case WordSplitMode::Separated:
-                    // A cell's lines may end in a lone LF when it came from elsewhere.
-                    ExtractF43WordsData3(separatorBreaks ? text::lineBreaksToCrLf(cell) : cell, separator,
-                                         settings.onlyRussian, counter);
-                    break;
-                case WordSplitMode::WholeValues: {
-                    const QString entry = text::lowerCaseUnits(text::ClearStringTails(cell));
-                    if (!entry.isEmpty() && passesFilter(entry, settings.onlyRussian))
-                        counter.add(entry);
+        const int rows = std::max(0, bottom - top + 1);
+        const qint64 cells = qint64(rows) * std::max(0, right - left + 1);
+        const int threads = int(std::clamp<qint64>(cells / kCellsPerThread, 1,
+                                                   std::max(1u, std::thread::hardware_concurrency())));
+        if (threads == 1) {
+            RowCounter rowCounter(grid, left, right, settings, separator);
+            app::ProgressTicker ticker(progress, rows, 64);
+            for (int row = top; row <= bottom; ++row) {
+                if (!ticker.tick(row - top)) {
+                    result.stopped = true;
                     break;
                 }
+                rowCounter.countRow(row, counter);
+            }
+        } else {
+            std::vector<WordCounter> counters;
+            counters.resize(size_t(threads));
+            std::atomic<int> done{0};
+            std::atomic<bool> stop{false};
+            std::atomic<int> running{threads};
+            auto work = [&](int part) {
+                RowCounter rowCounter(grid, left, right, settings, separator);
+                const int from = top + int(qint64(rows) * part / threads);
+                const int to = top + int(qint64(rows) * (part + 1) / threads);
+                for (int row = from; row < to; ++row) {
+                    if ((row & 255) == 0) {
+                        if (stop.load(std::memory_order_relaxed))
+                            break;
+                        done.fetch_add(256, std::memory_order_relaxed);
+                    }
+                    rowCounter.countRow(row, counters[size_t(part)]);
+                }
+                running.fetch_sub(1);
+            };
+            std::vector<std::thread> workers;
+            for (int t = 0; t < threads; ++t)
+                workers.emplace_back(work, t);
+            while (running.load() > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                progress.setPercent(int(std::min<qint64>(done.load(), rows) * 100 / rows));
+                if (progress.stopped()) {
+                    stop.store(true);
+                    result.stopped = true;
                 }
             }
+            for (std::thread& w : workers)
+                w.join();
+            counter = std::move(counters[0]);
+            for (size_t t = 1; t < counters.size(); ++t)
+                counter.addAll(counters[t]);
         }
     }
     result.entries = counter.listing();

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+#include <vector>
+
 namespace gridora::app {
 class ProgressSink;
 }
@@ -36,15 +39,47 @@ struct WordCount {
 };
 
 // Counts entries by a hash; lists them from the most frequent down, earlier-counted first among equals.
+// The entries' texts live in one buffer and the table of slots is open-addressed, so counting a word
+// that was seen before allocates nothing.
 class WordCounter {
 public:
-    void add(const QString& entry);
+    void add(QStringView entry) { add(entry, 1, hashOf(entry)); }
+    // Adds the entries of a counter that counted later text, in its order of first occurrence.
+    void addAll(const WordCounter& later);
     QList<WordCount> listing() const;
-    bool isEmpty() const { return entries_.isEmpty(); }
+    bool isEmpty() const { return entries_.empty(); }
+    int size() const { return int(entries_.size()); }
+    // A buffer the split functions lower words into before counting them.
+    std::u16string& scratch() { return scratch_; }
 
 private:
-    QHash<QString, int> index_;
-    QList<WordCount> entries_; // in order of first occurrence
+    struct Entry {
+        qsizetype offset = 0;
+        int length = 0;
+        int count = 0;
+    };
+    // A slot of the table: the entry's hash beside its index, so that a probe passing other entries
+    // reads no entry.
+    struct Slot {
+        quint32 hash = 0;
+        int entry = -1;
+    };
+    // FNV-1a over the UTF-16 units: entries are short, and Qt's string hash costs more than the table.
+    static quint32 hashOf(QStringView entry) {
+        quint32 h = 2166136261u;
+        for (QChar c : entry)
+            h = (h ^ c.unicode()) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    QStringView textOf(const Entry& e) const { return QStringView(text_.data() + e.offset, e.length); }
+    void add(QStringView entry, int count, quint32 hash);
+    void rehash(size_t slotCount);
+
+    std::u16string text_;
+    std::vector<Entry> entries_; // in order of first occurrence
+    std::vector<quint32> hashes_;
+    std::vector<Slot> slots_; // a power of two long, at most half full
+    std::u16string scratch_;
 };
 
 // The entries of one text for each split mode, added to the counter. With onlyRussian an entry enters

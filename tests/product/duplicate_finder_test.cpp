@@ -9,6 +9,8 @@
 #include "workspace_fixture.h"
 
 #include <QRandomGenerator>
+#include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace gridora;
@@ -155,26 +157,8 @@ TEST(DuplicateFinder, LatinOnlyKeepsLatinWordsDigitsAndTheKeepList) {
     EXPECT_EQ(nb, 6);
 }
 
-TEST(DuplicateFinder, MatchingOnAllCoresAgreesWithComparingEveryPair) {
-    const QStringList vocabulary = {u"стол"_qs,    u"дуб"_qs,     u"120"_qs,   u"140"_qs,
-                                    u"светлый"_qs, u"венге"_qs,   u"Milan"_qs, u"кресло"_qs,
-                                    u"диван"_qs,   u"угловой"_qs, u"серый"_qs, u"шкаф"_qs};
-    QRandomGenerator random(38);
-    QStringList titles;
-    for (int i = 0; i < 1500; ++i) {
-        QStringList words;
-        const int count = int(random.bounded(0, 7));
-        for (int w = 0; w < count; ++w)
-            words.append(vocabulary[int(random.bounded(int(vocabulary.size())))]);
-        titles.append(words.isEmpty() ? u"—"_qs : words.join(QLatin1Char(' ')));
-    }
-    DuplicateFinder finder = matched(titles);
-    // some titles already marked as duplicates take no part
-    finder.F52AddDup(finder.title(7).row, finder.title(3).row);
-    finder.F52AddDup(finder.title(100).row, finder.title(3).row);
-    app::NullProgress progress;
-    EXPECT_TRUE(finder.ColorizeListBox1(progress));
-
+// The codes of comparing every pair of titles, the earlier one's words counted in the later one.
+QList<int> everyPairCodes(const DuplicateFinder& finder) {
     const int n = finder.titleCount();
     QList<int> expected(n, 0);
     for (int i = 0; i < n; ++i) {
@@ -197,7 +181,108 @@ TEST(DuplicateFinder, MatchingOnAllCoresAgreesWithComparingEveryPair) {
                 expected[j] = code;
         }
     }
-    EXPECT_EQ(codes(finder), expected);
+    return expected;
+}
+
+// Titles drawn from a small vocabulary: every word frequent, repeats, one-word and wordless titles.
+QStringList smallVocabularyTitles(int count, quint32 seed) {
+    const QStringList vocabulary = {u"стол"_qs,    u"дуб"_qs,     u"120"_qs,   u"140"_qs,
+                                    u"светлый"_qs, u"венге"_qs,   u"Milan"_qs, u"кресло"_qs,
+                                    u"диван"_qs,   u"угловой"_qs, u"серый"_qs, u"шкаф"_qs};
+    QRandomGenerator random(seed);
+    QStringList titles;
+    for (int i = 0; i < count; ++i) {
+        QStringList words;
+        const int wordCount = int(random.bounded(0, 12));
+        for (int w = 0; w < wordCount; ++w)
+            words.append(vocabulary[int(random.bounded(int(vocabulary.size())))]);
+        titles.append(words.isEmpty() ? u"—"_qs : words.join(QLatin1Char(' ')));
+    }
+    return titles;
+}
+
+// Shop titles as the product generator of the benchmarks writes them: noun, brand, model, SKU, colour;
+// some repeat a word or are cut to a word or two.
+QStringList shopTitles(int count, quint32 seed) {
+    const QStringList brands = {u"Apple"_qs, u"Samsung"_qs, u"Xiaomi"_qs,
+                                u"Bosch"_qs, u"Philips"_qs, u"Tefal"_qs};
+    const QStringList nouns = {u"Смартфон"_qs,   u"Чайник электрический"_qs, u"Пылесос"_qs,
+                               u"Кабель USB"_qs, u"Чехол для телефона"_qs,   u"Фен"_qs};
+    const QStringList colours = {u"черный"_qs, u"белый"_qs, u"красный"_qs, u"ёлочный"_qs};
+    const QStringList models = {u"Pro"_qs, u"Max"_qs, u"Lite"_qs, u"X"_qs};
+    QRandomGenerator random(seed);
+    auto pick = [&random](const QStringList& list) { return list[int(random.bounded(int(list.size())))]; };
+    QStringList titles;
+    for (int i = 0; i < count; ++i) {
+        const QString brand = pick(brands);
+        QString title = pick(nouns) + u' ' + brand + u' ' + pick(models) + u' ' +
+                        QString::number(random.bounded(1, 6)) + u' ' + brand.left(3).toUpper() + u'-' +
+                        QString::number(random.bounded(100, 140)) + u", "_qs + pick(colours);
+        switch (random.bounded(8)) {
+        case 0:
+            title += u' ' + brand; // a repeated word
+            break;
+        case 1:
+            title = brand;
+            break;
+        case 2:
+            title = pick(nouns);
+            break;
+        case 3:
+            title = u"USB-кабель USB "_qs + pick(colours) + u' ' + pick(colours);
+            break;
+        default:
+            break;
+        }
+        titles.append(title);
+    }
+    return titles;
+}
+
+// Long titles sharing one frequent word, then a title repeating it among rare words, then a two-word
+// title whose word count equals the repeated word's count in the earlier title.
+QStringList repeatedWordTitles() {
+    QStringList titles;
+    for (int k = 0; k < 6; ++k) {
+        QStringList words{u"кресло"_qs};
+        for (int w = 0; w < 7; ++w)
+            words.append(u"слово"_qs + QString::number(k * 10 + w));
+        titles.append(words.join(u' '));
+    }
+    titles.append(u"кресло кресло дуб венге орех клен бук ясень сосна ольха"_qs);
+    titles.append(u"кресло пуф"_qs);
+    return titles;
+}
+
+TEST(DuplicateFinder, MatchingOnAllCoresAgreesWithComparingEveryPair) {
+    struct Case {
+        QStringList titles;
+        bool latinOnly;
+    };
+    const Case cases[] = {
+        {smallVocabularyTitles(1500, 38), false},
+        {shopTitles(2500, 7), false},
+        {shopTitles(1200, 8), true},
+        {QStringList(600, u"Стол дуб"_qs) + QStringList(300, u"Стол"_qs), false},
+        {{u"..."_qs, u"Стол"_qs, u"—"_qs, u"Стол стол стол"_qs, u"Стол"_qs, u"кресло кресло"_qs,
+          u"кресло стол дуб венге"_qs, u"дуб дуб венге"_qs},
+         false},
+        {repeatedWordTitles(), false},
+    };
+    for (const Case& c : cases) {
+        DuplicateFinderSettings settings;
+        settings.latinOnly = c.latinOnly;
+        DuplicateFinder finder = matched(c.titles, settings);
+        EXPECT_EQ(codes(finder), everyPairCodes(finder)) << c.titles.first().toStdString();
+        if (finder.titleCount() < 200)
+            continue;
+        // some titles already marked as duplicates take no part
+        finder.F52AddDup(finder.title(7).row, finder.title(3).row);
+        finder.F52AddDup(finder.title(100).row, finder.title(3).row);
+        app::NullProgress progress;
+        EXPECT_TRUE(finder.ColorizeListBox1(progress));
+        EXPECT_EQ(codes(finder), everyPairCodes(finder)) << c.titles.first().toStdString();
+    }
 }
 
 TEST(DuplicateFinder, AStoppedRunKeepsItsCodesAndTheNextRunStartsAfresh) {
@@ -258,6 +343,73 @@ TEST(DuplicateFinder, GroupsMergeAndNewDuplicatesJoinTheShownGroup) {
     second.F52AddDup(4, 2); // parent leads a group and the duplicate led another: they join
     EXPECT_EQ(second.ListDupsData(), QStringList{u"2: 3, 4, 5"_qs});
     EXPECT_EQ(codes(second), (QList<int>{0, -1, -1, -1, 0}));
+}
+
+TEST(DuplicateFinder, NamingADuplicateTheParentOfItsLeaderReRootsTheGroup) {
+    DuplicateFinder finder = matched({u"Стол дуб"_qs, u"Стол дуб 120"_qs, u"Стол дуб 140"_qs});
+    finder.F52AddDup(3, 2);
+    finder.F52AddDup(4, 2);
+    finder.F52AddDup(2, 3); // the grey title of row 3 takes its leader as its duplicate
+    EXPECT_EQ(finder.ListDupsData(), QStringList{u"3: 4, 2"_qs});
+    EXPECT_EQ(codes(finder), (QList<int>{kDuplicateMarkCode, 0, kDuplicateMarkCode}));
+    EXPECT_TRUE(finder.candidates(1).isEmpty());
+    app::Grid grid = titleGrid({u"Стол дуб"_qs, u"Стол дуб 120"_qs, u"Стол дуб 140"_qs});
+    EXPECT_EQ(finder.markDuplicates(grid, 3), 2);
+}
+
+// Every sequence of up to four requests over three and over four rows: a row once grouped stays
+// grouped, each row sits in one place only, and the grey marks are exactly the duplicates.
+TEST(DuplicateFinder, NoOrderOfRequestsLosesAGroupedRow) {
+    for (int rowCount : {3, 4}) {
+        QStringList titles;
+        for (int i = 0; i < rowCount; ++i)
+            titles.append(u"Стол дуб %1"_qs.arg(i));
+        QList<std::pair<int, int>> requests;
+        for (int dup = 2; dup < rowCount + 2; ++dup)
+            for (int parent = 2; parent < rowCount + 2; ++parent)
+                if (dup != parent)
+                    requests.append({dup, parent});
+        auto grouped = [](const DuplicateFinder& f) {
+            QSet<int> rows;
+            for (const DuplicateGroup& g : f.groups()) {
+                rows.insert(g.parent);
+                for (int row : g.duplicates)
+                    rows.insert(row);
+            }
+            return rows;
+        };
+        int checked = 0;
+        std::function<void(const DuplicateFinder&, const QString&, int)> walk =
+            [&](const DuplicateFinder& before, const QString& path, int depth) {
+                if (depth == 4)
+                    return;
+                for (const auto& [dup, parent] : requests) {
+                    DuplicateFinder after = before;
+                    after.F52AddDup(dup, parent);
+                    const QString trace = path + u" %1>%2"_qs.arg(dup).arg(parent);
+                    const QSet<int> had = grouped(before);
+                    const QSet<int> has = grouped(after);
+                    ASSERT_TRUE(has.contains(had)) << trace.toStdString();
+                    if (!before.InExcludedElements(dup)) {
+                        ASSERT_TRUE(after.InExcludedElements(dup)) << trace.toStdString();
+                        ASSERT_TRUE(has.contains(parent)) << trace.toStdString();
+                    }
+                    int places = 0;
+                    for (const DuplicateGroup& g : after.groups()) {
+                        ASSERT_FALSE(g.duplicates.isEmpty()) << trace.toStdString();
+                        places += 1 + int(g.duplicates.size());
+                    }
+                    ASSERT_EQ(places, has.size()) << trace.toStdString();
+                    for (const DuplicateTitle& t : after.titles())
+                        ASSERT_EQ(t.code == kDuplicateMarkCode, after.InExcludedElements(t.row))
+                            << trace.toStdString();
+                    ++checked;
+                    walk(after, trace, depth + 1);
+                }
+            };
+        walk(matched(titles), QString(), 0);
+        EXPECT_GT(checked, 0);
+    }
 }
 
 TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {

@@ -2,6 +2,12 @@
 
 #include "../app/grid_fixture.h"
 #include "app/progress.h"
+#include "product/title_chars.h"
+#include "product/title_words.h"
+#include "text/string_core.h"
+
+#include <QHash>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +35,77 @@ QStringList count(const QStringList& cells, WordSplitMode mode, bool onlyRussian
         UPDateWordsData(grid, {1, 1, int(cells.size()), 1}, settings, progress);
     EXPECT_FALSE(result.stopped);
     return entriesOf(result.entries);
+}
+
+// The counting as it was first written, a QString and a hash lookup per entry, one thread: the reference
+// the counting on all cores must agree with entry for entry and in order.
+QList<WordCount> referenceCount(const app::Grid& grid, int left, int right, int top, int bottom,
+                                const WordFrequencySettings& settings) {
+    QHash<QString, int> index;
+    QList<WordCount> entries;
+    auto add = [&](const QString& entry) {
+        if (entry.isEmpty() || (settings.onlyRussian && !ISOnlyRUSCharsInString(entry)))
+            return;
+        auto it = index.find(entry);
+        if (it != index.end()) {
+            ++entries[it.value()].count;
+            return;
+        }
+        index.insert(entry, int(entries.size()));
+        entries.append({entry, 1});
+    };
+    auto lowerNoYo = [](QStringView piece) {
+        QString out = text::lowerCaseUnits(piece);
+        for (QChar& c : out)
+            c = foldYo(c);
+        return out;
+    };
+    auto chopDot = [](QString entry) {
+        if (entry.endsWith(QLatin1Char('.')))
+            entry.chop(1);
+        return entry;
+    };
+    QString separator = settings.separator.isEmpty() ? u","_qs : settings.separator;
+    separator.replace(u"{br}"_qs, u"\r\n"_qs);
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col) {
+            const QString cell = grid.cellAtColRow(col, row);
+            if (cell.isEmpty())
+                continue;
+            if (settings.mode == WordSplitMode::WholeValues) {
+                add(text::lowerCaseUnits(text::ClearStringTails(cell)));
+            } else if (settings.mode == WordSplitMode::Separated) {
+                const QString value = separator.contains(u'\n') || separator.contains(u'\r')
+                                          ? text::lineBreaksToCrLf(cell)
+                                          : cell;
+                for (qsizetype from = 0; from <= value.size();) {
+                    qsizetype at = value.indexOf(separator, from);
+                    if (at < 0)
+                        at = value.size();
+                    add(chopDot(lowerNoYo(QStringView(value).mid(from, at - from))));
+                    from = at + separator.size();
+                }
+            } else {
+                const bool words2 = settings.mode == WordSplitMode::Words2;
+                for (qsizetype i = 0; i < cell.size();) {
+                    if (!isTitleWordChar(cell[i])) {
+                        ++i;
+                        continue;
+                    }
+                    qsizetype end = i + 1;
+                    while (end < cell.size() && (isTitleWordChar(cell[end]) ||
+                                                 (words2 && QStringView(u"-_+.").contains(cell[end]))))
+                        ++end;
+                    const QString word = lowerNoYo(QStringView(cell).mid(i, end - i));
+                    add(words2 ? chopDot(word) : word);
+                    i = end;
+                }
+            }
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const WordCount& a, const WordCount& b) { return a.count > b.count; });
+    return entries;
 }
 
 class StopAfterRows final : public app::ProgressSink {
@@ -124,4 +201,42 @@ TEST(WordFrequency, CopiesAndColourSelections) {
               u"черный - 5\r\nстол - 3"_qs);
     EXPECT_EQ(colourWordIndexes(entries, true), (QList<int>{0, 2}));
     EXPECT_EQ(colourWordIndexes(entries, false), (QList<int>{1}));
+}
+
+TEST(WordFrequency, CountingOnAllCoresAgreesWithTheOneThreadReference) {
+    // Enough cells for several threads; words that come and go, Ё, hyphens, dots, stored surrogates and a
+    // leading byte-order mark.
+    const QStringList words = {u"Стол"_qs,      u"дуб"_qs,
+                               u"Ёлка"_qs,      u"елка"_qs,
+                               u"Wi-Fi"_qs,     u"5.0"_qs,
+                               u"a_b+"_qs,      u"роутер."_qs,
+                               u"ЧЕРНЫЙ"_qs,    u"черный"_qs,
+                               u"oak"_qs,       u"120"_qs,
+                               u"\uFEFFbom"_qs, QString(QChar(0xD800)),
+                               u" "_qs};
+    QRandomGenerator random(49);
+    app::Grid grid(4, 30001);
+    for (int row = 1; row <= 30000; ++row) {
+        for (int col = 1; col <= 3; ++col) {
+            QStringList cell;
+            const int count = int(random.bounded(0, 6));
+            // rare words late in the table, so first sight falls in different threads' rows
+            for (int w = 0; w < count; ++w)
+                cell.append(random.bounded(30000) < row ? words[int(random.bounded(int(words.size())))]
+                                                        : u"слово"_qs + QString::number(random.bounded(50)));
+            grid.setCellAtColRow(col, row, cell.join(random.bounded(2) ? u", "_qs : u" "_qs));
+        }
+    }
+    app::NullProgress progress;
+    for (const WordSplitMode mode : {WordSplitMode::Words, WordSplitMode::Words2, WordSplitMode::Separated,
+                                     WordSplitMode::WholeValues}) {
+        for (const bool onlyRussian : {false, true}) {
+            WordFrequencySettings settings;
+            settings.mode = mode;
+            settings.onlyRussian = onlyRussian;
+            const WordFrequencyResult result = UPDateWordsData(grid, {1, 2, 3, 29999}, settings, progress);
+            EXPECT_EQ(result.entries, referenceCount(grid, 1, 3, 2, 29999, settings))
+                << int(mode) << onlyRussian;
+        }
+    }
 }

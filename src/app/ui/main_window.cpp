@@ -1,4 +1,5 @@
 #include "app/ui/main_window.h"
+#include "app/ui/command_icons.h"
 
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
@@ -135,28 +136,19 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildActions() {
-    QStyle* st = style();
-    newTabAction_ =
-        new QAction(st->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Создать новый файл"), this);
-    closeTabAction_ =
-        new QAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Закрыть файл"), this);
-    undoAction_ = new QAction(st->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Отменить"), this);
+    newTabAction_ = new QAction(themedIcon(QStringLiteral("document-new"), QStyle::SP_FileIcon),
+                                QStringLiteral("Создать новый файл"), this);
+    closeTabAction_ = new QAction(themedIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton),
+                                  QStringLiteral("Закрыть файл"), this);
+    undoAction_ = new QAction(themedIcon(QStringLiteral("edit-undo"), QStyle::SP_ArrowBack),
+                              QStringLiteral("Отменить"), this);
     undoAction_->setToolTip(QStringLiteral("Отменить применение последней функции"));
     undoAction_->setEnabled(false);
     auto* exitAction = new QAction(QStringLiteral("Выход (Alt+F4)"), this);
 
     connect(newTabAction_, &QAction::triggered, this, [this] { workspace_->createBlankSheet(); });
     connect(closeTabAction_, &QAction::triggered, this, [this] { closeActiveTab(*workspace_, *notifier_); });
-    connect(undoAction_, &QAction::triggered, this, [this] {
-        const int slot = workspace_->activeIndex();
-        if (workspace_->isBusy(slot)) {
-            notifier_->show(kTableBusyMessage, MessageKind::Warning);
-            return;
-        }
-        undoAction_->setEnabled(false);
-        RestoreSGSnapShot(*workspace_, slot);
-        CheckUndoButtonEnability();
-    });
+    connect(undoAction_, &QAction::triggered, this, &MainWindow::undoActiveTab);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
@@ -172,10 +164,25 @@ void MainWindow::buildActions() {
     toolbar->addAction(closeTabAction_);
     toolbar->addSeparator();
     toolbar->addAction(undoAction_);
+    connect(toolbar, &QToolBar::actionTriggered, this, [toolbar] { collapseOverflow(*toolbar); });
 
     fileCommands_ = new FileCommandsUi(*this);
     fileCommands_->addFileActions(*fileMenu, *toolbar);
     fileCommands_->addHelpActions(*menuBar()->addMenu(kHelpMenuTitle));
+}
+
+void MainWindow::undoActiveTab() {
+    const int slot = workspace_->activeIndex();
+    if (workspace_->isBusy(slot)) {
+        notifier_->show(kTableBusyMessage, MessageKind::Warning);
+        return;
+    }
+    const Sheet* active = workspace_->activeSheet();
+    if (!active || !active->undoAvailable())
+        return;
+    undoAction_->setEnabled(false);
+    RestoreSGSnapShot(*workspace_, slot);
+    CheckUndoButtonEnability();
 }
 
 ProgressWindow& MainWindow::progressWindow() {
@@ -282,6 +289,10 @@ void MainWindow::addSheetTab(int slot) {
     connect(page, &SheetPage::quickPasteRequested, this, &MainWindow::quickPasteRequested);
     connect(page, &SheetPage::setTextRequested, this, &MainWindow::setTextRequested);
     connect(page, &SheetPage::editorMenuRequested, this, &MainWindow::cellEditorMenuRequested);
+    connect(page, &SheetPage::gridCommandKey, this, [this](GridKeyCommand command) {
+        if (command == GridKeyCommand::UndoTableEdit)
+            undoActiveTab();
+    });
     connect(page, &SheetPage::refusedWhileBusy, this,
             [this] { notifier_->show(kTableBusyMessage, MessageKind::Warning); });
     page->setColumnTaker([this](int col) {

@@ -1,0 +1,268 @@
+#include "product/duplicate_matching.h"
+
+#include "product/duplicate_finder.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace gridora::product {
+
+namespace {
+
+// Codes 3 to 6 allow one to four missing words of the earlier title.
+constexpr int kMostMissing = 4;
+
+// Titles per word, each list in title order.
+struct WordLists {
+    std::vector<int> start;
+    std::vector<int> titles;
+
+    const int* begin(int word) const { return titles.data() + start[size_t(word)]; }
+    const int* end(int word) const { return titles.data() + start[size_t(word) + 1]; }
+};
+
+// Builds lists from the words each title files under, visited title by title in order.
+template <typename ForWords> WordLists buildLists(int titleCount, int vocabulary, ForWords&& forWords) {
+    WordLists lists;
+    lists.start.assign(size_t(vocabulary) + 1, 0);
+    for (int i = 0; i < titleCount; ++i)
+        forWords(i, [&](int word) { ++lists.start[size_t(word) + 1]; });
+    for (size_t w = 0; w < size_t(vocabulary); ++w)
+        lists.start[w + 1] += lists.start[w];
+    lists.titles.resize(size_t(lists.start.back()));
+    std::vector<int> fill(lists.start.begin(), lists.start.end() - 1);
+    for (int i = 0; i < titleCount; ++i)
+        forWords(i, [&](int word) { lists.titles[size_t(fill[size_t(word)]++)] = i; });
+    return lists;
+}
+
+class Matcher {
+public:
+    explicit Matcher(const TitleWordTable& table) : t_(table), n_(table.titleCount()) {
+        const size_t vocabulary = size_t(t_.vocabulary);
+        std::vector<int> frequency(vocabulary, 0);
+        for (int i = 0; i < n_; ++i)
+            if (!t_.skip[size_t(i)])
+                for (int k = t_.start[size_t(i)]; k < t_.start[size_t(i) + 1]; ++k)
+                    ++frequency[size_t(t_.ids[size_t(k)])];
+
+        // Each title's words from the rarest, and how many of them make the prefix that an earlier
+        // title missing at most m words must share with its partner.
+        rare_.resize(t_.ids.size());
+        repeated_.assign(size_t(n_), 0);
+        for (auto& lengths : prefix_)
+            lengths.assign(size_t(n_), 0);
+        for (int i = 0; i < n_; ++i) {
+            const int from = t_.start[size_t(i)];
+            const int to = t_.start[size_t(i) + 1];
+            for (int k = from; k < to; ++k) {
+                rare_[size_t(k)] = k;
+                repeated_[size_t(i)] |= char(t_.counts[size_t(k)] > 1);
+            }
+            std::sort(rare_.begin() + from, rare_.begin() + to, [&](int a, int b) {
+                const int fa = frequency[size_t(t_.ids[size_t(a)])];
+                const int fb = frequency[size_t(t_.ids[size_t(b)])];
+                return fa != fb ? fa < fb : t_.ids[size_t(a)] < t_.ids[size_t(b)];
+            });
+            for (int m = 0; m <= kMostMissing; ++m) {
+                int weight = 0;
+                int length = 0;
+                while (from + length < to && weight < m + 1)
+                    weight += t_.counts[size_t(rare_[size_t(from + length++)])];
+                prefix_[size_t(m)][size_t(i)] = length;
+            }
+        }
+
+        auto taking = [this](int i) { return !t_.skip[size_t(i)]; };
+        all_ = buildLists(n_, t_.vocabulary, [&](int i, auto&& add) {
+            if (taking(i))
+                for (int k = t_.start[size_t(i)]; k < t_.start[size_t(i) + 1]; ++k)
+                    add(t_.ids[size_t(k)]);
+        });
+        for (int m = 0; m <= kMostMissing; ++m)
+            prefixLists_[size_t(m)] = buildLists(n_, t_.vocabulary, [&](int i, auto&& add) {
+                if (taking(i))
+                    for (int k = 0; k < prefix_[size_t(m)][size_t(i)]; ++k)
+                        add(rareWord(i, k));
+            });
+        repeatLists_ = buildLists(n_, t_.vocabulary, [&](int i, auto&& add) {
+            if (taking(i) && repeated_[size_t(i)])
+                for (int k = t_.start[size_t(i)]; k < t_.start[size_t(i) + 1]; ++k)
+                    add(t_.ids[size_t(k)]);
+        });
+    }
+
+    // The strongest code title x has with any other title.
+    int bestCode(int x, std::vector<std::uint32_t>& seen, std::uint32_t& mark) const {
+        if (t_.skip[size_t(x)] || t_.totals[size_t(x)] == 0)
+            return 0;
+        Search s{x, 0, 0, seen, ++mark};
+        const int from = t_.start[size_t(x)];
+        const int to = t_.start[size_t(x) + 1];
+
+        // Codes 1 and 2: one title holds every word of the other (no word missing), or the earlier
+        // title's shared words add up to the later title's word count. Without repeated words the
+        // latter also means the later title's words are all in the earlier one; titles with repeated
+        // words are looked up by every word.
+        s.stopAt = 1;
+        if (scan(s, all_, rareWord(x, 0), Side::Any))
+            return s.best;
+        for (int k = 0; k < to - from; ++k) {
+            const int word = rareWord(x, k);
+            if (scan(s, prefixLists_[0], word, Side::Any) || scan(s, repeatLists_, word, Side::Earlier) ||
+                (repeated_[size_t(x)] && scan(s, all_, word, Side::Later)))
+                return s.best;
+        }
+        if (s.best != 0 && s.best <= 2)
+            return s.best;
+
+        // Code 2 + m: the earlier title misses m of its words, so it shares one of its rarest words
+        // that outweigh m with the later one.
+        for (int m = 1; m <= kMostMissing; ++m) {
+            s.stopAt = 2 + m;
+            if (s.best != 0 && s.best <= s.stopAt)
+                return s.best;
+            s.mark = ++mark;
+            // Rare words first: titles sharing them are the likeliest strong partners.
+            for (int k = 0; k < to - from; ++k) {
+                const int word = rareWord(x, k);
+                if ((k < prefix_[size_t(m)][size_t(x)] && scan(s, all_, word, Side::Later)) ||
+                    scan(s, prefixLists_[size_t(m)], word, Side::Earlier))
+                    return s.best;
+            }
+        }
+        return s.best;
+    }
+
+private:
+    enum class Side { Any, Earlier, Later };
+    struct Search {
+        int x;
+        int best;
+        int stopAt;
+        std::vector<std::uint32_t>& seen;
+        std::uint32_t mark;
+    };
+
+    int rareWord(int i, int k) const { return t_.ids[size_t(rare_[size_t(t_.start[size_t(i)] + k)])]; }
+
+    // Compares x with the titles of one word's list on one side of it; true once the best code found
+    // is at least as strong as the level searched.
+    bool scan(Search& s, const WordLists& lists, int word, Side side) const {
+        const int* b = lists.begin(word);
+        const int* e = lists.end(word);
+        if (side == Side::Later)
+            b = std::upper_bound(b, e, s.x);
+        else if (side == Side::Earlier)
+            e = std::lower_bound(b, e, s.x);
+        for (; b != e; ++b) {
+            const int y = *b;
+            if (y == s.x || s.seen[size_t(y)] == s.mark)
+                continue;
+            s.seen[size_t(y)] = s.mark;
+            const int code = titlePairCode(t_, s.x, y);
+            if (code != 0 && (s.best == 0 || code < s.best)) {
+                s.best = code;
+                if (code <= s.stopAt)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    const TitleWordTable& t_;
+    int n_;
+    std::vector<int> rare_; // positions into t_.ids, each title's rarest word first
+    std::vector<char> repeated_;
+    std::array<std::vector<int>, kMostMissing + 1> prefix_;
+    WordLists all_;
+    std::array<WordLists, kMostMissing + 1> prefixLists_;
+    WordLists repeatLists_;
+};
+
+} // namespace
+
+int titlePairCode(const TitleWordTable& table, int x, int y) {
+    const int a = std::min(x, y);
+    const int b = std::max(x, y);
+    const int* ia = table.ids.data() + table.start[size_t(a)];
+    const int* ea = table.ids.data() + table.start[size_t(a) + 1];
+    const int* ib = table.ids.data() + table.start[size_t(b)];
+    const int* eb = table.ids.data() + table.start[size_t(b) + 1];
+    const int* ca = table.counts.data() + table.start[size_t(a)];
+    int shared = 0;
+    while (ia != ea && ib != eb) {
+        if (*ia < *ib) {
+            ++ia;
+            ++ca;
+        } else if (*ib < *ia) {
+            ++ib;
+        } else {
+            shared += *ca;
+            ++ia;
+            ++ca;
+            ++ib;
+        }
+    }
+    return pairMatchCode(shared, table.totals[size_t(a)], table.totals[size_t(b)]);
+}
+
+bool matchTitleCodes(const TitleWordTable& table, std::vector<int>& codes,
+                     const std::function<bool(int done)>& keepGoing) {
+    const int n = table.titleCount();
+    codes.assign(size_t(n), 0);
+    if (n < 2)
+        return keepGoing(n);
+    const Matcher matcher(table);
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, n / 256));
+    const int chunk = std::clamp(n / (threads * 64), 1, 256);
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = threads;
+    auto work = [&] {
+        std::vector<std::uint32_t> seen(size_t(n), 0);
+        std::uint32_t mark = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            const int from = next.fetch_add(chunk);
+            if (from >= n)
+                break;
+            const int to = std::min(n, from + chunk);
+            for (int x = from; x < to; ++x)
+                codes[size_t(x)] = matcher.bestCode(x, seen, mark);
+            done.fetch_add(to - from, std::memory_order_relaxed);
+        }
+        std::lock_guard lock(mutex);
+        --running;
+        finished.notify_all();
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    {
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            finished.wait_for(lock, std::chrono::milliseconds(50));
+            if (running == 0)
+                break;
+            lock.unlock();
+            if (!keepGoing(done.load()))
+                stop.store(true);
+            lock.lock();
+        }
+    }
+    for (std::thread& w : workers)
+        w.join();
+    return !stop.load();
+}
+
+} // namespace gridora::product
