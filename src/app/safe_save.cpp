@@ -293,8 +293,10 @@ bool SafeSaveFile::begin() {
     const QFileInfo target(path_);
     errno = 0;
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // A folder in the target's place makes the later rename fail; say so now.
-        fail(target.isDir() ? EISDIR : errno, file_.errorString());
+        // A folder in the target's place makes the later rename fail; say so now. errno is not taken: the
+        // temporary file's open goes on with other calls after the one that failed (a read-only disk then
+        // leaves "no such file"), while the file's own text is that of the failure.
+        fail(target.isDir() ? EISDIR : 0, file_.errorString());
         return false;
     }
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
