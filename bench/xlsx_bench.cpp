@@ -1,5 +1,7 @@
 // XLSX import of a 200,000-row workbook of unique shared strings (written by XlsxWriter through
 // tests/data/xlsx/make_workbooks.py into the build folder): time, and the peak memory the import adds.
+// XLSX export of a 200,000-row, 8-column table: the whole export, its check of the written workbook
+// (the sheet read back) and the safe save over the target included.
 #include "app/workspace.h"
 #include "app/xlsx_exchange.h"
 
@@ -65,6 +67,26 @@ void BM_XlsxImport(benchmark::State& state) {
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_XlsxImport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_XlsxExport(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    Grid table(9, rows + 1);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= 8; ++c)
+            table.setCellAtColRow(c, r, QStringLiteral("Товар %1, свойство %2").arg(r).arg(c));
+    const QString path = QStringLiteral("xlsx_bench_export.xlsx");
+    for (auto _ : state) {
+        NullProgress progress;
+        const XlsxExportResult result = writeTableToXlsx(table, path, progress);
+        if (!result.written)
+            state.SkipWithError(qPrintable(result.error));
+    }
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    QFile::remove(path);
+}
+BENCHMARK(BM_XlsxExport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "app/process_signals.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
 #include "app/version_check.h"
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    // A file size limit makes a write fail and be reported like a full disk, not end the program.
+    gridora::app::ignoreFileSizeSignal();
     // The web page preview's browser needs these before the application object exists.
     gridora::web::ui::registerGeneratedPageScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -3,6 +3,9 @@
 #include "text/letter_classes.h"
 #include "text/string_core.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace gridora::app {
 
 namespace {
@@ -85,12 +88,39 @@ QUrl webSearchUrl(QStringView query) {
                 QUrl::StrictMode);
 }
 
+QString localPathOf(QStringView entry) {
+    const QString t = text::ClearStringTails(entry).toString();
+    if (!IsAbsoluteLocalFile(t))
+        return {};
+    if (t.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(QString(t).replace(u'\\', u'/'), QUrl::TolerantMode).toLocalFile();
+    return QDir::fromNativeSeparators(t);
+}
+
+QUrl localFileOrFolder(const QString& path) {
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isAbsolute())
+        return {};
+    if (file.exists())
+        return QUrl::fromLocalFile(file.absoluteFilePath());
+    const QFileInfo folder(file.absolutePath());
+    return folder.isDir() ? QUrl::fromLocalFile(folder.absoluteFilePath()) : QUrl();
+}
+
 QList<QUrl> cellBrowserPages(QStringView cellText) {
     QList<QUrl> pages;
     const QString t = text::ClearStringTails(cellText).toString();
     if (t.isEmpty())
         return pages;
     auto pageFor = [&pages](QStringView entry) {
+        // A local path or "file:" address opens on this computer and never goes to a search engine.
+        const QString path = localPathOf(entry);
+        if (!path.isEmpty()) {
+            const QUrl local = localFileOrFolder(path);
+            if (!local.isEmpty())
+                pages.append(local);
+            return;
+        }
         if (IsURL(entry)) {
             pages.append(QUrl::fromUserInput(text::ClearStringTails(entry).toString()));
             return;

@@ -40,9 +40,15 @@ inline const QString kYandexHost = QStringLiteral("https://yandex.ru");
 QUrl imageSearchUrl(ImageSearchEngine engine, QStringView text);
 // The web search page for a text, percent-encoded as UTF-8.
 QUrl webSearchUrl(QStringView query);
-// The pages "Открыть содержимое ячейки в браузере" opens for a cell's text: the address itself, a web
-// search for a plain text's first line, or, for a comma-separated list, each of its first five non-blank
-// entries (an address as it is, anything else as a search). Empty for a blank cell.
+// The local file a text names: the path of an absolute path or a "file:" address (see IsAbsoluteLocalFile),
+// empty for any other text.
+QString localPathOf(QStringView entry);
+// The file's own address when it exists, else its folder's when that exists, else an empty address.
+QUrl localFileOrFolder(const QString& path);
+// The pages "Открыть содержимое ячейки в браузере" opens for a cell's text: the address itself, a local
+// file (or its folder when the file is missing; nothing when both are), a web search for a plain text's
+// first line, or, for a comma-separated list, each of its first five non-blank entries (each as above).
+// Empty for a blank cell.
 QList<QUrl> cellBrowserPages(QStringView cellText);
 constexpr int kMaxCellPagesOpened = 5;
 

@@ -3,6 +3,7 @@
 #include "app/byte_scan.h"
 #include "app/file_text_io.h"
 #include "app/heap_growth.h"
+#include "app/system_error_text.h"
 #include "app/thread_team.h"
 #include "text/cp1251_codec.h"
 #include "text/utf8_lossless.h"
@@ -326,7 +327,8 @@ void CsvParser::refill(qsizetype wanted) {
 void CsvParser::noteRead(qint64 got) {
     if (got <= 0) {
         if (got < 0)
-            readError_ = device_->errorString();
+            readError_ = russianSystemErrorText(0, device_->errorString(), QStringLiteral("ошибка чтения"),
+                                                FileAccess::Reading);
         // The end of the text (or of what can be read of it: a file may also have shrunk meanwhile).
         n_ = end_;
         readFailed_ = got < 0;

@@ -1,8 +1,10 @@
 #include "app/csv_writer.h"
 
+#include "app/csv_reader.h"
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/safe_save.h"
+#include "app/system_error_text.h"
 #include "app/table_file.h"
 #include "app/thread_team.h"
 #include "app/workspace.h"
@@ -10,6 +12,7 @@
 #include "text/string_core.h"
 #include "text/utf8_lossless.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -170,7 +173,7 @@ public:
             return true;
         }
         if (!buffer_.isEmpty() && out_.write(buffer_) != buffer_.size()) {
-            errorText = out_.errorString();
+            errorText = russianSystemErrorText(0, out_.errorString(), QStringLiteral("ошибка записи"));
             return false;
         }
         buffer_.resize(0);
@@ -285,9 +288,11 @@ bool dialectKeepsEveryCell(QByteArrayView sep, QByteArrayView quote, bool bare) 
     return true;
 }
 
-} // namespace
-
-std::optional<CsvReadBackProblem> findCsvReadBackProblem(const Grid& grid, const CsvSaveParams& params) {
+// The first cell that the step-by-step look at each cell's written bytes suspects of not reading back.
+// It judges each cell alone, so it also suspects cells that the reader happens to give back whole (a quote
+// that closes early and text after it that reads as the rest of the cell); a suspicion is confirmed by
+// confirmedReadBackProblem().
+std::optional<CsvReadBackProblem> firstSuspectCell(const Grid& grid, const CsvSaveParams& params) {
     const QByteArray sep =
         text::toUtf8Lossless(params.separator.isEmpty() ? QStringLiteral(";") : params.separator);
     const QByteArray quote = text::toUtf8Lossless(params.container);
@@ -330,6 +335,84 @@ std::optional<CsvReadBackProblem> findCsvReadBackProblem(const Grid& grid, const
         }
     }
     return std::nullopt;
+}
+
+// Above this many bytes of cell text a suspicion is not confirmed by a trial write and read (which holds
+// the written text and a second table in memory): the warning stays.
+constexpr qint64 kTrialReadBackLimit = qint64(64) << 20;
+
+qint64 cellBytes(const Grid& grid, qint64 limit) {
+    qint64 total = 0;
+    const int lastRow = GETLastRow(grid);
+    for (int r = 1; r <= lastRow && total <= limit; ++r) {
+        const GridRow& row = grid.row(r);
+        for (int c = 0; c < row.length(); ++c)
+            total += row.utf8(c).size() + 4;
+    }
+    return total;
+}
+
+// A row's cells as the writer means them to come back: trimmed, up to the last one with text.
+QList<QByteArrayView> meantCells(const GridRow& row) {
+    QList<QByteArrayView> cells;
+    for (int c = 0; c < row.length(); ++c)
+        cells.append(trimmedUtf8(row.utf8(c)));
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    return cells;
+}
+
+// The suspicion confirmed by the reader itself: the table written with the dialect (in UTF-8, which is
+// what a Windows-1251 file becomes before it is parsed) and read back. The first cell that comes back
+// otherwise, with the suspicion's reason when it is that cell; none when every cell comes back.
+std::optional<CsvReadBackProblem> confirmedReadBackProblem(const Grid& grid, const CsvSaveParams& params,
+                                                           const CsvReadBackProblem& suspicion) {
+    if (cellBytes(grid, kTrialReadBackLimit) > kTrialReadBackLimit)
+        return suspicion;
+    CsvSaveParams utf8 = params;
+    utf8.encoding = kEncodingUtf8;
+    utf8.writeBOM = false;
+    QByteArray written;
+    {
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        NullProgress quiet;
+        QString error;
+        if (writeCsvGrid(grid, utf8, {}, buffer, quiet, error) != CsvWriteResult::Written)
+            return suspicion;
+    }
+    Grid back;
+    NullProgress quiet;
+    const QByteArray sep =
+        text::toUtf8Lossless(params.separator.isEmpty() ? QStringLiteral(";") : params.separator);
+    parseCsvUtf8(written, sep, text::toUtf8Lossless(params.container), CsvLineEnds::Any, back, quiet);
+    const int lastRow = std::max(GETLastRow(grid), GETLastRow(back));
+    for (int r = 1; r <= lastRow; ++r) {
+        const QList<QByteArrayView> meant =
+            r < grid.rowCount() ? meantCells(grid.row(r)) : QList<QByteArrayView>();
+        const QList<QByteArrayView> read =
+            r < back.rowCount() ? meantCells(back.row(r)) : QList<QByteArrayView>();
+        if (meant == read)
+            continue;
+        int c = 0;
+        while (c < meant.size() && c < read.size() && meant[c] == read[c])
+            ++c;
+        if (suspicion.row == r && suspicion.col == c + 1)
+            return suspicion;
+        return CsvReadBackProblem{r, c + 1,
+                                  QStringLiteral("с такими ") + kSeparatorSetting + QStringLiteral(" и ") +
+                                      kQuoteSetting + QStringLiteral(" ячейка читается из файла иначе")};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CsvReadBackProblem> findCsvReadBackProblem(const Grid& grid, const CsvSaveParams& params) {
+    const std::optional<CsvReadBackProblem> suspicion = firstSuspectCell(grid, params);
+    if (!suspicion)
+        return std::nullopt;
+    return confirmedReadBackProblem(grid, params, *suspicion);
 }
 
 QString readBackWarning(const CsvReadBackProblem& problem) {

@@ -3,7 +3,10 @@
 #include "app/safe_save.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -37,6 +40,10 @@ CommandRunner systemCommandRunner() {
     };
 }
 
+ProgramFinder systemProgramFinder() {
+    return [](const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); };
+}
+
 QString quotedProgramPathForDesktopEntry(const QString& programPath) {
     // Inside the quotes of an Exec line ", `, $ and \ take a backslash; the entry's own string escaping
     // then doubles every backslash once more.
@@ -67,7 +74,7 @@ QString desktopEntryText(const QString& programPath, const QString& iconPath, co
 bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription,
                       const QString& iconResourceFileFullPath, const QString& applicationFullPath,
                       bool onlyForCurrentUser, Notifier& notifier, const CommandRunner& run,
-                      const QString& applicationsFolder) {
+                      const QString& applicationsFolder, const ProgramFinder& find) {
     auto failed = [&notifier](const QString& why) {
         notifier.show(kAssociationErrorPrefix + why, MessageKind::Error);
         return false;
@@ -75,6 +82,7 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
 #ifdef Q_OS_WIN
     Q_UNUSED(run);
     Q_UNUSED(applicationsFolder);
+    Q_UNUSED(find);
     QSettings classes(onlyForCurrentUser ? QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes")
                                          : QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Classes"),
                       QSettings::NativeFormat);
@@ -92,6 +100,16 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
     return true;
 #else
     Q_UNUSED(onlyForCurrentUser); // a desktop entry of the user's own
+    // Both helpers are needed; without one the association would be left half-done, so nothing is written.
+    const QList<QPair<QString, QString>> helpers = {
+        {kMimeDefaultProgram, QStringLiteral("xdg-utils")},
+        {kDesktopDatabaseProgram, QStringLiteral("desktop-file-utils")}};
+    QStringList missing;
+    for (const auto& [program, package] : helpers)
+        if (!find(program))
+            missing.append(program + QStringLiteral(" (пакет ") + package + u')');
+    if (!missing.isEmpty())
+        return failed(kAssociationToolsMissing + missing.join(QStringLiteral(", ")));
     const QString mimeType = fileExt.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
                                  ? QStringLiteral("text/csv")
                                  : QStringLiteral("application/x-") + fileExt.toLower();
@@ -101,18 +119,33 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return failed(QStringLiteral("не удалось создать папку ") + folder);
     const QString entryPath = QDir(folder).filePath(kCsvDesktopEntryName);
+    // An entry from an earlier association is put back if this one fails.
+    QFile earlierFile(entryPath);
+    const bool hadEarlier = earlierFile.open(QIODevice::ReadOnly);
+    const QByteArray earlier = hadEarlier ? earlierFile.readAll() : QByteArray();
+    earlierFile.close();
     const QByteArray bytes =
         desktopEntryText(applicationFullPath, iconResourceFileFullPath, fileTypeDescription, mimeType)
             .toUtf8();
     QString why;
     if (!saveFileSafely(entryPath, bytes, &why))
         return failed(QStringLiteral("не удалось записать ") + entryPath + QStringLiteral(" (") + why + u')');
+    const auto takeBack = [&](const QString& error) {
+        QString ignored;
+        if (hadEarlier)
+            saveFileSafely(entryPath, earlier, &ignored);
+        else
+            QFile::remove(entryPath);
+        run(kDesktopDatabaseProgram, {folder}, ignored);
+        return failed(error + QStringLiteral(" (ассоциация не выполнена)"));
+    };
     QString error;
-    if (!run(QStringLiteral("xdg-mime"), {QStringLiteral("default"), kCsvDesktopEntryName, mimeType}, error))
-        return failed(error);
+    // The desktop's cache of entries learns the new one first, so that the default can name it.
+    if (!run(kDesktopDatabaseProgram, {folder}, error))
+        return takeBack(error);
+    if (!run(kMimeDefaultProgram, {QStringLiteral("default"), kCsvDesktopEntryName, mimeType}, error))
+        return takeBack(error);
     notifier.show(kAssociationDoneMessage, MessageKind::Information);
-    QString ignored; // the desktop's cache of entries picks the new one up at once where it can
-    run(QStringLiteral("update-desktop-database"), {folder}, ignored);
     return true;
 #endif
 }

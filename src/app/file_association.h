@@ -19,6 +19,9 @@ inline const QString kAssociationErrorPrefix = QStringLiteral("Ошибка: ");
 using CommandRunner =
     std::function<bool(const QString& program, const QStringList& arguments, QString& error)>;
 CommandRunner systemCommandRunner();
+// Whether a helper program can be run (found on PATH for the system's).
+using ProgramFinder = std::function<bool(const QString& program)>;
+ProgramFinder systemProgramFinder();
 
 // The program's path as the first word of a launch command: always in double quotes, so a path with
 // spaces stays one word (with the characters a desktop entry's Exec line needs escaped there).
@@ -31,11 +34,21 @@ QString desktopEntryText(const QString& programPath, const QString& iconPath, co
 
 // Registers extension `fileExt` ("csv") with its description and icon for the program; says "Готово!"
 // or "Ошибка: " followed by what went wrong. `applicationsFolder` is where the desktop entry goes on
-// Linux (the user's own unless told otherwise).
+// Linux (the user's own unless told otherwise). On Linux the association is whole or not at all: the
+// helper programs are looked for before anything is written, and a helper that fails takes the entry
+// written for it back.
 bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription,
                       const QString& iconResourceFileFullPath, const QString& applicationFullPath,
                       bool onlyForCurrentUser, Notifier& notifier, const CommandRunner& run,
-                      const QString& applicationsFolder = {});
+                      const QString& applicationsFolder = {},
+                      const ProgramFinder& find = systemProgramFinder());
+
+// The helper programs of the association on Linux and the packages that bring them.
+inline const QString kMimeDefaultProgram = QStringLiteral("xdg-mime");
+inline const QString kDesktopDatabaseProgram = QStringLiteral("update-desktop-database");
+// Said when helpers are missing; the names of the missing programs and their packages follow.
+inline const QString kAssociationToolsMissing =
+    QStringLiteral("ассоциация не выполнена, ничего не записано: не найдены программы ");
 
 // The desktop entry's file name.
 inline const QString kCsvDesktopEntryName = QStringLiteral("gridora-csv.desktop");

@@ -1,5 +1,6 @@
 #include "app/file_text_io.h"
 
+#include "app/system_error_text.h"
 #include "text/cp1251_codec.h"
 #include "text/utf8_lossless.h"
 
@@ -187,7 +188,7 @@ bool readTableFileText(const QString& fileName, int encoding, TableFileText& out
     out.file_ = std::make_unique<QFile>(fileName);
     QFile& file = *out.file_;
     if (!file.open(QIODevice::ReadOnly)) {
-        errorText = file.errorString();
+        errorText = fileErrorText(file, FileAccess::Reading);
         out.reset();
         return false;
     }
@@ -196,7 +197,7 @@ bool readTableFileText(const QString& fileName, int encoding, TableFileText& out
     if (size > 0) {
         out.rawRead_ = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            errorText = file.errorString();
+            errorText = fileErrorText(file, FileAccess::Reading);
             out.reset();
             return false;
         }

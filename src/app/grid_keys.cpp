@@ -229,6 +229,8 @@ GridKeyCommand gridKeyCommand(const GridKeyPress& p) {
             return C::CutCells;
         case vk::kA:
             return C::SelectTable;
+        case vk::kA + ('Z' - 'A'):
+            return p.shift ? C::None : C::UndoTableEdit;
         default:
             break;
         }

@@ -81,6 +81,7 @@ enum class GridKeyCommand {
     CutCells,
     ClearCells, // Delete, with any modifiers
     SelectTable,
+    UndoTableEdit, // Ctrl+Z (Ctrl+Shift+Z and Ctrl+Y would redo: there is no redo, they do nothing)
 };
 
 struct GridKeyPress {

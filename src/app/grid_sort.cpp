@@ -219,7 +219,7 @@ bool SortSGByColumn(Workspace& workspace, int slot, const SortRequest& request, 
     const int keyColumn = std::clamp(request.keyColumn, 1, std::max(1, table.colCount() - 1));
     int first = usePrevRange ? range.first : request.startRow;
     int last = usePrevRange ? range.last : GETLastRow(table);
-    first = std::max(first, 2);
+    first = std::max(first, 1); // row 1 too: a table without a header row sorts whole
     last = std::min(last, table.rowCount() - 1);
 
     const bool selecting = request.mode >= SortMode::StartsWith;

@@ -53,8 +53,8 @@ QString sortRangeLabel(const SortRange& range);
 
 // Sorts the rows of the tab's table as `request` says: from its start row to the last data row, or, with
 // `usePrevRange`, within the rows of the last sort's result (nothing before any sort). The key column is
-// clamped to the table and the range starts at row 2 at the earliest, so the header never moves into the
-// data. The sort is stable, undoable and marks the tab modified; `range` becomes the result's rows.
+// clamped to the table and the range starts at row 1 at the earliest (row 1 included, for a table without a
+// header row). The sort is stable, undoable and marks the tab modified; `range` becomes the result's rows.
 // Returns false when nothing was sorted: an empty value in a selecting mode, no range yet, a busy tab.
 // Without `titleMatcher` the title mode does nothing.
 bool SortSGByColumn(Workspace& workspace, int slot, const SortRequest& request, bool usePrevRange,

@@ -59,7 +59,7 @@ HttpGetResult httpGet(const QUrl& url, int timeoutMs, qsizetype maxBytes) {
     }
     result.ok = status >= 200 && status < 300;
     if (!result.ok)
-        result.error = QStringLiteral("Сервер ответил ошибкой HTTP %1").arg(status);
+        result.error = QStringLiteral("HTTP %1").arg(status);
     result.body = std::move(sink.body);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "app/safe_save.h"
 
+#include "app/system_error_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -268,26 +270,7 @@ void waitForOldFileRemovals() {
 }
 
 QString describeWriteError(int systemError, const QString& fallback) {
-    switch (systemError) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("кончилось место на диске");
-    case EFBIG:
-        return QStringLiteral("файл слишком большой");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись в файл или папку");
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
-    case EIO:
-        return QStringLiteral("ошибка ввода-вывода диска");
-    case EISDIR:
-        return QStringLiteral("на месте файла находится папка");
-    default:
-        return fallback.isEmpty() ? QStringLiteral("неизвестная ошибка записи") : fallback;
-    }
+    return russianSystemErrorText(systemError, fallback, QStringLiteral("ошибка записи"));
 }
 
 SafeSaveFile::SafeSaveFile(const QString& path) : path_(path), file_(path) {}

@@ -91,11 +91,18 @@ QString DOSmartCopy(const Grid& grid, const GridSelection& selection, const QStr
         return {};
     QString separator = rowSeparator;
     separator.replace(kLineBreakMarker, kCrLf);
-    QStringList rows;
+    // Rows that give an empty text before the first text add nothing, so the copy never starts with
+    // separators; after it every row has its part.
+    QString result;
     const int bottom = std::min(selection.bottom, grid.rowCount() - 1);
-    for (int row = selection.top; row <= bottom; ++row)
-        rows.append(fillRow(grid, row, selection.left, copyTemplate));
-    return rows.join(separator);
+    for (int row = selection.top; row <= bottom; ++row) {
+        const QString part = fillRow(grid, row, selection.left, copyTemplate);
+        if (result.isEmpty())
+            result = part;
+        else
+            result += separator + part;
+    }
+    return result;
 }
 
 bool setTextInSelection(Workspace& workspace, int slot, const GridSelection& selection, const QString& text) {

@@ -27,8 +27,9 @@ QString quickPasteText(const QString& snippet, const QString& selectedText);
 // Fills `copyTemplate` for every row of the selection: "[CELL(n)]" is the text of column n in that row,
 // "[CELL(selected)]" the text of the selection's left column; a column below 1 or an argument that is
 // neither gives an empty text, and an opening without ")]" stays as written. Values are not expanded
-// again. The rows are joined by `rowSeparator` ("{br}" is a line break), one part per selected row even
-// when a row gives an empty text. Empty for a selection without a data row or column.
+// again. The rows are joined by `rowSeparator` ("{br}" is a line break): rows giving an empty text before
+// the first text add nothing, every later row has its part even when empty. Empty for a selection without
+// a data row or column.
 QString DOSmartCopy(const Grid& grid, const GridSelection& selection, const QString& copyTemplate,
                     const QString& rowSeparator);
 

@@ -2,7 +2,6 @@
 
 #include "text/string_core.h"
 
-#include <QDir>
 #include <QSet>
 
 namespace gridora::app {
@@ -26,59 +25,6 @@ QSet<QString> lowerWords(const QString& text) {
 }
 
 } // namespace
-
-bool IsURL(const QString& text) {
-    const QString t = text::lowerCaseUnits(text::ClearStringTails(text));
-    return t.startsWith(QStringLiteral("http://")) || t.startsWith(QStringLiteral("https://"));
-}
-
-bool IsIMGURL(const QString& text) {
-    if (!IsURL(text))
-        return false;
-    const QString t = text::lowerCaseUnits(text::ClearStringTails(text));
-    qsizetype first = -1;
-    qsizetype length = 0;
-    for (const QString& ext :
-         {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"), QStringLiteral(".webp")}) {
-        const qsizetype at = t.indexOf(ext);
-        if (at >= 0 && (first < 0 || at < first)) {
-            first = at;
-            length = ext.size();
-        }
-    }
-    if (first < 0)
-        return false;
-    const qsizetype after = first + length;
-    return after >= t.size() || !t.at(after).isLetter();
-}
-
-bool IsAbsoluteLocalFile(const QString& path) {
-    const QString t = text::lowerCaseUnits(text::ClearStringTails(path));
-    if (t.size() < 5)
-        return false;
-    const QChar c = t.at(0);
-    if (c >= u'a' && c <= u'z' && t.at(1) == u':' && t.at(2) == u'\\')
-        return true;
-#ifndef Q_OS_WIN
-    return t.startsWith(u'/');
-#else
-    return false;
-#endif
-}
-
-QString MakeLocalFolderPrefix(const QString& folder) {
-    QString t = QDir::fromNativeSeparators(text::ClearStringTails(folder));
-#ifdef Q_OS_WIN
-    // Both separators are separators here.
-#else
-    t.replace(u'\\', u'/');
-#endif
-    if (t.isEmpty())
-        return t;
-    if (!t.endsWith(u'/'))
-        t += u'/';
-    return QDir::toNativeSeparators(t);
-}
 
 QList<int> SearchToLB(const QStringList& items, const QString& text) {
     QList<int> found;

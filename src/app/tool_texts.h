@@ -4,19 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// Small text services the tool windows share: addresses and local paths in cells, folder prefixes, and
-// the searches and splits behind their lists.
+// Small text services the tool windows share: the searches and splits behind their lists. (Addresses
+// and local paths in cells are tested by app/cell_links.h.)
 namespace gridora::app {
-
-// True when the trimmed text starts with "http://" or "https://" in any letter case.
-bool IsURL(const QString& text);
-// An http(s) address whose first ".jpg", ".jpeg", ".png" or ".webp" is not followed by a letter.
-bool IsIMGURL(const QString& text);
-// True for an absolute path with a drive letter ("c:\..."), at least five characters once trimmed; on
-// platforms without drive letters an absolute path of the platform of that length counts too.
-bool IsAbsoluteLocalFile(const QString& path);
-// The folder trimmed, with the platform's separators and one trailing separator; empty stays empty.
-QString MakeLocalFolderPrefix(const QString& folder);
 
 // The indexes of the items that contain the trimmed text, letter case ignored; none for an empty text.
 QList<int> SearchToLB(const QStringList& items, const QString& text);

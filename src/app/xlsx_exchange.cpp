@@ -3,6 +3,7 @@
 #include "app/grid_primitives.h"
 #include "app/safe_save.h"
 #include "app/workspace.h"
+#include "app/xls_reader.h"
 #include "app/xlsx_reader.h"
 
 #include <QDir>
@@ -39,14 +40,14 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         notifier.show(kXlsxOpenErrorPrefix + why + QStringLiteral(")!"), MessageKind::Error);
         return XlsxImportResult::Failed;
     };
-    XlsxReader reader;
+    WorkbookReader reader; // ".xls" or ".xlsx" by the name
     try {
         if (!reader.open(xlsxFile))
             return refuse(reader.errorText());
     } catch (const std::bad_alloc&) {
         return refuse(kXlsxOutOfMemoryText);
     } catch (const std::exception& e) {
-        return refuse(QString::fromLocal8Bit(e.what()));
+        return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
     }
 
     // Rows arrive in order; the gaps between them are empty rows.
@@ -74,7 +75,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         return refuse(kXlsxOutOfMemoryText);
     } catch (const std::exception& e) {
         table = Grid();
-        return refuse(QString::fromLocal8Bit(e.what()));
+        return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
     }
     sink.finish();
 
@@ -139,13 +140,11 @@ class PatternCounter {
 public:
     explicit PatternCounter(QByteArrayView pattern) : pattern_(pattern.toByteArray()) {}
     void feed(QByteArrayView block) {
-        carry_.append(block.data(), block.size());
-        qsizetype at = 0;
-        while ((at = carry_.indexOf(pattern_, at)) >= 0) {
-            ++count_;
-            at += pattern_.size();
-        }
-        carry_ = carry_.right(pattern_.size() - 1);
+        // a pattern across the edge of the previous block and this one, then those inside this one
+        const qsizetype keep = std::min<qsizetype>(block.size(), pattern_.size() - 1);
+        const QByteArray edge = carry_ + block.first(keep).toByteArray();
+        count_ += QByteArrayView(edge).count(pattern_) + block.count(pattern_);
+        carry_ = (carry_ + block.last(keep).toByteArray()).right(pattern_.size() - 1);
     }
     qint64 count() const { return count_; }
 

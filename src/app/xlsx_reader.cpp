@@ -869,4 +869,8 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
     return ReadResult::Done;
 }
 
+bool XlsxReader::numberFormatIsDate(int builtInId, QStringView customCode) {
+    return customCode.isEmpty() ? builtInFormatIsDate(builtInId) : formatCodeIsDate(customCode);
+}
+
 } // namespace gridora::app

@@ -104,6 +104,9 @@ public:
     static bool parseCellReference(QStringView reference, int& column, int& row);
     // The text of a date serial number ("dd.MM.yyyy[ hh:mm:ss]" or "hh:mm:ss").
     static QString dateText(double serial, bool date1904);
+    // Whether a number format shows a date or a time: a built-in format id, or a custom format's code
+    // (used when the code is not empty).
+    static bool numberFormatIsDate(int builtInId, QStringView customCode);
 
 private:
     struct Package;

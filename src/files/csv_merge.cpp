@@ -71,10 +71,12 @@ QString mergedFilePath(const QString& mainLine, const QString& programFolder) {
     return GETUnoccupiedFNForCSVMerging(beside, programFolder);
 }
 
+// One message: the file and, when known, why.
 void reportSaveFailure(const CsvTableFileWriter& writer, const QString& path, app::Notifier& notifier) {
+    QString text = saveFailedMessage(path);
     if (!writer.errorText().isEmpty())
-        notifier.show(writer.errorText(), app::MessageKind::Error);
-    notifier.show(saveFailedMessage(path), app::MessageKind::Error);
+        text += QStringLiteral(": ") + writer.errorText();
+    notifier.show(text, app::MessageKind::Error);
 }
 
 // The files of a run, once there are two at least; the progress is started then.

@@ -1,6 +1,7 @@
 #include "files/csv_slicer.h"
 
 #include "app/safe_save.h"
+#include "app/system_error_text.h"
 #include "files/csv_table_reader.h"
 #include "text/cp1251_codec.h"
 
@@ -44,6 +45,39 @@ QString slicePiecePath(const QString& sourcePath, int number) {
     return info.dir().filePath(piece);
 }
 
+QByteArray ReadPortion(QIODevice& Reader, qint64 SymbolsToRead, char Container, bool& WasReaded,
+                       bool* failed) {
+    WasReaded = false;
+    if (failed)
+        *failed = false;
+    QByteArray portion;
+    if (Reader.atEnd())
+        return portion;
+    portion.resize(qsizetype(qMax<qint64>(1, SymbolsToRead)));
+    const qint64 got = Reader.read(portion.data(), portion.size());
+    if (got < 0) {
+        if (failed)
+            *failed = true;
+        return {};
+    }
+    portion.resize(qsizetype(got));
+    WasReaded = got > 0;
+    auto endsOnAMark = [&] {
+        const char last = portion.isEmpty() ? '\0' : portion.back();
+        return last == Container || last == '\r' || last == '\n';
+    };
+    char next = 0;
+    while (endsOnAMark() && !Reader.atEnd()) {
+        if (!Reader.getChar(&next)) {
+            if (failed)
+                *failed = true;
+            break;
+        }
+        portion.append(next);
+    }
+    return portion;
+}
+
 namespace {
 
 bool hasContent(const char* data, qsizetype size) {
@@ -77,7 +111,7 @@ public:
         path_ = path;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            notifier_.show(file.errorString(), app::MessageKind::Error);
+            notifier_.show(app::fileErrorText(file, app::FileAccess::Reading), app::MessageKind::Error);
             out_.failed = true;
             return out_;
         }
@@ -99,16 +133,16 @@ public:
         bool atEnd = false;
         qsizetype scan = 0;
         while (!atEnd) {
-            const qsizetype carry = buf.size();
-            buf.resize(carry + block);
-            const qint64 got = file.read(buf.data() + carry, block);
-            if (got < 0) {
-                notifier_.show(file.errorString(), app::MessageKind::Error);
+            bool wasRead = false;
+            bool readFailed = false;
+            const QByteArray got = ReadPortion(file, block, '"', wasRead, &readFailed);
+            if (readFailed) {
+                notifier_.show(app::fileErrorText(file, app::FileAccess::Reading), app::MessageKind::Error);
                 return failRun();
             }
-            buf.resize(carry + got);
-            atEnd = got < block || file.atEnd();
-            readTotal += got;
+            buf.append(got);
+            atEnd = !wasRead || file.atEnd();
+            readTotal += got.size();
             out_.portionsRead = qMax<qint64>(1, (readTotal + portion - 1) / portion);
             if (first) {
                 first = false;
@@ -171,11 +205,10 @@ private:
         const char* d = buf.constData();
         const qsizetype end = buf.size();
         qsizetype i = scan;
-        // The next quote, CR and LF at or after the scan position, each found with memchr and kept until
-        // the scan passes it: the scan runs at the speed of memchr rather than byte by byte.
+        // The next quote and CR at or after the scan position, each found with memchr and kept until the
+        // scan passes it: the scan runs at the speed of memchr rather than byte by byte.
         qsizetype nextQuote = -1;
         qsizetype nextCr = -1;
-        qsizetype nextLf = -1;
         auto nextOf = [&](char c, qsizetype& cached, qsizetype from) {
             if (cached < from) {
                 const void* hit = std::memchr(d + from, c, size_t(end - from));
@@ -207,8 +240,8 @@ private:
                 }
                 continue;
             }
-            const qsizetype j =
-                qMin(nextOf('"', nextQuote, i), qMin(nextOf('\r', nextCr, i), nextOf('\n', nextLf, i)));
+            // A lone LF is no row end: only CR LF and a lone CR end a row.
+            const qsizetype j = qMin(nextOf('"', nextQuote, i), nextOf('\r', nextCr, i));
             if (j >= end) {
                 i = end;
                 break;

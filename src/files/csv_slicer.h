@@ -3,6 +3,8 @@
 #include "app/notifier.h"
 #include "app/progress.h"
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -45,8 +47,17 @@ QString sliceOpenQuoteMessage(qint64 row);
 // without the dot when the source has no extension.
 QString slicePiecePath(const QString& sourcePath, int number);
 
+// Reads the next portion of `Reader`: up to `SymbolsToRead` bytes, then one byte more at a time while the
+// portion ends on `Container` (the quote), CR or LF and the device has more. So a portion never ends on a
+// quote, CR or LF while more text follows, and a CR LF pair or a doubled quote is never split between two
+// portions. `WasReaded` tells whether a byte was read; `failed` (when given) whether the device reported a
+// read error, in which case the bytes read before it are returned.
+QByteArray ReadPortion(QIODevice& Reader, qint64 SymbolsToRead, char Container, bool& WasReaded,
+                       bool* failed = nullptr);
+
 // Cuts the file into pieces of `rowsPerPiece` rows, each written beside it and starting with the
-// file's first `headerRows` rows. Rows end at CR LF, CR or LF outside double-quoted stretches. The file
+// file's first `headerRows` rows. Rows end at CR LF or a lone CR outside double-quoted stretches; a lone LF
+// is a line break inside a row (a file whose rows end in LF alone stays one piece). The file
 // is streamed: memory holds one portion and the header, whatever the size of the file or of a piece.
 // A piece is written as its rows arrive and saved when complete; a stop or a failure throws the
 // incomplete piece away and keeps those already saved.

@@ -1,6 +1,7 @@
 #include "files/csv_table_reader.h"
 
 #include "app/file_text_io.h"
+#include "app/system_error_text.h"
 #include "text/cp1251_codec.h"
 #include "text/string_core.h"
 #include "text/utf8_lossless.h"
@@ -43,7 +44,7 @@ bool restIsUtf8(QFile& file) {
 bool chooseTableTextEncoding(QFile& file, int encoding, TableTextEncoding& chosen, qint64& textStart,
                              QString& errorText) {
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) {
-        errorText = file.errorString();
+        errorText = app::fileErrorText(file, app::FileAccess::Reading);
         return false;
     }
     file.seek(0);
@@ -85,7 +86,7 @@ NormalisedTextSource::NormalisedTextSource(const QString& path, int encoding, qi
     qint64 start = 0;
     if (chosen && chosen->chosen) {
         if (!file_.open(QIODevice::ReadOnly)) {
-            errorText_ = file_.errorString();
+            errorText_ = app::fileErrorText(file_, app::FileAccess::Reading);
             return;
         }
         encoding_ = chosen->encoding;
@@ -117,9 +118,9 @@ bool NormalisedTextSource::readMore(QByteArray& out) {
     const qint64 got = file_.read(raw_.data(), pieceSize_);
     if (got <= 0) {
         if (got < 0)
-            errorText_ = file_.errorString();
+            errorText_ = app::fileErrorText(file_, app::FileAccess::Reading);
         if (utf16_ && utf16_->hasError() && errorText_.isEmpty())
-            errorText_ = QStringLiteral("invalid UTF-16 text");
+            errorText_ = QStringLiteral("неверный текст в кодировке UTF-16");
         open_ = false;
         file_.close();
         return false;

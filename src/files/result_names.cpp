@@ -49,7 +49,7 @@ QString GETUnocuppiedCSVFNFromXLSXFN(const QString& FN) {
     QString name = QDir::fromNativeSeparators(text::ClearStringTails(FN));
     const qsizetype slash = name.lastIndexOf(u'/');
     const qsizetype dot = name.lastIndexOf(u'.');
-    if (slash >= 0 && dot > slash)
+    if (dot > slash + 1) // a bare "g.xlsx" too; not a leading dot of a hidden name
         name.truncate(dot);
     const QString plain = name + QStringLiteral(".csv");
     if (!QFileInfo::exists(plain))

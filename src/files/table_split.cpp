@@ -1,5 +1,6 @@
 #include "files/table_split.h"
 
+#include "app/failed_files.h"
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/safe_save.h"
@@ -168,13 +169,6 @@ QByteArray tidiedText(const CsvTable& table, int rowsToSkip, bool deleteEmptyCol
 
 } // namespace
 
-QString splitSaveErrorMessage(const QString& path, const QString& reason) {
-    QString text = QStringLiteral("Ошибка сохранения файла ") + QDir::toNativeSeparators(path);
-    if (!reason.isEmpty())
-        text += QStringLiteral(": ") + reason;
-    return text;
-}
-
 QString tableSplitSummary(const TableSplitOutcome& outcome) {
     return QStringLiteral("полученные файлы (") + QString::number(outcome.files.size()) +
            QStringLiteral("), всего записано строк: ") + QString::number(outcome.writtenLines) +
@@ -340,7 +334,9 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
             break;
     }
 
-    // Writing: each piece as a whole through the safe save.
+    // Writing: each piece as a whole through the safe save. A piece that cannot be written is skipped and
+    // the failures are told once, after the last piece.
+    app::FailedFiles failed;
     QByteArray block;
     for (qsizetype p = 0; p < pieces.size(); ++p) {
         progress.setPercent(roundedPercent(p, pieces.size()));
@@ -370,7 +366,7 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
         ok = ok && writer.write(block) && writer.commit();
         if (!ok) {
             qCWarning(filesLog) << "split piece not written:" << piece.path << writer.errorText();
-            notifier.show(splitSaveErrorMessage(piece.path, writer.errorText()), app::MessageKind::Error);
+            failed.add(piece.path, writer.errorText());
             continue;
         }
         outcome.files.append(piece.path);
@@ -387,6 +383,8 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
         outcome.stopped = outcome.stopped || progress.stopped();
     }
     progress.finish();
+    if (!failed.isEmpty())
+        notifier.show(failed.summary(kSplitFailedFilesHeading, pieces.size()), app::MessageKind::Error);
     return outcome;
 }
 

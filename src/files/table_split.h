@@ -39,8 +39,9 @@ inline const QString kSplitManyFilesQuestion =
     QStringLiteral("Уже создано 1000 файлов (может быть вы ошиблись со столбцом с наименованиями рубрик)! "
                    "Продолжить процесс?");
 inline const QString kSplitUnassigned = QStringLiteral("Unassigned");
-// "Ошибка сохранения файла <path>", with the reason when known.
-QString splitSaveErrorMessage(const QString& path, const QString& reason);
+// The heading of the one message after a run that could not write some of its files (how many, why, the
+// first few paths follow).
+inline const QString kSplitFailedFilesHeading = QStringLiteral("Ошибка сохранения файлов");
 // The label after a run: "полученные файлы (N), всего записано строк: M (без учета шапок CSV)".
 QString tableSplitSummary(const TableSplitOutcome& outcome);
 

@@ -1,7 +1,7 @@
 #include "files/xlsx_csv_converter.h"
 
 #include "app/safe_save.h"
-#include "app/xlsx_reader.h"
+#include "app/xls_reader.h"
 #include "files/files_log.h"
 #include "files/result_names.h"
 #include "text/cp1251_codec.h"
@@ -19,8 +19,9 @@ namespace {
 constexpr qsizetype kFlushBytes = 1 << 20;
 
 QString openFailedMessage(const QString& path, const QString& why) {
-    return QStringLiteral("Ошибка открытия XLSX файла ") + path + QStringLiteral(" (") + why +
-           QStringLiteral(")!");
+    return (app::isXlsFileName(path) ? QStringLiteral("Ошибка открытия XLS файла ")
+                                     : QStringLiteral("Ошибка открытия XLSX файла ")) +
+           path + QStringLiteral(" (") + why + QStringLiteral(")!");
 }
 
 QString saveFailedMessage(const QString& path, const QString& why) {
@@ -151,16 +152,8 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
     if (!isWorkbookPath(path))
         return XlsxCsvOutcome::Skipped;
     rows.setPercent(0);
-    if (!path.right(5).toLower().endsWith(QStringLiteral(".xlsx"))) {
-        notifier.show(
-            openFailedMessage(path, QStringLiteral("книги старого формата XLS не читаются: сохраните ") +
-                                        QFileInfo(path).fileName() +
-                                        QStringLiteral(" в формате XLSX и повторите преобразование")),
-            app::MessageKind::Error);
-        return XlsxCsvOutcome::Failed;
-    }
     try {
-        app::XlsxReader reader;
+        app::WorkbookReader reader; // ".xls" or ".xlsx" by the name
         if (!reader.open(path)) {
             notifier.show(openFailedMessage(path, reader.errorText()), app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
@@ -179,12 +172,12 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
                 return !writeFailed;
             },
             rows);
-        if (result == app::XlsxReader::ReadResult::Failed) {
+        if (result == app::WorkbookReader::ReadResult::Failed) {
             file.cancel();
             notifier.show(openFailedMessage(path, reader.errorText()), app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
-        if (result == app::XlsxReader::ReadResult::Stopped && !writeFailed) {
+        if (result == app::WorkbookReader::ReadResult::Stopped && !writeFailed) {
             file.cancel();
             return XlsxCsvOutcome::Stopped;
         }

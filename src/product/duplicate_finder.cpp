@@ -274,6 +274,21 @@ void DuplicateFinder::F52AddDup(int DupRow, int ParentRow) {
         target = find([&](const DuplicateGroup& g) { return g.parent == ParentRow; });
     if (target == groups_.size())
         groups_.append(DuplicateGroup{ParentRow, {}});
+    if (groups_[target].parent == DupRow) {
+        // ParentRow is a duplicate in the group DupRow leads: the group changes leader instead of being
+        // folded into itself (which would drop it whole). ParentRow leads, DupRow joins as a duplicate.
+        DuplicateGroup& group = groups_[target];
+        group.duplicates.removeOne(ParentRow);
+        group.duplicates.append(DupRow);
+        group.parent = ParentRow;
+        for (DuplicateTitle& t : titles_) {
+            if (t.row == DupRow)
+                t.code = kDuplicateMarkCode;
+            else if (t.row == ParentRow)
+                t.code = 0;
+        }
+        return;
+    }
     groups_[target].duplicates.append(DupRow);
     // The duplicates of a group that DupRow led move over, and that group is dropped at once, so no row
     // is ever filed under a group that is no longer shown.

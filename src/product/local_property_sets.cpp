@@ -1,6 +1,7 @@
 #include "product/local_property_sets.h"
 
 #include "app/safe_save.h"
+#include "app/system_error_text.h"
 #include "text/string_core.h"
 
 #include <QFile>
@@ -71,12 +72,12 @@ bool savePdbfFile(const QString& path, const QList<LocalPropertySet>& sets, QStr
 bool loadPdbfFile(const QString& path, QList<LocalPropertySet>& sets, QString& errorText) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        errorText = file.errorString();
+        errorText = app::fileErrorText(file, app::FileAccess::Reading);
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        errorText = file.errorString();
+        errorText = app::fileErrorText(file, app::FileAccess::Reading);
         return false;
     }
     sets = LoadLocalSetsArrayFromStr(setsStringFromPdbfBytes(bytes));

@@ -7,6 +7,7 @@
 #include "rules/extended_replace.h"
 #include "rules/prepared_rules.h"
 #include "text/exception_text.h"
+#include "text/html_entities.h"
 #include "text/number_format.h"
 #include "text/string_core.h"
 
@@ -229,10 +230,11 @@ QList<AdminOption> optionsFromAdminPage(const QString& html) {
     QList<AdminOption> options;
     for (const QString& line : text::splitLines(plain)) {
         const qsizetype sep = line.indexOf(QLatin1String("[SEP]"));
+        // The page writes "&" as "&amp;" in both the link and the name: the header gets the plain text.
         if (sep < 0)
-            options.append({line, QString()});
+            options.append({text::HTMLDecode3(line), QString()});
         else
-            options.append({line.left(sep), line.mid(sep + 5)});
+            options.append({text::HTMLDecode3(line.left(sep)), text::HTMLDecode3(line.mid(sep + 5))});
     }
     return options;
 }

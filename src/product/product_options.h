@@ -60,7 +60,7 @@ QStringList optionColumnValues(const app::Grid& grid, int column);
 QStringList optionNamesFromClipboard(const QString& clipboardText);
 
 // The option names of an admin page's table and their links: each table row's link and the text of its
-// cell, the tags removed.
+// cell, the tags removed and the HTML entities decoded.
 struct AdminOption {
     QString link;
     QString name;

@@ -113,7 +113,16 @@ bool CompareTwoTitles(const CompareTitlesRules& rules, const QString& Title1, co
     return (allA || allB) && enough;
 }
 
-QString MakeFancyTitle(const CompareTitlesRules& rules, QStringView Title1) {
+namespace {
+
+// The word a replacement takes the place of keeps its capital first letter: rules are lower-case.
+QString replacementSpelledLike(const QString& replacement, QStringView word) {
+    if (replacement.isEmpty() || word.isEmpty() || !word[0].isUpper())
+        return replacement;
+    return replacement.left(1).toUpper() + replacement.mid(1);
+}
+
+QString fancyTitle(const CompareTitlesRules& rules, QStringView Title1, bool replaceWords) {
     QString out;
     const qsizetype n = Title1.size();
     qsizetype i = 0;
@@ -140,13 +149,28 @@ QString MakeFancyTitle(const CompareTitlesRules& rules, QStringView Title1) {
             word[k] = foldYo(span[k]);
             lowered[k] = foldYo(span[k].toLower());
         }
-        if (!rules.replaceRules.isEmpty() && rules.replaceRules.apply(lowered).isEmpty())
-            continue;
+        if (!rules.replaceRules.isEmpty()) {
+            const QString replaced = rules.replaceRules.apply(lowered);
+            if (replaced.isEmpty())
+                continue;
+            if (replaceWords && replaced != lowered)
+                word = replacementSpelledLike(replaced, word);
+        }
         if (!out.isEmpty())
             out.append(QLatin1Char(' '));
         out.append(word);
     }
     return out;
+}
+
+} // namespace
+
+QString MakeFancyTitle(const CompareTitlesRules& rules, QStringView Title1) {
+    return fancyTitle(rules, Title1, false);
+}
+
+QString cleanTitleWords(const CompareTitlesRules& rules, QStringView title) {
+    return fancyTitle(rules, title, true);
 }
 
 } // namespace gridora::product

@@ -23,6 +23,9 @@ bool CompareTwoTitles(const CompareTitlesRules& rules, const QString& Title1, co
 // spaces, each as the title spells it with "ё" as "е" and no final "."; a word that the replace rules turn
 // into an empty word is left out.
 QString MakeFancyTitle(const CompareTitlesRules& rules, QStringView Title1);
+// MakeFancyTitle that also writes each word a rule replaces as its replacement ("кроссовки|кеды": "Кроссовки
+// Nike" -> "Кеды Nike", a capital first letter kept): the title clean-up of the table tools.
+QString cleanTitleWords(const CompareTitlesRules& rules, QStringView title);
 
 // The title with every letter run that equals a remove rule (case ignored, "ё" as "е") deleted.
 QString removeTitleWords(const TitleRuleList& removeRules, QStringView title);

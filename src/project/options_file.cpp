@@ -9,12 +9,20 @@
 
 namespace gridora::project {
 
-bool SavePROgramOptions(const SettingsRegistry& items, const QString& path) {
+bool SavePROgramOptions(const SettingsRegistry& items, const QString& path, QString* error) {
     try {
-        return writeSettingsFile(path, items.writeText());
+        QString why;
+        if (writeSettingsFile(path, items.writeText(), &why))
+            return true;
+        qCWarning(projectLog) << "the options file" << path << "could not be written:" << why;
+        if (error)
+            *error = why;
+        return false;
     } catch (const std::exception& e) {
         qCWarning(projectLog) << "the options file" << path
                               << "could not be written:" << text::exceptionText(e);
+        if (error)
+            *error = text::exceptionText(e);
         return false;
     }
 }

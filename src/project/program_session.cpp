@@ -84,7 +84,9 @@ bool ProgramSession::FormClose() {
             return false;
     }
     projectFiles_.SavePROjectToAFile(projectCachePath());
-    SavePROgramOptions(optionItems_, optionsFilePath());
+    QString why;
+    if (!SavePROgramOptions(optionItems_, optionsFilePath(), &why))
+        notifier_.show(optionsSaveFailedMessage(optionsFilePath(), why), app::MessageKind::Error);
     return true;
 }
 

@@ -55,6 +55,12 @@ private:
     ProjectFiles projectFiles_;
 };
 
+// The message when the options file could not be written at exit.
+inline QString optionsSaveFailedMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("Не удалось сохранить файл настроек программы ") + path + QStringLiteral(" (") +
+           reason + QStringLiteral(")! Изменённые настройки не сохранены.");
+}
+
 // Only an absolute path counts as a file to open at start-up.
 bool isCommandLineFilePath(const QString& trimmedArgument);
 

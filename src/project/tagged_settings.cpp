@@ -1,6 +1,7 @@
 #include "project/tagged_settings.h"
 
 #include "app/safe_save.h"
+#include "app/system_error_text.h"
 #include "text/utf8_lossless.h"
 
 #include <QFile>
@@ -62,13 +63,13 @@ std::optional<QString> readSettingsFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = app::fileErrorText(file, app::FileAccess::Reading);
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = file.errorString();
+            *error = app::fileErrorText(file, app::FileAccess::Reading);
         return std::nullopt;
     }
     return decodeSettingsFile(bytes);

@@ -187,12 +187,17 @@ int splitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
         return 0;
     const QString separator = settings.separator == QStringLiteral("{br}") ? kCrLf : settings.separator;
     const int first = run.startRow();
-    const int last = run.lastRow();
+    int last = run.lastRow();
     std::vector<QStringList> parts;
     parts.reserve(size_t(std::max(0, last - first + 1)));
     int widest = 0;
     for (int r = first; r <= last; ++r) {
-        run.rowDone(r);
+        if (!run.rowDone(r)) {
+            // Stopped: the rows read so far are split; the others keep their cell and move with it.
+            run.markStopped();
+            last = r - 1;
+            break;
+        }
         parts.push_back(
             splitCellParts(grid.cellAtColRow(col, r), separator, settings.maxParts, settings.keepEmptyParts));
         widest = std::max(widest, int(parts.back().size()));
@@ -318,7 +323,11 @@ int deleteEmptyColumns(TableToolRun& run) {
     std::vector<bool> filled(size_t(lastCol) + 1, false);
     int filledCount = 0;
     for (int r = run.startRow(); r <= run.lastRow() && filledCount < lastCol - firstCol + 1; ++r) {
-        run.rowDone(r);
+        if (!run.rowDone(r)) {
+            // Stopped before every row was looked at: no column is known to be empty.
+            run.markStopped();
+            return 0;
+        }
         const app::GridRow& cells = grid.row(r);
         const int end = std::min(cells.length(), lastCol);
         for (int i = firstCol - 1; i < end; ++i) {

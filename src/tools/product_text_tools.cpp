@@ -51,7 +51,7 @@ void cleanProductTitles(TableToolRun& run, const CleanTitlesSettings& settings) 
     product::CompareTitlesRules rules;
     product::LoadCompareTwoTitlesReplaceRules(rules, settings.rules);
     rewriteColumn(run, run.column(), [&](const QString& cell) {
-        return std::optional<QString>(product::MakeFancyTitle(rules, cell));
+        return std::optional<QString>(product::cleanTitleWords(rules, cell));
     });
 }
 

@@ -18,8 +18,9 @@ inline constexpr int kSkuLengthMax = 1000;
 void extractSkuFromTitles(TableToolRun& run, const ExtractSkuSettings& settings);
 
 struct CleanTitlesSettings {
-    QString rules; // "what|with what" per line; an empty replacement removes the word
+    QString rules; // "what|with what" per line (whole words); an empty replacement removes the word
 };
+// Each title of the frame's column becomes its words joined by single spaces, the rules applied.
 void cleanProductTitles(TableToolRun& run, const CleanTitlesSettings& settings);
 
 enum class PropertiesForm { HtmlTable = 1, Text = 2 };

@@ -94,7 +94,13 @@ int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
         std::vector<MergedRow> kept;
         KeptRowsByKey byKey;
         for (int row = run.startRow(); row <= run.lastRow(); ++row) {
-            run.rowDone(row);
+            if (!run.rowDone(row)) {
+                // Stopped: the rows read so far are merged, the others follow as they are.
+                run.markStopped();
+                for (; row <= run.lastRow(); ++row)
+                    kept.push_back({grid.row(row), std::nullopt});
+                break;
+            }
             const QString key = trimmedLower(grid.cellAtColRow(keyColumn, row));
             const int target = key.isEmpty() ? -1 : byKey.first(key);
             if (target < 0) {
@@ -153,7 +159,13 @@ int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
     rows.reserve(size_t(run.lastRow() - run.startRow() + 1));
     bool changed = false;
     for (int r = run.startRow(); r <= run.lastRow(); ++r) {
-        run.rowDone(r);
+        if (!run.rowDone(r)) {
+            // Stopped: the rows done so far are multiplied, the others stay as they are.
+            run.markStopped();
+            for (; r <= run.lastRow(); ++r)
+                rows.push_back(grid.row(r));
+            break;
+        }
         const app::GridRow& source = grid.row(r);
         const bool inGrid = listColumn >= 1 && listColumn < grid.colCount();
         const QString value = inGrid ? source.text(listColumn - 1) : QString();
@@ -237,7 +249,13 @@ int deleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings
         std::vector<app::GridRow> kept;
         kept.reserve(size_t(run.lastRow() - run.startRow() + 1));
         for (int row = run.startRow(); row <= run.lastRow(); ++row) {
-            run.rowDone(row);
+            if (!run.rowDone(row)) {
+                // Stopped: the duplicates among the rows read so far go, the other rows stay.
+                run.markStopped();
+                for (; row <= run.lastRow(); ++row)
+                    kept.push_back(grid.row(row));
+                break;
+            }
             bool filled = false;
             QString key = keys.comparableKey(grid, row, filled);
             if (filled) {
@@ -324,7 +342,12 @@ TitleDuplicatesOutcome deleteTitleDuplicates(TableToolRun& run, const product::A
     product::TitleComparer comparer(product::loadAscRules(asc));
     std::vector<QString> titles(static_cast<size_t>(count));
     std::vector<product::PreparedTitle> prepared(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !outcome.stopped; ++i) {
+        // The preparation of a large table takes seconds: the window answers and Stop works meanwhile.
+        if (i % 1024 == 0) {
+            run.pumpProgress();
+            outcome.stopped = run.stopRequested();
+        }
         titles[size_t(i)] = text::ClearStringTails(grid.cellAtColRow(run.column(), first + i));
         if (!titles[size_t(i)].isEmpty())
             prepared[size_t(i)] = comparer.prepare(titles[size_t(i)]);

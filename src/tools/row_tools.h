@@ -27,7 +27,7 @@ inline constexpr int kMergeColumnMax = 1000000000;
 // Rows whose key cell (the frame's column), trimmed and lower-cased, equals the key cell of an earlier
 // kept row lower-cased as it stands (not trimmed) are merged into it: each merge column's non-blank value
 // is appended to the kept row's cell after the separator. Says "Объединено строк: " + the count.
-// Runs to the end (no stop).
+// A stop keeps the merges of the rows read so far; the rows after them stay as they were.
 int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings);
 
 struct MultiplyRowsSettings {
@@ -35,7 +35,8 @@ struct MultiplyRowsSettings {
 };
 
 // Each row becomes one row per value of its list cell (the frame's column), cut at the separator; the
-// other cells are copied. Returns the number of rows written. Runs to the end (no stop).
+// other cells are copied. Returns the number of rows written. A stop keeps the rows multiplied so far and
+// leaves the rest as they were.
 int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings);
 
 // The values of a list cell as the multiplying cuts it: parts between separators, each cleaned of blanks;

@@ -8,6 +8,7 @@
 #include "app/workspace.h"
 #include "rules/prepared_rules.h"
 #include "text/exception_text.h"
+#include "tools/rule_run_budget.h"
 #include "tools/rule_set_list.h"
 #include "tools/rule_set_plan.h"
 #include "tools/tools_log.h"
@@ -58,6 +59,7 @@ struct CellResult {
     bool changed = false;
     bool limitHit = false;
     bool stopped = false; // the run was stopped inside (or before) this cell: it keeps its text
+    qsizetype growth = 0; // characters the change adds to the cell (taken from the run's budget)
     std::exception_ptr error;
 };
 
@@ -131,7 +133,8 @@ public:
     RuleSetRunner(const app::Grid& grid, app::BusyGuard& guard, const rules::PreparedRules& rules,
                   bool ignorecase, app::ProgressSink& progress, RuleSetOutcome& outcome, int threads)
         : grid_(grid), guard_(guard), rules_(rules), ignorecase_(ignorecase),
-          judgesCells_(rules.judgesCells()), progress_(progress), outcome_(outcome), threads_(threads) {
+          judgesCells_(rules.judgesCells()), progress_(progress), outcome_(outcome), threads_(threads),
+          budget_(outcome.growthBudget) {
         // A cell whose rules work long gives the progress window its turn between rule lines.
         control_.stopRequested = [this] {
             progress_.setPercent(lastPercent_);
@@ -313,6 +316,7 @@ private:
                     return;
                 if (result != text) {
                     cell.changed = true;
+                    cell.growth = result.size() - text.size();
                     cell.text = result;
                     changes.push_back({line.first + k, std::move(result)});
                 }
@@ -354,6 +358,10 @@ private:
             }
             CellResult& cell = result.cells[size_t(col - line.first)];
             if (!reachCell(cell)) {
+                goOn = false;
+                break;
+            }
+            if (cell.changed && !withinBudget(cell.growth)) {
                 goOn = false;
                 break;
             }
@@ -417,6 +425,10 @@ private:
                 // An unchanged text written back is the same cell, so only changes are written.
                 if (result == text)
                     continue;
+                if (!withinBudget(result.size() - text.size())) {
+                    goOn = false;
+                    break;
+                }
                 addColumnChange(line.fixed, row, std::move(result));
             }
         } catch (...) {
@@ -461,6 +473,8 @@ private:
                         CellResult& cell = rounds[slot].results[size_t(k)];
                         if (!reachCell(cell))
                             return false;
+                        if (cell.changed && !withinBudget(cell.growth))
+                            return false;
                         if (cell.changed)
                             addBuiltRow(col, row, std::move(cell.row));
                     }
@@ -494,6 +508,7 @@ private:
                 // The row is rebuilt here, off the writing thread: no other cell of it changes in this
                 // visit.
                 out.changed = true;
+                out.growth = result.size() - text.size();
                 out.row = row.withText(col - 1, result);
             }
         } catch (...) {
@@ -526,6 +541,15 @@ private:
             control_.limitHit = false;
         }
         return result;
+    }
+
+    // Takes a changed cell's growth from the run's budget, in row order on the writing thread, so a run on
+    // threads stops where a one-thread run does; false (and the run stops there) when it would pass it.
+    bool withinBudget(qsizetype growth) {
+        if (budget_.take(growth))
+            return true;
+        outcome_.overBudget = true;
+        return false;
     }
 
     void addColumnChange(int col, int row, QString text) {
@@ -570,8 +594,13 @@ private:
                 goOn = false;
                 break;
             }
-            if (result != text)
-                changes_.push_back({col, std::move(result)});
+            if (result == text)
+                continue;
+            if (!withinBudget(result.size() - text.size())) {
+                goOn = false;
+                break;
+            }
+            changes_.push_back({col, std::move(result)});
         }
         buildRow(line.fixed);
         if (builtRows_.size() >= kColumnBatch)
@@ -628,6 +657,7 @@ private:
     RuleSetOutcome& outcome_;
     const int threads_;
     rules::RuleRunControl control_;
+    RuleRunBudget budget_;
     std::atomic<bool> abort_{false}; // the workers are to stop between rule lines
     int lastPercent_ = 0;
     // Held while the workers run: they fill the table with new rows together.
@@ -644,8 +674,9 @@ private:
 } // namespace
 
 RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
-                          app::ProgressSink& progress, int threads) {
+                          app::ProgressSink& progress, int threads, qint64 growthBudget) {
     RuleSetOutcome outcome;
+    outcome.growthBudget = growthBudget > 0 ? growthBudget : defaultRuleRunGrowthBudget();
     if (!workspace.isAlive(slot))
         return outcome;
     app::BusyGuard guard = workspace.tryMarkBusy(slot);
@@ -681,6 +712,10 @@ QString ruleSetOutcomeText(const RuleSetOutcome& outcome) {
     QString text = ruleSetStatusText(outcome.changedCells, outcome.limitedCells);
     if (outcome.failed)
         text += QStringLiteral("; выполнение прервано ошибкой");
+    else if (outcome.overBudget)
+        text += QStringLiteral("; выполнение остановлено: правила добавили бы в таблицу больше %1 символов "
+                               "текста, остальные ячейки не изменены")
+                    .arg(outcome.growthBudget);
     else if (outcome.stopped)
         text += QStringLiteral("; выполнение остановлено");
     return text;

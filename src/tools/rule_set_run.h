@@ -16,6 +16,9 @@ struct RuleSetOutcome {
     bool stopped = false; // the user stopped the run; the cells done so far stay
     bool failed = false;  // the run broke off on an error; the cells done so far stay
     bool busy = false;    // the tab was busy with another operation: nothing was run
+    // The text the run added reached its growth budget: the run stopped there, the cells done so far stay.
+    bool overBudget = false;
+    qint64 growthBudget = 0; // the run's growth budget, in characters
 };
 
 // Runs a rule set over the table of `slot`: expands the list against the table's extent, takes the undo
@@ -28,8 +31,10 @@ struct RuleSetOutcome {
 // stay. Never throws.
 // A long column is computed on `threads` threads (0: one per processor thread); the cells are still
 // written, counted, reported and stopped in row order, so the outcome is that of a one-thread run.
+// The text the run adds to the table is bounded by `growthBudget` characters (0: the default budget,
+// defaultRuleRunGrowthBudget()): the first cell that would pass it is not written and the run stops there.
 RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
-                          app::ProgressSink& progress, int threads = 0);
+                          app::ProgressSink& progress, int threads = 0, qint64 growthBudget = 0);
 
 // The status line after a run: the changed cells, then whether the user stopped the run or it broke off.
 QString ruleSetOutcomeText(const RuleSetOutcome& outcome);

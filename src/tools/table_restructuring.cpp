@@ -36,20 +36,26 @@ public:
     void flush() {
         if (rows_.empty())
             return;
+        // The extent covers the new cells and the old ones the shorter rows leave empty.
         int widest = 0;
-        for (const QStringList& cells : rows_)
-            widest = std::max(widest, int(cells.size()));
+        int oldWidest = 0;
+        const app::Grid& table = run_.grid();
+        for (int i = 0; i < int(rows_.size()); ++i) {
+            widest = std::max(widest, int(rows_[size_t(i)].size()));
+            if (firstRow_ + i < table.rowCount())
+                oldWidest = std::max(oldWidest, table.row(firstRow_ + i).length());
+        }
         const int lastRow = firstRow_ + int(rows_.size()) - 1;
-        run_.editCells(
-            app::TableExtent::block(firstColumn_, firstRow_, std::max(firstColumn_, widest), lastRow),
-            [&](app::Grid& grid) {
-                if (grid.colCount() <= widest)
-                    grid.setColCount(widest + 1);
-                int row = firstRow_;
-                for (const QStringList& cells : rows_)
-                    grid.setRowTexts(row++, cells);
-                return true;
-            });
+        run_.editCells(app::TableExtent::block(firstColumn_, firstRow_,
+                                               std::max({firstColumn_, widest, oldWidest}), lastRow),
+                       [&](app::Grid& grid) {
+                           if (grid.colCount() <= widest)
+                               grid.setColCount(widest + 1);
+                           int row = firstRow_;
+                           for (const QStringList& cells : rows_)
+                               grid.setRowTexts(row++, cells);
+                           return true;
+                       });
         rows_.clear();
     }
 

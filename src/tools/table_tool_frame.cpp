@@ -6,6 +6,7 @@
 #include "text/exception_text.h"
 #include "tools/tools_log.h"
 
+#include <QByteArrayView>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -92,6 +93,26 @@ void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows) {
     });
 }
 
+qint64 changedCellCount(const app::Grid& before, const app::Grid& after) {
+    qint64 changed = 0;
+    const int rows = std::max(before.rowCount(), after.rowCount());
+    const app::GridRow none;
+    for (int r = 1; r < rows; ++r) {
+        const app::GridRow& a = r < before.rowCount() ? before.row(r) : none;
+        const app::GridRow& b = r < after.rowCount() ? after.row(r) : none;
+        if (a.sharesBufferWith(b))
+            continue;
+        const int cells = std::max(a.length(), b.length());
+        for (int i = 0; i < cells; ++i) {
+            const QByteArrayView x = i < a.length() ? a.utf8(i) : QByteArrayView();
+            const QByteArrayView y = i < b.length() ? b.utf8(i) : QByteArrayView();
+            if (x != y)
+                ++changed;
+        }
+    }
+    return changed;
+}
+
 TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
                               bool takesSnapshot, const TableToolBody& tool, app::ProgressSink& progress,
                               app::Notifier& notifier) {
@@ -104,6 +125,9 @@ TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableTo
     if (takesSnapshot)
         workspace.takeSnapshot(slot);
     outcome.ran = true;
+    // The table as the run found it, to count what changed: it shares its rows with the table (and the
+    // undo snapshot), so the copy is cheap.
+    const app::Grid before = takesSnapshot ? workspace.sheet(slot).grid() : app::Grid();
     progress.start();
     progress.setPercent(0);
     TableToolRun run(workspace, guard, frame, progress, notifier);
@@ -114,6 +138,8 @@ TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableTo
         outcome.failed = true;
     }
     outcome.stopped = run.stopped();
+    if (takesSnapshot && workspace.isAlive(slot))
+        outcome.changedCells = changedCellCount(before, workspace.sheet(slot).grid());
     progress.finish();
     if (takesSnapshot && workspace.isAlive(slot)) {
         workspace.markModified(slot);

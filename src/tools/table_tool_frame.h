@@ -44,12 +44,17 @@ inline constexpr int kFrameColumnMax = 10000;
 inline constexpr int kFrameRowMax = 888888888;
 
 struct TableToolOutcome {
-    bool ran = false;      // the tool ran (a snapshot was taken when the tool takes one)
-    bool busy = false;     // the tab was busy with another operation (or closed): nothing ran
-    bool stopped = false;  // the tool saw a stop request and ended early
-    bool failed = false;   // the tool broke off on an error; what it wrote stays
-    bool modified = false; // the tab was marked modified by the frame
+    bool ran = false;        // the tool ran (a snapshot was taken when the tool takes one)
+    bool busy = false;       // the tab was busy with another operation (or closed): nothing ran
+    bool stopped = false;    // the tool saw a stop request and ended early
+    bool failed = false;     // the tool broke off on an error; what it wrote stays
+    bool modified = false;   // the tab was marked modified by the frame
+    qint64 changedCells = 0; // cells whose text differs after the run (the rows and columns moved count)
 };
+
+// The cells whose texts differ between two states of a table, row by row and cell by cell from row 1 and
+// column 1 (rows that still share their storage are skipped at once).
+qint64 changedCellCount(const app::Grid& before, const app::Grid& after);
 
 // What a running tool sees of its frame.
 class TableToolRun {

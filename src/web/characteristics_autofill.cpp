@@ -9,6 +9,8 @@
 #include "text/string_core.h"
 #include "web/url_functions.h"
 
+#include <QRegularExpression>
+
 namespace gridora::web {
 
 namespace {
@@ -39,8 +41,7 @@ const SiteRule& siteRule(int rule) {
          {QStringLiteral(
               "<div class=\"product-characteristics__spec-title\">{get}</div></div>|{multiget}[NEXTPAIR]"),
           QStringLiteral("<div id={skip}>|[VALUE]:"), QStringLiteral("<{skip}>|")}},
-        {{QStringLiteral("[GETHTML]:[0]<div class=\"tab-pane\" id=\"tab-sp") +
-          QStringLiteral("ecification\">|||[0][AUTO]div")},
+        {{QStringLiteral("[GETHTML]:[0]<div class=\"tab-pane\" id=\"tab-specification\">|||[0][AUTO]div")},
          {QStringLiteral("<td itemprop=\"name\">{get}</tr>|{multiget}[NEXTPAIR]"),
           QStringLiteral("<td itemprop=\"value\">|[VALUE]:"), QStringLiteral("<{skip}>|")}},
         {{QStringLiteral("[GETHTML]:[0]<div class=\"product-page-left-side\">|||[0][AUTO]div")},
@@ -60,23 +61,49 @@ bool isWordChar(QChar c) {
 int SiteRuleHosts::ruleFor(const QString& host) const {
     if (host.isEmpty())
         return 0;
-    for (int rule = 0; rule < 6; ++rule)
+    for (int rule = 0; rule < kSiteRuleCount; ++rule)
         if (hosts[rule].contains(host))
             return rule + 1;
     return 0;
 }
 
+QString SiteRuleHosts::text(int rule) const {
+    return rule >= 1 && rule <= kSiteRuleCount ? hosts[rule - 1].join(QStringLiteral(", ")) : QString();
+}
+
+void SiteRuleHosts::setText(int rule, const QString& hostsText) {
+    if (rule < 1 || rule > kSiteRuleCount)
+        return;
+    QStringList& list = hosts[rule - 1];
+    list.clear();
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    for (const QString& piece : hostsText.split(separators, Qt::SkipEmptyParts)) {
+        // Read as hosts are read from page addresses, so an address pasted whole gives its host.
+        const QString host = ExtractDomainName(piece);
+        if (!host.isEmpty() && !list.contains(host))
+            list.append(host);
+    }
+}
+
 const SiteRuleHosts& defaultSiteRuleHosts() {
-    // Each rule reads one site's markup; the hosts are where that markup is served.
-    static const SiteRuleHosts hosts{{
-        {QStringLiteral("market-one.example")},
-        {QStringLiteral("market-two.example")},
-        {QStringLiteral("market-three.example")},
-        {QStringLiteral("shop-four.example"), QStringLiteral("shop-four-mobile.example")},
-        {QStringLiteral("shop-five.example")},
-        {QStringLiteral("shop-six.example")},
-    }};
+    static const SiteRuleHosts hosts;
     return hosts;
+}
+
+QString siteRuleMarkup(int rule) {
+    if (rule < 1 || rule > kSiteRuleCount)
+        return {};
+    // "[GETHTML]:[0]<div id=...|||[0][AUTO]div": the text between the marker and "|||".
+    const QString section = siteRule(rule).sections.first();
+    const qsizetype from = section.indexOf(QLatin1String("[0]")) + 3;
+    return section.mid(from, section.indexOf(QLatin1String("|||")) - from);
+}
+
+QString unboundHostMessage(const QString& host) {
+    return QStringLiteral("Сайт ") + (host.isEmpty() ? QStringLiteral("этой страницы") : host) +
+           QStringLiteral(" не привязан ни к одному правилу чтения характеристик. Укажите его у подходящего "
+                          "правила в окне «Настройка функции автозаполнения характеристик» (правый клик по "
+                          "кнопке автозаполнения).");
 }
 
 QString siteRulePairsText(int rule, const QString& Str) {
@@ -98,7 +125,14 @@ QString siteRulePairsText(int rule, const QString& Str) {
 QList<PageCharacteristic> LoadWebPageChars(const QString& URL, const QString& Str, app::Notifier* notifier,
                                            const SiteRuleHosts& hosts) {
     QList<PageCharacteristic> chars;
-    const QString pairs = siteRulePairsText(hosts.ruleFor(ExtractDomainName(URL)), Str);
+    const QString host = ExtractDomainName(URL);
+    const int rule = hosts.ruleFor(host);
+    if (rule == 0) {
+        if (notifier)
+            notifier->show(unboundHostMessage(host), app::MessageKind::Warning);
+        return chars;
+    }
+    const QString pairs = siteRulePairsText(rule, Str);
     if (!pairs.contains(kValueMark)) {
         if (notifier)
             notifier->show(kNoPageCharacteristicsMessage, app::MessageKind::Warning);

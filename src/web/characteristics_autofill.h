@@ -36,18 +36,32 @@ struct PageCharacteristic {
 };
 
 // The sites whose characteristics tables the program can read: for each of the six site rules (1..6), the
-// hosts (lower-case, without "www.") it serves.
+// hosts (lower-case, without "www.") it serves. Each rule reads one kind of page markup; which sites serve
+// that markup only the user knows, so the hosts are settings (the options file, tags F63_HOSTS1..6) and
+// none is bound at first.
+inline constexpr int kSiteRuleCount = 6;
 struct SiteRuleHosts {
-    QStringList hosts[6];
+    QStringList hosts[kSiteRuleCount];
     // The rule number (1..6) for a host, 0 when no rule serves it.
     int ruleFor(const QString& host) const;
+    // The hosts of rule `rule` (1..6) as the settings window shows and the options file keeps them: joined
+    // by ", "; and back from such a text (any of ",", ";", blanks and line breaks between hosts; "www.",
+    // a scheme and a path dropped, letters lower-cased, repeats dropped).
+    QString text(int rule) const;
+    void setText(int rule, const QString& hostsText);
+    friend bool operator==(const SiteRuleHosts&, const SiteRuleHosts&) = default;
 };
-// The program's hosts of the site rules.
+// The hosts before the user binds any: none.
 const SiteRuleHosts& defaultSiteRuleHosts();
+// What a rule reads, for the settings window: the block of markup it looks for on a page.
+QString siteRuleMarkup(int rule);
 
-// The characteristics of the page HTML `Str` loaded from `URL`, read by the rule of its host. Says
-// kNoPageCharacteristicsMessage through `notifier` (when given) and gives nothing when the host has no rule
-// or the rule finds no pair.
+// The message for a page whose host no rule serves.
+QString unboundHostMessage(const QString& host);
+
+// The characteristics of the page HTML `Str` loaded from `URL`, read by the rule of its host. Gives nothing
+// when the host has no rule (saying unboundHostMessage through `notifier`, when given) or the rule finds no
+// pair (saying kNoPageCharacteristicsMessage).
 QList<PageCharacteristic> LoadWebPageChars(const QString& URL, const QString& Str, app::Notifier* notifier,
                                            const SiteRuleHosts& hosts = defaultSiteRuleHosts());
 // The pairs text of rule `rule` (1..6) for a page: "name[VALUE]:value" pieces separated by "[NEXTPAIR]".

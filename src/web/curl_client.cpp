@@ -217,7 +217,7 @@ app::FormPoster curlFormPoster() {
         if (!result.complete) {
             answer.error = result.error;
         } else if (result.status >= 400) {
-            answer.error = QStringLiteral("Сервер ответил ошибкой HTTP %1").arg(result.status);
+            answer.error = QStringLiteral("HTTP %1").arg(result.status);
         } else {
             answer.ok = true;
             answer.body = std::move(result.body);

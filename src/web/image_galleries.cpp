@@ -5,6 +5,7 @@
 #include "app/tool_texts.h"
 #include "app/workspace.h"
 #include "text/string_core.h"
+#include "web/image_gallery_page.h"
 #include "web/page_preview.h"
 #include "web/url_functions.h"
 
@@ -47,7 +48,7 @@ QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int 
                 if (part.isEmpty())
                     continue;
                 // Addresses are escaped so that a cell cannot add markup or script to the program's page.
-                rows += QStringLiteral("<img src=\"") + part.toString().toHtmlEscaped() +
+                rows += QStringLiteral("<img src=\"") + galleryImageSource(part.toString()).toHtmlEscaped() +
                         QStringLiteral("\" height=\"") + heightText +
                         QStringLiteral("\" onclick=\"myFunction(") + rowText + u',' + colText +
                         QStringLiteral(")\"") + QStringLiteral(" style=\"margin:10px\">");

@@ -1,13 +1,25 @@
 #include "web/image_gallery_page.h"
 
+#include "app/cell_links.h"
 #include "text/string_core.h"
 
+#include <QDir>
+#include <QUrl>
+
 namespace gridora::web {
+
+QString galleryImageSource(const QString& address) {
+    if (address.startsWith(u"//"))
+        return QStringLiteral("http:") + address;
+    if (app::IsAbsoluteLocalFile(address) && !address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl::fromLocalFile(QDir::fromNativeSeparators(address)).toString(QUrl::FullyEncoded);
+    return address;
+}
 
 namespace {
 
 QString galleryItem(const QString& address, bool single, int row, int col, int index) {
-    const QString escaped = address.toHtmlEscaped();
+    const QString escaped = galleryImageSource(address).toHtmlEscaped();
     QString item = single
                        ? QStringLiteral("<div Style=\"float: left; margin: 10px;\" align=\"left\"><a href=\"")
                        : QStringLiteral("<div Style=\"float: left; margin: 10px;\"><a href=\"");

@@ -2,6 +2,7 @@
 
 #include "text/exception_text.h"
 #include "web/page_host_protocol.h"
+#include "web/url_functions.h"
 #include "web/web_log.h"
 
 #include <QCoreApplication>
@@ -224,7 +225,8 @@ private:
                     pool_.changed_.notify_all();
                     return;
                 }
-            socket->disconnectFromServer();
+            // Queued: the disconnect signal it may raise at once takes the pool's lock, held here.
+            QMetaObject::invokeMethod(socket, &QLocalSocket::disconnectFromServer, Qt::QueuedConnection);
         } else if (words.value(0) == kPageHostDone) {
             bool number = false;
             const int index = words.value(1).toInt(&number);
@@ -345,6 +347,13 @@ QString PageHostPool::LoadWEBDocumentWithWBMULTI(const PageHostPageRequest& requ
                                                  const std::atomic_bool* stop, bool* ok) {
     if (ok)
         *ok = false;
+    // The browsers load web pages only: a local file or a script address named by a cell is refused
+    // before any browser sees it.
+    const QUrl url = webPageUrl(request.url);
+    if (!url.isValid()) {
+        qCInfo(webLog) << "page host request refused, not an http(s) address:" << request.url;
+        return {};
+    }
     Slot* slot = acquireSlot(stop);
     if (!slot)
         return {};
@@ -352,7 +361,7 @@ QString PageHostPool::LoadWEBDocumentWithWBMULTI(const PageHostPageRequest& requ
     try {
         QDir().mkpath(options_.dataFolder);
         PageHostRequestFields fields;
-        fields.url = request.url;
+        fields.url = url.toString(QUrl::FullyEncoded);
         fields.project = ValidatePageHostProjectPath(request.project);
         fields.cddata = request.cddata;
         int failures = 0;

@@ -16,9 +16,56 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// Every tag of the file begins with "[" or "[/" and this word. A value that holds such a beginning gets a
+// "~" after each occurrence of the word there, so that no value can close its own field or open another;
+// the reader takes one "~" away again. Values without tag text are written as they are, so files of
+// earlier versions read the same.
+const QString kTagWord = QStringLiteral("PAGEHOSTCEF3");
+constexpr QChar kTagEscape = u'~';
+
+bool tagWordAt(const QString& text, qsizetype at) {
+    if (at >= 1 && text.at(at - 1) == u'[')
+        return true;
+    return at >= 2 && text.at(at - 1) == u'/' && text.at(at - 2) == u'[';
+}
+
+QString escapeValue(const QString& value) {
+    if (!value.contains(kTagWord))
+        return value;
+    QString out;
+    out.reserve(value.size() + 8);
+    qsizetype from = 0;
+    for (qsizetype at = value.indexOf(kTagWord); at >= 0; at = value.indexOf(kTagWord, from)) {
+        const qsizetype end = at + kTagWord.size();
+        out += QStringView(value).mid(from, end - from);
+        if (tagWordAt(value, at))
+            out += kTagEscape;
+        from = end;
+    }
+    out += QStringView(value).mid(from);
+    return out;
+}
+
+QString unescapeValue(const QString& value) {
+    if (!value.contains(kTagWord))
+        return value;
+    QString out;
+    out.reserve(value.size());
+    qsizetype from = 0;
+    for (qsizetype at = value.indexOf(kTagWord); at >= 0; at = value.indexOf(kTagWord, from)) {
+        const qsizetype end = at + kTagWord.size();
+        out += QStringView(value).mid(from, end - from);
+        from = end;
+        if (tagWordAt(value, at) && end < value.size() && value.at(end) == kTagEscape)
+            ++from;
+    }
+    out += QStringView(value).mid(from);
+    return out;
+}
+
 QString tagged(const char* tag, const QString& value, const char* closing = nullptr) {
     const QString name = QString::fromLatin1(tag);
-    return u"[PAGEHOSTCEF3_"_s + name + u']' + value + u"[/PAGEHOSTCEF3_"_s +
+    return u"[PAGEHOSTCEF3_"_s + name + u']' + escapeValue(value) + u"[/PAGEHOSTCEF3_"_s +
            (closing ? QString::fromLatin1(closing) : name) + u']' + kCrLf;
 }
 
@@ -31,7 +78,7 @@ QString between(const QString& text, const char* tag, const char* closing = null
         return {};
     const qsizetype start = from + open.size();
     const qsizetype to = text.indexOf(close, start);
-    return to < 0 ? QString() : text.mid(start, to - start);
+    return to < 0 ? QString() : unescapeValue(text.mid(start, to - start));
 }
 
 } // namespace

@@ -175,4 +175,25 @@ QByteArray encodeUrlForRequest(QStringView URL) {
     return out;
 }
 
+QUrl webPageUrl(QStringView address) {
+    QString text = ClearStringTails(address).toString();
+    const QString lower = lowerCaseUnits(text);
+    if (lower.startsWith(u"//"))
+        text.prepend(u"http:");
+    else if (!lower.startsWith(u"http://") && !lower.startsWith(u"https://")) {
+        // Without a scheme only a host name may lead: a dot before the first "/" and no ":" before it
+        // other than a port's.
+        const qsizetype slash = text.indexOf(u'/');
+        const QStringView head = QStringView(text).left(slash < 0 ? text.size() : slash);
+        if (head.isEmpty() || !head.contains(u'.') || head.startsWith(u'.') || head.contains(u'\\'))
+            return {};
+        text.prepend(u"http://");
+    }
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return {};
+    return url;
+}
+
 } // namespace gridora::web

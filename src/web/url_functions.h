@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QUrl>
 
 // Functions of web addresses: the URL test, host and domain parts, the key of an image address in the
 // image cache, proxy texts and duplicate lists. None keeps state; any thread may call them.
@@ -45,5 +46,13 @@ QString prepareDownloadURL(QStringView URL);
 // The address as a request line carries it: spaces, control characters and every character beyond
 // ASCII as percent codes of their UTF-8 bytes; everything else (an existing "%" code too) unchanged.
 QByteArray encodeUrlForRequest(QStringView URL);
+
+// The page address a browser may load for a text: an "http:" or "https:" address, or one without a scheme
+// that names a host ("shop.example/p", "//shop.example/p"), which gets "http:". Every other text (a
+// "file:", "data:", "javascript:" or "ftp:" address, a local or relative path) gives an invalid address,
+// so that no cell can make a browser read a local file or run a script.
+QUrl webPageUrl(QStringView address);
+// What a user is told about addresses that were refused.
+inline const QString kNotWebAddressMessage = QStringLiteral("Загружаются только адреса http:// и https://");
 
 } // namespace gridora::web

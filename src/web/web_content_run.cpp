@@ -4,10 +4,12 @@
 #include "app/notifier.h"
 #include "text/exception_text.h"
 #include "text/string_core.h"
+#include "web/url_functions.h"
 #include "web/web_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 namespace gridora::web {
@@ -21,6 +23,19 @@ constexpr int kWatchIntervalMs = 100;
 constexpr int kWrittenCellMark = 2;
 
 } // namespace
+
+QString refusedRowsMessage(QList<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    constexpr qsizetype kRowsNamed = 20;
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(rows.size(), kRowsNamed); ++i)
+        named.append(QString::number(rows.at(i)));
+    QString text = kNotWebAddressMessage + QStringLiteral(". Пропущены строки (") +
+                   QString::number(rows.size()) + QStringLiteral("): ") + named.join(QStringLiteral(", "));
+    if (rows.size() > kRowsNamed)
+        text += QStringLiteral(" …");
+    return text;
+}
 
 WebContentRun::WebContentRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent)
     : QObject(parent), workspace_(workspace), notifier_(notifier), workspaceAlive_(&workspace) {
@@ -70,6 +85,7 @@ bool WebContentRun::start(int slot, const WebContentParserSettings& settings) {
     stepsDone_ = 0;
     stop_ = false;
     pending_.clear();
+    refusedRows_.clear();
     accepting_ = true;
     pool_.reset();
     if (settings_.fetchMode == ParserFetchMode::Browser) {
@@ -153,8 +169,9 @@ bool WebContentRun::nextStep(Step& step) {
     return true;
 }
 
-QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step) {
+QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step, bool& refused) {
     QList<CellWrite> writes;
+    refused = false;
     const bool allCells = step.column > 0;
     const QString url = ParserPageUrl(urlTemplate_, source_.cellAtColRow(settings_.urlColumn, step.row));
     const QString cddata = allCells ? ParserCddata(source_.cellAtColRow(step.column, step.row))
@@ -163,6 +180,12 @@ QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step) {
                                : QString();
     if (url.isEmpty() || (allCells && cddata.isEmpty()))
         return writes;
+    // Only web pages are fetched, in both modes: a local file or a script address in the URL column
+    // could otherwise bring the file's text into the table.
+    if (!webPageUrl(url).isValid()) {
+        refused = true;
+        return writes;
+    }
     FetchedPage page;
     if (settings_.fetchMode == ParserFetchMode::Browser && pool_) {
         page.text = pool_->LoadWEBDocumentWithWBMULTI({url, settings_.pageHostProject.trimmed(), cddata},
@@ -189,10 +212,15 @@ void WebContentRun::loaderLoop() {
     try {
         Step step;
         while (nextStep(step)) {
-            QList<CellWrite> writes = processStep(step);
+            bool refused = false;
+            QList<CellWrite> writes = processStep(step, refused);
             const int steps = step.rowEnds ? 1 : 0;
+            const int refusedRow = refused ? step.row : 0;
             QMetaObject::invokeMethod(
-                this, [this, writes = std::move(writes), steps] { acceptWrites(writes, steps); },
+                this,
+                [this, writes = std::move(writes), steps, refusedRow] {
+                    acceptWrites(writes, steps, refusedRow);
+                },
                 Qt::QueuedConnection);
         }
     } catch (...) {
@@ -201,9 +229,11 @@ void WebContentRun::loaderLoop() {
     QMetaObject::invokeMethod(this, &WebContentRun::loaderEnded, Qt::QueuedConnection);
 }
 
-void WebContentRun::acceptWrites(const QList<CellWrite>& writes, int steps) {
+void WebContentRun::acceptWrites(const QList<CellWrite>& writes, int steps, int refusedRow) {
     if (!accepting_)
         return;
+    if (refusedRow > 0 && !refusedRows_.contains(refusedRow))
+        refusedRows_.append(refusedRow);
     pending_ += writes;
     if (steps > 0) {
         stepsDone_ += steps;
@@ -274,6 +304,8 @@ void WebContentRun::loaderEnded() {
     releaseTab();
     emit progressChanged(percent());
     emit finished();
+    if (!refusedRows_.isEmpty())
+        notifier_.show(refusedRowsMessage(refusedRows_), app::MessageKind::Warning);
 }
 
 } // namespace gridora::web

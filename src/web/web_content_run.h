@@ -22,6 +22,10 @@ class Notifier;
 
 namespace gridora::web {
 
+// The warning after a run that refused rows whose address is no web address: the count and the first
+// rows, in order.
+QString refusedRowsMessage(QList<int> rows);
+
 // One run of the web-content parser over the table of one tab. The loaders are threads of their own:
 // each takes the next row (or, in all-cells mode, the next (row, column) pair) from one cursor under the
 // run's lock, builds the page address from the table as it was at the start, fetches the page (by GET or
@@ -75,8 +79,8 @@ private:
     };
     bool nextStep(Step& step);
     void loaderLoop();
-    QList<CellWrite> processStep(const Step& step);
-    void acceptWrites(const QList<CellWrite>& writes, int steps);
+    QList<CellWrite> processStep(const Step& step, bool& refused);
+    void acceptWrites(const QList<CellWrite>& writes, int steps, int refusedRow);
     void flushWrites();
     void loaderEnded();
     void watchTab();
@@ -108,6 +112,7 @@ private:
     int stepsDone_ = 0;     // main thread only
     bool accepting_ = false;
     QList<CellWrite> pending_;
+    QList<int> refusedRows_; // rows whose address is no web address (main thread only)
     QTimer flushTimer_;
     QTimer watchTimer_;
 };

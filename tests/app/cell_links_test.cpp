@@ -18,6 +18,7 @@ TEST(CellLinks, WebAndImageAddresses) {
              Case{"https://shop.example/a.jpgx/b.png", true, true}, // .png decides after .jpg did not
              Case{"https://shop.example/a.jpgд", true, false},      // a Cyrillic letter is a letter too
              Case{"https://shop.example/a.jpg1", true, true},
+             Case{"http://x.jpgs.com/a.png", true, true}, // the host's ".jpgs" does not hide the picture
              Case{"https://shop.example/a.webp", true, true},
              Case{"https://shop.example/a.jpeg", true, true},
              Case{"https://shop.example/page", true, false},
@@ -49,6 +50,8 @@ TEST(CellLinks, LocalFilesAndFolders) {
              Case{"/home/user/img/a.jpg", PathStyle::Posix, true},
              Case{"  /srv/a.png", PathStyle::Posix, true},
              Case{"C:/Content/a.jpg", PathStyle::Posix, true},
+             Case{"C:/data/x.csv", PathStyle::Posix, true},
+             Case{"file:///C:/x.jpg", PathStyle::Posix, true},
              Case{"img/a.jpg", PathStyle::Posix, false},
              Case{"//server/share", PathStyle::Posix, false},
              Case{"https://shop.example/a.jpg", PathStyle::Posix, false},

@@ -3,6 +3,7 @@
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/workspace.h"
+#include "csv_read_back_matrix.h"
 #include "csv_test_support.h"
 #include "grid_fixture.h"
 #include "scripted_notifier.h"
@@ -18,10 +19,8 @@ using namespace gridora::app;
 
 namespace {
 
-// Separators and quotes a user can type into the CSV options, the awkward ones included.
-const QStringList kSeparators = {";",     ",",     "\t", "|", " ", "¦",  "||",
-                                 "\";\"", "\",\"", ";;", "#", "-", "ab", "~~"};
-const QStringList kQuotes = {"\"", "'", "", "#", "##", "**", "\"\"", "|", "¦"};
+using readback::kQuotes;
+using readback::kSeparators;
 
 // Cells that meet every separator and quote above: each alone, at either end of a text, doubled, and the
 // kinds of text a product table holds.
@@ -137,8 +136,8 @@ TEST(CsvReadBack, TheWarningNamesTheSettingAndTheFirstCell) {
     EXPECT_FALSE(findCsvReadBackProblem(grid, save));
 
     // After a separator the reader stands on its last character: "#" and the empty bare cell after it read
-    // as the quote "##".
-    const Grid numbers = gridWithRows({{"1", "2"}, {"", "2", "", "7"}});
+    // as the quote "##", which a quote further on closes.
+    const Grid numbers = gridWithRows({{"1", "2"}, {"", "2", "", "7"}, {"x"}});
     save.separator = QStringLiteral("#");
     save.container = QStringLiteral("##");
     save.selectiveNoContainers = true;
@@ -149,6 +148,9 @@ TEST(CsvReadBack, TheWarningNamesTheSettingAndTheFirstCell) {
     EXPECT_EQ(joint->reason,
               QStringLiteral(
                   "конец «Разделитель ячеек» вместе с началом ячейки читается как «Ограничитель ячеек»"));
+    // Without a quote further on that opening quote never closes and reads as text: nothing is lost, and
+    // nothing is said.
+    EXPECT_FALSE(findCsvReadBackProblem(gridWithRows({{"1", "2"}, {"", "2", "", "7"}}), save));
 }
 
 class CsvReadBackSave : public ::testing::Test {

@@ -652,7 +652,7 @@ TEST(CsvReaderStream, ReadErrorEndsTheParseWithTheDevicesError) {
         EXPECT_EQ(parseCsvStream(device, bytes.size(), CsvStreamEncoding::StrictUtf8, ";", "\"", grid,
                                  progress, error, 64, nullptr, threads),
                   CsvParseEnd::ReadError);
-        EXPECT_EQ(error, QStringLiteral("device gone"));
+        EXPECT_EQ(error, QStringLiteral("ошибка чтения (device gone)")); // the device's own text for support
         EXPECT_EQ(grid.rowTexts(1), (QStringList{"a", "b"}));
         EXPECT_EQ(grid.rowTexts(40), (QStringList{"a", "b"}));
         EXPECT_EQ(grid.rowTexts(41), QStringList{});

@@ -123,6 +123,9 @@ TEST(GridKeys, KeyPressesAreDispatchedInTheGridsOrder) {
         {{letter('V'), true, true, false}, C::PasteValue},
         {{letter('X'), false, true, false}, C::CutCells},
         {{letter('A'), false, true, false}, C::SelectTable},
+        {{letter('Z'), false, true, false}, C::UndoTableEdit},
+        {{letter('Z'), true, true, false}, C::None}, // redo: there is none
+        {{letter('Y'), false, true, false}, C::None},
         {{letter('B'), false, true, false}, C::None},
         {{vk::kDelete, false, false, false}, C::ClearCells},
         {{vk::kDelete, true, true, false}, C::ClearCells},

@@ -170,20 +170,24 @@ TEST_F(SortFixture, TitleModeAsksTheMatcherMadeForTheValue) {
     EXPECT_FALSE(SortSGByColumn(ws, slot, SortRequest{1, 2, SortMode::SimilarTitle, "x"}, false, range));
 }
 
-TEST_F(SortFixture, TheHeaderAndTheRowsAboveTheStartRowNeverMove) {
-    loadKeys({"c", "b", "a"});
-    ASSERT_TRUE(sort(SortMode::AZ, {}, 1, 1)); // a start row on the header is taken as row 2
-    EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("Key"));
-    EXPECT_EQ(keys(3), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(range.first, 2);
-
+TEST_F(SortFixture, RowsAboveTheStartRowNeverMoveAndRowOneStartsAWholeTable) {
     loadKeys({"c", "b", "a", "0"});
     ASSERT_TRUE(sort(SortMode::AZ, {}, 3));
     EXPECT_EQ(keys(4), (QStringList{"c", "0", "a", "b"}));
+    EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("Key"));
+
+    // a table without a header row is sorted whole from row 1
+    loadKeys({"c", "b", "a"});
+    ASSERT_TRUE(sort(SortMode::AZ, {}, 1, 1));
+    EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(keys(3), (QStringList{"b", "c", "Key"}));
+    EXPECT_EQ(range.first, 1);
 
     loadKeys({"c", "b", "a"});
-    ASSERT_TRUE(sort(SortMode::AZ, {}, -5, 999)); // the key column is clamped to the table's last
+    ASSERT_TRUE(sort(SortMode::ZA, {}, -5, 999)); // below row 1 is row 1; the key column is clamped
+    EXPECT_EQ(range.first, 1);
     EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("Key"));
+    EXPECT_EQ(keys(3), (QStringList{"c", "b", "a"}));
 }
 
 TEST_F(SortFixture, ASortIsUndoableAndMarksTheTab) {

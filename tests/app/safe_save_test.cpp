@@ -1,5 +1,7 @@
 #include "app/safe_save.h"
 
+#include "app/process_signals.h"
+
 #include "csv_test_support.h"
 #include "file_size_limit.h"
 
@@ -9,6 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
 
 using namespace gridora::app;
 
@@ -197,7 +204,37 @@ TEST(SafeSaveErrors, KnownSystemErrorsAreExplainedInRussian) {
     EXPECT_EQ(describeWriteError(ENOSPC, "x"), QStringLiteral("кончилось место на диске"));
     EXPECT_EQ(describeWriteError(EFBIG, "x"), QStringLiteral("файл слишком большой"));
     EXPECT_EQ(describeWriteError(EACCES, "x"), QStringLiteral("нет прав на запись в файл или папку"));
-    EXPECT_EQ(describeWriteError(0, "system text"), QStringLiteral("system text"));
+    // The system's own text of a number the program explains is told in Russian too; an unknown one
+    // follows a Russian word in brackets, and a Russian one stands as it is.
+    EXPECT_EQ(describeWriteError(0, QString::fromLocal8Bit(std::strerror(EROFS))),
+              QStringLiteral("диск доступен только для чтения"));
+    EXPECT_EQ(describeWriteError(0, "system text"), QStringLiteral("ошибка записи (system text)"));
+    EXPECT_EQ(describeWriteError(0, QStringLiteral("файл не открыт для записи")),
+              QStringLiteral("файл не открыт для записи"));
 }
 
 } // namespace
+
+// The program's own set-up makes a file size limit an error like a full disk: a process that has run it
+// and then writes past RLIMIT_FSIZE gets the Russian reason and goes on, with the old file whole, rather
+// than being ended by SIGXFSZ (the child runs with the signal's default action, as the program starts).
+TEST_F(SafeSave, AProcessSetUpAsTheProgramSurvivesAFileSizeLimit) {
+    const QString target = path("table.csv");
+    writeBytes(target, QByteArray(1000, 'o'));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            ignoreFileSizeSignal();
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64 * 1024;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                std::_Exit(2);
+            QString error;
+            const bool saved = saveFileSafely(target, QByteArray(300 * 1024, 'n'), &error);
+            const bool oldWhole = readBytes(target) == QByteArray(1000, 'o');
+            std::_Exit(!saved && error == QStringLiteral("файл слишком большой") && oldWhole ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}

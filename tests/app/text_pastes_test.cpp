@@ -37,8 +37,9 @@ TEST(SmartCopy, TemplatesFilledFromEverySelectedRow) {
         {"no closing", {1, 1, 1, 1}, "x [CELL(2 y", "", "x [CELL(2 y"},
         {"values are not expanded", {1, 3, 1, 3}, "[CELL(5)]", "", "[CELL(1)]"},
         {"past the last column", {1, 1, 1, 1}, "[CELL(500)]-", "", "-"},
-        // Empty rows at the start still give their own part.
-        {"empty first rows", {2, 3, 2, 4}, "[CELL(selected)]", "|", "|b4"},
+        // Empty rows before the first text add nothing; an empty row after it keeps its part.
+        {"empty first rows", {2, 3, 2, 4}, "[CELL(selected)]", "|", "b4"},
+        {"empty row after a text", {2, 2, 2, 4}, "[CELL(selected)]", "|", "b2||b4"},
         {"no selection", {-1, -1, -1, -1}, "[CELL(1)]", "", ""},
     };
     for (const Case& c : cases)

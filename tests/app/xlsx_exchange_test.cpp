@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 using namespace gridora::app;
 
@@ -386,4 +389,56 @@ TEST(XlsxExport, AFileSizeLimitFailsTheWholeExport) {
     EXPECT_EQ(reader.readRows([&](const XlsxReader::Row&) { return ++rows, true; }, progress),
               XlsxReader::ReadResult::Done);
     EXPECT_EQ(rows, 3001);
+}
+
+// The same onto a nearly full disk: a small tmpfs (mounted when the tests run as root, skipped otherwise)
+// with 64 KB to just under the sheet's XML left free. Each export fails, the earlier workbook is
+// byte-identical and the disk holds nothing new.
+TEST(XlsxExport, ANearlyFullDiskFailsTheWholeExport) {
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    if (geteuid() != 0 ||
+        mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=8m") != 0)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root); the file size limit test stands in";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint.path())};
+
+    Grid table(6, 3002);
+    for (int r = 1; r <= 3001; ++r)
+        for (int c = 1; c <= 5; ++c)
+            table.setCellAtColRow(c, r, QStringLiteral("Товар %1, свойство %2: утюг паровой").arg(r).arg(c));
+    const QString path = QDir(mountPoint.path()).filePath(QStringLiteral("книга.xlsx"));
+    NullProgress progress;
+    const XlsxExportResult first = writeTableToXlsx(table, path, progress);
+    ASSERT_TRUE(first.written) << first.error.toStdString();
+    const QByteArray earlier = readBytes(path);
+    table.setCellAtColRow(1, 1, QStringLiteral("другая книга"));
+    const QString filler = QDir(mountPoint.path()).filePath(QStringLiteral("filler"));
+    for (const qint64 freeBytes :
+         {qint64(64) << 10, qint64(256) << 10, qint64(576) << 10, qint64(1024) << 10, qint64(1536) << 10}) {
+        SCOPED_TRACE(freeBytes);
+        QFile::remove(filler);
+        struct statvfs disk {};
+        ASSERT_EQ(statvfs(QFile::encodeName(mountPoint.path()).constData(), &disk), 0);
+        const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        ASSERT_GT(available, freeBytes);
+        {
+            QFile fill(filler);
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+            const QByteArray block(64 << 10, 'x');
+            for (qint64 left = available - freeBytes; left > 0; left -= block.size())
+                ASSERT_EQ(fill.write(block.constData(), std::min<qint64>(left, block.size())),
+                          std::min<qint64>(left, block.size()));
+            ASSERT_TRUE(fill.flush());
+        }
+        const XlsxExportResult result = writeTableToXlsx(table, path, progress);
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.error.contains(QRegularExpression(QStringLiteral("[а-я]{4}"))))
+            << result.error.toStdString();
+        EXPECT_EQ(readBytes(path), earlier);
+        EXPECT_EQ(QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("книга.xlsx")}));
+    }
 }

@@ -82,4 +82,28 @@ inline QString savedByLibreOffice(const QString& source) {
     return out;
 }
 
+// LibreOffice's conversion of a workbook to another format ("xls", "xlsx") in a folder of that format's
+// own. Empty when LibreOffice is not installed; fails the test when it fails.
+inline QString convertedByLibreOffice(const QString& source, const QString& format) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return {};
+    const QString outDir = QDir(folder()).filePath(QStringLiteral("libreoffice_") + format);
+    const QString out = QDir(outDir).filePath(QFileInfo(source).completeBaseName() + u'.' + format);
+    if (QFileInfo::exists(out))
+        return out;
+    QString output;
+    const QString profile =
+        QUrl::fromLocalFile(QDir(folder()).filePath(QStringLiteral("lo_profile"))).toString();
+    if (!run(soffice,
+             {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+              QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, source},
+             output) ||
+        !QFileInfo::exists(out)) {
+        ADD_FAILURE() << "LibreOffice: " << output.toStdString();
+        return {};
+    }
+    return out;
+}
+
 } // namespace xlsx_workbooks

@@ -106,9 +106,14 @@ TEST(AboutWindow, LinksOpenThroughTheOpener) {
     EXPECT_TRUE(site->text().contains(QStringLiteral("Посетить WEB сайт программы")));
     EXPECT_TRUE(support->text().contains(QStringLiteral("Поддержать проект")));
     EXPECT_EQ(site->cursor().shape(), Qt::PointingHandCursor);
-    emit site->linkActivated(kProgramSiteUrl.toString());
-    emit support->linkActivated(kSupportProjectUrl.toString());
-    EXPECT_EQ(opened, (QList<QUrl>{kProgramSiteUrl, kSupportProjectUrl}));
+    // both lead to the local help index
+    const QUrl index = helpPageUrl(help::kIndex);
+    ASSERT_TRUE(index.isLocalFile());
+    for (QLabel* label : {site, support}) {
+        EXPECT_TRUE(label->text().contains(index.toString(QUrl::FullyEncoded)));
+        emit label->linkActivated(index.toString(QUrl::FullyEncoded));
+    }
+    EXPECT_EQ(opened, (QList<QUrl>{index, index}));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }

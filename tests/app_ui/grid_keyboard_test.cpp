@@ -132,6 +132,43 @@ TEST(GridKeyboard, CommandKeysWorkUnderTheRussianLayout) {
     EXPECT_EQ(all.bottom, 3);
 }
 
+TEST(GridKeyboard, CtrlZUndoesTheLastChangeUnderBothLayoutsAsTheToolbarDoes) {
+    struct Case {
+        int key;
+        const char16_t* text;
+    };
+    // The Z key as the English and the Russian ("я") layouts report it with Ctrl.
+    for (const Case& c : {Case{Qt::Key_Z, u"\x1a"}, Case{0x042F, u"\x1a"}}) {
+        KeyboardWindow w;
+        w.fillBlock(2, 2);
+        w.view()->selectGridRange({1, 1, 2, 1});
+        w.view()->setFocus();
+        w.press(Qt::Key_Delete, QString());
+        ASSERT_EQ(w.grid().cellAtColRow(1, 1), QString());
+        ASSERT_TRUE(w.window.undoAction()->isEnabled());
+
+        // Ctrl+Shift+Z and Ctrl+Y would redo; there is no redo, so they change nothing.
+        w.press(c.key, QString::fromUtf16(c.text), Qt::ControlModifier | Qt::ShiftModifier);
+        w.press(c.key == Qt::Key_Z ? int(Qt::Key_Y) : 0x041D, QStringLiteral("\x19"), Qt::ControlModifier);
+        EXPECT_EQ(w.grid().cellAtColRow(1, 1), QString());
+
+        // A busy tab refuses Ctrl+Z as it refuses the toolbar's Undo.
+        {
+            BusyGuard run = w.ws().tryMarkBusy(w.slot());
+            w.press(c.key, QString::fromUtf16(c.text), Qt::ControlModifier);
+            EXPECT_EQ(w.grid().cellAtColRow(1, 1), QString());
+            EXPECT_TRUE(w.ws().sheet(w.slot()).undoAvailable());
+        }
+        w.view()->setFocus();
+        w.press(c.key, QString::fromUtf16(c.text), Qt::ControlModifier);
+        EXPECT_EQ(w.grid().cellAtColRow(1, 1), QStringLiteral("1:1"));
+        EXPECT_EQ(w.grid().cellAtColRow(2, 1), QStringLiteral("2:1"));
+        EXPECT_FALSE(w.window.undoAction()->isEnabled()); // the toolbar follows, as after its own Undo
+        // Nothing was typed into a cell by the key.
+        EXPECT_EQ(w.grid().cellAtColRow(1, 2), QStringLiteral("1:2"));
+    }
+}
+
 TEST(GridKeyboard, CtrlArrowsScrollWhileTheCurrentCellStays) {
     KeyboardWindow w;
     w.fillBlock(40, 200);

@@ -19,6 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +35,7 @@
 
 using namespace gridora::app;
 using namespace gridora::app::ui;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -280,6 +284,42 @@ TEST(MainWindowCommands, OpenCellInBrowserAndCellImages) {
     hooks.setHandler(CellHooks::Key::F1, [&](int, int col, int row) { cells.append({col, row}); });
     hooks.keyAction(CellHooks::Key::F1)->trigger();
     EXPECT_EQ(cells, QList<QPoint>{QPoint(1, 2)});
+}
+
+TEST(MainWindowCommands, OpenCellInBrowserOpensLocalPathsOnThisComputerNeverAsASearch) {
+    Shown w;
+    const QString file = w.dir.filePath(QStringLiteral("папка с фото/товар 1.jpg"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString missing = w.dir.filePath(QStringLiteral("папка с фото/нет.jpg"));
+    const QString nowhere = w.dir.filePath(QStringLiteral("нет папки/нет.jpg"));
+    const struct {
+        QString cell;
+        QList<QUrl> opened;
+    } cases[] = {
+        {file, {QUrl::fromLocalFile(file)}},
+        {QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded), {QUrl::fromLocalFile(file)}},
+        {u"  "_s + QUrl::fromLocalFile(file).toString() + u"  "_s, {QUrl::fromLocalFile(file)}},
+        {missing, {QUrl::fromLocalFile(QFileInfo(missing).absolutePath())}},
+        {QUrl::fromLocalFile(missing).toString(), {QUrl::fromLocalFile(QFileInfo(missing).absolutePath())}},
+        {nowhere, {}},
+    };
+    CellHooks& hooks = w.window.cellHooks();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        putCells(w.ws(), w.ws().activeIndex(), [&](Grid& g) { g.setCellAtColRow(1, 2, c.cell); });
+        w.opened.clear();
+        w.view()->selectGridCell(1, 2);
+        hooks.N124Click();
+        EXPECT_EQ(w.opened, c.opened);
+    }
+    // Nothing was found for the last one: the user is told, and no search page opened.
+    ASSERT_FALSE(w.notifier.texts().isEmpty());
+    EXPECT_TRUE(w.notifier.texts().last().contains(QFileInfo(nowhere).fileName()));
 }
 
 TEST(MainWindowCommands, XlsxExportAndImportThroughTheCommands) {

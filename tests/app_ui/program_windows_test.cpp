@@ -21,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,7 +99,12 @@ TEST(ProgramWindows, TheCellEditorOpensWithTheNormalTextSize) {
     const QFont normal = QApplication::font();
     ASSERT_GT(normal.pointSizeF(), 0);
     EXPECT_EQ(styleFontSize(editor), qRound(normal.pointSizeF()));
-    EXPECT_TRUE(QFontInfo(readableTextPaneFont()).fixedPitch());
+    // monospaced as drawn: every letter as wide as the next (a font file may lack the fixed-pitch mark)
+    const QFont pane = readableTextPaneFont();
+    const QFontMetricsF metrics(pane);
+    for (const QChar c : QStringLiteral("WmЖщ.1"))
+        EXPECT_NEAR(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('i')), 0.01)
+            << QFontInfo(pane).family().toStdString() << " " << QString(c).toStdString();
     // Lines as tall as the normal text, not a few pixels.
     editor->setText(QStringLiteral("Артикул\r\nЦена"));
     const int lineHeight = int(editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));

@@ -65,6 +65,27 @@ TEST(RowMarksPanel, CtrlClicksOpenItAndDeletingPacksTheRows) {
     EXPECT_EQ(w.notifier.texts().last(), kMarkRowsFirstMessage);
 }
 
+TEST(RowMarksPanel, OpeningOnTheFirstCtrlClickLeavesTheRowsWhereTheyAre) {
+    PanelWindow w;
+    w.fillNumbered(40);
+    const auto rowTop = [&](int row) {
+        const QRect rect = w.view()->visualRect(w.view()->model()->index(row - 1, 0));
+        return w.view()->viewport()->mapTo(&w.window, rect.topLeft()).y();
+    };
+    const int before = rowTop(4);
+    w.ctrlClick(1, 4);
+    ASSERT_FALSE(w.panel->isHidden());
+    QTest::qWait(50); // the window lays itself out again with the panel
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.panel->isVisible());
+    EXPECT_EQ(rowTop(4), before);
+    // A second click aimed at row 5 marks row 5.
+    w.ctrlClick(1, 5);
+    EXPECT_TRUE(w.marked(4));
+    EXPECT_TRUE(w.marked(5));
+    EXPECT_FALSE(w.marked(6));
+}
+
 TEST(RowMarksPanel, SelectionMarksWalkingAndClosingForgets) {
     PanelWindow w;
     w.fillNumbered(10);

@@ -148,7 +148,12 @@ TEST(TableCommandsUi, TheContextMenuHoldsTheCommandsNotReachedOnlyByKeys) {
     EXPECT_TRUE(
         captions.contains(QStringLiteral("Сортировка столбцов в алфавитном порядке (правее выбранного)")));
     EXPECT_FALSE(captions.contains(QStringLiteral("Копировать ячейки (Ctrl+C)")));
-    EXPECT_FALSE(captions.contains(QStringLiteral("Вставить строку выше выбранной")));
+    // Inserting rows and columns is there too, beside their toolbar buttons.
+    for (const char16_t* caption :
+         {u"Вставить строку выше выбранной", u"Вставить строку ниже выбранной",
+          u"Вставить столбец левее выбранного", u"Вставить столбец правее выбранного"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf16(caption)))
+            << QString::fromUtf16(caption).toStdString();
     EXPECT_FALSE(captions.contains(QString())); // the keys are no menu items
     EXPECT_EQ(captions.first(), QStringLiteral("Копировать текст выделенных ячеек"));
     EXPECT_EQ(w.view()->contextMenuPolicy(), Qt::ActionsContextMenu);

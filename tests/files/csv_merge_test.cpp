@@ -395,8 +395,8 @@ TEST(CsvMerge, AFailedWriteLeavesNoFileAndSaysWhy) {
         ASSERT_TRUE(limit.active());
         const MergeRun r = run(folder, {main, more}, {}, headerRows);
         EXPECT_TRUE(r.outcome.resultPath.isEmpty());
-        EXPECT_EQ(r.messages,
-                  QStringList({"файл слишком большой", saveFailedMessage(folder.path("main_Merged1.csv"))}));
+        EXPECT_EQ(r.messages, QStringList{saveFailedMessage(folder.path("main_Merged1.csv")) +
+                                          QStringLiteral(": файл слишком большой")});
         EXPECT_EQ(filesIn(folder), before);
     }
 }

@@ -3,6 +3,7 @@
 #include "scripted_notifier.h"
 #include "text/cp1251_codec.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -105,9 +106,10 @@ TEST(CsvSlicer, RowEndsOfEveryKind) {
         int rows;
         QList<QByteArray> pieces;
     } cases[] = {
-        // LF alone and CR alone end rows too.
-        {"h\n1\n2\n3", 1, 2, {"h\r\n1\n2\r\n", "h\r\n3\r\n"}},
+        // A CR alone ends a row; an LF alone does not, so a file of LF rows stays whole in one piece.
+        {"h\n1\n2\n3", 1, 2, {"h\n1\n2\n3\r\n"}},
         {"h\r1\r2\r", 1, 2, {"h\r\n1\r2\r\n"}},
+        {"h\r\n1\n1b\r\n2\r\n3\r\n", 1, 2, {"h\r\n1\n1b\r\n2\r\n", "h\r\n3\r\n\r\n"}},
         // Fewer rows than the header: one piece with all the text and no header.
         {"a\r\nb", 3, 2, {"a\r\nb\r\n"}},
         // No header rows: pieces carry none.
@@ -122,6 +124,38 @@ TEST(CsvSlicer, RowEndsOfEveryKind) {
         for (qint64 portion : {qint64(16), qint64(10'000'000)}) {
             const SliceRun run = slice(folder, c.source, settings(c.header, c.rows, portion));
             EXPECT_EQ(run.pieces, c.pieces);
+        }
+    }
+}
+
+// Over texts dense in quotes, CR and LF and every portion size: the portions put together give the text,
+// and a portion ends on a quote, CR or LF only when nothing follows it.
+TEST(CsvSlicer, ReadPortionNeverEndsOnAQuoteOrARowEndWhileTextFollows) {
+    const QByteArray texts[] = {"a\"\"\r\n\"b\r\r\n\n\"c\"\"\"\r\n", "\"\"\"\"\"\"x", "\r\n\r\n\r\n",
+                                "plain text", ""};
+    for (const QByteArray& text : texts) {
+        for (qint64 size = 1; size <= text.size() + 1; ++size) {
+            SCOPED_TRACE(text.toStdString() + " / " + std::to_string(size));
+            QBuffer device;
+            device.setData(text);
+            ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+            QByteArray joined;
+            for (int guard = 0; guard <= text.size() + 1; ++guard) {
+                bool wasRead = false;
+                bool failed = true;
+                const QByteArray portion = ReadPortion(device, size, '"', wasRead, &failed);
+                EXPECT_FALSE(failed);
+                EXPECT_EQ(wasRead, !portion.isEmpty());
+                if (!wasRead)
+                    break;
+                EXPECT_GE(portion.size(), std::min<qint64>(size, text.size() - joined.size()));
+                joined += portion;
+                if (joined.size() < text.size()) {
+                    const char last = portion.back();
+                    EXPECT_TRUE(last != '"' && last != '\r' && last != '\n');
+                }
+            }
+            EXPECT_EQ(joined, text);
         }
     }
 }

@@ -27,5 +27,7 @@ TEST(ResultNames, CsvNameBesideAWorkbook) {
     folder.write("book.csv", "");
     folder.write("book_1.csv", "");
     EXPECT_EQ(GETUnocuppiedCSVFNFromXLSXFN(" " + folder.path("book.xlsx") + " "), folder.path("book_2.csv"));
-    EXPECT_EQ(GETUnocuppiedCSVFNFromXLSXFN("bare.xlsx").left(9), "bare.xlsx");
+    // a bare file name loses its extension as a path does; a dot in a folder's name is no extension
+    EXPECT_EQ(GETUnocuppiedCSVFNFromXLSXFN("gridora_bare_name_test.xlsx"), "gridora_bare_name_test.csv");
+    EXPECT_EQ(GETUnocuppiedCSVFNFromXLSXFN(folder.path("a.d/book")), folder.path("a.d/book.csv"));
 }

@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "files/table_split.h"
 #include "files_test_support.h"
 #include "scripted_notifier.h"
@@ -198,9 +199,56 @@ TEST(TableSplit, AFileThatCannotBeWrittenIsSaidAndNotListed) {
         splitTableIntoFiles(gridOf({{"cat"}, {"A"}, {"B"}}), notAFolder, {}, {}, progress, notifier);
     EXPECT_TRUE(outcome.files.isEmpty());
     EXPECT_EQ(outcome.writtenLines, 0);
-    ASSERT_EQ(notifier.messages.size(), 2);
-    EXPECT_TRUE(notifier.texts()[0].startsWith("Ошибка сохранения файла " +
-                                               QDir::toNativeSeparators(notAFolder + "/A_1.csv")))
-        << notifier.texts()[0].toStdString();
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(notifier.texts()[0], kSplitFailedFilesHeading +
+                                       ": 2 из 2.\r\nПричина: часть пути не является папкой.\r\n" +
+                                       QDir::toNativeSeparators(notAFolder + "/A_1.csv") + "\r\n" +
+                                       QDir::toNativeSeparators(notAFolder + "/B_1.csv"));
     EXPECT_EQ(FilesFolder::read(notAFolder), QByteArray("x"));
+}
+
+// A split onto a disk that takes no more (a file size limit fails the writes as a full disk does) tells
+// the failures once, at the end: how many of the files, why, the first few paths; the files that fitted
+// are written and listed, the others leave nothing behind.
+TEST(TableSplit, FilesThatCannotBeWrittenAreSummedUpInOneMessage) {
+    const struct {
+        const char* name;
+        int bigCategories;   // categories with rows enough to pass the limit
+        int smallCategories; // categories small enough to be written
+        const char* expected;
+    } cases[] = {
+        {"all fail", 12, 0,
+         ": 12 из 12.\r\nПричина: файл слишком большой.\r\n{0}\r\n{1}\r\n{2}\r\n{3}\r\n{4}\r\n… и ещё 7"},
+        {"some fail", 2, 3, ": 2 из 5.\r\nПричина: файл слишком большой.\r\n{0}\r\n{1}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows{{"Рубрика", "Описание"}};
+        QStringList bigFiles;
+        for (int k = 0; k < c.bigCategories; ++k) {
+            const QString category = QStringLiteral("Большая %1").arg(k);
+            bigFiles.append(category + "_1.csv");
+            for (int r = 0; r < 20; ++r)
+                rows.append({category, QString(40, u'ж')});
+        }
+        QStringList smallFiles;
+        for (int k = 0; k < c.smallCategories; ++k) {
+            smallFiles.append(QStringLiteral("Малая %1_1.csv").arg(k));
+            rows.append({QStringLiteral("Малая %1").arg(k), "x"});
+        }
+        Split split;
+        {
+            FileSizeLimit limit(300);
+            ASSERT_TRUE(limit.active());
+            split.run(rows);
+        }
+        QString expected = kSplitFailedFilesHeading + QString::fromUtf8(c.expected);
+        for (int k = 0; k < 5 && k < bigFiles.size(); ++k)
+            expected.replace(QStringLiteral("{%1}").arg(k),
+                             QDir::toNativeSeparators(split.path(bigFiles[k])));
+        EXPECT_EQ(split.notifier.texts(), QStringList{expected});
+        EXPECT_EQ(split.outcome.files.size(), c.smallCategories);
+        smallFiles.sort();
+        EXPECT_EQ(split.filesOnDisk(), smallFiles);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "../app/csv_test_support.h"
 #include "../app/xlsx_workbooks.h"
+#include "file_size_limit.h"
 #include "files_test_support.h"
 #include "text/cp1251_codec.h"
 
@@ -128,8 +129,39 @@ TEST(XlsxCsvConverter, SeparatorQuoteAndEncoding) {
     }
 }
 
+// An old binary workbook converts cell for cell as the same sheet saved as XLSX: LibreOffice saves a
+// 10,000-row sheet of texts, whole and fractional numbers, dates and times as .xls, and that .xls as .xlsx.
+TEST(XlsxCsvConverter, AnXlsWorkbookGivesTheCsvOfTheSameSheetSavedAsXlsx) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("typed"), {QStringLiteral("10000")});
+    ASSERT_FALSE(made.isEmpty());
+    const QString xls = xlsx_workbooks::convertedByLibreOffice(made, QStringLiteral("xls"));
+    if (xls.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+    ASSERT_FALSE(xls.isEmpty());
+    const QString xlsx = xlsx_workbooks::convertedByLibreOffice(xls, QStringLiteral("xlsx"));
+    ASSERT_FALSE(xlsx.isEmpty());
+    FilesFolder folder;
+    RecordingNotifier notifier;
+    const Converted fromXls = convert(copyInto(folder, xls, QStringLiteral("прайс.xls")), {}, notifier);
+    const Converted fromXlsx = convert(copyInto(folder, xlsx, QStringLiteral("прайс.xlsx")), {}, notifier);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(" | ").toStdString();
+    ASSERT_EQ(fromXls.outcome, XlsxCsvOutcome::Written);
+    ASSERT_EQ(fromXlsx.outcome, XlsxCsvOutcome::Written);
+    EXPECT_EQ(fromXls.csv, folder.path(QStringLiteral("прайс.csv")));
+    const QList<QByteArray> a = fromXls.bytes.split('\n');
+    const QList<QByteArray> b = fromXlsx.bytes.split('\n');
+    ASSERT_GE(a.size(), 10000);
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "line " << i;
+    EXPECT_EQ(QString::fromUtf8(a[1]),
+              QStringLiteral("\"Товар «1» \"\"в кавычках\"\"\";\"-34993\";\"-99,63\";"
+                             "\"26.12.1999\";\"01.01.2020 01:00:07\";\"07:01:13\"\r"));
+}
+
 // The run: items in order, capitals in the extension, other items skipped, a second conversion gets a
-// numbered name, an old-format workbook and a corrupt archive are said and write nothing.
+// numbered name, a broken old-format workbook and a corrupt archive are said and write nothing.
 TEST(XlsxCsvConverter, ARunOverAListOfFiles) {
     const QString made = xlsx_workbooks::made(QStringLiteral("errors"));
     ASSERT_FALSE(made.isEmpty());
@@ -152,16 +184,16 @@ TEST(XlsxCsvConverter, ARunOverAListOfFiles) {
                                         folder.path(QStringLiteral("КНИГА_1.csv"))}));
     EXPECT_EQ(percents, (QList<int>{20, 40, 60, 80, 100}));
     // One summary at the end, after the workbooks that followed the failed ones were converted: the count,
-    // then each failed file by its path with the reason, in Russian.
+    // then each failed file by its path with the reason, in Russian. An ".xls" that is no workbook is read
+    // (and refused) as an old-format one.
     ASSERT_EQ(notifier.messages.size(), 1) << notifier.messages.join(" | ").toStdString();
     const QStringList lines = notifier.messages[0].split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3) << notifier.messages[0].toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Не удалось преобразовать книг: 2 из 4."));
     EXPECT_EQ(lines[1], QStringLiteral("Ошибка открытия XLSX файла ") + corrupt +
                             QStringLiteral(" (файл не является книгой XLSX: файл не является архивом ZIP)!"));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Ошибка открытия XLSX файла ") + old))
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Ошибка открытия XLS файла ") + old))
         << lines[2].toStdString();
-    EXPECT_TRUE(lines[2].contains(QStringLiteral("XLSX")));
     EXPECT_EQ(csvFilesIn(folder), (QStringList{QStringLiteral("КНИГА.csv"), QStringLiteral("КНИГА_1.csv"),
                                                QStringLiteral("таблица.csv")}));
 
@@ -226,4 +258,26 @@ TEST(XlsxCsvConverter, ManyFailuresAreSummedUpOnce) {
         EXPECT_TRUE(summary.contains(settings.workbooks[i - 1])) << i;
     EXPECT_FALSE(summary.contains(settings.workbooks[5]));
     EXPECT_TRUE(summary.endsWith(QStringLiteral("… и ещё сообщений: 3")));
+}
+
+// A CSV that cannot be written (a file size limit standing in for a full disk): the message names the CSV
+// and says why in Russian, and no partial file is left.
+TEST(XlsxCsvConverter, AFailedWriteNamesTheFileAndTheReason) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("big"), {QStringLiteral("20000")});
+    ASSERT_FALSE(made.isEmpty());
+    FilesFolder folder;
+    const QString workbook = copyInto(folder, made, QStringLiteral("big.xlsx"));
+    RecordingNotifier notifier;
+    Converted c;
+    {
+        FileSizeLimit limit{rlim_t(64) << 10};
+        ASSERT_TRUE(limit.active());
+        c = convert(workbook, {}, notifier);
+    }
+    EXPECT_EQ(c.outcome, XlsxCsvOutcome::Failed);
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(notifier.messages[0], QStringLiteral("Не удалось сохранить файл ") +
+                                        folder.path(QStringLiteral("big.csv")) +
+                                        QStringLiteral(" (файл слишком большой)!"));
+    EXPECT_TRUE(csvFilesIn(folder).isEmpty());
 }

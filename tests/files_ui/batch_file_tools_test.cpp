@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace gridora;
 using files::ui::BatchFileTools;
@@ -171,4 +173,40 @@ TEST(MassProcessingWindow, FilterSettingsAndTheListTravelThroughTheProjectItems)
     EXPECT_FALSE(back.filter.removeMatching);
     w->showFilterSettings();
     EXPECT_TRUE(w->filterWindow()->isVisible());
+}
+
+// The window shows it runs at the first turn of the event loop after the press, before any file is read
+// (both run buttons off, Stop on, the gauge moving without a percentage); a second press does nothing, and
+// Stop ends the run before the files left: only the files done before it have results.
+TEST(MassProcessingWindow, ARunShowsItRunsAtOnceIgnoresASecondPressAndStops) {
+    BatchFixture f;
+    f.window.launchers().launcher(QStringLiteral("ToolButton32"))->trigger();
+    MassProcessingWindow* w = f.batch->massProcessingWindow();
+    ASSERT_TRUE(w);
+    QStringList files;
+    for (int i = 0; i < 6; ++i)
+        files.append(f.files.write(QStringLiteral("f%1.csv").arg(i), "id;tags\r\n1;x,y"));
+    w->chooseFiles = [&] { return files; };
+    w->addFiles();
+    w->scriptEdit()->setPlainText("[SPLITCOLUMN]:2|,");
+    auto* gauge = w->findChild<QProgressBar*>();
+    ASSERT_TRUE(gauge);
+    bool turned = false;
+    QTimer::singleShot(0, w, [&] {
+        turned = true;
+        EXPECT_FALSE(w->runButton()->isEnabled());
+        EXPECT_TRUE(w->stopButton()->isEnabled());
+        EXPECT_EQ(gauge->maximum(), 0);
+        EXPECT_EQ(w->resultList()->count(), 0);
+        w->runButton()->click();
+        w->runScript(); // ignored while running
+        w->countFiles();
+        w->stopButton()->click();
+    });
+    w->runButton()->click();
+    ASSERT_TRUE(turned);
+    EXPECT_LT(w->resultList()->count(), files.size());
+    EXPECT_TRUE(w->logView()->toPlainText().contains("Обработка остановлена"));
+    EXPECT_TRUE(w->runButton()->isEnabled());
+    EXPECT_FALSE(w->stopButton()->isEnabled());
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -60,6 +61,21 @@ TEST(CsvFileManagerWindow, ListsTheSelectedPlaceWhenShownAndSortsByHeaderClicks)
     left->headerClicked(3);
     EXPECT_EQ(listed(left), (QStringList{"A.csv", "b.csv"}));
     EXPECT_EQ(f.tools->fileManagerSettings().left.order, files::CsvListOrder::SmallestFirst);
+}
+
+// The date and the size are never cut: their columns are as wide as their texts, the name takes the rest.
+TEST(CsvFileManagerWindow, TheDateAndSizeColumnsHoldTheirTexts) {
+    FileToolsFixture f;
+    f.files.write("a.csv", QByteArray(2500, 'x'));
+    showOnFolder(f);
+    CsvFileManagerPane* left = f.tools->fileManager()->leftPane();
+    QTreeWidget* list = left->fileList();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QFontMetrics metrics(list->font());
+    for (int column : {2, 3})
+        EXPECT_GT(list->columnWidth(column), metrics.horizontalAdvance(list->topLevelItem(0)->text(column)))
+            << column;
+    EXPECT_GT(list->columnWidth(1), list->columnWidth(2));
 }
 
 TEST(CsvFileManagerWindow, MarksShowInBothPanesAndAreReset) {

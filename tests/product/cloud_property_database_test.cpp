@@ -172,7 +172,7 @@ TEST_F(CloudDatabase, UploadReportsEachFailedRequestAndGoesOn) {
     QStringList texts = n2.texts();
     texts.removeFirst();
     ASSERT_GE(texts.size(), 2);
-    EXPECT_EQ(texts[0], QStringLiteral("Ошибка обновления базы (HTTP 500)!!!"));
+    EXPECT_EQ(texts[0], QStringLiteral("Ошибка обновления базы (Сервер ответил ошибкой HTTP 500)!!!"));
     EXPECT_EQ(texts[1], texts[0]);
     db.setUrl(QString());
     notifier.answerNext(MessageAnswer::Yes);

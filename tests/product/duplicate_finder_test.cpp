@@ -10,6 +10,8 @@
 #include "workspace_fixture.h"
 
 #include <QRandomGenerator>
+#include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -384,6 +386,73 @@ TEST(DuplicateFinder, GroupsMergeAndNewDuplicatesJoinTheShownGroup) {
     second.F52AddDup(4, 2); // parent leads a group and the duplicate led another: they join
     EXPECT_EQ(second.ListDupsData(), QStringList{u"2: 3, 4, 5"_qs});
     EXPECT_EQ(codes(second), (QList<int>{0, -1, -1, -1, 0}));
+}
+
+TEST(DuplicateFinder, NamingADuplicateTheParentOfItsLeaderReRootsTheGroup) {
+    DuplicateFinder finder = matched({u"Стол дуб"_qs, u"Стол дуб 120"_qs, u"Стол дуб 140"_qs});
+    finder.F52AddDup(3, 2);
+    finder.F52AddDup(4, 2);
+    finder.F52AddDup(2, 3); // the grey title of row 3 takes its leader as its duplicate
+    EXPECT_EQ(finder.ListDupsData(), QStringList{u"3: 4, 2"_qs});
+    EXPECT_EQ(codes(finder), (QList<int>{kDuplicateMarkCode, 0, kDuplicateMarkCode}));
+    EXPECT_TRUE(finder.candidates(1).isEmpty());
+    app::Grid grid = titleGrid({u"Стол дуб"_qs, u"Стол дуб 120"_qs, u"Стол дуб 140"_qs});
+    EXPECT_EQ(finder.markDuplicates(grid, 3), 2);
+}
+
+// Every sequence of up to four requests over three and over four rows: a row once grouped stays
+// grouped, each row sits in one place only, and the grey marks are exactly the duplicates.
+TEST(DuplicateFinder, NoOrderOfRequestsLosesAGroupedRow) {
+    for (int rowCount : {3, 4}) {
+        QStringList titles;
+        for (int i = 0; i < rowCount; ++i)
+            titles.append(u"Стол дуб %1"_qs.arg(i));
+        QList<std::pair<int, int>> requests;
+        for (int dup = 2; dup < rowCount + 2; ++dup)
+            for (int parent = 2; parent < rowCount + 2; ++parent)
+                if (dup != parent)
+                    requests.append({dup, parent});
+        auto grouped = [](const DuplicateFinder& f) {
+            QSet<int> rows;
+            for (const DuplicateGroup& g : f.groups()) {
+                rows.insert(g.parent);
+                for (int row : g.duplicates)
+                    rows.insert(row);
+            }
+            return rows;
+        };
+        int checked = 0;
+        std::function<void(const DuplicateFinder&, const QString&, int)> walk =
+            [&](const DuplicateFinder& before, const QString& path, int depth) {
+                if (depth == 4)
+                    return;
+                for (const auto& [dup, parent] : requests) {
+                    DuplicateFinder after = before;
+                    after.F52AddDup(dup, parent);
+                    const QString trace = path + u" %1>%2"_qs.arg(dup).arg(parent);
+                    const QSet<int> had = grouped(before);
+                    const QSet<int> has = grouped(after);
+                    ASSERT_TRUE(has.contains(had)) << trace.toStdString();
+                    if (!before.InExcludedElements(dup)) {
+                        ASSERT_TRUE(after.InExcludedElements(dup)) << trace.toStdString();
+                        ASSERT_TRUE(has.contains(parent)) << trace.toStdString();
+                    }
+                    int places = 0;
+                    for (const DuplicateGroup& g : after.groups()) {
+                        ASSERT_FALSE(g.duplicates.isEmpty()) << trace.toStdString();
+                        places += 1 + int(g.duplicates.size());
+                    }
+                    ASSERT_EQ(places, has.size()) << trace.toStdString();
+                    for (const DuplicateTitle& t : after.titles())
+                        ASSERT_EQ(t.code == kDuplicateMarkCode, after.InExcludedElements(t.row))
+                            << trace.toStdString();
+                    ++checked;
+                    walk(after, trace, depth + 1);
+                }
+            };
+        walk(matched(titles), QString(), 0);
+        EXPECT_GT(checked, 0);
+    }
 }
 
 TEST(DuplicateFinder, MarkingPrefixesDuplicateCellsOnceAndUndoes) {

@@ -73,8 +73,13 @@ TEST(ProductOptions, OptionNamesFromAdminText) {
 TEST(ProductOptions, OptionsOfAnAdminPage) {
     const QString html = QStringLiteral(
         "<table><tr class=\"ant-table-row x\"><td><a href=\"/opt/1\">1</a></td><td><b>Цвет</b></td></tr>"
-        "<tr class=\"ant-table-row\"><td><a href=\"/opt/2\" x>2</a></td><td>Размер</td></tr></table>");
-    EXPECT_EQ(optionsFromAdminPage(html), (QList<AdminOption>{{"/opt/1", "Цвет"}, {"/opt/2", "Размер"}}));
+        "<tr class=\"ant-table-row\"><td><a href=\"/opt/2\" x>2</a></td><td>Размер</td></tr>"
+        "<tr class=\"ant-table-row\"><td><a href=\"/opt?id=3&amp;t=1\">3</a></td><td>Материал &amp; "
+        "состав</td>"
+        "</tr></table>");
+    EXPECT_EQ(optionsFromAdminPage(html),
+              (QList<AdminOption>{
+                  {"/opt/1", "Цвет"}, {"/opt/2", "Размер"}, {"/opt?id=3&t=1", "Материал & состав"}}));
     EXPECT_TRUE(optionsFromAdminPage(QStringLiteral("<p>нет таблицы</p>")).isEmpty());
 }
 

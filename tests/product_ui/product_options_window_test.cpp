@@ -149,6 +149,29 @@ TEST(ProductOptionsWindow, CommandsWithoutAColumnSpeak) {
     EXPECT_FALSE(f.main.ws().activeSheet()->modified());
 }
 
+// The rule links write their template and leave the cursor where the user types next.
+TEST(ProductOptionsWindow, RuleLinksPlaceTheCursorToTypeInto) {
+    OptionsFixture f;
+    f.tool.showWindow();
+    ProductOptionsWindow* w = f.tool.window();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* link;
+        QString rules;
+        int cursor;
+    } cases[] = {
+        {"exactLink", u"{textstart}{textend}|"_qs, 11}, // between the two marks: the value goes there
+        {"numbersLink", u"[PURGE]|[NUMBERS]."_qs, 18},
+    };
+    for (const auto& c : cases) {
+        auto* link = w->findChild<QPushButton*>(QString::fromLatin1(c.link));
+        ASSERT_NE(link, nullptr) << c.link;
+        link->click();
+        EXPECT_EQ(w->rulesEdit()->toPlainText(), c.rules) << c.link;
+        EXPECT_EQ(w->rulesEdit()->textCursor().position(), c.cursor) << c.link;
+    }
+}
+
 TEST(ProductOptionsTool, SettingsTravelInProjects) {
     ProductMainWindow main;
     ProductOptionsTool tool(main.window);

@@ -288,18 +288,21 @@ TEST(ProgramSession, DeclinedChangesAreNotKeptButTheFileIsReopenedFromDisk) {
     EXPECT_EQ(second.ws.sheet(0).grid().cellAtColRow(1, 1), QStringLiteral("B"));
 }
 
-TEST(ProgramSession, AReadOnlyOrUnwritableOptionsFileIsSilent) {
+// An options file that cannot be written at exit is said once, and the program still closes.
+TEST(ProgramSession, AnOptionsFileThatCannotBeWrittenIsSaidOnce) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("main_options.gmain"))); // a folder in its place
     ProgramRun run(dir);
     run.session.F1OnStart({});
     EXPECT_TRUE(run.session.FormClose());
-    EXPECT_TRUE(run.notifier.messages.isEmpty());
+    EXPECT_EQ(run.notifier.texts(),
+              QStringList{optionsSaveFailedMessage(dir.filePath(QStringLiteral("main_options.gmain")),
+                                                   QStringLiteral("на месте файла находится папка"))});
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("projcache.gproj"))));
 }
 
 // The files written at exit on a full disk: the project cache and the options file of the last good exit
-// stay whole (the cache's failure is reported, the options file's is silent).
+// stay whole, and each failure is reported once.
 TEST(ProgramSession, AnExitOnAFullDiskKeepsTheLastCacheAndOptionsFiles) {
     QTemporaryDir dir;
     const QString cache = dir.filePath(QStringLiteral("projcache.gproj"));
@@ -324,9 +327,11 @@ TEST(ProgramSession, AnExitOnAFullDiskKeepsTheLastCacheAndOptionsFiles) {
     }
     EXPECT_EQ(readSettingsFile(cache), cacheBefore);
     EXPECT_EQ(readSettingsFile(options), optionsBefore);
-    ASSERT_EQ(run.notifier.messages.size(), 1);
+    ASSERT_EQ(run.notifier.messages.size(), 2);
     EXPECT_EQ(run.notifier.messages.first().text, QStringLiteral("Не удалось сохранить файл проекта ") +
                                                       cache + QStringLiteral(" (файл слишком большой)!"));
+    EXPECT_EQ(run.notifier.messages.last().text,
+              project::optionsSaveFailedMessage(options, QStringLiteral("файл слишком большой")));
 }
 
 TEST(ProgramSession, SettingsOfToolsNotBuiltInARunSurviveItsExit) {

@@ -132,10 +132,10 @@ TEST_F(ApiProcessingTab, CellsWhoseAttemptsFailKeepTheirTextAndAreCounted) {
     EXPECT_EQ(column(2, 3), (QStringList{u"Текст"_qs, u"one"_qs, u"two"_qs}));
     EXPECT_EQ(summary.failed, 2);
     EXPECT_EQ(summary.written, 0);
-    EXPECT_EQ(summary.lastError, u"Сервер ответил ошибкой HTTP 500"_qs);
+    EXPECT_EQ(summary.lastError, u"HTTP 500"_qs);
     EXPECT_EQ(
         tools::apiFailureMessage(summary),
-        u"Не удалось обработать ячеек: 2 из 2. Их текст оставлен без изменений.\r\nПоследняя ошибка: Сервер ответил ошибкой HTTP 500"_qs);
+        u"Не удалось обработать ячеек: 2 из 2. Их текст оставлен без изменений.\r\nПоследняя ошибка: HTTP 500"_qs);
     EXPECT_FALSE(workspace.sheet(slot).modified());
 }
 

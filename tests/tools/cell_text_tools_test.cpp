@@ -135,9 +135,10 @@ TEST_F(CellTextTools, TransliterationRewritesTheColumn) {
 }
 
 TEST_F(CellTextTools, CutTextTrimsOnlyTheCellsItCuts) {
-    load({{"h"}, {"  abcdefg  "}, {"  abc  "}});
+    load({{"h"}, {"  abcdefg  "}, {"  abc  "}, {"  abcde  "}});
     run({1, 2, 0}, [&](TableToolRun& r) { cutCellTexts(r, {5}); });
-    EXPECT_EQ(column(1, 3), (QStringList{"h", "abcde", "  abc  "}));
+    // a text whose trimmed length is exactly the length is not cut, so it keeps its blanks too
+    EXPECT_EQ(column(1, 4), (QStringList{"h", "abcde", "  abc  ", "  abcde  "}));
 }
 
 TEST_F(CellTextTools, CutTextNeverSplitsASurrogatePair) {

@@ -25,6 +25,12 @@ TEST_F(ProductTextTools, CleanTitlesRemovesWordsMappedToNothing) {
     EXPECT_EQ(cell(1, 2), "Платье летнее");
 }
 
+TEST_F(ProductTextTools, CleanTitlesReplacesWordsAsTheRulesSay) {
+    load({{"title"}, {"Кроссовки  Nike, новинка"}, {"детские кроссовки"}, {"кроссовкиx"}});
+    run({1, 2, 0}, [&](TableToolRun& r) { cleanProductTitles(r, {"кроссовки|кеды\r\nновинка|"}); });
+    EXPECT_EQ(column(1, 4), (QStringList{"title", "Кеды Nike", "детские кеды", "кроссовкиx"}));
+}
+
 TEST_F(ProductTextTools, PropertiesBecomeAnHtmlTableOfTheFilledAttributes) {
     load({{"title", "target", "[GN] Main", "Color", "Size", "[GN]Other", "Weight"},
           {"t1", "old", "", "red", " ", "", ""},

@@ -187,11 +187,12 @@ TEST_F(RowTools, AStartRowBelowTheTableDoesNothingButStillCountsAsARun) {
     EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
 }
 
-TEST_F(RowTools, MergeIgnoresTheStopButtonAndUndoRestoresTheTable) {
+TEST_F(RowTools, MergeStopsWithTheRowsReadSoFarAndUndoRestoresTheTable) {
     load({{"k", "v"}, {"a", "1"}, {"a", "2"}, {"a", "3"}});
-    progress = StoppingSink(1);
+    progress = StoppingSink(3); // rows 2 and 3 are read, the stop comes at row 4
     run({1, 2, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
-    EXPECT_EQ(column(2, 4), (QStringList{"v", "1,2,3", "", ""}));
+    EXPECT_EQ(column(2, 4), (QStringList{"v", "1,2", "3", ""}));
+    EXPECT_EQ(column(1, 4), (QStringList{"k", "a", "a", ""}));
     ASSERT_TRUE(workspace.restoreSnapshot(slot));
     EXPECT_EQ(column(2, 4), (QStringList{"v", "1", "2", "3"}));
 }

@@ -8,7 +8,10 @@
 #include "workspace_fixture.h"
 
 #include "rules/prepared_rules.h"
+#include "tools/rule_run_budget.h"
+#include "tools/rule_set_list.h"
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -654,3 +657,79 @@ TEST_F(RuleSetOnThreads, AFailingCellEndsTheRunAfterTheRowsBeforeIt) {
 }
 
 } // namespace
+
+// A rule set that keeps growing its cells stops at the run's growth budget: the cells grown before it stay,
+// the cell that would pass it and the rest keep their texts, the status says why, and undo restores the
+// table, on one thread and on several, down a column and along rows.
+TEST(RuleSetGrowthBudget, AGrowingSetStopsAtTheBudgetWithTheCellsDoneSoFar) {
+    constexpr int kRows = 5000; // enough for the workers on several threads
+    constexpr qint64 kBudget = 5226;
+    app::Grid table(2, kRows + 2);
+    table.setCellAtColRow(1, 1, QStringLiteral("Текст"));
+    for (int r = 2; r <= kRows + 1; ++r)
+        table.setCellAtColRow(1, r, QStringLiteral("x"));
+    RuleSet set;
+    // Each line puts "ab" between any two characters and at both ends: n characters become 3n + 2.
+    set.rules = QStringLiteral("re:|ab\r\nre:|ab\r\nre:|ab");
+    auto grown = [](qsizetype n) { return ((n * 3 + 2) * 3 + 2) * 3 + 2; };
+    struct Visit {
+        const char* name;
+        RuleSetAxis axis;
+        const char* list;
+        int start;
+    };
+    for (const Visit& visit :
+         {Visit{"column", RuleSetAxis::Columns, "1", 2}, Visit{"rows", RuleSetAxis::Rows, "1-5001", 1}}) {
+        set.axis = visit.axis;
+        set.listText = QString::fromLatin1(visit.list);
+        set.startValue = visit.start;
+        // The rows in the order the run visits them, and those whose growth fits the budget.
+        QList<int> order;
+        if (visit.axis == RuleSetAxis::Columns) {
+            for (int r = 2; r <= kRows + 1; ++r)
+                order.append(r);
+        } else {
+            order = tools::expandRuleSetList(set.listText, kRows + 1); // in the list's own order
+        }
+        QSet<int> fitting;
+        qint64 added = 0;
+        for (int r : std::as_const(order)) {
+            const qsizetype size = table.cellAtColRow(1, r).size();
+            if (added + grown(size) - size > kBudget)
+                break;
+            added += grown(size) - size;
+            fitting.insert(r);
+        }
+        ASSERT_GT(fitting.size(), 50);
+        ASSERT_LT(fitting.size(), kRows / 2);
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(std::string(visit.name) + " on threads: " + std::to_string(threads));
+            app::Workspace workspace;
+            const int slot = workspace.createBlankSheet();
+            putTable(workspace, slot, table);
+            StoppingSink sink;
+            const auto outcome = runRuleSet(workspace, slot, set, sink, threads, kBudget);
+            EXPECT_TRUE(outcome.overBudget);
+            EXPECT_FALSE(outcome.stopped);
+            EXPECT_FALSE(outcome.failed);
+            EXPECT_EQ(outcome.changedCells, fitting.size());
+            const app::Grid& grid = workspace.sheet(slot).grid();
+            for (int r = 1; r <= kRows + 1; ++r) {
+                const qsizetype before = table.cellAtColRow(1, r).size();
+                ASSERT_EQ(grid.cellAtColRow(1, r).size(), fitting.contains(r) ? grown(before) : before) << r;
+            }
+            EXPECT_TRUE(tools::ruleSetOutcomeText(outcome).startsWith(
+                QStringLiteral(" Затронуто ячеек: %1; выполнение остановлено: правила добавили бы")
+                    .arg(fitting.size())));
+            app::RestoreSGSnapShot(workspace, slot);
+            for (int r = 1; r <= kRows + 1; ++r)
+                ASSERT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, r), table.cellAtColRow(1, r)) << r;
+        }
+    }
+}
+
+// Without a budget given, a run gets the default one: never above the named limit.
+TEST(RuleSetGrowthBudget, TheDefaultBudgetIsBoundedByTheLimit) {
+    EXPECT_GT(tools::defaultRuleRunGrowthBudget(), 0);
+    EXPECT_LE(tools::defaultRuleRunGrowthBudget(), tools::kRuleRunGrowthLimit);
+}

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -415,3 +417,77 @@ TEST(SearchReplaceWindow, EveryHelpItemOfTheRuleEditorOpensTheRuleLanguagePageAt
     EXPECT_GE(triggered, helpCaptions.size());
     EXPECT_TRUE(w.notifier.messages.isEmpty());
 }
+
+namespace {
+
+// Every field of a set has a visible label that says what it holds, following the axis.
+TEST(SearchReplaceWindow, EveryFieldOfASetHasAVisibleLabel) {
+    ShownMainWindow w;
+    w.tool->showWindow();
+    RuleSetPage* set = w.tool->window()->page(0);
+    auto* start = set->findChild<QLabel*>(QStringLiteral("startLabel"));
+    auto* list = set->findChild<QLabel*>(QStringLiteral("listLabel"));
+    ASSERT_TRUE(start && list);
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(start->buddy(), set->startSpin());
+    EXPECT_EQ(list->buddy(), set->listField());
+    EXPECT_EQ(start->text(), QStringLiteral("Начать со строки:"));
+    EXPECT_EQ(list->text(), QStringLiteral("Столбцы:"));
+    set->rowsButton()->setChecked(true);
+    EXPECT_EQ(start->text(), QStringLiteral("Начать со столбца:"));
+    EXPECT_EQ(list->text(), QStringLiteral("Строки:"));
+}
+
+// A long run shows it runs at the first turn of the event loop, ignores a second press and stops on Stop
+// with the cells done so far changed and the others as they were.
+TEST(SearchReplaceWindow, ARunShowsItRunsAtOnceIgnoresASecondPressAndStopsWithTheCellsDoneSoFar) {
+    ShownMainWindow w;
+    constexpr int kRows = 200000;
+    {
+        app::Grid table(3, kRows + 2);
+        table.setCellAtColRow(1, 1, QStringLiteral("head"));
+        for (int r = 2; r <= kRows + 1; ++r)
+            table.setCellAtColRow(1, r, QStringLiteral("a"));
+        putTable(w.ws(), w.ws().activeIndex(), std::move(table));
+    }
+    w.tool->showWindow();
+    SearchReplaceWindow* window = w.tool->window();
+    window->setCurrentSet(0);
+    window->page(0)->rulesField()->setPlainText(QStringLiteral("a|b"));
+    window->page(0)->listField()->setText(QStringLiteral("1"));
+    bool turned = false;
+    bool stopPressed = false;
+    QTimer::singleShot(0, window, [&] {
+        turned = true;
+        EXPECT_FALSE(window->runButton()->isEnabled());
+        EXPECT_TRUE(window->stopButton()->isEnabled());
+        EXPECT_EQ(window->gauge()->maximum(), 0); // activity until the first percentage
+        QTest::mouseClick(window->runButton(), Qt::LeftButton);
+        EXPECT_FALSE(window->runCurrentSet().busy); // ignored, not refused
+    });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, window, [&] {
+        if (!stopPressed && window->gauge()->maximum() == 100 && window->gauge()->value() >= 10) {
+            stopPressed = true;
+            QTest::mouseClick(window->stopButton(), Qt::LeftButton);
+        }
+    });
+    stopper.start(0);
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    stopper.stop();
+    ASSERT_TRUE(turned);
+    ASSERT_TRUE(stopPressed);
+    int done = 2;
+    while (done <= kRows + 1 && w.grid().cellAtColRow(1, done) == QStringLiteral("b"))
+        ++done;
+    EXPECT_GT(done, 2);
+    EXPECT_LE(done, kRows + 1);
+    for (int r = done; r <= kRows + 1; ++r)
+        ASSERT_EQ(w.grid().cellAtColRow(1, r), QStringLiteral("a")) << r;
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("; выполнение остановлено")));
+    EXPECT_TRUE(window->runButton()->isEnabled());
+    EXPECT_FALSE(window->stopButton()->isEnabled());
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "tools/ui/search_replace_tool.h"
 #include "workspace_fixture.h"
 
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,8 +20,13 @@ struct ShownMainWindow {
     ScriptedNotifier notifier;
     gridora::app::ui::MainWindow window{dir.path(), &notifier};
     gridora::tools::ui::SearchReplaceTool* tool = new gridora::tools::ui::SearchReplaceTool(window);
+    QStringList statusMessages; // every message the status bar showed
 
     ShownMainWindow() {
+        QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [this](const QString& text) {
+            if (!text.isEmpty())
+                statusMessages.append(text);
+        });
         window.show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
     }

@@ -60,18 +60,23 @@ struct PressWhileBusy {
     int presses = 0;
 };
 
+// A header "h" and `rows` cells "a" in column 1 of the tab, long enough for a rule run to let events through.
+void fillColumnOfA(ShownMainWindow& w, int slot, int rows) {
+    putCells(w.ws(), slot, [rows](app::Grid& g) {
+        g.setRowCount(rows + 2);
+        g.setCellAtColRow(1, 1, QStringLiteral("h"));
+        for (int r = 2; r <= rows + 1; ++r)
+            g.setCellAtColRow(1, r, QStringLiteral("a"));
+    });
+}
+
 } // namespace
 
 TEST(TableEditFrame, UndoPressedWhileARuleSetRunsLeavesTheRunWholeAndUndoableAfterwards) {
     ShownMainWindow w;
     constexpr int kRows = 400'000;
     const int slot = w.ws().activeIndex();
-    putCells(w.ws(), slot, [](app::Grid& g) {
-        g.setRowCount(kRows + 2);
-        g.setCellAtColRow(1, 1, QStringLiteral("h"));
-        for (int r = 2; r <= kRows + 1; ++r)
-            g.setCellAtColRow(1, r, QStringLiteral("a"));
-    });
+    fillColumnOfA(w, slot, kRows);
     // An earlier edit, so that a snapshot is there to be spent.
     editCells(w.ws(), slot, [](app::Grid& g) { g.setCellAtColRow(2, 1, QStringLiteral("h2")); });
     SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
@@ -97,6 +102,29 @@ TEST(TableEditFrame, UndoPressedWhileARuleSetRunsLeavesTheRunWholeAndUndoableAft
     EXPECT_FALSE(w.window.undoAction()->isEnabled());
 }
 
+// Close-tab, Save and Run pressed again and again during a rule run are refused in the status bar: no
+// message box per press, and the run ends whole in its tab.
+TEST(TableEditFrame, CloseSaveAndRunPressedDuringARuleRunAreRefusedInTheStatusBar) {
+    ShownMainWindow w;
+    constexpr int kRows = 400'000;
+    const int slot = w.ws().activeIndex();
+    fillColumnOfA(w, slot, kRows);
+    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    PressWhileBusy presses(w.ws(), slot, [&] {
+        w.window.closeTabAction()->trigger();
+        w.window.fileCommands().saveAction()->trigger();
+        window->runButton()->click();
+    });
+    window->runButton()->click();
+    presses.timer.stop();
+
+    ASSERT_GT(presses.presses, 0) << "the run never let events through";
+    EXPECT_TRUE(w.notifier.texts().isEmpty()) << w.notifier.texts().join(u'|').toStdString();
+    EXPECT_TRUE(w.statusMessages.contains(app::kTableBusyMessage));
+    EXPECT_EQ(w.ws().activeIndex(), slot);
+    EXPECT_EQ(cellsOtherThan(w.grid(), kRows, QStringLiteral("b")), 0);
+}
+
 TEST(TableEditFrame, RunPressedWhileAFileLoadsIsRefusedAndTheLoadEndsWholeAndSaved) {
     ShownMainWindow w;
     constexpr int kRows = 1'500'000;
@@ -118,7 +146,9 @@ TEST(TableEditFrame, RunPressedWhileAFileLoadsIsRefusedAndTheLoadEndsWholeAndSav
     run.timer.stop();
 
     ASSERT_GT(run.presses, 0) << "the load never let events through";
-    EXPECT_TRUE(w.notifier.texts().contains(app::kTableBusyMessage));
+    // Every press was refused in the status bar, none in a message box.
+    EXPECT_TRUE(w.statusMessages.contains(app::kTableBusyMessage));
+    EXPECT_FALSE(w.notifier.texts().contains(app::kTableBusyMessage));
     ASSERT_EQ(w.ws().activeIndex(), slot);
     EXPECT_EQ(app::GETLastRow(w.grid()), kRows + 1);
     EXPECT_EQ(cellsOtherThan(w.grid(), kRows, QStringLiteral("a")), 0); // whole before the run

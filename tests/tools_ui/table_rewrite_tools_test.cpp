@@ -12,12 +12,14 @@
 #include "project/settings_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -117,13 +119,20 @@ TEST(TableRewriteTools, RestructuringRunsAMethodWithItsGaugeAndStop) {
     {
         app::BusyGuard guard = w.ws().tryMarkBusy(w.ws().activeIndex());
         EXPECT_TRUE(r->runMethod(M::HeaderNamesIntoCells).busy);
-        EXPECT_EQ(w.notifier.texts(), QStringList{app::kTableBusyMessage});
+        EXPECT_TRUE(w.notifier.texts().isEmpty());
+        EXPECT_EQ(w.window.statusBar()->currentMessage(), app::kTableBusyMessage);
     }
     r->runButton(M::HeaderNamesIntoCells)->click();
     EXPECT_EQ(w.grid().rowTexts(2), (QStringList{u"1"_qs, u"Цвет=red"_qs, u"Размер=XL"_qs}));
 
     r->helpButton(M::PairsToHeaderNames)->click();
     EXPECT_EQ(w.lastHelpPage(), u"table_restructuring.html"_qs);
+
+    // The window is wide enough for every tab's whole caption.
+    QTabBar* tabs = r->pages()->tabBar();
+    QApplication::processEvents();
+    EXPECT_GE(tabs->width(), tabs->sizeHint().width());
+    EXPECT_GE(r->pages()->width(), tabs->sizeHint().width());
 }
 
 TEST(TableRewriteTools, TheStopButtonEndsARestructuringRun) {
@@ -136,14 +145,26 @@ TEST(TableRewriteTools, TheStopButtonEndsARestructuringRun) {
     putTable(w.ws(), w.ws().activeIndex(), big);
     w.launch(app::ui::ToolWindow::TableRestructuring);
     TableRestructuringWindow* r = w.tools->restructuringWindow();
-    QTimer::singleShot(0, r, [r] {
+    using M = TableRestructuringWindow::Method;
+    // At the first turn of the event loop the window shows it runs, before any row is done: every method's
+    // run button is off (a second press does nothing) and the gauge shows activity.
+    bool turned = false;
+    QTimer::singleShot(0, r, [&] {
+        turned = true;
         EXPECT_TRUE(r->stopButton()->isEnabled());
+        for (M m : {M::HeaderNamesToPairs, M::PairsToHeaderNames, M::HeaderNamesIntoCells})
+            EXPECT_FALSE(r->runButton(m)->isEnabled());
+        EXPECT_EQ(r->gauge()->maximum(), 0);
+        EXPECT_EQ(w.grid().rowTexts(2), (QStringList{u"2"_qs, u"Цвет"_qs, u"red"_qs}));
+        EXPECT_FALSE(r->runMethod(M::HeaderNamesIntoCells).ran);
+        EXPECT_TRUE(w.notifier.texts().isEmpty()); // ignored, not refused with a message
         r->stopButton()->click();
     });
-    const tools::TableToolOutcome outcome =
-        r->runMethod(TableRestructuringWindow::Method::PairsToHeaderNames);
+    const tools::TableToolOutcome outcome = r->runMethod(M::PairsToHeaderNames);
+    ASSERT_TRUE(turned);
     EXPECT_TRUE(outcome.stopped);
     EXPECT_FALSE(r->stopButton()->isEnabled());
+    EXPECT_TRUE(r->runButton(M::HeaderNamesIntoCells)->isEnabled());
     // The header is left as it was after a stop.
     EXPECT_EQ(w.grid().rowTexts(1), (QStringList{u"ID"_qs, u"n"_qs, u"v"_qs}));
     EXPECT_TRUE(w.ws().activeSheet()->undoAvailable());

@@ -1,5 +1,6 @@
 // The table tools window on the real main window: the frame's buttons and fields, the row tool pages, the
 // duplicate groups, the data request, and a page plugged in from outside as the other tools will be.
+#include "app/grid_primitives.h"
 #include "app/grid_view_state.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/sheet_page.h"
@@ -26,7 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
 
 using namespace gridora;
@@ -162,7 +165,8 @@ TEST_F(ToolsWindowTest, DuringARunTheTabCannotBeClosedAndStopEndsAWatchingTool) 
             EXPECT_FALSE(window->runButton()->isEnabled());
             EXPECT_TRUE(window->stopButton()->isEnabled());
             w.window.closeTabAction()->trigger();
-            EXPECT_EQ(w.notifier.texts().value(0), app::kTableBusyMessage);
+            EXPECT_TRUE(w.notifier.texts().isEmpty()); // no message box: the status bar says it
+            EXPECT_EQ(w.window.statusBar()->currentMessage(), app::kTableBusyMessage);
         }
         if (rows == 2)
             window->stopButton()->click();
@@ -354,4 +358,96 @@ TEST_F(ToolsWindowTest, TheMainWindowsLaunchersOpenTheInstalledPages) {
     launchers.launcher(QStringLiteral("N49"))->trigger();
     EXPECT_EQ(tools->window()->currentOrder(), int(TableToolId::multiplyRows));
     EXPECT_EQ(tools->windowAction(), launchers.launcher(QStringLiteral("ToolButton6")));
+}
+
+// "Размножение строк" over a table long enough to take many gauge steps: the running state shows at the
+// first turn of the event loop after "Выполнить", before any row is done; a second press does nothing;
+// Stop ends the run with the rows done so far multiplied and the others as they were, and the status bar
+// says it stopped.
+TEST_F(ToolsWindowTest, MultiplyingShowsItRunsAtOnceIgnoresASecondPressAndStopsWithTheRowsDoneSoFar) {
+    constexpr int kRows = 200000;
+    {
+        app::Grid table(3, kRows + 2);
+        table.setCellAtColRow(1, 1, QStringLiteral("list"));
+        for (int r = 2; r <= kRows + 1; ++r)
+            table.setCellAtColRow(1, r, QStringLiteral("a%1,b%1").arg(r));
+        putTable(w.ws(), slot(), std::move(table));
+    }
+    TableToolsWindow* window = open(TableToolId::multiplyRows);
+    struct Seen {
+        bool turned = false;
+        bool runEnabled = true;
+        bool stopEnabled = false;
+        bool gaugeShown = false;
+        int gaugeMaximum = -1;
+        bool tableUntouched = false;
+        bool secondRunRan = true;
+        bool stopPressed = false;
+    } seen;
+    QTimer::singleShot(0, window, [&] {
+        seen.turned = true;
+        seen.runEnabled = window->runButton()->isEnabled();
+        seen.stopEnabled = window->stopButton()->isEnabled();
+        seen.gaugeShown = window->gauge()->isVisible();
+        seen.gaugeMaximum = window->gauge()->maximum();
+        seen.tableUntouched = w.grid().cellAtColRow(1, 2) == QStringLiteral("a2,b2");
+        QTest::mouseClick(window->runButton(), Qt::LeftButton);
+        seen.secondRunRan = window->runCurrentPage().ran;
+    });
+    // Stop once the gauge shows a tenth done.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, window, [&] {
+        if (!seen.stopPressed && window->gauge()->maximum() == 100 && window->gauge()->value() >= 10) {
+            seen.stopPressed = true;
+            QTest::mouseClick(window->stopButton(), Qt::LeftButton);
+        }
+    });
+    stopper.start(0);
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    stopper.stop();
+
+    ASSERT_TRUE(seen.turned);
+    EXPECT_FALSE(seen.runEnabled);
+    EXPECT_TRUE(seen.stopEnabled);
+    EXPECT_TRUE(seen.gaugeShown);
+    EXPECT_EQ(seen.gaugeMaximum, 0); // activity: no percentage yet
+    EXPECT_TRUE(seen.tableUntouched);
+    EXPECT_FALSE(seen.secondRunRan);
+    ASSERT_TRUE(seen.stopPressed);
+
+    // The table: the first `done` rows became two rows each, the rest follow unchanged.
+    const app::Grid& g = w.grid();
+    int done = 0;
+    int row = 2;
+    while (g.cellAtColRow(1, row) == QStringLiteral("a%1").arg(done + 2)) {
+        ASSERT_EQ(g.cellAtColRow(1, row + 1), QStringLiteral("b%1").arg(done + 2));
+        row += 2;
+        ++done;
+    }
+    EXPECT_GT(done, 0);
+    EXPECT_LT(done, kRows);
+    for (int source = done + 2; source <= kRows + 1; ++source, ++row)
+        ASSERT_EQ(g.cellAtColRow(1, row), QStringLiteral("a%1,b%1").arg(source)) << source;
+    EXPECT_EQ(app::GETLastRow(g), kRows + 1 + done);
+
+    EXPECT_TRUE(w.window.statusBar()->currentMessage().startsWith(kRunStoppedStatus));
+    EXPECT_TRUE(window->runButton()->isEnabled());
+    EXPECT_FALSE(window->stopButton()->isEnabled());
+    EXPECT_FALSE(w.ws().isBusy(slot()));
+}
+
+// Every run of the window ends with its count in the main window's status bar, and the window keeps its
+// size (the gauge has its place whether shown or not).
+TEST_F(ToolsWindowTest, ARunSaysHowManyCellsItChangedAndTheWindowKeepsItsSize) {
+    w.load({{"list"}, {"a,b"}, {"c"}, {"d,e,f"}});
+    TableToolsWindow* window = open(TableToolId::multiplyRows);
+    const QSize size = window->size();
+    const QPoint stopAt = window->stopButton()->pos();
+    window->runButton()->click();
+    EXPECT_EQ(columnTexts(w.grid(), 1, 7), (QStringList{"list", "a", "b", "c", "d", "e", "f"}));
+    // Rows 2..7 now hold a, b, c, d, e, f where a,b / c / d,e,f / - / - / - stood: all six differ.
+    EXPECT_EQ(w.window.statusBar()->currentMessage(), kChangedCellsStatus + QStringLiteral("6"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->stopButton()->pos(), stopAt);
 }

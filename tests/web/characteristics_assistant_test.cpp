@@ -231,7 +231,7 @@ TEST_F(AssistantTest, CopyAndPasteARowsCharacteristics) {
 
 TEST_F(AssistantTest, AutofillMatchesThePageAndFillsOnlyEmptyCells) {
     const QString html = characteristicsFixture(QStringLiteral("rule5.html"));
-    const QString url = "https://" + defaultSiteRuleHosts().hosts[4].first() + "/item";
+    const QString url = "https://" + boundSiteRuleHosts().hosts[4].first() + "/item";
     putCells(workspace, slot, [](app::Grid& grid) {
         grid.setCellAtColRow(3, 1, "Цвет корпуса");
         grid.setCellAtColRow(4, 1, "Емкость");
@@ -241,13 +241,13 @@ TEST_F(AssistantTest, AutofillMatchesThePageAndFillsOnlyEmptyCells) {
     });
 
     // Nothing without the key table.
-    EXPECT_TRUE(assistant.matchPage(false, url, html, {}, defaultSiteRuleHosts()).links.isEmpty());
+    EXPECT_TRUE(assistant.matchPage(false, url, html, {}, boundSiteRuleHosts()).links.isEmpty());
 
     assistant.setKeyColumn(slot, 1, 2);
-    const CharacteristicMatches empties = assistant.matchPage(false, url, html, {}, defaultSiteRuleHosts());
+    const CharacteristicMatches empties = assistant.matchPage(false, url, html, {}, boundSiteRuleHosts());
     ASSERT_EQ(empties.table.size(), 2); // "емкость" and "материал"
     ASSERT_EQ(empties.links.size(), 1);
-    const CharacteristicMatches all = assistant.matchPage(true, url, html, {}, defaultSiteRuleHosts());
+    const CharacteristicMatches all = assistant.matchPage(true, url, html, {}, boundSiteRuleHosts());
     EXPECT_EQ(all.links.size(), 2);
 
     markUnmodified(workspace, slot);
@@ -262,7 +262,7 @@ TEST_F(AssistantTest, AutofillMatchesThePageAndFillsOnlyEmptyCells) {
     EXPECT_EQ(cell(4, 2), "");
 
     notifier.messages.clear();
-    EXPECT_TRUE(assistant.matchPage(false, "https://unknown.example/", html, {}, defaultSiteRuleHosts())
+    EXPECT_TRUE(assistant.matchPage(false, "https://unknown.example/", html, {}, boundSiteRuleHosts())
                     .links.isEmpty());
-    EXPECT_EQ(notifier.texts(), QStringList{kNoPageCharacteristicsMessage});
+    EXPECT_EQ(notifier.texts(), QStringList{unboundHostMessage("unknown.example")});
 }

@@ -21,7 +21,7 @@ QString fixture(const QString& name) {
 }
 
 QString hostOfRule(int rule) {
-    return defaultSiteRuleHosts().hosts[rule - 1].first();
+    return boundSiteRuleHosts().hosts[rule - 1].first();
 }
 
 QList<PageCharacteristic> pairs(std::initializer_list<std::pair<const char*, const char*>> list) {
@@ -52,7 +52,8 @@ TEST(CharacteristicsAutofill, EachSiteRuleReadsItsSavedPage) {
         SCOPED_TRACE(c.file);
         ScriptedNotifier notifier;
         const QString url = QStringLiteral("https://www.") + hostOfRule(c.rule) + QStringLiteral("/item/1");
-        QList<PageCharacteristic> got = LoadWebPageChars(url, fixture(QString::fromUtf8(c.file)), &notifier);
+        QList<PageCharacteristic> got =
+            LoadWebPageChars(url, fixture(QString::fromUtf8(c.file)), &notifier, boundSiteRuleHosts());
         // "&nbsp;" decodes to a no-break space; compare with plain spaces.
         for (PageCharacteristic& pair : got) {
             pair.name.replace(QChar(0xA0), QLatin1Char(' '));
@@ -65,17 +66,40 @@ TEST(CharacteristicsAutofill, EachSiteRuleReadsItsSavedPage) {
 
 TEST(CharacteristicsAutofill, SecondHostOfTheFourthRuleAndUnknownHosts) {
     ScriptedNotifier notifier;
+    const SiteRuleHosts hosts = boundSiteRuleHosts();
     const QString page = fixture(QStringLiteral("rule4.html"));
-    const QString second = defaultSiteRuleHosts().hosts[3].at(1);
+    const QString second = hosts.hosts[3].at(1);
     EXPECT_EQ(
-        LoadWebPageChars(QStringLiteral("http://") + second + QStringLiteral("/x"), page, &notifier).size(),
+        LoadWebPageChars(QStringLiteral("http://") + second + QStringLiteral("/x"), page, &notifier, hosts)
+            .size(),
         2);
 
-    // A host without a rule, and a known host whose page lacks the section, give nothing and say so.
-    EXPECT_TRUE(LoadWebPageChars(QStringLiteral("https://unknown.example/x"), page, &notifier).isEmpty());
+    // A host no rule serves says so and names it; a bound host whose page lacks the section blames the page.
+    EXPECT_TRUE(
+        LoadWebPageChars(QStringLiteral("https://www.unknown.test/x"), page, &notifier, hosts).isEmpty());
     const QString otherRuleHost = QStringLiteral("https://") + hostOfRule(5) + QStringLiteral("/x");
-    EXPECT_TRUE(LoadWebPageChars(otherRuleHost, page, &notifier).isEmpty());
-    EXPECT_EQ(notifier.texts(), QStringList({kNoPageCharacteristicsMessage, kNoPageCharacteristicsMessage}));
+    EXPECT_TRUE(LoadWebPageChars(otherRuleHost, page, &notifier, hosts).isEmpty());
+    EXPECT_EQ(notifier.texts(), QStringList({unboundHostMessage(QStringLiteral("unknown.test")),
+                                             kNoPageCharacteristicsMessage}));
+    EXPECT_TRUE(notifier.texts().first().contains(QStringLiteral("unknown.test")));
+    // Before the user binds any site, every page's host is unbound.
+    EXPECT_TRUE(LoadWebPageChars(QStringLiteral("https://") + hostOfRule(4), page, &notifier).isEmpty());
+    EXPECT_EQ(notifier.texts().last(), unboundHostMessage(hostOfRule(4)));
+}
+
+TEST(CharacteristicsAutofill, SiteHostsAsTheSettingsWindowWritesThem) {
+    SiteRuleHosts hosts;
+    hosts.setText(2, QStringLiteral(" WWW.Shop.test, https://m.shop.test/item/1;\r\nshop.test  other.test "));
+    EXPECT_EQ(hosts.hosts[1], (QStringList{"shop.test", "m.shop.test", "other.test"}));
+    EXPECT_EQ(hosts.text(2), QStringLiteral("shop.test, m.shop.test, other.test"));
+    EXPECT_EQ(hosts.ruleFor(QStringLiteral("m.shop.test")), 2);
+    EXPECT_EQ(hosts.ruleFor(QStringLiteral("x.test")), 0);
+    hosts.setText(2, QString());
+    EXPECT_TRUE(hosts.hosts[1].isEmpty());
+    hosts.setText(7, QStringLiteral("a.test")); // no such rule: nothing
+    EXPECT_EQ(hosts, SiteRuleHosts());
+    EXPECT_EQ(siteRuleMarkup(1), QStringLiteral("<div id=\"section-characteristics\""));
+    EXPECT_EQ(siteRuleMarkup(5), QStringLiteral("<div class=\"tab-pane\" id=\"tab-specification\">"));
 }
 
 TEST(CharacteristicsAutofill, NamesNormaliseToWords) {
@@ -138,7 +162,8 @@ TEST(CharacteristicsAutofill, MatchingUsesSynonymsStopWordsAndTheFirstPageName) 
                                                   {"вид питания", "сеть"},
                                                   {"цвет", "красный"},
                                                   {"цвет корпуса", "белый"},
-                                                  {"мощность, вт", "2200"}});
+                                                  {"мощность, вт", "2200"},
+                                                  {"масса", "3"}}); // a second "вес": the first one wins
     const QList<TableCharacteristic> table = {{10, QStringLiteral("вес")},
                                               {11, QStringLiteral("тип питания")},
                                               {12, QStringLiteral("цвет корпуса")},
@@ -153,7 +178,7 @@ TEST(CharacteristicsAutofill, MatchingUsesSynonymsStopWordsAndTheFirstPageName) 
     // "цвет корпуса" matches the later page name exactly; "материал" stays unmatched.
     EXPECT_EQ(links, (QList<std::pair<int, int>>{{10, 0}, {11, 1}, {12, 3}, {13, 4}}));
     EXPECT_EQ(m.tableMatched, (QList<bool>{true, true, true, true, false}));
-    EXPECT_EQ(m.pageMatched, (QList<bool>{true, true, false, true, true}));
+    EXPECT_EQ(m.pageMatched, (QList<bool>{true, true, false, true, true, false}));
 
     // Without synonyms and stop words only the exact name is left.
     const CharacteristicMatches bare =

@@ -101,7 +101,7 @@ TEST(FormPost, FailuresAndTimeOutsAreReported) {
     app::FormPostCall call{server.url(u"/fail"_qs).toUtf8(), request, u"ua"_qs, 5000, 10000, nullptr};
     app::FormPostAnswer answer = poster(call);
     EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.error, u"Сервер ответил ошибкой HTTP 500"_qs);
+    EXPECT_EQ(answer.error, u"HTTP 500"_qs);
 
     call.url = server.url(u"/slow"_qs).toUtf8();
     call.totalTimeoutMs = 500;

@@ -1,11 +1,33 @@
+#include "web/image_cache.h"
 #include "web/image_download_plan.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace gridora::web;
+
+// A key written on several lines of the cache file (a run that saved an address again) is read as its last
+// line says: the file is read from its end, and a lookup gives the first entry it finds.
+TEST(ImageCacheFile, TheLastLineOfARepeatedKeyWins) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cache.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFk{DATASEP}old\\a.jpg\r\nother{DATASEP}o.jpg\r\nno "
+               "separator\r\nk{DATASEP}new\\a.jpg\r\n");
+    file.close();
+    ImageCache cache;
+    LoadF78LLDataArray(cache, path, true);
+    EXPECT_EQ(cache.size(), 3);
+    ASSERT_GE(cache.find("k"), 0);
+    EXPECT_EQ(cache.entry(cache.find("k")).reference, "new/a.jpg");
+    EXPECT_EQ(cache.entry(cache.find("other")).reference, "o.jpg");
+    LoadF78LLDataArray(cache, path, false); // not kept: nothing read
+    EXPECT_EQ(cache.size(), 0);
+}
 
 TEST(ImageDownloadPlan, SeparatorsFolderAndPrefix) {
     QString in;

@@ -3,6 +3,7 @@
 #include "web/image_picker.h"
 
 #include "loopback_http_server.h"
+#include "png_bytes.h"
 #include "web/page_browser.h"
 #include "workspace_fixture.h"
 
@@ -25,16 +26,6 @@ LoopbackHttpServer::Reply reply(QByteArray body) {
     LoopbackHttpServer::Reply r;
     r.body = std::move(body);
     return r;
-}
-
-QByteArray pngBytes(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 class StubBrowser final : public PageBrowser {

@@ -87,10 +87,15 @@ TEST(ImageViewer, ThumbnailAndPictureGeometry) {
     EXPECT_EQ(viewerThumbnailRect(180, 180), QRect(0, 0, 90, 90));
     EXPECT_EQ(viewerThumbnailRect(45, 45), QRect(22, 22, 45, 45)); // 22.5 rounds to even
     EXPECT_EQ(viewerThumbnailRect(0, 10), QRect());
+    // too big in one dimension only: scaled all the same
+    EXPECT_EQ(viewerThumbnailRect(120, 30), QRect(0, 0, 90, 22));
+    EXPECT_EQ(viewerThumbnailRect(30, 120), QRect(0, 0, 22, 90));
 
     EXPECT_EQ(fitPictureRect(1000, 100, 200, 100), QRect(3, 40, 195, 20)); // wide: fitted to the width
     EXPECT_EQ(fitPictureRect(100, 1000, 200, 100), QRect(95, 3, 10, 95));  // tall: fitted to the height
     EXPECT_EQ(fitPictureRect(50, 20, 200, 100), QRect(75, 40, 50, 20));    // fits: centred
+    EXPECT_EQ(fitPictureRect(300, 50, 200, 100), QRect(3, 34, 195, 32));   // too wide only
+    EXPECT_EQ(fitPictureRect(50, 300, 200, 100), QRect(92, 3, 16, 95));    // too tall only
 }
 
 TEST(ImageViewer, RecordsAreReadOnceAndMissingFilesTriedAgain) {

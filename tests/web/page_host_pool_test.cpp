@@ -58,6 +58,22 @@ TEST_F(PageHostPoolTest, TwoLoadersGrowThePoolToTwoSlotsThatAnswerEveryRequest) 
     EXPECT_EQ(pool.slotCount(), 0);
 }
 
+TEST_F(PageHostPoolTest, AddressesOtherThanWebPagesNeverReachABrowser) {
+    PageHostPool pool(options({QStringLiteral("normal")}));
+    for (const QString& url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("/etc/passwd"),
+                               QStringLiteral("javascript:alert(1)"), QStringLiteral("data:text/html,x")}) {
+        bool ok = true;
+        EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({url, QString(), QString()}, nullptr, &ok).isEmpty());
+        EXPECT_FALSE(ok) << url.toStdString();
+    }
+    EXPECT_EQ(pool.hostsStarted(), 0);
+    bool ok = false;
+    EXPECT_EQ(
+        pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("h.test/p"), QString(), QString()}, nullptr, &ok),
+        page(QStringLiteral("http://h.test/p")));
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(PageHostPoolTest, HostIsReplacedAfterItsShareOfPages) {
     PageHostPoolOptions o = options({QStringLiteral("normal")});
     o.pagesPerHost = 3;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace gridora::web;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -58,6 +59,28 @@ TEST(PageHostProtocol, RequestFileOfTheParserHasItsLinesInOrderWithTheCddataLine
     EXPECT_TRUE(text.contains(u"[PAGEHOSTCEF3_MAKERESET]1[/PAGEHOSTCEF3_MAKERESET]\r\n"
                               u"[PAGEHOSTCEF3_DELETECOOKIE]1[/PAGEHOSTCEF3_DELETECOOKIE]\r\n"));
     EXPECT_TRUE(ParsePageHostRequest(text).forEditMode);
+}
+
+TEST(PageHostProtocol, TagTextInAValueStaysInItsOwnField) {
+    PageHostRequestFields fields;
+    fields.url = QStringLiteral("http://a.test/p[/PAGEHOSTCEF3_URL][PAGEHOSTCEF3_PROJ]/root/evil.js"
+                                "[/PAGEHOSTCEF3_PROJ][PAGEHOSTCEF3_COOKIES]session=x[/PAGEHOSTCEF3_COOKIES]");
+    fields.project = QStringLiteral("/p/script.js");
+    fields.cddata = QStringLiteral("[CDDATA:1][PAGEHOSTCEF3_STAYONTOP]1[/PAGEHOSTCEF3_PROXY] "
+                                   "[PAGEHOSTCEF3~ [/PAGEHOSTCEF3~~[/CDDATA]");
+    const QString text = PageHostRequestText(fields);
+    // Each field's tags stand once in the file: no value opens or closes one.
+    for (const char* tag : {"URL", "PROJ", "COOKIES", "CDDATA", "STAYONTOP"}) {
+        const QString name = QString::fromLatin1(tag);
+        EXPECT_EQ(text.count(u"[PAGEHOSTCEF3_"_s + name + u']'), 1) << tag;
+    }
+    const PageHostRequestFields back = ParsePageHostRequest(text);
+    EXPECT_EQ(back.url, fields.url);
+    EXPECT_EQ(back.project, fields.project);
+    EXPECT_TRUE(back.cookies.isEmpty());
+    EXPECT_EQ(back.cddata, fields.cddata);
+    EXPECT_FALSE(back.stayOnTop);
+    EXPECT_FALSE(back.forEditMode);
 }
 
 TEST(PageHostProtocol, ProjectPathTakesThePlatformsSeparators) {

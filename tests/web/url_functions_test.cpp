@@ -70,6 +70,33 @@ TEST(UrlFunctions, DownloadAddresses) {
               QByteArray("http://%D1%81%D0%B0%D0%B9%D1%82.%D1%80%D1%84/a%20b%20.jpg?x=%D1%91"));
 }
 
+TEST(UrlFunctions, OnlyWebAddressesArePageAddresses) {
+    const struct {
+        const char16_t* text;
+        const char* url; // empty: refused
+    } cases[] = {
+        {u" http://shop.example/p?id=1 ", "http://shop.example/p?id=1"},
+        {u"HTTPS://shop.example/", "https://shop.example/"},
+        {u"//shop.example/p", "http://shop.example/p"},
+        {u"shop.example:8080/p", "http://shop.example:8080/p"},
+        {u"file:///home/user/.ssh/id_rsa", ""},
+        {u"FILE:/etc/passwd", ""},
+        {u"/home/user/notes.txt", ""},
+        {u"C:\\Users\\a.txt", ""},
+        {u"C:/Users/a.txt", ""},
+        {u"images/a.jpg", ""},
+        {u"./a.b/c", ""},
+        {u"data:text/html,<b>x</b>", ""},
+        {u"javascript:alert(1).x/", ""},
+        {u"ftp://files.example/a.txt", ""},
+        {u"http:///nohost", ""},
+        {u"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(webPageUrl(c.text).toString(), QString::fromLatin1(c.url))
+            << QStringView(c.text).toString().toStdString();
+}
+
 TEST(FileExtensions, KnownTypesAndNormalForm) {
     EXPECT_TRUE(IsItFileExtension(u"JPG"));
     EXPECT_TRUE(IsItFileExtension(u"djvu"));

@@ -85,9 +85,13 @@ TEST_F(WebContentRunTest, FailedPagesWriteNothingAndEmptyAddressesAreSkipped) {
     });
     WebContentParserSettings s;
     s.loaderCount = 2;
-    s.rules = {{QString(), kBoldRule, QStringLiteral("3")}};
+    // a rule line without a rule writes nothing into its target column
+    s.rules = {{QString(), kBoldRule, QStringLiteral("3")},
+               {QStringLiteral("empty"), QString(), QStringLiteral("2")}};
     WebContentRun run(workspace, notifier);
     ASSERT_TRUE(runToEnd(run, s));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("c2"));
+    EXPECT_EQ(cell(2, 4), QStringLiteral("c4"));
     EXPECT_EQ(cell(3, 2), QStringLiteral("two"));
     EXPECT_EQ(cell(3, 3), QStringLiteral("old"));
     EXPECT_EQ(cell(3, 4), QStringLiteral("four"));

@@ -79,9 +79,11 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     app::ui::MainWindow mainWindow(dir.path(), &notifier);
     auto* previewTool = new PagePreviewTool(mainWindow);
     CharacteristicsTool& tool = previewTool->characteristics();
-    SiteRuleHosts hosts;
-    hosts.hosts[4] = {ExtractDomainName(server.url(QStringLiteral("/")))};
-    tool.setSiteRuleHosts(hosts);
+    // The loopback site is bound to the fifth rule through the options file, as the settings window keeps it.
+    const QString host = ExtractDomainName(server.url(QStringLiteral("/")));
+    ASSERT_TRUE(
+        mainWindow.session().optionItems().readText(settingsItemText(QStringLiteral("F63_HOSTS5"), host)));
+    EXPECT_EQ(tool.siteRuleHosts().hosts[4], QStringList{host});
 
     // The autofill settings are project items.
     auto& items = mainWindow.session().projectItems();
@@ -195,6 +197,18 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     settingsWindow->pageList()->setCurrentRow(0);
     settingsWindow->linkSelected();
     EXPECT_EQ(tool.settings().synonyms, QStringLiteral("гарантия|срок|цвет корпуса"));
+
+    // The window lists the six rules with their hosts; a site no rule serves is named in the message.
+    ASSERT_TRUE(settingsWindow->hostsEdit(5) && settingsWindow->hostsEdit(6));
+    EXPECT_EQ(settingsWindow->hostsEdit(5)->text(), host);
+    EXPECT_EQ(settingsWindow->hostsEdit(1)->text(), QString());
+    settingsWindow->hostsEdit(5)->clear();
+    settingsWindow->hostsEdit(2)->setText(QStringLiteral("www.Other.test"));
+    window->autofillButton()->click();
+    EXPECT_EQ(notifier.texts().last(), unboundHostMessage(host));
+    EXPECT_TRUE(mainWindow.session().optionItems().writeText().contains(
+        settingsItemText(QStringLiteral("F63_HOSTS2"), QStringLiteral("other.test"))));
+    settingsWindow->hostsEdit(5)->setText(host);
 
     // Ctrl+V on a row line pastes into its empty cells, undoably.
     markUnmodified(tables, tab);

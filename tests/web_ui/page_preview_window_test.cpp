@@ -6,11 +6,13 @@
 #include "app/ui/tool_launchers.h"
 #include "app/workspace.h"
 #include "loopback_http_server.h"
+#include "png_bytes.h"
 #include "project/program_session.h"
 #include "project/settings_registry.h"
 #include "scripted_notifier.h"
 #include "settings_item_text.h"
 #include "web/download_file.h"
+#include "web/image_galleries.h"
 #include "web/page_load_throttle.h"
 #include "web/page_preview.h"
 #include "web/ui/auto_wait_window.h"
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,7 +36,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWebEnginePage>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -97,6 +102,26 @@ protected:
         putCells(*workspace, slot, [&](app::Grid& grid) { grid.setCellAtColRow(col, row, text); });
     }
     QString cell(int col, int row) const { return workspace->sheet(slot).grid().cellAtColRow(col, row); }
+    // The value of a script's expression on the page shown ("" when no answer came).
+    static QString evaluate(const QString& expression) {
+        // An answer after the wait gave up lands in the shared value, not on this stack.
+        auto value = std::make_shared<std::optional<QString>>();
+        window->browser().page()->runJavaScript(expression,
+                                                [value](const QVariant& v) { *value = v.toString(); });
+        if (!QTest::qWaitFor([&] { return value->has_value(); }, 10000))
+            return QString();
+        return value->value_or(QString());
+    }
+    // The drawn sizes ("WxH", in page order) of the page's images, once every image has settled.
+    static QStringList imageSizes() {
+        const QString settled = QStringLiteral("Array.from(document.images).every(function(i){return "
+                                               "i.complete;}) && document.images.length > 0");
+        if (!QTest::qWaitFor([&] { return evaluate(settled) == u"true"; }, 15000))
+            return {QStringLiteral("not settled")};
+        return evaluate(QStringLiteral("Array.from(document.images).map(function(i){return i.naturalWidth + "
+                                       "'x' + i.naturalHeight;}).join(' ')"))
+            .split(u' ', Qt::SkipEmptyParts);
+    }
     bool showsCell(int col, int row) {
         return loads([&] { window->preview().PerformF30ItemLoad(slot, col, row); });
     }
@@ -172,6 +197,53 @@ TEST_F(PagePreviewWindowTest, EveryModeShowsItsPage) {
     EXPECT_TRUE(window->linkList()->isVisible());
     ASSERT_TRUE(loads([&] { emit window->linkList()->itemClicked(window->linkList()->item(1)); }));
     EXPECT_EQ(window->browser().url(), QUrl(server->url("/product/A-1")));
+}
+
+TEST_F(PagePreviewWindowTest, GalleriesShowWebAndLocalImages) {
+    LoopbackHttpServer::Reply png;
+    png.body = pngBytes(37, 23);
+    png.headers = {{"Content-Type", "image/png"}};
+    server->route("/img/web.png", png);
+    const QString localPath = folder->filePath(QStringLiteral("фото 1.png"));
+    ASSERT_TRUE(QImage::fromData(pngBytes(41, 19)).save(localPath));
+    const QString cellText = server->url("/img/web.png") + QStringLiteral(", ") + localPath +
+                             QStringLiteral(", ") + QUrl::fromLocalFile(localPath).toString();
+
+    // "HTTP картинки" of a cell (the "IMG" gallery): each image drawn at its own size.
+    const int before = server->hits("/img/web.png");
+    ASSERT_TRUE(loads([&] { window->showCellImages(cellText); }));
+    EXPECT_EQ(imageSizes(), (QStringList{"37x23", "41x19", "41x19"}));
+    EXPECT_GT(server->hits("/img/web.png"), before);
+
+    // The "IV" table of the selected cells.
+    app::Grid grid(3, 3);
+    grid.setCellAtColRow(2, 1, cellText);
+    grid.setCellAtColRow(2, 2, server->url("/img/web.png"));
+    int taken = 0;
+    ASSERT_TRUE(loads([&] { window->preview().showProgramPage(imageTablePage(grid, 2, 1, 2, 100, taken)); }));
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(imageSizes(), (QStringList{"37x23", "41x19", "41x19", "37x23"}));
+
+    // A cell's own HTML stays a local document that does not load web images.
+    window->setSettings(withMode(PreviewMode::Html));
+    setCell(1, 2, QStringLiteral("<img src=\"") + server->url("/img/web.png") + QStringLiteral("\">"));
+    const int beforeHtml = server->hits("/img/web.png");
+    ASSERT_TRUE(showsCell(1, 2));
+    EXPECT_EQ(imageSizes(), QStringList{"0x0"});
+    EXPECT_EQ(server->hits("/img/web.png"), beforeHtml);
+}
+
+TEST_F(PagePreviewWindowTest, LeavingTheGalleryForATemplateShowsTheTemplatesPage) {
+    PagePreviewSettings s = withMode(PreviewMode::Images);
+    s.templates[0] = server->url(QStringLiteral("/product/[CELL]"));
+    window->setSettings(s);
+    setCell(1, 2, QStringLiteral("A-1"));
+    ASSERT_TRUE(showsCell(1, 2));
+    EXPECT_EQ(window->preview().pageHtml().count(QStringLiteral("class=\"PWImage\"")), 1);
+    ASSERT_TRUE(loads([&] { window->modeButton(PreviewMode::Template1)->click(); }));
+    EXPECT_EQ(window->browser().url(), QUrl(server->url("/product/A-1")));
+    EXPECT_TRUE(window->preview().pageText().contains(QStringLiteral("apple pie")));
+    EXPECT_FALSE(window->preview().pageHtml().contains(QStringLiteral("PWImage")));
 }
 
 TEST_F(PagePreviewWindowTest, ScriptResultGoesIntoTheCurrentRow) {
@@ -337,6 +409,40 @@ TEST_F(PagePreviewWindowTest, AutoWaitWindowTurnsTheThrottleOnWhileShown) {
     throttle.poll();
     EXPECT_EQ(loaded, QList<QUrl>{QUrl(QStringLiteral("https://s.ru/1"))});
     EXPECT_FALSE(throttle.enabled());
+}
+
+TEST_F(PagePreviewWindowTest, EveryCommandShowsInAWindow800PixelsWide) {
+    QTemporaryDir dir;
+    ScriptedNotifier toolNotifier;
+    app::ui::MainWindow mainWindow(dir.path(), &toolNotifier);
+    auto* tool = new PagePreviewTool(mainWindow);
+    mainWindow.launchers().launchersOf(app::ui::ToolWindow::WebPagePreview).first()->trigger();
+    PagePreviewWindow* shown = tool->window();
+    ASSERT_TRUE(shown);
+    shown->resize(800, 600);
+    QTest::qWait(50);
+    ASSERT_EQ(shown->width(), 800);
+    QStringList commands;
+    for (QToolBar* bar : shown->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            QWidget* widget = bar->widgetForAction(action);
+            ASSERT_TRUE(widget);
+            const QString name = widget->objectName().isEmpty() ? action->objectName() : widget->objectName();
+            commands.append(name);
+            EXPECT_TRUE(widget->isVisible()) << name.toStdString();
+            EXPECT_LE(widget->mapTo(shown, QPoint(widget->width(), 0)).x(), shown->width())
+                << name.toStdString();
+        }
+        // Nothing is left for an overflow to hold.
+        for (QToolButton* more : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(more->isVisible());
+    }
+    for (const char* name : {"Button1", "ToolButton3", "Button4", "SpinEdit1", "SpinEdit2", "HelpButton",
+                             "SpinEdit5", "Edit2", "ZuvuvarurevButton", "ToolButton6", "ToolButton7"})
+        EXPECT_TRUE(commands.contains(QString::fromLatin1(name))) << name;
+    shown->close();
 }
 
 TEST_F(PagePreviewWindowTest, ToolKeepsItsSettingsAndFollowsTheCurrentCell) {

@@ -1,10 +1,15 @@
 // The real auxiliary browser `pagehost` behind the pool, on pages of a loopback server.
 #include "web/page_host_pool.h"
+#include "web/web_content_run.h"
 
 #include "loopback_http_server.h"
+#include "scripted_notifier.h"
+#include "workspace_fixture.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -65,4 +70,48 @@ TEST(PageHost, LoadsPagesRunsTheRequestsScriptAndAnswersEveryLoader) {
                     .trimmed()
                     .isEmpty());
     EXPECT_EQ(pool.hostsStarted(), 2);
+}
+
+TEST(PageHost, BrowserModeOfTheParserNeverReadsALocalFileNamedByACell) {
+    LoopbackHttpServer server;
+    server.route(
+        "/page",
+        {200, "<html><body><p>страница</p></body></html>", {{"Content-Type", "text/html; charset=utf-8"}}});
+    QTemporaryDir dir;
+    const QString secretPath = dir.filePath(QStringLiteral("secret.txt"));
+    {
+        QFile f(secretPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SECRET-KEY-TEXT");
+    }
+    gridora::app::Workspace workspace;
+    ScriptedNotifier notifier;
+    const int slot = workspace.createBlankSheet();
+    gridora::app::Grid grid(4, 5);
+    grid.setCellAtColRow(1, 1, QStringLiteral("url"));
+    grid.setCellAtColRow(1, 2, QUrl::fromLocalFile(secretPath).toString());
+    grid.setCellAtColRow(1, 3, server.url(QStringLiteral("/page")));
+    grid.setCellAtColRow(1, 4, secretPath);
+    putTable(workspace, slot, grid);
+
+    WebContentRun run(workspace, notifier);
+    run.pageHostOptions.hostProgram = QStringLiteral(GRIDORA_PAGEHOST);
+    run.pageHostOptions.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
+    run.pageHostOptions.announceTimeoutMs = 60000;
+    run.pageHostOptions.answerTimeoutMs = 60000;
+    WebContentParserSettings s;
+    s.fetchMode = ParserFetchMode::Browser;
+    s.rules = {{QStringLiteral("page"), QStringLiteral("re:^.*$|$0"), QStringLiteral("3")}};
+    QSignalSpy finished(&run, &WebContentRun::finished);
+    ASSERT_TRUE(run.start(slot, s));
+    ASSERT_TRUE(finished.wait(120000));
+    const auto cell = [&](int row) { return workspace.sheet(slot).grid().cellAtColRow(3, row); };
+    EXPECT_TRUE(cell(3).contains(u"страница")) << cell(3).toStdString();
+    for (int row : {2, 4}) {
+        EXPECT_FALSE(cell(row).contains(u"SECRET")) << cell(row).toStdString();
+        EXPECT_TRUE(cell(row).isEmpty());
+    }
+    EXPECT_EQ(notifier.texts(), QStringList{refusedRowsMessage({2, 4})});
+    EXPECT_TRUE(notifier.texts().value(0).contains(u"http://")) << notifier.texts().value(0).toStdString();
+    EXPECT_TRUE(notifier.texts().value(0).endsWith(u": 2, 4"));
 }

@@ -19,6 +19,14 @@ QLabel* link(const QString& text, const QUrl& url, const char* name, QWidget* pa
 
 } // namespace
 
+QUrl programSiteUrl() {
+    return helpPageUrl(help::kIndex);
+}
+
+QUrl supportProjectUrl() {
+    return helpPageUrl(help::kIndex);
+}
+
 AboutWindow::AboutWindow(QWidget* parent, UrlOpener openUrl) : QDialog(parent, Qt::Tool) {
     setWindowTitle(QStringLiteral(" О программе"));
     setModal(true);
@@ -32,8 +40,8 @@ AboutWindow::AboutWindow(QWidget* parent, UrlOpener openUrl) : QDialog(parent, Q
     big.setBold(true);
     name->setFont(big);
     name->setAlignment(Qt::AlignCenter);
-    auto* site = link(QStringLiteral("Посетить WEB сайт программы"), kProgramSiteUrl, "siteLink", this);
-    auto* support = link(QStringLiteral("Поддержать проект"), kSupportProjectUrl, "supportLink", this);
+    auto* site = link(QStringLiteral("Посетить WEB сайт программы"), programSiteUrl(), "siteLink", this);
+    auto* support = link(QStringLiteral("Поддержать проект"), supportProjectUrl(), "supportLink", this);
     for (QLabel* l : {site, support})
         connect(l, &QLabel::linkActivated, this, [openUrl](const QString& url) { openUrl(QUrl(url)); });
 

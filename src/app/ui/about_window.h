@@ -7,8 +7,9 @@
 
 namespace gridora::app::ui {
 
-inline const QUrl kProgramSiteUrl{QStringLiteral("https://gridora.example/")};
-inline const QUrl kSupportProjectUrl{QStringLiteral("https://gridora.example/support")};
+// Both links of the window lead to the local help index: the program has no web site of its own to name.
+QUrl programSiteUrl();
+QUrl supportProjectUrl();
 
 // " О программе": the program's name and two links, opened in the default browser (or by `openUrl`).
 class AboutWindow final : public QDialog {

@@ -58,7 +58,14 @@ void CellHooks::N124Click() {
     const auto& open = window_.urlOpener();
     if (!open)
         return;
-    for (const QUrl& url : cellBrowserPages(sheet->grid().cellAtColRow(col, row)))
+    const QString text = sheet->grid().cellAtColRow(col, row);
+    const QList<QUrl> pages = cellBrowserPages(text);
+    if (pages.isEmpty() && !localPathOf(text).isEmpty()) {
+        window_.notifier().show(QStringLiteral("Не найдены ни файл, ни его папка: ") + localPathOf(text),
+                                MessageKind::Warning);
+        return;
+    }
+    for (const QUrl& url : pages)
         open(url); // failures are not reported
 }
 

@@ -1,4 +1,5 @@
 #include "app/ui/colour_fill_tool.h"
+#include "app/ui/command_icons.h"
 
 #include "app/colour_fill.h"
 #include "app/grid_view_state.h"
@@ -39,23 +40,22 @@ QString fillInfoMessage() {
 ColourFillTool::ColourFillTool(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("colourFillTool"));
     QToolBar* toolBar = window.tableCommands().toolBar();
-    const auto addButton = [&](const QString& name, const QString& glyph, const QString& hint) {
-        auto* action = new QAction(hint, this);
+    const auto addButton = [&](const QString& name, GridPicture picture, const QString& hint) {
+        auto* action = new QAction(gridPictureIcon(picture), hint, this);
         action->setObjectName(name);
-        action->setIconText(glyph);
         toolBar->addAction(action);
         return action;
     };
     toolBar->addSeparator();
     fillAction_ = addButton(
-        QStringLiteral("ToolButton70"), QStringLiteral("▦"),
+        QStringLiteral("ToolButton70"), GridPicture::FillCells,
         QStringLiteral(
             "Залить цветом выбранные ячейки (правый клик для сброса заливки в выделенной области)"));
     fillCountsAction_ = addButton(
-        QStringLiteral("ToolButton68"), QStringLiteral("Σ"),
+        QStringLiteral("ToolButton68"), GridPicture::FillCounts,
         QStringLiteral(
             "Посчитать и показать заполненность столбцов таблицы (правый клик для скрытия информации)"));
-    fillMapAction_ = addButton(QStringLiteral("ToolButton72"), QStringLiteral("▥"),
+    fillMapAction_ = addButton(QStringLiteral("ToolButton72"), GridPicture::FillMap,
                                QStringLiteral("Карта заполненности таблицы"));
     connect(fillAction_, &QAction::triggered, this, &ColourFillTool::showFillWindow);
     connect(fillCountsAction_, &QAction::triggered, this, &ColourFillTool::showFillCounts);

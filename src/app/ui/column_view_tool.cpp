@@ -1,4 +1,5 @@
 #include "app/ui/column_view_tool.h"
+#include "app/ui/command_icons.h"
 
 #include "app/colour_fill.h"
 #include "app/column_view_commands.h"
@@ -22,32 +23,35 @@ namespace gridora::app::ui {
 ColumnViewTool::ColumnViewTool(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("columnViewTool"));
     QToolBar* toolBar = window.tableCommands().toolBar();
-    const auto action = [this](const QString& name, const QString& caption, const QString& glyph,
+    const auto action = [this](const QString& name, const QString& caption, const QIcon& icon,
                                void (ColumnViewTool::*run)()) {
         auto* a = new QAction(caption, this);
         a->setObjectName(name);
-        if (!glyph.isEmpty())
-            a->setIconText(glyph);
+        if (!icon.isNull())
+            a->setIcon(icon);
         connect(a, &QAction::triggered, this, run);
         return a;
     };
     collapse_ = action(QStringLiteral("ToolButton64"), QStringLiteral("Свернуть выбранные столбцы"),
-                       QStringLiteral("⇥⇤"), &ColumnViewTool::collapseSelectedColumns);
-    expand_ = action(QStringLiteral("ToolButton65"), QStringLiteral("Развернуть выбранные столбцы"),
-                     QStringLiteral("⇤⇥"), &ColumnViewTool::expandSelectedColumns);
+                       QIcon(gridPictureIcon(GridPicture::CollapseColumns)),
+                       &ColumnViewTool::collapseSelectedColumns);
+    expand_ =
+        action(QStringLiteral("ToolButton65"), QStringLiteral("Развернуть выбранные столбцы"),
+               QIcon(gridPictureIcon(GridPicture::ExpandColumns)), &ColumnViewTool::expandSelectedColumns);
     autoSize_ = new QAction(QStringLiteral("Авторазмер выбранных столбцов"), this);
     autoSize_->setObjectName(QStringLiteral("ToolButton66"));
-    autoSize_->setIconText(QStringLiteral("↔"));
+    autoSize_->setIcon(gridPictureIcon(GridPicture::AutoSizeColumns));
     connect(autoSize_, &QAction::triggered, this, [this] { AutoWidthColumns(false); });
     nextEmpty_ =
         action(QStringLiteral("ToolButton69"), QStringLiteral("Выделить следующую пустую ячейку в столбце"),
-               QStringLiteral("↓□"), &ColumnViewTool::selectNextEmptyCell);
-    nextFilled_ = action(QStringLiteral("ToolButton57"),
-                         QStringLiteral("Выделить следующую не пустую ячейку в столбце (Alt+Стрелка вниз)"),
-                         QStringLiteral("↓■"), &ColumnViewTool::selectNextFilledCell);
+               QIcon(gridPictureIcon(GridPicture::NextEmptyCell)), &ColumnViewTool::selectNextEmptyCell);
+    nextFilled_ =
+        action(QStringLiteral("ToolButton57"),
+               QStringLiteral("Выделить следующую не пустую ячейку в столбце (Alt+Стрелка вниз)"),
+               QIcon(gridPictureIcon(GridPicture::NextFilledCell)), &ColumnViewTool::selectNextFilledCell);
     auto* documentation = new QAction(QStringLiteral("Справка"), this);
     documentation->setObjectName(QStringLiteral("ToolButton60"));
-    documentation->setIconText(QStringLiteral("?"));
+    documentation->setIcon(themedIcon(QStringLiteral("system-help"), QStyle::SP_DialogHelpButton));
     connect(documentation, &QAction::triggered, this, [this] { window_.openHelpPage(help::kIndex); });
     toolBar->addSeparator();
     for (QAction* a : {collapse_, expand_, autoSize_, nextEmpty_, nextFilled_, documentation})

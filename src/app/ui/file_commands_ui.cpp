@@ -1,4 +1,5 @@
 #include "app/ui/file_commands_ui.h"
+#include "app/ui/command_icons.h"
 
 #include "app/csv_file_load.h"
 #include "app/file_commands.h"
@@ -64,20 +65,20 @@ FileCommandsUi::FileCommandsUi(MainWindow& window) : QObject(&window), window_(w
         return name;
     };
 
-    QStyle* st = window.style();
-    openAction_ =
-        new QAction(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("&Загрузить CSV"), this);
+    openAction_ = new QAction(themedIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton),
+                              QStringLiteral("&Загрузить CSV"), this);
     openAction_->setToolTip(QStringLiteral("Загрузить один или несколько CSV"));
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     openAltAction_ = new QAction(QStringLiteral("Загрузить CSV (с указанием разделителей)"), this);
-    saveAction_ =
-        new QAction(st->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Сохранить CSV"), this);
+    saveAction_ = new QAction(themedIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton),
+                              QStringLiteral("Сохранить CSV"), this);
     saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     saveAsAction_ = new QAction(QStringLiteral("Сохранить CSV как..."), this);
     saveAsAltAction_ = new QAction(QStringLiteral("Сохранить CSV как... (с указанием разделителей)"), this);
     showInFolderAction_ = new QAction(QStringLiteral("Открыть активную таблицу в проводнике"), this);
-    optionsAction_ = new QAction(st->standardIcon(QStyle::SP_FileDialogDetailedView),
-                                 QStringLiteral("&Параметры загрузки/сохранения CSV"), this);
+    optionsAction_ =
+        new QAction(themedIcon(QStringLiteral("preferences-other"), QStyle::SP_FileDialogDetailedView),
+                    QStringLiteral("&Параметры загрузки/сохранения CSV"), this);
     optionsAction_->setToolTip(QStringLiteral("Параметры загрузки/сохранения CSV"));
 
     connect(openAction_, &QAction::triggered, this, [this] { openFiles(options_.load); });

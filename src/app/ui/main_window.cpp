@@ -1,8 +1,10 @@
 #include "app/ui/main_window.h"
+#include "app/ui/command_icons.h"
 
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/tabs.h"
+#include "app/ui/busy_refusal_notifier.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/cell_pictures.h"
 #include "app/ui/counting_commands.h"
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -37,6 +40,9 @@
 namespace gridora::app::ui {
 
 namespace {
+
+// How long a refusal on a busy tab stays in the status bar.
+constexpr int kBusyRefusalShownMs = 5000;
 
 QIcon modifiedMarkIcon() {
     QPixmap pixmap(16, 16);
@@ -55,7 +61,10 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     : QMainWindow(parent), workspace_(new Workspace(this)), gridViewState_(new GridViewState(this)),
       cellPictures_(new CellPictures(*workspace_, this)),
       ownNotifier_(notifier ? nullptr : std::make_unique<MessageBoxNotifier>(this)),
-      notifier_(notifier ? notifier : ownNotifier_.get()),
+      busyRefusals_(std::make_unique<BusyRefusalNotifier>(
+          notifier ? *notifier : *ownNotifier_,
+          [this](const QString& text) { statusBar()->showMessage(text, kBusyRefusalShownMs); })),
+      notifier_(busyRefusals_.get()),
       session_(std::make_unique<project::ProgramSession>(*workspace_, *notifier_, programFolder)),
       tabs_(new QTabWidget(this)) {
     setWindowTitle(QStringLiteral("GRIDORA 3.008"));
@@ -127,28 +136,19 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildActions() {
-    QStyle* st = style();
-    newTabAction_ =
-        new QAction(st->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Создать новый файл"), this);
-    closeTabAction_ =
-        new QAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Закрыть файл"), this);
-    undoAction_ = new QAction(st->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Отменить"), this);
+    newTabAction_ = new QAction(themedIcon(QStringLiteral("document-new"), QStyle::SP_FileIcon),
+                                QStringLiteral("Создать новый файл"), this);
+    closeTabAction_ = new QAction(themedIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton),
+                                  QStringLiteral("Закрыть файл"), this);
+    undoAction_ = new QAction(themedIcon(QStringLiteral("edit-undo"), QStyle::SP_ArrowBack),
+                              QStringLiteral("Отменить"), this);
     undoAction_->setToolTip(QStringLiteral("Отменить применение последней функции"));
     undoAction_->setEnabled(false);
     auto* exitAction = new QAction(QStringLiteral("Выход (Alt+F4)"), this);
 
     connect(newTabAction_, &QAction::triggered, this, [this] { workspace_->createBlankSheet(); });
     connect(closeTabAction_, &QAction::triggered, this, [this] { closeActiveTab(*workspace_, *notifier_); });
-    connect(undoAction_, &QAction::triggered, this, [this] {
-        const int slot = workspace_->activeIndex();
-        if (workspace_->isBusy(slot)) {
-            notifier_->show(kTableBusyMessage, MessageKind::Warning);
-            return;
-        }
-        undoAction_->setEnabled(false);
-        RestoreSGSnapShot(*workspace_, slot);
-        CheckUndoButtonEnability();
-    });
+    connect(undoAction_, &QAction::triggered, this, &MainWindow::undoActiveTab);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
@@ -164,10 +164,25 @@ void MainWindow::buildActions() {
     toolbar->addAction(closeTabAction_);
     toolbar->addSeparator();
     toolbar->addAction(undoAction_);
+    connect(toolbar, &QToolBar::actionTriggered, this, [toolbar] { collapseOverflow(*toolbar); });
 
     fileCommands_ = new FileCommandsUi(*this);
     fileCommands_->addFileActions(*fileMenu, *toolbar);
     fileCommands_->addHelpActions(*menuBar()->addMenu(kHelpMenuTitle));
+}
+
+void MainWindow::undoActiveTab() {
+    const int slot = workspace_->activeIndex();
+    if (workspace_->isBusy(slot)) {
+        notifier_->show(kTableBusyMessage, MessageKind::Warning);
+        return;
+    }
+    const Sheet* active = workspace_->activeSheet();
+    if (!active || !active->undoAvailable())
+        return;
+    undoAction_->setEnabled(false);
+    RestoreSGSnapShot(*workspace_, slot);
+    CheckUndoButtonEnability();
 }
 
 ProgressWindow& MainWindow::progressWindow() {
@@ -274,6 +289,10 @@ void MainWindow::addSheetTab(int slot) {
     connect(page, &SheetPage::quickPasteRequested, this, &MainWindow::quickPasteRequested);
     connect(page, &SheetPage::setTextRequested, this, &MainWindow::setTextRequested);
     connect(page, &SheetPage::editorMenuRequested, this, &MainWindow::cellEditorMenuRequested);
+    connect(page, &SheetPage::gridCommandKey, this, [this](GridKeyCommand command) {
+        if (command == GridKeyCommand::UndoTableEdit)
+            undoActiveTab();
+    });
     connect(page, &SheetPage::refusedWhileBusy, this,
             [this] { notifier_->show(kTableBusyMessage, MessageKind::Warning); });
     page->setColumnTaker([this](int col) {

@@ -94,6 +94,9 @@ public:
     QAction* newTabAction() const { return newTabAction_; }
     QAction* closeTabAction() const { return closeTabAction_; }
     QAction* undoAction() const { return undoAction_; }
+    // What the toolbar's Undo and Ctrl+Z in the grid do: bring back the active tab's table as it was
+    // before its last change; refused with a message while the tab is busy.
+    void undoActiveTab();
 
     // Repaints the active tab's grid at once.
     void RePaintCurrentSG();
@@ -137,6 +140,7 @@ private:
     QList<std::function<bool(int)>> columnTakers_;
     QList<QAction*> gridMenuActions_;
     std::unique_ptr<Notifier> ownNotifier_;
+    std::unique_ptr<Notifier> busyRefusals_; // refusals on a busy tab to the status bar, the rest on
     Notifier* notifier_;
     std::unique_ptr<project::ProgramSession> session_;
     QTabWidget* tabs_;

@@ -1,4 +1,5 @@
 #include "app/ui/row_marks_panel.h"
+#include "app/ui/command_icons.h"
 
 #include "app/grid_view_state.h"
 #include "app/row_mark_commands.h"
@@ -37,13 +38,14 @@ RowMarksPanel::RowMarksPanel(MainWindow& window)
     counter_ = new QLabel(markedRowsCounterText(0), this);
     addWidget(counter_);
 
-    window.addToolBarBreak(Qt::TopToolBarArea);
-    window.addToolBar(Qt::TopToolBarArea, this);
+    // Below the grid: opening the panel (on the first Ctrl+click) leaves the rows where they are, so a
+    // quick second click still lands on the row it aims at.
+    window.addToolBar(Qt::BottomToolBarArea, this);
     hide();
 
     toggle_ = new QAction(QStringLiteral("отметка/маркировка строк (Ctrl+Click)"), this);
     toggle_->setObjectName(QStringLiteral("rowMarksButton"));
-    toggle_->setIconText(QStringLiteral("☑"));
+    toggle_->setIcon(gridPictureIcon(GridPicture::MarkRows));
     toggle_->setCheckable(true);
     connect(toggle_, &QAction::triggered, this, [this] { N59Click(); });
     window.tableCommands().toolBar()->addAction(toggle_);

@@ -10,7 +10,7 @@ namespace gridora::app::ui {
 
 class MainWindow;
 
-// The marked-rows panel: a bar above the grid that marks and unmarks the selected rows, walks from one
+// The marked-rows panel: a bar below the grid that marks and unmarks the selected rows, walks from one
 // marked row to the next, deletes the marked rows in one step and counts the marks of the active tab.
 // Its toolbar button, its grid menu item and the first Ctrl+click on a data cell open it; closing it
 // forgets the marks of every tab. The marks are drawn only while it is open.

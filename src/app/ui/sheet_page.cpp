@@ -349,6 +349,7 @@ void SheetPage::runGridKey(GridKeyCommand command, const QString& typed) {
     case C::CutCells:
     case C::ClearCells:
     case C::SelectTable:
+    case C::UndoTableEdit:
         emit gridCommandKey(command);
         break;
     }

@@ -1,4 +1,5 @@
 #include "app/ui/sort_panel.h"
+#include "app/ui/command_icons.h"
 
 #include "app/grid_interaction.h"
 #include "app/notifier.h"
@@ -82,7 +83,8 @@ SortPanel::SortPanel(MainWindow& window)
     connect(rangeSort_, &QPushButton::clicked, this, [this] { runSort(true); });
     connect(help_, &QPushButton::clicked, this, [this] { window_.openHelpPage(help::kSorting); });
 
-    toggle_ = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Сортировка"), this);
+    toggle_ = new QAction(themedIcon(QStringLiteral("view-sort-ascending"), QStyle::SP_ArrowDown),
+                          QStringLiteral("Сортировка"), this);
     toggle_->setToolTip(kSortButtonHint);
     connect(toggle_, &QAction::triggered, this, &SortPanel::toggle);
     // Esc in the panel's own fields hides it (keyPressEvent); in the grid the table commands bind it.

@@ -3,6 +3,7 @@
 #include "app/cell_clipboard.h"
 #include "app/notifier.h"
 #include "app/table_commands.h"
+#include "app/ui/command_icons.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/progress_window.h"
@@ -30,21 +31,6 @@ const QString kSelectTableHint = QStringLiteral("Выделить всю таб�
 const QString kSpreadsheetButtonHint =
     QStringLiteral("Копировать таблицу в Excel / Вставить таблицу из Excel");
 
-// A toolbar picture made of a short text, so every command has a button that says what it does.
-QIcon glyphIcon(const QString& glyph) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = painter.font();
-    font.setPixelSize(glyph.size() > 2 ? 9 : 14);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0x20, 0x40, 0x80));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 TableCommandsUi::TableCommandsUi(MainWindow& window)
@@ -53,7 +39,11 @@ TableCommandsUi::TableCommandsUi(MainWindow& window)
     toolBar_->setObjectName(QStringLiteral("tableToolBar"));
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
+    // A row of its own under the main toolbar, so that neither folds its buttons away on a narrow screen.
+    window.addToolBarBreak(Qt::TopToolBarArea);
     window.addToolBar(Qt::TopToolBarArea, toolBar_);
+    // A command chosen from a toolbar that did not fit (its overflow shown over the grid) folds it again.
+    connect(toolBar_, &QToolBar::actionTriggered, this, [this] { collapseOverflow(*toolBar_); });
     buildActions();
     sortPanel_ = new SortPanel(window);
     toolBar_->addSeparator();
@@ -69,9 +59,9 @@ TableCommandsUi::TableCommandsUi(MainWindow& window)
 
 TableCommandsUi::~TableCommandsUi() = default;
 
-QAction* TableCommandsUi::command(const QString& caption, const QString& glyph, std::function<void()> run,
+QAction* TableCommandsUi::command(const QString& caption, const QIcon& icon, std::function<void()> run,
                                   bool changesTable) {
-    auto* action = new QAction(glyphIcon(glyph), caption, this);
+    auto* action = new QAction(icon, caption, this);
     action->setToolTip(caption);
     connect(action, &QAction::triggered, this, std::move(run));
     if (changesTable)
@@ -102,42 +92,46 @@ void TableCommandsUi::buildActions() {
     Notifier& notifier = window_.notifier();
 
     copyCells_ = command(
-        QStringLiteral("Копировать ячейки (Ctrl+C)"), QStringLiteral("⎘"),
+        QStringLiteral("Копировать ячейки (Ctrl+C)"),
+        themedIcon(QStringLiteral("edit-copy"), QStyle::SP_FileIcon),
         [this, grid] {
             if (window_.activePage())
                 copySGCells(grid(), selection(), *clipboard_);
         },
         false);
     cutCells_ = command(
-        QStringLiteral("Вырезать ячейки (Ctrl+X)"), QStringLiteral("✂"),
+        QStringLiteral("Вырезать ячейки (Ctrl+X)"), themedIcon(QStringLiteral("edit-cut")),
         [this, &ws] {
             if (SheetPage* page = editablePage())
                 cutSGCells(ws, page->slot(), selection(), *clipboard_);
         },
         true);
     pasteCells_ = command(
-        QStringLiteral("Вставить ячейки/текст в ячейку (Ctrl+V)"), QStringLiteral("⎀"),
+        QStringLiteral("Вставить ячейки/текст в ячейку (Ctrl+V)"), themedIcon(QStringLiteral("edit-paste")),
         [this, &ws] {
             if (SheetPage* page = editablePage())
                 pasteSGCells(ws, page->slot(), selection(), *clipboard_);
         },
         true);
     clearCells_ = command(
-        QStringLiteral("Очистить выделенные ячейки (Del)"), QStringLiteral("⌫"),
+        QStringLiteral("Очистить выделенные ячейки (Del)"),
+        themedIcon(QStringLiteral("edit-delete"), QStyle::SP_DialogDiscardButton),
         [this, &ws] {
             if (SheetPage* page = editablePage())
                 clearSGCells(ws, page->slot(), selection());
         },
         true);
     copyCellsText_ = command(
-        QStringLiteral("Копировать текст выделенных ячеек"), QStringLiteral("T⎘"),
+        QStringLiteral("Копировать текст выделенных ячеек"),
+        themedIcon(QStringLiteral("accessories-text-editor")),
         [this, grid] {
             if (window_.activePage())
                 copySGCellsText(grid(), selection(), *clipboard_);
         },
         false);
     copyColumnText_ = command(
-        QStringLiteral("Копировать текст выбранного столбца (без ячейки заголовка)"), QStringLiteral("|⎘"),
+        QStringLiteral("Копировать текст выбранного столбца (без ячейки заголовка)"),
+        gridPictureIcon(GridPicture::CopyColumnText),
         [this, grid, current] {
             int col = 0;
             int row = 0;
@@ -146,14 +140,15 @@ void TableCommandsUi::buildActions() {
                 copySGColumnText(grid(), col, *clipboard_);
         },
         false);
-    pasteLines_ = command(QStringLiteral("Вставить многострочный текст в разные ячейки столбца"),
-                          QStringLiteral("≡↓"), onCurrent([this, &ws](int slot, int col, int row) {
-                              pasteLinesToSGColumn(ws, slot, col, row, *clipboard_);
-                          }),
-                          true);
+    pasteLines_ =
+        command(QStringLiteral("Вставить многострочный текст в разные ячейки столбца"),
+                gridPictureIcon(GridPicture::PasteLines), onCurrent([this, &ws](int slot, int col, int row) {
+                    pasteLinesToSGColumn(ws, slot, col, row, *clipboard_);
+                }),
+                true);
     pasteValue_ = command(
         QStringLiteral("Вставить одно и то же значение во все выделенные ячейки (Shift+Ctrl+V)"),
-        QStringLiteral("⎀⎀"),
+        gridPictureIcon(GridPicture::PasteValue),
         [this, &ws] {
             if (SheetPage* page = editablePage())
                 pasteValueToSGCells(ws, page->slot(), selection(), *clipboard_);
@@ -162,7 +157,7 @@ void TableCommandsUi::buildActions() {
     pasteValue_->setToolTip(
         QStringLiteral("Вставить одно и то же значение во все выделенные ячейки (shift+ctrl+v)"));
     copyForSpreadsheet_ = command(
-        QStringLiteral("Копировать таблицу для вставки в Excel"), QStringLiteral("XL"),
+        QStringLiteral("Копировать таблицу для вставки в Excel"), gridPictureIcon(GridPicture::Spreadsheet),
         [this, grid] {
             if (!window_.activePage())
                 return;
@@ -171,7 +166,7 @@ void TableCommandsUi::buildActions() {
         },
         false);
     pasteFromSpreadsheet_ = command(
-        QStringLiteral("Вставить таблицу, скопированную из Excel"), QStringLiteral("XL"),
+        QStringLiteral("Вставить таблицу, скопированную из Excel"), gridPictureIcon(GridPicture::Spreadsheet),
         [this, &ws, &notifier] {
             if (SheetPage* page = editablePage())
                 if (PasteClipboardExcelTableToStringGrid(ws, page->slot(), *clipboard_, notifier,
@@ -181,21 +176,23 @@ void TableCommandsUi::buildActions() {
         true);
 
     selectTable_ = command(
-        QStringLiteral("Выделить таблицу (Ctrl+A)"), QStringLiteral("▦"),
+        QStringLiteral("Выделить таблицу (Ctrl+A)"), themedIcon(QStringLiteral("edit-select-all")),
         [this, grid] {
             if (SheetPage* page = window_.activePage())
                 afterSelection(page, tableSelectionOfSG(grid(), true));
         },
         false);
     selectTableWithoutHeader_ = command(
-        QStringLiteral("Выделить таблицу без строки заголовка"), QStringLiteral("▦₂"),
+        QStringLiteral("Выделить таблицу без строки заголовка"),
+        gridPictureIcon(GridPicture::SelectTableWithoutHeader),
         [this, grid] {
             if (SheetPage* page = window_.activePage())
                 afterSelection(page, tableSelectionOfSG(grid(), false));
         },
         false);
     selectRow_ = command(
-        QStringLiteral("Выделить строку (Сtrl+Сlick по левому столбцу с номерами)"), QStringLiteral("▭"),
+        QStringLiteral("Выделить строку (Сtrl+Сlick по левому столбцу с номерами)"),
+        gridPictureIcon(GridPicture::SelectRow),
         [this] {
             if (SheetPage* page = window_.activePage()) {
                 page->SelectSGRow(page->view()->currentGridRow());
@@ -204,7 +201,8 @@ void TableCommandsUi::buildActions() {
         },
         false);
     selectColumn_ = command(
-        QStringLiteral("Выделить столбец (Сtrl+Сlick по верхрей строке с номерами)"), QStringLiteral("▯"),
+        QStringLiteral("Выделить столбец (Сtrl+Сlick по верхрей строке с номерами)"),
+        gridPictureIcon(GridPicture::SelectColumn),
         [this] {
             if (SheetPage* page = window_.activePage()) {
                 page->SelectSGColumn(page->view()->currentGridColumn(), true);
@@ -215,7 +213,7 @@ void TableCommandsUi::buildActions() {
     selectColumn_->setToolTip(QStringLiteral("Выделить столбец"));
     selectColumnWithoutHeader_ = command(
         QStringLiteral("Выделить столбец без ячейки заголовка (Ctrl+Click по верхней строке с нумерацией)"),
-        QStringLiteral("▯₂"),
+        gridPictureIcon(GridPicture::SelectColumnWithoutHeader),
         [this] {
             if (SheetPage* page = window_.activePage()) {
                 page->SelectSGColumn(page->view()->currentGridColumn(), false);
@@ -226,31 +224,32 @@ void TableCommandsUi::buildActions() {
     selectColumnWithoutHeader_->setToolTip(
         QStringLiteral("Выделить столбец без ячейки заголовка (Сtrl+Сlick по верхрей строке с номерами)"));
 
-    const auto rowColumn = [&](const QString& caption, const QString& glyph, RowColumnEdit edit) {
-        return command(caption, glyph, onCurrent([&ws, &notifier, edit](int slot, int col, int row) {
+    const auto rowColumn = [&](const QString& caption, GridPicture picture, RowColumnEdit edit) {
+        return command(caption, gridPictureIcon(picture),
+                       onCurrent([&ws, &notifier, edit](int slot, int col, int row) {
                            runRowColumnEdit(ws, slot, edit, col, row, notifier);
                        }),
                        true);
     };
-    insertColumnLeft_ = rowColumn(QStringLiteral("Вставить столбец левее выбранного"), QStringLiteral("+|◂"),
-                                  RowColumnEdit::InsertColumnLeft);
+    insertColumnLeft_ = rowColumn(QStringLiteral("Вставить столбец левее выбранного"),
+                                  GridPicture::InsertColumnLeft, RowColumnEdit::InsertColumnLeft);
     insertColumnRight_ = rowColumn(QStringLiteral("Вставить столбец правее выбранного"),
-                                   QStringLiteral("▸|+"), RowColumnEdit::InsertColumnRight);
-    insertRowAbove_ = rowColumn(QStringLiteral("Вставить строку выше выбранной"), QStringLiteral("+▴"),
+                                   GridPicture::InsertColumnRight, RowColumnEdit::InsertColumnRight);
+    insertRowAbove_ = rowColumn(QStringLiteral("Вставить строку выше выбранной"), GridPicture::InsertRowAbove,
                                 RowColumnEdit::InsertRowAbove);
-    insertRowBelow_ = rowColumn(QStringLiteral("Вставить строку ниже выбранной"), QStringLiteral("+▾"),
+    insertRowBelow_ = rowColumn(QStringLiteral("Вставить строку ниже выбранной"), GridPicture::InsertRowBelow,
                                 RowColumnEdit::InsertRowBelow);
-    deleteColumn_ = rowColumn(QStringLiteral("Удалить выбранный столбец"), QStringLiteral("−|"),
+    deleteColumn_ = rowColumn(QStringLiteral("Удалить выбранный столбец"), GridPicture::DeleteColumn,
                               RowColumnEdit::DeleteColumn);
-    deleteRow_ =
-        rowColumn(QStringLiteral("Удалить выбранную строку"), QStringLiteral("−▭"), RowColumnEdit::DeleteRow);
+    deleteRow_ = rowColumn(QStringLiteral("Удалить выбранную строку"), GridPicture::DeleteRow,
+                           RowColumnEdit::DeleteRow);
 
     duplicateColumn_ = command(
-        QStringLiteral("Создать дубликат столбца"), QStringLiteral("||"),
+        QStringLiteral("Создать дубликат столбца"), gridPictureIcon(GridPicture::DuplicateColumn),
         onCurrent([&ws, &notifier](int slot, int col, int) { duplicateSGColumn(ws, slot, col, notifier); }),
         true);
     const auto copyRight = [&](const QString& caption, ColumnCopy mode) {
-        return command(caption, QStringLiteral("→|"),
+        return command(caption, gridPictureIcon(GridPicture::CopyColumnRight),
                        onCurrent([&ws, &notifier, mode](int slot, int col, int) {
                            copySGColumnToRight(ws, slot, col, mode, notifier);
                        }),
@@ -268,12 +267,13 @@ void TableCommandsUi::buildActions() {
         copyRight(QStringLiteral("Оставить в столбце правее только те ячейки, которые не пустые в выбранном"),
                   ColumnCopy::EmptyWhereNoSource);
     sortColumns_ = command(
-        QStringLiteral("Сортировка столбцов в алфавитном порядке (правее выбранного)"), QStringLiteral("A→Z"),
+        QStringLiteral("Сортировка столбцов в алфавитном порядке (правее выбранного)"),
+        themedIcon(QStringLiteral("view-sort-ascending")),
         onCurrent([&ws, &notifier](int slot, int col, int) { sortSGColumnsByName(ws, slot, col, notifier); }),
         true);
     transpose_ = command(
         QStringLiteral("Выполнить инверсию таблицы (преобразовать строки в столбцы, а столбцы в строки)"),
-        QStringLiteral("⤡"),
+        gridPictureIcon(GridPicture::Transpose),
         [this, &ws] {
             SheetPage* page = editablePage();
             if (!page)
@@ -292,40 +292,69 @@ void TableCommandsUi::buildActions() {
         true);
 
     // The grid's context menu holds the commands that are not reached only by keys and buttons.
-    for (QAction* a : {copyCellsText_, copyColumnText_, pasteLines_, copyForSpreadsheet_,
-                       pasteFromSpreadsheet_, selectColumnWithoutHeader_, insertColumnRight_, deleteColumn_,
-                       deleteRow_, duplicateColumn_, copyColumnRight_, copyColumnRightSkipEmpty_,
-                       copyColumnRightKeepFilled_, emptyRightWhereEmpty_, sortColumns_}) {
+    for (QAction* a :
+         {copyCellsText_, copyColumnText_, pasteLines_, copyForSpreadsheet_, pasteFromSpreadsheet_,
+          selectColumnWithoutHeader_, insertRowAbove_, insertRowBelow_, insertColumnLeft_, insertColumnRight_,
+          deleteColumn_, deleteRow_, duplicateColumn_, copyColumnRight_, copyColumnRightSkipEmpty_,
+          copyColumnRightKeepFilled_, emptyRightWhereEmpty_, sortColumns_}) {
         gridMenuActions_.append(a);
         window_.addGridMenuAction(a);
     }
 
-    // The table toolbar: every button runs its command.
-    for (QAction* a :
-         {copyCells_, cutCells_, pasteCells_, clearCells_, copyCellsText_, pasteLines_, pasteValue_})
+    // The table toolbar: the clipboard, the selections, the rows and the columns; the less used commands
+    // of a group are in the drop-down of its button.
+    for (QAction* a : {copyCells_, cutCells_, pasteCells_, clearCells_})
         toolBar_->addAction(a);
+    addGroupButton(copyCellsText_, {copyCellsText_, copyColumnText_}, QStringLiteral("copyTextButton"));
+    addGroupButton(pasteLines_, {pasteLines_, pasteValue_}, QStringLiteral("pasteSpecialButton"));
     auto* spreadsheetMenu = new QMenu(&window_);
     spreadsheetMenu->addAction(copyForSpreadsheet_);
     spreadsheetMenu->addAction(pasteFromSpreadsheet_);
     auto* spreadsheetButton = new QToolButton(toolBar_);
-    spreadsheetButton->setIcon(glyphIcon(QStringLiteral("XL")));
+    spreadsheetButton->setIcon(gridPictureIcon(GridPicture::Spreadsheet));
     spreadsheetButton->setToolTip(kSpreadsheetButtonHint);
     spreadsheetButton->setMenu(spreadsheetMenu);
     spreadsheetButton->setPopupMode(QToolButton::InstantPopup);
     spreadsheetButton->setObjectName(QStringLiteral("spreadsheetButton"));
     toolBar_->addWidget(spreadsheetButton);
+    connect(spreadsheetMenu, &QMenu::triggered, this, [this] { collapseOverflow(*toolBar_); });
     toolBar_->addSeparator();
-    for (QAction* a :
-         {selectTable_, selectTableWithoutHeader_, selectRow_, selectColumn_, selectColumnWithoutHeader_})
-        toolBar_->addAction(a);
+    toolBar_->addAction(selectTable_);
     if (QWidget* button = toolBar_->widgetForAction(selectTable_)) {
         button->setToolTip(kSelectTableHint);
         onRightPress(*button, [this] { SelectEntireRows(); });
     }
+    addGroupButton(selectRow_, {selectRow_, selectTableWithoutHeader_}, QStringLiteral("selectRowsButton"));
+    addGroupButton(selectColumn_, {selectColumn_, selectColumnWithoutHeader_},
+                   QStringLiteral("selectColumnsButton"));
     toolBar_->addSeparator();
-    for (QAction* a : {insertColumnLeft_, insertColumnRight_, insertRowAbove_, insertRowBelow_, deleteColumn_,
-                       deleteRow_, transpose_})
-        toolBar_->addAction(a);
+    addGroupButton(insertRowBelow_, {insertRowAbove_, insertRowBelow_}, QStringLiteral("insertRowButton"));
+    addGroupButton(insertColumnRight_, {insertColumnLeft_, insertColumnRight_},
+                   QStringLiteral("insertColumnButton"));
+    toolBar_->addAction(deleteRow_);
+    toolBar_->addAction(deleteColumn_);
+    toolBar_->addAction(transpose_);
+}
+
+QToolButton* TableCommandsUi::addGroupButton(QAction* main, const QList<QAction*>& menuActions,
+                                             const QString& name) {
+    auto* button = new QToolButton(toolBar_);
+    button->setObjectName(name);
+    button->setDefaultAction(main);
+    auto* menu = new QMenu(button);
+    menu->addActions(menuActions);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    toolBar_->addWidget(button);
+    connect(button, &QToolButton::triggered, this, [this] { collapseOverflow(*toolBar_); });
+    return button;
+}
+
+void collapseOverflow(QToolBar& toolBar) {
+    // The overflow is the toolbar's own checkable extension button: checked while it shows the rest.
+    if (auto* more = toolBar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        if (more->isChecked())
+            more->click();
 }
 
 void TableCommandsUi::attachToPage(int slot) {

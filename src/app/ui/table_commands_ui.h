@@ -11,11 +11,16 @@
 #include <memory>
 
 class QAction;
+class QIcon;
 class QToolBar;
+class QToolButton;
 
 namespace gridora::app::ui {
 
 class MainWindow;
+
+// Folds a toolbar's overflow (the buttons that did not fit, shown over the window) after a command ran.
+void collapseOverflow(QToolBar& toolBar);
 class SheetPage;
 class SortPanel;
 
@@ -71,8 +76,9 @@ public:
     void SelectEntireRows();
 
 private:
-    QAction* command(const QString& caption, const QString& glyph, std::function<void()> run,
-                     bool changesTable);
+    QAction* command(const QString& caption, const QIcon& icon, std::function<void()> run, bool changesTable);
+    // A toolbar button that runs `main` and offers `menuActions` in its drop-down.
+    QToolButton* addGroupButton(QAction* main, const QList<QAction*>& menuActions, const QString& name);
     void buildActions();
     void attachToPage(int slot);
     void updateEnabled();

@@ -4,16 +4,54 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gridora::app::ui {
 
-QFont readableTextPaneFont() {
+bool drawsMonospaced(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+    if (width <= 0)
+        return false;
+    for (const QChar c : QStringLiteral("WmM.0Жщы"))
+        if (std::abs(metrics.horizontalAdvance(c) - width) > 0.01)
+            return false;
+    return true;
+}
+
+namespace {
+
+// The platform's fixed font, or, when it is not monospaced, the first monospaced family installed
+// (families the database marks fixed-pitch first, as they are the likely ones).
+QFont monospacedFamilyFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
+    if (drawsMonospaced(font))
+        return font;
+    const QStringList families = QFontDatabase::families();
+    for (const bool markedFixed : {true, false}) {
+        for (const QString& family : families) {
+            if (QFontDatabase::isFixedPitch(family) != markedFixed || QFontDatabase::isPrivateFamily(family))
+                continue;
+            QFont candidate(family);
+            candidate.setStyleHint(QFont::Monospace);
+            if (drawsMonospaced(candidate))
+                return candidate;
+        }
+    }
+    return font;
+}
+
+} // namespace
+
+QFont readableTextPaneFont() {
+    static const QFont family = monospacedFamilyFont(); // the search reads every family: once a run
+    QFont font = family;
     const QFont normal = QApplication::font();
     if (normal.pointSizeF() > 0)
         font.setPointSizeF(normal.pointSizeF());

@@ -15,7 +15,12 @@ namespace gridora::app::ui {
 // The fixed-pitch font every text pane of the program opens with: the platform's monospace family at
 // the size of the platform's normal user-interface text, given in points so the editors draw it at that
 // size (an editor given a pixel size reads it as "no size" and draws letters a few pixels tall).
+// When that family is not monospaced after all, the first installed family that is takes its place.
 QFont readableTextPaneFont();
+// Whether a font draws narrow and wide letters (Latin and Cyrillic) with one advance width. Asked of the
+// glyphs, because a monospaced font whose files carry no spacing mark reads as proportional to
+// QFontInfo::fixedPitch.
+bool drawsMonospaced(const QFont& font);
 // Puts that font on every style of the editor and of its lexer, if it has one.
 void applyReadableFont(QsciScintilla* editor);
 

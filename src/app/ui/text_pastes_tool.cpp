@@ -1,4 +1,5 @@
 #include "app/ui/text_pastes_tool.h"
+#include "app/ui/command_icons.h"
 
 #include "app/app_log.h"
 #include "app/notifier.h"
@@ -35,7 +36,7 @@ TextPastesTool::TextPastesTool(MainWindow& window)
     setObjectName(QStringLiteral("textPastesTool"));
     smartCopyAction_ = new QAction(QStringLiteral("Умное копирование (правый клик для настройки)"), this);
     smartCopyAction_->setObjectName(QStringLiteral("ToolButton58"));
-    smartCopyAction_->setIconText(QStringLiteral("SC"));
+    smartCopyAction_->setIcon(themedIcon(QStringLiteral("insert-text")));
     connect(smartCopyAction_, &QAction::triggered, this, &TextPastesTool::ToolButton58Click);
     QToolBar* toolBar = window.tableCommands().toolBar();
     toolBar->addAction(smartCopyAction_);

@@ -1,7 +1,9 @@
 #include "app/ui/tool_launchers.h"
+#include "app/ui/command_icons.h"
 
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
+#include "app/ui/table_commands_ui.h"
 #include "app/ui/tool_windows.h"
 
 #include <QAction>
@@ -44,6 +46,22 @@ QString buttonLabel(const QString& name) {
         {QStringLiteral("ToolButton74"), QStringLiteral("HTTP картинки")},
     };
     return labels.value(name, name);
+}
+
+// The drop-down button of the main toolbar that holds a launcher button, so the toolbar fits a narrow
+// screen: the file tools and the image tools each share one; empty for a launcher with a button of its own.
+QString launcherGroupOf(const QString& name) {
+    static const QHash<QString, QString> groups = {
+        {QStringLiteral("ToolButton11"), QStringLiteral("Файлы")},
+        {QStringLiteral("ToolButton19"), QStringLiteral("Файлы")},
+        {QStringLiteral("ToolButton20"), QStringLiteral("Файлы")},
+        {QStringLiteral("ToolButton32"), QStringLiteral("Файлы")},
+        {QStringLiteral("ToolButton18"), QStringLiteral("Картинки")},
+        {QStringLiteral("ToolButton24"), QStringLiteral("Картинки")},
+        {QStringLiteral("ToolButton29"), QStringLiteral("Картинки")},
+        {QStringLiteral("ToolButton33"), QStringLiteral("Картинки")},
+    };
+    return groups.value(name);
 }
 
 } // namespace
@@ -149,6 +167,7 @@ ToolLaunchers::ToolLaunchers(MainWindow& window) : QObject(&window), window_(win
     secondToolBar_->setObjectName(QStringLiteral("secondToolBar"));
     secondToolBar_->setMovable(false);
     window.addToolBar(Qt::TopToolBarArea, secondToolBar_);
+    connect(secondToolBar_, &QToolBar::actionTriggered, this, [this] { collapseOverflow(*secondToolBar_); });
 
     tableToolsMenu_ = new QMenu(&window);
     tableToolsMenu_->setObjectName(QStringLiteral("PopupMenu1"));
@@ -167,11 +186,10 @@ ToolLaunchers::ToolLaunchers(MainWindow& window) : QObject(&window), window_(win
     for (const LauncherEntry& entry : launcherEntries())
         addLauncher(entry);
 
-    QStyle* st = window.style();
-    splitColumn_ = new QAction(st->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton),
+    splitColumn_ = new QAction(gridPictureIcon(GridPicture::SplitColumn),
                                QStringLiteral("Разбить выбранный столбец"), this);
     splitColumn_->setObjectName(QStringLiteral("ToolButton75"));
-    mergeColumns_ = new QAction(st->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton),
+    mergeColumns_ = new QAction(gridPictureIcon(GridPicture::MergeColumns),
                                 QStringLiteral("Объединить выбранные столбцы"), this);
     mergeColumns_->setObjectName(QStringLiteral("ToolButton76"));
     for (QAction* a : {splitColumn_, mergeColumns_}) {
@@ -210,6 +228,21 @@ QAction* ToolLaunchers::addLauncher(const LauncherEntry& entry) {
     QToolBar* bar = second ? secondToolBar_ : window_.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
     if (!bar)
         return action;
+    if (const QString group = launcherGroupOf(entry.name); !group.isEmpty()) {
+        QMenu*& menu = groupMenus_[group];
+        if (!menu) {
+            menu = new QMenu(&window_);
+            auto* button = new QAction(group, this);
+            button->setToolTip(group);
+            button->setMenu(menu);
+            bar->addAction(button);
+            if (auto* tb = qobject_cast<QToolButton*>(bar->widgetForAction(button)))
+                tb->setPopupMode(QToolButton::InstantPopup);
+        }
+        action->setText(entry.caption.section(QStringLiteral("\r\n"), 0, 0));
+        menu->addAction(action);
+        return action;
+    }
     bar->addAction(action);
     if (entry.name == kTableToolsName) {
         action->setMenu(tableToolsMenu_);

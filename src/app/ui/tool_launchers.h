@@ -122,6 +122,7 @@ private:
     std::function<void(int, int)> priceRecalculationColumn_;
     QToolBar* secondToolBar_ = nullptr;
     QMenu* tableToolsMenu_ = nullptr;
+    QHash<QString, QMenu*> groupMenus_; // the toolbar's drop-down buttons of related launchers, by caption
     QAction* splitColumn_ = nullptr;
     QAction* mergeColumns_ = nullptr;
 };

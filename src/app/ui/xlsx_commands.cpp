@@ -30,7 +30,7 @@ XlsxCommands::XlsxCommands(MainWindow& window) : QObject(&window), window_(windo
     runCommand = systemCommandRunner();
     chooseXlsxFile = [this] {
         return QFileDialog::getOpenFileName(&window_, QString(), window_.fileCommands().dialogStartFolder(),
-                                            QStringLiteral("MS Excel files (XLSX) (*.xlsx)"));
+                                            QStringLiteral("MS Excel files (XLSX, XLS) (*.xlsx *.xls)"));
     };
     importAction_ = new QAction(QStringLiteral("Импортировать XLSX"), this);
     importAction_->setObjectName(QStringLiteral("N8"));

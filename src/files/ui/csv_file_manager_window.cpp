@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +29,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace gridora::files::ui {
@@ -78,10 +81,21 @@ CsvFileManagerPane::CsvFileManagerPane(CsvFileManagerWindow& window) : QWidget(&
     files_->setStyleSheet(QStringLiteral("QTreeWidget::item:selected { background: rgb(192,220,192); }"));
     files_->header()->setSectionsClickable(true);
     files_->header()->setStretchLastSection(false);
-    files_->setColumnWidth(0, 37);
-    files_->setColumnWidth(1, 270);
-    files_->setColumnWidth(2, 127);
-    files_->setColumnWidth(3, 50);
+    // The date and size columns are as wide as their longest text in this font and locale (a sample, not
+    // a measure of every row); the name takes the rest of the width.
+    const QFontMetrics metrics(files_->font());
+    const int padding = 2 * files_->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+    const QString longestDate =
+        QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+    const auto widthOf = [&](const QString& sample, int column) {
+        return std::max(metrics.horizontalAdvance(sample),
+                        metrics.horizontalAdvance(files_->headerItem()->text(column))) +
+               padding;
+    };
+    files_->setColumnWidth(0, widthOf(QStringLiteral("9999"), 0));
+    files_->setColumnWidth(2, widthOf(longestDate, 2));
+    files_->setColumnWidth(3, widthOf(QStringLiteral("99999999"), 3));
+    files_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     files_->installEventFilter(this);
     connect(files_->header(), &QHeaderView::sectionClicked, this, &CsvFileManagerPane::headerClicked);
     connect(files_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {

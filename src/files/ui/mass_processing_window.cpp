@@ -2,6 +2,7 @@
 
 #include "app/file_commands.h"
 #include "app/ui/main_window.h"
+#include "app/ui/run_controls.h"
 #include "files/ui/csv_compare_window.h"
 #include "files/ui/file_list_paste.h"
 #include "files/ui/filter_rows_window.h"
@@ -159,6 +160,8 @@ MassProcessingWindow::MassProcessingWindow(app::ui::MainWindow& mainWindow, QWid
     gauge_->setRange(0, 100);
     gauge_->setValue(0);
     layout->addWidget(gauge_);
+    controls_ = std::make_unique<app::ui::RunControls>(QList<QAbstractButton*>{runButton_, countButton_},
+                                                       stopButton_, gauge_);
 
     auto* bottom = new QSplitter(Qt::Horizontal, this);
     log_ = new QPlainTextEdit(bottom);
@@ -260,7 +263,7 @@ void MassProcessingWindow::showFilterSettings() {
 }
 
 void MassProcessingWindow::setPercent(int percent) {
-    gauge_->setValue(percent);
+    controls_->setPercent(percent);
     QCoreApplication::processEvents();
 }
 
@@ -269,13 +272,16 @@ void MassProcessingWindow::appendLog(const QString& line) {
 }
 
 void MassProcessingWindow::setRunning(bool running) {
-    runButton_->setEnabled(!running);
-    countButton_->setEnabled(!running);
-    stopButton_->setEnabled(running);
-    QCoreApplication::processEvents();
+    if (running) {
+        stopRequested_ = false;
+        controls_->begin();
+    } else
+        controls_->end();
 }
 
 void MassProcessingWindow::runScript() {
+    if (controls_->running())
+        return;
     const MassProcessingSettings s = settings();
     if (s.files.isEmpty()) {
         mainWindow_.notifier().show(kNoFilesToProcessMessage, app::MessageKind::Information);
@@ -299,6 +305,8 @@ void MassProcessingWindow::runScript() {
 }
 
 void MassProcessingWindow::countFiles() {
+    if (controls_->running())
+        return;
     const MassProcessingSettings s = settings();
     if (s.files.isEmpty()) {
         mainWindow_.notifier().show(kNoFilesToCountMessage, app::MessageKind::Information);

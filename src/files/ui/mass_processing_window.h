@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/progress.h"
+#include "app/ui/run_controls.h"
 #include "files/csv_action_script.h"
 #include "files/ui/filter_rows_window.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -61,7 +63,11 @@ public:
     QLabel* savedLabel() const { return statusSaved_; }
     FilterRowsWindow* filterWindow() const { return filterWindow_; }
 
-    void start() override { stopRequested_ = false; }
+    // The window clears the stop flag as its run begins; a stop pressed while the run gets ready stays.
+    void start() override {
+        if (!controls_->running())
+            stopRequested_ = false;
+    }
     void setPercent(int percent) override;
     bool stopped() const override { return stopRequested_; }
 
@@ -94,6 +100,7 @@ private:
     QLabel* statusLoaded_;
     QLabel* statusSaved_;
     QPointer<FilterRowsWindow> filterWindow_;
+    std::unique_ptr<app::ui::RunControls> controls_;
     bool stopRequested_ = false;
 };
 

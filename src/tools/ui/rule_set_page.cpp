@@ -72,7 +72,24 @@ RuleSetPage::RuleSetPage(int number, QWidget* parent)
     options->addWidget(rows_);
     options->addWidget(matchCase_);
     options->addStretch(1);
+    // Visible labels that follow the axis: which rows (or columns) to start from, which columns (or rows).
+    auto* startLabel = new QLabel;
+    auto* listLabel = new QLabel;
+    startLabel->setObjectName(QStringLiteral("startLabel"));
+    listLabel->setObjectName(QStringLiteral("listLabel"));
+    startLabel->setBuddy(start_);
+    listLabel->setBuddy(list_);
+    const auto relabel = [this, startLabel, listLabel] {
+        const bool byColumns = columns_->isChecked();
+        startLabel->setText(byColumns ? QStringLiteral("Начать со строки:")
+                                      : QStringLiteral("Начать со столбца:"));
+        listLabel->setText(byColumns ? QStringLiteral("Столбцы:") : QStringLiteral("Строки:"));
+    };
+    relabel();
+    connect(columns_, &QRadioButton::toggled, this, relabel);
+    options->addWidget(startLabel);
     options->addWidget(start_);
+    options->addWidget(listLabel);
     options->addWidget(list_);
     options->addWidget(plus_);
     options->addWidget(minus_);

@@ -3,6 +3,7 @@
 #include "app/notifier.h"
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
+#include "app/ui/run_controls.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/text_pane_zoom.h"
 #include "app/ui/tool_windows.h"
@@ -34,17 +35,13 @@ constexpr qint64 kPumpIntervalMs = 30;
 // The idle state comes back however the run ends: buttons, the cell editor.
 class RunFrame {
 public:
-    RunFrame(QPushButton* run, QPushButton* stop, app::ui::SheetPage* page)
-        : run_(run), stop_(stop), page_(page) {
-        run_->setEnabled(false);
-        stop_->setEnabled(true);
-        QCoreApplication::processEvents();
+    RunFrame(app::ui::RunControls& controls, app::ui::SheetPage* page) : controls_(controls), page_(page) {
+        controls_.begin();
         if (page_)
             page_->disableeditcelltext();
     }
     ~RunFrame() {
-        run_->setEnabled(true);
-        stop_->setEnabled(false);
+        controls_.end();
         if (page_)
             page_->enableeditcelltext();
     }
@@ -52,8 +49,7 @@ public:
     RunFrame& operator=(const RunFrame&) = delete;
 
 private:
-    QPushButton* run_;
-    QPushButton* stop_;
+    app::ui::RunControls& controls_;
     QPointer<app::ui::SheetPage> page_; // the tab may be closed while the run pumps events
 };
 
@@ -96,6 +92,7 @@ SearchReplaceWindow::SearchReplaceWindow(app::ui::MainWindow& mainWindow, QWidge
 
     connect(run_, &QPushButton::clicked, this, [this] { runCurrentSet(); });
     connect(stop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
+    controls_ = std::make_unique<app::ui::RunControls>(QList<QAbstractButton*>{run_}, stop_, gauge_);
 }
 
 SearchReplaceWindow::~SearchReplaceWindow() = default;
@@ -125,7 +122,7 @@ QString SearchReplaceWindow::statusText() const {
 }
 
 RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
-    if (!run_->isEnabled())
+    if (!run_->isEnabled() || controls_->running())
         return {};
     const RuleSet set = pages_[currentSet()]->ruleSet();
     app::Workspace& workspace = mainWindow_.workspace();
@@ -137,7 +134,8 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
         return outcome;
     }
     {
-        RunFrame frame(run_, stop_, mainWindow_.pageOfSlot(slot));
+        stopRequested_ = false;
+        RunFrame frame(*controls_, mainWindow_.pageOfSlot(slot));
         outcome = runRuleSet(workspace, slot, set, *this);
     }
     status_->setText(ruleSetOutcomeText(outcome));
@@ -145,13 +143,15 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
 }
 
 void SearchReplaceWindow::start() {
-    stopRequested_ = false;
-    gauge_->setValue(0);
+    // The run clears the stop flag as it begins; a stop pressed while it got ready stays.
+    if (!controls_->running())
+        stopRequested_ = false;
+    controls_->setPercent(0);
     sincePump_.start();
 }
 
 void SearchReplaceWindow::setPercent(int percent) {
-    gauge_->setValue(std::clamp(percent, 0, 100));
+    controls_->setPercent(percent);
     if (sincePump_.elapsed() >= kPumpIntervalMs) {
         QCoreApplication::processEvents();
         sincePump_.restart();

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -16,7 +17,8 @@ class QTabWidget;
 
 namespace gridora::app::ui {
 class MainWindow;
-}
+class RunControls;
+} // namespace gridora::app::ui
 
 namespace gridora::tools::ui {
 
@@ -74,6 +76,7 @@ private:
     QLabel* status_;
     RuleEditorWindow* ruleEditor_ = nullptr; // created when first opened
     QElapsedTimer sincePump_;
+    std::unique_ptr<app::ui::RunControls> controls_;
     bool stopRequested_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/notifier.h"
 #include "app/progress.h"
 #include "app/ui/main_window.h"
+#include "app/ui/run_controls.h"
 #include "app/workspace.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,11 +26,11 @@ public:
     explicit Gauge(TableRestructuringWindow& window) : window_(window) {}
     void start() override {
         window_.stopRequested_ = false;
-        window_.gauge_->setValue(0);
+        window_.controls_->begin();
         pumped_.start();
     }
     void setPercent(int percent) override {
-        window_.gauge_->setValue(percent);
+        window_.controls_->setPercent(percent);
         // Pending messages are handled as the run starts and then every 30 ms.
         if (!pumpedOnce_ || pumped_.elapsed() >= 30) {
             pumpedOnce_ = true;
@@ -70,6 +72,9 @@ TableRestructuringWindow::TableRestructuringWindow(app::ui::MainWindow& mainWind
                                               u"Имена характеристик из ячеек в заголовки",
                                               u"Имена характеристик из заголовков в ячейки"};
     pages_ = new QTabWidget;
+    // The captions stay whole: the window is as wide as its tabs.
+    pages_->tabBar()->setElideMode(Qt::ElideNone);
+    pages_->setUsesScrollButtons(false);
     for (int i = 0; i < 3; ++i) {
         startSpins_[i] = new QSpinBox;
         startSpins_[i]->setObjectName(QStringLiteral("startColumnSpin%1").arg(i));
@@ -113,6 +118,8 @@ TableRestructuringWindow::TableRestructuringWindow(app::ui::MainWindow& mainWind
     stopButton_->setAutoDefault(false);
     stopButton_->setEnabled(false);
     connect(stopButton_, &QPushButton::clicked, this, &TableRestructuringWindow::stop);
+    controls_ = std::make_unique<app::ui::RunControls>(
+        QList<QAbstractButton*>{runButtons_[0], runButtons_[1], runButtons_[2]}, stopButton_, gauge_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -152,11 +159,9 @@ void TableRestructuringWindow::stop() {
 
 TableToolOutcome TableRestructuringWindow::runMethod(Method method) {
     QPushButton* button = runButtons_[int(method)];
-    if (!button->isEnabled())
+    if (!button->isEnabled() || controls_->running())
         return {};
     const RestructuringSettings s = settings(method);
-    button->setEnabled(false);
-    stopButton_->setEnabled(true);
     app::Workspace& workspace = mainWindow_.workspace();
     const int slot = workspace.activeIndex();
     Gauge gauge(*this);
@@ -176,12 +181,12 @@ TableToolOutcome TableRestructuringWindow::runMethod(Method method) {
             }
         },
         gauge, mainWindow_.notifier());
+    if (outcome.ran)
+        controls_->end();
     if (outcome.busy)
         mainWindow_.notifier().show(app::kTableBusyMessage, app::MessageKind::Warning);
     else if (!outcome.stopped)
         gauge_->setValue(100);
-    button->setEnabled(true);
-    stopButton_->setEnabled(false);
     return outcome;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/ui/run_controls.h"
 #include "tools/table_restructuring.h"
 #include "tools/table_tool_frame.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLineEdit;
 class QProgressBar;
@@ -56,6 +58,7 @@ private:
     QPushButton* helpButtons_[3];
     QProgressBar* gauge_;
     QPushButton* stopButton_;
+    std::unique_ptr<app::ui::RunControls> controls_;
     bool stopRequested_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "app/progress.h"
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
+#include "app/ui/run_controls.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
 #include "tools/ui/table_tool_page.h"
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -33,12 +35,11 @@ public:
     explicit Gauge(TableToolsWindow& window) : window_(window) {}
     void start() override {
         window_.stopRequested_ = false;
-        window_.gauge_->setValue(0);
-        window_.gauge_->show();
+        window_.controls_->begin(); // before the tool's first step, however long it is
         pumped_.start();
     }
     void setPercent(int percent) override {
-        window_.gauge_->setValue(percent);
+        window_.controls_->setPercent(percent);
         if (pumped_.elapsed() >= 30) {
             QApplication::processEvents();
             pumped_.restart();
@@ -51,6 +52,13 @@ private:
     TableToolsWindow& window_;
     QElapsedTimer pumped_;
 };
+
+QString tableToolOutcomeText(const TableToolOutcome& outcome, bool changesCells) {
+    QString text = outcome.failed ? kRunFailedStatus : outcome.stopped ? kRunStoppedStatus : QString();
+    if (changesCells)
+        text += kChangedCellsStatus + QString::number(outcome.changedCells);
+    return text.isEmpty() ? kRunDoneStatus : text.trimmed();
+}
 
 namespace {
 QSpinBox* frameSpin(int min, int max, int value, const QString& hint, QWidget* parent) {
@@ -85,6 +93,8 @@ TableToolsWindow::TableToolsWindow(TableToolsTool& tool, app::ui::MainWindow& ma
     helpButton_->setObjectName(QStringLiteral("helpButton"));
     gauge_ = new QProgressBar(this);
     gauge_->setRange(0, 100);
+    controls_ =
+        std::make_unique<app::ui::RunControls>(QList<QAbstractButton*>{runButton_}, stopButton_, gauge_);
     gauge_->hide();
     panel->addWidget(new QLabel(QStringLiteral("Столбец:"), this));
     panel->addWidget(columnSpin_);
@@ -182,16 +192,15 @@ TableToolOutcome TableToolsWindow::runCurrentPage() {
         return outcome;
     }
     running_ = true;
-    runButton_->setEnabled(false);
-    stopButton_->setEnabled(true);
     // The cell editor leaves the processed tab while the tool writes, and comes back to it afterwards.
     QPointer<app::ui::SheetPage> sheetPage = mainWindow_.pageOfSlot(slot);
     if (sheetPage)
         sheetPage->disableeditcelltext();
     Gauge gauge(*this);
     QPointer<TableToolPage> runPage = page;
+    const bool takesSnapshot = page->takesSnapshot();
     outcome = runTableTool(
-        workspace, slot, frame(), page->takesSnapshot(),
+        workspace, slot, frame(), takesSnapshot,
         [runPage](TableToolRun& run) {
             if (runPage)
                 runPage->run(run);
@@ -199,9 +208,10 @@ TableToolOutcome TableToolsWindow::runCurrentPage() {
         gauge, mainWindow_.notifier());
     if (sheetPage)
         sheetPage->enableeditcelltext();
-    runButton_->setEnabled(true);
-    stopButton_->setEnabled(false);
+    controls_->end();
     running_ = false;
+    if (outcome.ran)
+        mainWindow_.statusBar()->showMessage(tableToolOutcomeText(outcome, takesSnapshot));
     if (runPage)
         runPage->runFinished(outcome);
     if (closeAfterRun_) {
@@ -212,6 +222,8 @@ TableToolOutcome TableToolsWindow::runCurrentPage() {
 }
 
 void TableToolsWindow::closeEvent(QCloseEvent* event) {
+    if (running_)
+        stopRequested_ = true; // closing the window stops its run
     if (currentPage())
         currentPage()->pageLeft();
     app::GridViewState& state = mainWindow_.gridViewState();

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -13,7 +14,8 @@ class QTabWidget;
 
 namespace gridora::app::ui {
 class MainWindow;
-}
+class RunControls;
+} // namespace gridora::app::ui
 
 namespace gridora::tools::ui {
 
@@ -23,6 +25,13 @@ class TableToolsTool;
 inline const QString kTableToolsCaption = QStringLiteral(
     " Дополнительные функции обработки таблицы (делайте двойной клик по ячейкам таблицы для выбора номера "
     "столбца)");
+
+// What the main window's status bar says after a run: stopped or failed, and how many cells it changed.
+inline const QString kChangedCellsStatus = QStringLiteral("Изменено ячеек: ");
+inline const QString kRunStoppedStatus = QStringLiteral("Остановлено пользователем. ");
+inline const QString kRunFailedStatus = QStringLiteral("Прервано из-за ошибки. ");
+inline const QString kRunDoneStatus = QStringLiteral("Готово");
+QString tableToolOutcomeText(const TableToolOutcome& outcome, bool changesCells);
 
 // The table tools window: the shared fields and buttons above, one page per tool below. "Выполнить" runs
 // the tool of the visible page on the active tab in the common frame (tools/table_tool_frame.h) with the
@@ -82,6 +91,7 @@ private:
     QPushButton* helpButton_;
     QProgressBar* gauge_;
     QTabWidget* pages_;
+    std::unique_ptr<app::ui::RunControls> controls_;
     QList<int> pageOrders_; // the catalog place of each page, in page order
     QPointer<TableToolPage> shownPage_;
     bool running_ = false;

@@ -3,6 +3,7 @@
 #include "app/safe_save.h"
 #include "text/exception_text.h"
 #include "web/page_host_protocol.h"
+#include "web/url_functions.h"
 #include "web/web_log.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,8 @@ void PageHostSession::load(int slot) {
         }
         if (!fields.userAgent.isEmpty())
             profile_->setHttpUserAgent(fields.userAgent);
-        const QUrl url = QUrl::fromUserInput(fields.url);
+        // Only web pages: a request naming a local file or a script address loads nothing.
+        const QUrl url = webPageUrl(fields.url);
         for (const QString& pair : fields.cookies.split(u';', Qt::SkipEmptyParts)) {
             const qsizetype eq = pair.indexOf(u'=');
             if (eq <= 0)

@@ -3,6 +3,7 @@
 #include "app/tool_texts.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,7 +46,7 @@ QString plainLines(const QPlainTextEdit* edit) {
 CharacteristicsAutofillWindow::CharacteristicsAutofillWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CharacteristicsAutofillWindow"));
     setWindowTitle(kAutofillWindowCaption);
-    resize(900, 560);
+    resize(900, 720);
 
     auto* bar = new QToolBar(this);
     auto* matchAll = new QToolButton(bar);
@@ -102,6 +103,25 @@ CharacteristicsAutofillWindow::CharacteristicsAutofillWindow(QWidget* parent) : 
     grid->setRowStretch(3, 1);
     grid->setRowStretch(5, 1);
 
+    // Which sites each rule reads: the user binds a site by typing its host at the rule whose markup the
+    // site's product pages carry.
+    auto* sites =
+        new QGroupBox(QStringLiteral("Сайты правил чтения характеристик (адреса через запятую)"), this);
+    sites->setObjectName(QStringLiteral("SiteRulesBox"));
+    auto* sitesGrid = new QGridLayout(sites);
+    for (int rule = 1; rule <= kSiteRuleCount; ++rule) {
+        auto* label = new QLabel(QStringLiteral("Правило %1:").arg(rule), sites);
+        label->setToolTip(QStringLiteral("Читает блок страницы ") + siteRuleMarkup(rule));
+        auto* edit = new QLineEdit(sites);
+        edit->setObjectName(QStringLiteral("SiteHosts%1").arg(rule));
+        edit->setPlaceholderText(QStringLiteral("не привязано; блок ") + siteRuleMarkup(rule));
+        edit->setToolTip(label->toolTip());
+        sitesGrid->addWidget(label, rule - 1, 0);
+        sitesGrid->addWidget(edit, rule - 1, 1);
+        hostEdits_.append(edit);
+    }
+    grid->addWidget(sites, 6, 0, 1, 3);
+
     setSettings(AutofillSettings{});
 }
 
@@ -114,6 +134,18 @@ void CharacteristicsAutofillWindow::setSettings(const AutofillSettings& settings
     QString stopWords = settings.stopWords;
     synonyms_->setPlainText(synonyms.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     stopWords_->setPlainText(stopWords.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+SiteRuleHosts CharacteristicsAutofillWindow::siteRuleHosts() const {
+    SiteRuleHosts hosts;
+    for (int rule = 1; rule <= kSiteRuleCount; ++rule)
+        hosts.setText(rule, hostEdits_[rule - 1]->text());
+    return hosts;
+}
+
+void CharacteristicsAutofillWindow::setSiteRuleHosts(const SiteRuleHosts& hosts) {
+    for (int rule = 1; rule <= kSiteRuleCount; ++rule)
+        hostEdits_[rule - 1]->setText(hosts.text(rule));
 }
 
 void CharacteristicsAutofillWindow::showMatches(const CharacteristicMatches& matches) {

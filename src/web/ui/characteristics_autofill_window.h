@@ -2,6 +2,7 @@
 
 #include "web/characteristics_autofill.h"
 
+#include <QList>
 #include <QWidget>
 
 class QLineEdit;
@@ -21,6 +22,10 @@ public:
 
     AutofillSettings settings() const;
     void setSettings(const AutofillSettings& settings);
+    // The six site rules, each with the markup it reads and a field of the hosts bound to it.
+    SiteRuleHosts siteRuleHosts() const;
+    void setSiteRuleHosts(const SiteRuleHosts& hosts);
+    QLineEdit* hostsEdit(int rule) const { return hostEdits_.value(rule - 1); }
     // Shows a matching run's names and matches.
     void showMatches(const CharacteristicMatches& matches);
 
@@ -48,6 +53,7 @@ private:
     QListWidget* pageList_;
     QPlainTextEdit* synonyms_;
     QPlainTextEdit* stopWords_;
+    QList<QLineEdit*> hostEdits_;
 };
 
 } // namespace gridora::web::ui

@@ -86,6 +86,16 @@ void CharacteristicsTool::setSettings(const AutofillSettings& settings) {
         autofillWindow_->setSettings(settings);
 }
 
+SiteRuleHosts CharacteristicsTool::siteRuleHosts() const {
+    return autofillWindow_ ? autofillWindow_->siteRuleHosts() : hosts_;
+}
+
+void CharacteristicsTool::setSiteRuleHosts(const SiteRuleHosts& hosts) {
+    hosts_ = hosts;
+    if (autofillWindow_)
+        autofillWindow_->setSiteRuleHosts(hosts);
+}
+
 void CharacteristicsTool::showAssistant() {
     PagePreviewWindow* preview = previewTool_.window();
     if (!assistantWindow_) {
@@ -156,6 +166,7 @@ void CharacteristicsTool::showAutofillWindow() {
         autofillWindow_ = new CharacteristicsAutofillWindow(&mainWindow_);
         mainWindow_.adoptToolWindow(*autofillWindow_);
         autofillWindow_->setSettings(settings_);
+        autofillWindow_->setSiteRuleHosts(hosts_);
         connect(autofillWindow_, &CharacteristicsAutofillWindow::matchAllRequested, this,
                 &CharacteristicsTool::matchAll);
         connect(autofillWindow_, &CharacteristicsAutofillWindow::helpRequested, this,
@@ -193,8 +204,9 @@ void CharacteristicsTool::autofill() {
     PagePreviewWindow* preview = previewTool_.window();
     if (!preview)
         return;
-    const CharacteristicMatches matches = assistant_.matchPage(
-        false, preview->browser().url().toString(), preview->preview().pageHtml(), settings(), hosts_);
+    const CharacteristicMatches matches =
+        assistant_.matchPage(false, preview->browser().url().toString(), preview->preview().pageHtml(),
+                             settings(), siteRuleHosts());
     if (autofillWindow_)
         autofillWindow_->showMatches(matches);
     if (!matches.page.isEmpty())
@@ -206,7 +218,8 @@ void CharacteristicsTool::matchAll() {
     if (!preview || !autofillWindow_)
         return;
     autofillWindow_->showMatches(assistant_.matchPage(true, preview->browser().url().toString(),
-                                                      preview->preview().pageHtml(), settings(), hosts_));
+                                                      preview->preview().pageHtml(), settings(),
+                                                      siteRuleHosts()));
 }
 
 void CharacteristicsTool::registerItems() {
@@ -226,6 +239,16 @@ void CharacteristicsTool::registerItems() {
             s.stopWords = v;
             setSettings(s);
         }));
+    // The sites bound to the rules belong to the user's machine, not to a project: the options file.
+    auto& options = mainWindow_.session().optionItems();
+    for (int rule = 1; rule <= kSiteRuleCount; ++rule)
+        options.add(SettingItem::text(
+            QStringLiteral("F63_HOSTS%1").arg(rule), [this, rule] { return siteRuleHosts().text(rule); },
+            [this, rule](const QString& v) {
+                SiteRuleHosts hosts = siteRuleHosts();
+                hosts.setText(rule, v);
+                setSiteRuleHosts(hosts);
+            }));
 }
 
 } // namespace gridora::web::ui

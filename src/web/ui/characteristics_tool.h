@@ -38,8 +38,9 @@ public:
 
     AutofillSettings settings() const;
     void setSettings(const AutofillSettings& settings);
-    // The hosts of the site rules (the program's unless a test puts its own).
-    void setSiteRuleHosts(const SiteRuleHosts& hosts) { hosts_ = hosts; }
+    // The hosts bound to the site rules: edited in the autofill settings window, kept in the options file.
+    SiteRuleHosts siteRuleHosts() const;
+    void setSiteRuleHosts(const SiteRuleHosts& hosts);
 
     void showAssistant();
     void showAutofillWindow();

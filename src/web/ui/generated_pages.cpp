@@ -16,6 +16,8 @@ void registerGeneratedPageScheme() {
         return;
     QWebEngineUrlScheme scheme(kGeneratedPageScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Local, so that web pages cannot reach the documents. Whether a document may load web content is the
+    // page's setting (PreviewBrowser allows it for the program's own pages only).
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }

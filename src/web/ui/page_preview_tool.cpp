@@ -19,6 +19,7 @@
 #include "web/ui/characteristics_tool.h"
 #include "web/ui/page_preview_window.h"
 #include "web/ui/preview_browser.h"
+#include "web/url_functions.h"
 
 #include "app/ui/cell_pictures.h"
 #include "web/ui/preview_browser.h"
@@ -51,7 +52,9 @@ PagePreviewTool::PagePreviewTool(app::ui::MainWindow& window) : QObject(&window)
                 showWindow();
                 if (window_->isMinimized())
                     window_->showNormal();
-                window_->browser().load(QUrl::fromUserInput(address));
+                // Only a web page: an option's link cannot open a local file in the preview.
+                if (const QUrl url = webPageUrl(address); url.isValid())
+                    window_->browser().load(url);
             });
     registerItems();
     characteristics_ = new CharacteristicsTool(window, *this);
@@ -124,7 +127,7 @@ void PagePreviewTool::installGalleries() {
         if (ok && window_->preview().settings().mode == PreviewMode::Images)
             galleries_->PerformF30DisplayImageSizes();
     });
-    if (QToolBar* bar = window_->findChild<QToolBar*>()) {
+    if (QToolBar* bar = window_->commandBar()) {
         auto* iv = new QToolButton;
         iv->setText(QStringLiteral("IV"));
         iv->setObjectName(QStringLiteral("Button1"));

@@ -8,6 +8,7 @@
 #include "web/page_navigation.h"
 #include "web/page_preview.h"
 #include "web/ui/preview_browser.h"
+#include "web/url_functions.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -61,8 +62,11 @@ PagePreviewWindow::PagePreviewWindow(app::Workspace& workspace, app::Notifier& n
     setObjectName(QStringLiteral("PagePreviewWindow"));
     setWindowTitle(kPreviewCaption);
 
+    // Two rows of commands, so that every one of them shows in a window 800 pixels wide; a single row
+    // hid the last commands in an overflow that could not hold them.
     auto* bar = new QToolBar(this);
-    buildToolBar(bar);
+    commandBar_ = new QToolBar(this);
+    buildToolBar(bar, commandBar_);
     templatePanel_ = buildTemplatePanel();
     templatePanel_->hide();
     attributePanel_ = buildAttributePanel();
@@ -94,6 +98,7 @@ PagePreviewWindow::PagePreviewWindow(app::Workspace& workspace, app::Notifier& n
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(commandBar_);
     layout->addWidget(templatePanel_);
     layout->addWidget(attributePanel_);
     layout->addWidget(links_);
@@ -151,8 +156,8 @@ QWidget* PagePreviewWindow::buildAttributePanel() {
     };
     add(QStringLiteral("modelSearchButton"), QStringLiteral("Поиск модели"), [this] {
         const QString address = attributeLink_ ? attributeLink_->modelListAddress().trimmed() : QString();
-        if (!address.isEmpty())
-            browser_->load(QUrl::fromUserInput(address));
+        if (const QUrl url = webPageUrl(address); url.isValid())
+            browser_->load(url);
     });
     add(QStringLiteral("Button5"), QStringLiteral("Получить атрибуты"), [this] { readAttributes(true); });
     add(QStringLiteral("Button6"), QStringLiteral("+ Добавить атрибуты"), [this] { readAttributes(false); });
@@ -178,10 +183,12 @@ void PagePreviewWindow::readAttributes(bool replaceList) {
     attributeLink_->takeOptionsPage(browser_->pageHtml(), replaceList);
 }
 
-void PagePreviewWindow::buildToolBar(QToolBar* bar) {
+void PagePreviewWindow::buildToolBar(QToolBar* bar, QToolBar* second) {
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setIconSize(QSize(16, 16));
-    auto action = [this, bar](const char* name, const QString& text, const QString& hint, auto slot) {
+    second->setObjectName(QStringLiteral("ToolBar2"));
+    second->setIconSize(QSize(16, 16));
+    auto action = [this, &bar](const char* name, const QString& text, const QString& hint, auto slot) {
         QAction* a = bar->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(hint);
@@ -272,8 +279,8 @@ void PagePreviewWindow::buildToolBar(QToolBar* bar) {
                             "ячейкам только этого столбца"));
     connect(columnFilter_, &QSpinBox::valueChanged, this, &PagePreviewWindow::updateSettings);
     bar->addWidget(columnFilter_);
-    bar->addSeparator();
 
+    bar = second; // the second row
     action("Button11", QStringLiteral("-cookie"), QStringLiteral("Удалить все cookie браузера"),
            [this] { browser_->deleteAllCookies(); });
     action(

@@ -69,6 +69,8 @@ public:
     void setAttributeLink(app::ui::AttributeToolLink* link) { attributeLink_ = link; }
     QToolButton* attributeButton() const { return attributeButton_; }
     QWidget* attributePanel() const { return attributePanel_; }
+    // The second row of commands, where tools add theirs.
+    QToolBar* commandBar() const { return commandBar_; }
     // "Получить атрибуты" (replaceList) and "+ Добавить атрибуты": the page's HTML to the options tool.
     void readAttributes(bool replaceList);
     QAction* restoreScrollAction() const { return restoreScroll_; }
@@ -86,7 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildToolBar(QToolBar* bar);
+    void buildToolBar(QToolBar* bar, QToolBar* second);
     QWidget* buildTemplatePanel();
     QWidget* buildAttributePanel();
     void updateSettings();
@@ -115,6 +117,7 @@ private:
     QAction* restoreScroll_ = nullptr;
     QAction* scriptAction_ = nullptr;
     QAction* stateAction_ = nullptr;
+    QToolBar* commandBar_ = nullptr;
     bool placed_ = false;
     bool loadingSettings_ = false;
 };

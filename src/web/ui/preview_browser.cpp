@@ -123,11 +123,23 @@ PreviewBrowser::~PreviewBrowser() {
 }
 
 void PreviewBrowser::load(const QUrl& url) {
+    // Web pages are remote themselves; a local file is kept from the web like a cell's HTML.
+    allowRemoteContent(!url.isLocalFile());
     page_->load(url);
 }
 
 void PreviewBrowser::showDocument(const QString& html, DocumentOrigin origin) {
+    allowRemoteContent(origin == DocumentOrigin::ProgramPage);
     page_->load(generatedPages(profile_).add(html, origin));
+}
+
+void PreviewBrowser::allowRemoteContent(bool allow) {
+    // The program's own pages (galleries) are local documents that show images from the web. Only they
+    // may: a cell's HTML or a local file must not reach out to web addresses.
+    // Set only on a change: every change sends the settings to the page's renderer again.
+    QWebEngineSettings* settings = page_->settings();
+    if (settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls) != allow)
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allow);
 }
 
 void PreviewBrowser::stop() {

@@ -86,6 +86,7 @@ protected:
 
 private:
     QString waitForPageText(bool html);
+    void allowRemoteContent(bool allow);
 
     ContextMenuTaker contextMenuTaker_;
     QWebEngineProfile& profile_;

@@ -5,6 +5,9 @@ usage: make_workbooks.py mixed OUT.xlsx      (openpyxl: strings, numbers, dates,
        make_workbooks.py big ROWS OUT.xlsx   (XlsxWriter: ROWS rows of unique shared strings)
        make_workbooks.py rich OUT.xlsx       (XlsxWriter: rich text runs, blanks, quotes, gaps, a Cyrillic sheet)
        make_workbooks.py errors OUT.xlsx     (openpyxl: error cells among values)
+       make_workbooks.py typed ROWS OUT.xlsx (openpyxl: ROWS rows of texts, whole and fractional numbers,
+                                              dates, dates with times, times, gaps and one text
+                                              formula in I3)
        make_workbooks.py chartfirst OUT.xlsx (openpyxl: a chart sheet as the first tab, then a worksheet)
        make_workbooks.py package CASE OUT.xlsx  (a package built by hand where its layout is the point:
            x15 (a second workbookPr in extLst), indented, renamed (xl/SharedStrings.xml), folder (the
@@ -113,6 +116,33 @@ def errors(out):
     ws["C1"] = "после"
     ws["A2"] = "#DIV/0!"
     ws["B2"] = 7
+    wb.save(out)
+
+
+def typed(rows, out):
+    import openpyxl
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Прайс"
+    ws.append(["Название", "Кол-во", "Цена", "Дата", "Изменён", "Время", "", "Описание"])
+    start = datetime.date(1999, 12, 25)
+    for i in range(1, rows):
+        row = [
+            "Товар «%d» \"в кавычках\"" % i,
+            i * 7 - 35000,
+            round(i * 0.37 - 100, 2) if i % 5 else i / 3,
+            start + datetime.timedelta(days=i),
+            datetime.datetime(2020, 1, 1, 0, 0, 0) + datetime.timedelta(seconds=i * 3607),
+            datetime.time((i * 7) % 24, i % 60, (i * 13) % 60),
+            None,
+            "строка %d\nвторая строка" % i if i % 3 == 0 else None,
+        ]
+        if i % 11 == 0:
+            row[2] = None  # gaps inside a row
+        if i == 2:
+            row.append('=LEFT(A3,5)&"!"')  # a text formula, computed by the program that saves the book
+        ws.append(row)
     wb.save(out)
 
 
@@ -248,6 +278,8 @@ if __name__ == "__main__":
         rich(sys.argv[2])
     elif mode == "errors":
         errors(sys.argv[2])
+    elif mode == "typed":
+        typed(int(sys.argv[2]), sys.argv[3])
     elif mode == "chartfirst":
         chartfirst(sys.argv[2])
     elif mode == "package":
