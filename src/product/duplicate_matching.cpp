@@ -99,10 +99,11 @@ public:
     }
 
     // The strongest code title x has with any other title.
-    int bestCode(int x, std::vector<std::uint32_t>& seen, std::uint32_t& mark) const {
+    // `compared` grows by the titles compared with x.
+    int bestCode(int x, std::vector<std::uint32_t>& seen, std::uint32_t& mark, qint64& compared) const {
         if (t_.skip[size_t(x)] || t_.totals[size_t(x)] == 0)
             return 0;
-        Search s{x, 0, 0, seen, ++mark};
+        Search s{x, 0, 0, seen, ++mark, compared};
         const int from = t_.start[size_t(x)];
         const int to = t_.start[size_t(x) + 1];
 
@@ -140,6 +141,48 @@ public:
         return s.best;
     }
 
+    // What counting the shared words of every pair through the word lists costs: one step per pair
+    // of titles in each word's list.
+    qint64 everyPairSteps() const {
+        qint64 steps = 0;
+        for (int w = 0; w < t_.vocabulary; ++w) {
+            const qint64 f = all_.end(w) - all_.begin(w);
+            steps += f * (f - 1) / 2;
+        }
+        return steps;
+    }
+
+    // Counts the words title i shares with each later title through the lists of its words and keeps
+    // the strongest code of each title of every pair in `best`. For word sets where frequent words fill
+    // every title's rarest words, this costs less than the searches.
+    void countPairsFrom(int i, std::vector<int>& shared, std::vector<int>& touched,
+                        std::vector<std::uint8_t>& best) const {
+        if (t_.skip[size_t(i)])
+            return;
+        for (int k = t_.start[size_t(i)]; k < t_.start[size_t(i) + 1]; ++k) {
+            const int id = t_.ids[size_t(k)];
+            const int count = t_.counts[size_t(k)];
+            const int* e = all_.end(id);
+            for (const int* b = std::upper_bound(all_.begin(id), e, i); b != e; ++b) {
+                if (shared[size_t(*b)] == 0)
+                    touched.push_back(*b);
+                shared[size_t(*b)] += count;
+            }
+        }
+        const int na = t_.totals[size_t(i)];
+        for (int j : touched) {
+            const int code = pairMatchCode(shared[size_t(j)], na, t_.totals[size_t(j)]);
+            shared[size_t(j)] = 0;
+            if (code == 0)
+                continue;
+            if (best[size_t(i)] == 0 || best[size_t(i)] > code)
+                best[size_t(i)] = std::uint8_t(code);
+            if (best[size_t(j)] == 0 || best[size_t(j)] > code)
+                best[size_t(j)] = std::uint8_t(code);
+        }
+        touched.clear();
+    }
+
 private:
     enum class Side { Any, Earlier, Later };
     struct Search {
@@ -148,6 +191,7 @@ private:
         int stopAt;
         std::vector<std::uint32_t>& seen;
         std::uint32_t mark;
+        qint64& compared;
     };
 
     int rareWord(int i, int k) const { return t_.ids[size_t(rare_[size_t(t_.start[size_t(i)] + k)])]; }
@@ -166,6 +210,7 @@ private:
             if (y == s.x || s.seen[size_t(y)] == s.mark)
                 continue;
             s.seen[size_t(y)] = s.mark;
+            ++s.compared;
             const int code = titlePairCode(t_, s.x, y);
             if (code != 0 && (s.best == 0 || code < s.best)) {
                 s.best = code;
@@ -213,41 +258,25 @@ int titlePairCode(const TitleWordTable& table, int x, int y) {
     return pairMatchCode(shared, table.totals[size_t(a)], table.totals[size_t(b)]);
 }
 
-bool matchTitleCodes(const TitleWordTable& table, std::vector<int>& codes,
-                     const std::function<bool(int done)>& keepGoing) {
-    const int n = table.titleCount();
-    codes.assign(size_t(n), 0);
-    if (n < 2)
-        return keepGoing(n);
-    const Matcher matcher(table);
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, n / 256));
-    const int chunk = std::clamp(n / (threads * 64), 1, 256);
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
-    std::atomic<bool> stop{false};
+namespace {
+
+// Runs `work(part)` on one thread per core while the calling thread reports `done()` to `keepGoing`
+// about every 50 ms; `stop` is set when keepGoing says no.
+template <typename Work, typename Done>
+void runOnAllCores(int threads, Work&& work, Done&& done, std::atomic<bool>& stop,
+                   const std::function<bool(int)>& keepGoing) {
     std::mutex mutex;
     std::condition_variable finished;
     int running = threads;
-    auto work = [&] {
-        std::vector<std::uint32_t> seen(size_t(n), 0);
-        std::uint32_t mark = 0;
-        while (!stop.load(std::memory_order_relaxed)) {
-            const int from = next.fetch_add(chunk);
-            if (from >= n)
-                break;
-            const int to = std::min(n, from + chunk);
-            for (int x = from; x < to; ++x)
-                codes[size_t(x)] = matcher.bestCode(x, seen, mark);
-            done.fetch_add(to - from, std::memory_order_relaxed);
-        }
-        std::lock_guard lock(mutex);
-        --running;
-        finished.notify_all();
-    };
     std::vector<std::thread> workers;
     workers.reserve(size_t(threads));
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back(work);
+        workers.emplace_back([&, t] {
+            work(t);
+            std::lock_guard lock(mutex);
+            --running;
+            finished.notify_all();
+        });
     {
         std::unique_lock lock(mutex);
         while (running > 0) {
@@ -255,13 +284,103 @@ bool matchTitleCodes(const TitleWordTable& table, std::vector<int>& codes,
             if (running == 0)
                 break;
             lock.unlock();
-            if (!keepGoing(done.load()))
+            if (!keepGoing(done()))
                 stop.store(true);
             lock.lock();
         }
     }
     for (std::thread& w : workers)
         w.join();
+}
+
+} // namespace
+
+bool matchTitleCodes(const TitleWordTable& table, std::vector<int>& codes,
+                     const std::function<bool(int done)>& keepGoing, qint64 searchBudget) {
+    const int n = table.titleCount();
+    codes.assign(size_t(n), 0);
+    if (n < 2)
+        return keepGoing(n);
+    const Matcher matcher(table);
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, n / 256));
+    const int chunk = std::clamp(n / (threads * 64), 1, 256);
+    std::atomic<bool> stop{false};
+
+    // The searches, as long as they compare fewer pairs than counting every pair through the word
+    // lists would step through (a comparison costs about ten steps): a sample of titles tells first,
+    // and a run that compares more than a share of those steps after all turns to the counting.
+    const qint64 everyPairSteps = matcher.everyPairSteps();
+    bool search = true;
+    if (searchBudget < 0) {
+        const int samples = std::min(n, 256);
+        std::vector<std::uint32_t> seen(size_t(n), 0);
+        std::uint32_t mark = 0;
+        qint64 sampled = 0;
+        for (int k = 0; k < samples; ++k)
+            matcher.bestCode(int(qint64(k) * n / samples), seen, mark, sampled);
+        search = sampled * 10 / samples * n < everyPairSteps;
+    }
+    const qint64 budget = searchBudget >= 0 ? searchBudget : everyPairSteps / 8 + qint64(n) * 64;
+    std::atomic<qint64> compared{0};
+    std::atomic<bool> overBudget{!search};
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    runOnAllCores(
+        threads,
+        [&](int) {
+            std::vector<std::uint32_t> seen(size_t(n), 0);
+            std::uint32_t mark = 0;
+            while (!stop.load(std::memory_order_relaxed) && !overBudget.load(std::memory_order_relaxed)) {
+                const int from = next.fetch_add(chunk);
+                if (from >= n)
+                    break;
+                const int to = std::min(n, from + chunk);
+                qint64 steps = 0;
+                for (int x = from; x < to; ++x)
+                    codes[size_t(x)] = matcher.bestCode(x, seen, mark, steps);
+                done.fetch_add(to - from, std::memory_order_relaxed);
+                if (compared.fetch_add(steps, std::memory_order_relaxed) + steps >= budget && next.load() < n)
+                    overBudget.store(true);
+            }
+        },
+        [&] { return done.load(); }, stop, keepGoing);
+    if (stop.load())
+        return false;
+    if (!overBudget.load())
+        return true;
+
+    // Counting every pair through the word lists, each thread keeping its own strongest codes.
+    std::vector<std::vector<std::uint8_t>> best(size_t(threads), std::vector<std::uint8_t>(size_t(n), 0));
+    next.store(0);
+    std::atomic<qint64> pairsDone{0};
+    const qint64 totalPairs = qint64(n) * (n - 1) / 2;
+    const int pairChunk = std::clamp(n / (threads * 64), 1, 64);
+    runOnAllCores(
+        threads,
+        [&](int part) {
+            std::vector<int> shared(size_t(n), 0);
+            std::vector<int> touched;
+            while (!stop.load(std::memory_order_relaxed)) {
+                const int from = next.fetch_add(pairChunk);
+                if (from >= n)
+                    break;
+                const int to = std::min(n, from + pairChunk);
+                qint64 pairs = 0;
+                for (int i = from; i < to; ++i) {
+                    pairs += n - 1 - i; // early titles have more later partners: the gauge moves evenly
+                    matcher.countPairsFrom(i, shared, touched, best[size_t(part)]);
+                }
+                pairsDone.fetch_add(pairs, std::memory_order_relaxed);
+            }
+        },
+        [&] { return int(pairsDone.load() * n / std::max<qint64>(1, totalPairs)); }, stop, keepGoing);
+    for (int i = 0; i < n; ++i) {
+        int code = 0;
+        for (const auto& codesOfPart : best)
+            if (codesOfPart[size_t(i)] != 0 && (code == 0 || codesOfPart[size_t(i)] < code))
+                code = codesOfPart[size_t(i)];
+        codes[size_t(i)] = code;
+    }
     return !stop.load();
 }
 

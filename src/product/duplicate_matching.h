@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 #include <vector>
 
@@ -26,10 +28,13 @@ int titlePairCode(const TitleWordTable& table, int x, int y);
 // looking at every pair: each title looks for its partners code by code, strongest first, and stops at
 // the first code it finds. A pair's code needs the earlier title to keep all but at most four of its
 // words, so the earlier title shares at least one of its rarest words with the later one (prefix
-// filtering); only titles holding those words are compared. Runs on worker threads while the calling
-// thread calls `keepGoing` with the number of titles done about every 50 ms; when it returns false the
-// run stops (unfinished titles keep code 0) and this returns false.
+// filtering); only titles holding those words are compared. When frequent words fill the titles'
+// rarest words, the searches would compare more pairs than counting shared words through the lists of
+// every word costs: past `searchBudget` comparisons (-1: a share of that count's steps) the run counts
+// every pair that way instead. Runs on worker threads while the calling thread calls `keepGoing` with
+// the number of titles done about every 50 ms; when it returns false the run stops (unfinished titles
+// keep code 0) and this returns false.
 bool matchTitleCodes(const TitleWordTable& table, std::vector<int>& codes,
-                     const std::function<bool(int done)>& keepGoing);
+                     const std::function<bool(int done)>& keepGoing, qint64 searchBudget = -1);
 
 } // namespace gridora::product

@@ -4,6 +4,7 @@
 #include "app/progress.h"
 #include "app/undo.h"
 #include "app/workspace.h"
+#include "product/duplicate_matching.h"
 #include "product/title_words.h"
 #include "scripted_notifier.h"
 #include "workspace_fixture.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace gridora;
 using namespace gridora::product;
@@ -282,6 +284,47 @@ TEST(DuplicateFinder, MatchingOnAllCoresAgreesWithComparingEveryPair) {
         app::NullProgress progress;
         EXPECT_TRUE(finder.ColorizeListBox1(progress));
         EXPECT_EQ(codes(finder), everyPairCodes(finder)) << c.titles.first().toStdString();
+    }
+}
+
+// Both ways of matching (the searches, and counting every pair when the searches would cost more) give
+// the codes of comparing every pair, over word tables of few frequent words and of many rare ones.
+TEST(DuplicateFinder, SearchesAndCountingEveryPairGiveTheSameCodes) {
+    QRandomGenerator random(46);
+    for (const int vocabulary : {6, 40, 2000}) {
+        TitleWordTable table;
+        table.vocabulary = vocabulary;
+        for (int i = 0; i < 1200; ++i) {
+            std::map<int, int> words;
+            const int count = int(random.bounded(0, 10));
+            for (int w = 0; w < count; ++w) // skewed: low ids are frequent
+                ++words[int(random.bounded(vocabulary) * random.generateDouble())];
+            int total = 0;
+            for (const auto& [id, n] : words) {
+                table.ids.push_back(id);
+                table.counts.push_back(n);
+                total += n;
+            }
+            table.start.push_back(int(table.ids.size()));
+            table.totals.push_back(total);
+            table.skip.push_back(char(random.bounded(50) == 0));
+        }
+        std::vector<int> expected(table.totals.size(), 0);
+        for (int i = 0; i < table.titleCount(); ++i)
+            for (int j = i + 1; j < table.titleCount(); ++j) {
+                if (table.skip[size_t(i)] || table.skip[size_t(j)])
+                    continue;
+                const int code = titlePairCode(table, i, j);
+                for (const int k : {i, j})
+                    if (code != 0 && (expected[size_t(k)] == 0 || expected[size_t(k)] > code))
+                        expected[size_t(k)] = code;
+            }
+        for (const qint64 budget : {qint64(-1), qint64(0), qint64(1000000000)}) {
+            std::vector<int> codes;
+            EXPECT_TRUE(matchTitleCodes(
+                table, codes, [](int) { return true; }, budget));
+            EXPECT_EQ(codes, expected) << vocabulary << " " << budget;
+        }
     }
 }
 
