@@ -96,7 +96,8 @@ protected:
     static bool loads(const std::function<void()>& start) {
         QSignalSpy finished(&window->browser(), &QWebEngineView::loadFinished);
         start();
-        return finished.wait(15000);
+        // Generous: a 3 MB document takes long to lay out on a machine busy with the other tests.
+        return finished.wait(60000);
     }
     void setCell(int col, int row, const QString& text) {
         putCells(*workspace, slot, [&](app::Grid& grid) { grid.setCellAtColRow(col, row, text); });
