@@ -5,6 +5,7 @@
 
 #include "app/progress.h"
 #include "files/csv_action_script.h"
+#include "text/string_core.h"
 
 using namespace gridora::files;
 
@@ -51,8 +52,9 @@ int fuzzActionScript(const uint8_t* data, size_t size) {
     const CsvTable start = tableOf(in.rest());
 
     const QStringList actions = prepareActionList(script);
+    // Lines lose the blanks the program trims (not every Unicode space: a vertical tab stays).
     for (const QString& action : actions)
-        FUZZ_CHECK(!action.isEmpty() && action == action.trimmed());
+        FUZZ_CHECK(!action.isEmpty() && action == gridora::text::ClearStringTails(action));
 
     CsvTable first;
     FUZZ_CHECK(runScript(start, actions, filter, first));
