@@ -1,6 +1,7 @@
 #include "web/cell_thumbnails.h"
 
 #include "loopback_http_server.h"
+#include "png_bytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,16 +13,6 @@ using namespace gridora;
 using namespace gridora::web;
 
 namespace {
-
-QByteArray pngBytes(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QStringList cellsOf(const std::vector<ThumbnailRequest>& requests) {
     QStringList out;

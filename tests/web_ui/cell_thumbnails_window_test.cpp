@@ -7,6 +7,7 @@
 #include "app/ui/tool_launchers.h"
 #include "app/workspace.h"
 #include "loopback_http_server.h"
+#include "png_bytes.h"
 #include "scripted_notifier.h"
 
 #include <QAction>
@@ -25,18 +26,6 @@ using namespace gridora;
 using gridora::app::ui::MainWindow;
 using namespace gridora::web;
 using namespace gridora::web::ui;
-
-namespace {
-QByteArray pngBytes(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::yellow);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-} // namespace
 
 TEST(CellThumbnailsWindow, ARunDrawsThumbnailsInTheirCellsListsSmallImagesAndSwitchesOff) {
     LoopbackHttpServer server;

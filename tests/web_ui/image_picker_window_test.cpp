@@ -7,6 +7,7 @@
 #include "app/ui/tool_launchers.h"
 #include "app/workspace.h"
 #include "loopback_http_server.h"
+#include "png_bytes.h"
 #include "project/program_session.h"
 #include "project/settings_registry.h"
 #include "scripted_notifier.h"
@@ -34,16 +35,6 @@ LoopbackHttpServer::Reply fileReply(QByteArray body, const QByteArray& type) {
     reply.body = std::move(body);
     reply.headers = {qMakePair(QByteArray("Content-Type"), type)};
     return reply;
-}
-
-QByteArray pngBytes(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 QByteArray searchPage() {
