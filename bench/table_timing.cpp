@@ -49,11 +49,21 @@ double seconds(const QElapsedTimer& timer) {
 
 // Processor time the process has used so far (user and system, every thread), in seconds: on a machine
 // that others share, it tells what an operation costs where its wall time cannot.
+double toSeconds(const timeval& t) {
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
+
 double processorSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
+// The processor time spent in the system on the process's behalf (page faults, mapping memory).
+double systemSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return toSeconds(usage.ru_stime);
 }
 
 // Sets the process's peak resident size (VmHWM) back to its present size.
@@ -132,18 +142,40 @@ int main(int argc, char** argv) {
     } else if (mode == QLatin1String("rules")) {
         tools::RuleSet set;
         set.rules = args.size() > 3 ? args.at(3) : bench::twentyRuleText();
-        set.listText = QStringLiteral("3,12");
+        // GRIDORA_RULES_COLUMNS: other columns than title and description, to see what each one costs.
+        const QByteArray columns = qgetenv("GRIDORA_RULES_COLUMNS");
+        set.listText = columns.isEmpty() ? QStringLiteral("3,12") : QString::fromLatin1(columns);
         set.startValue = 2;
         const int lastRow = app::GETLastRow(grid);
+        const double residentBefore = bench::procStatusBytes("VmRSS");
         const double processorBefore = processorSeconds();
+        const double systemBefore = systemSeconds();
         timer.restart();
         const tools::RuleSetOutcome outcome = tools::runRuleSet(workspace, slot, set, progress);
         const double runSeconds = seconds(timer);
         const double runProcessor = processorSeconds() - processorBefore;
+        const double runSystem = systemSeconds() - systemBefore;
         const double cells = 2.0 * (lastRow - 1);
         std::printf(", \"rules_s\": %.3f, \"cells\": %.0f, \"cells_per_s\": %.0f, \"rules_cpu_s\": %.3f, "
-                    "\"changed\": %d",
-                    runSeconds, cells, cells / runSeconds, runProcessor, outcome.changedCells);
+                    "\"rules_system_s\": %.3f, \"changed\": %d, \"resident_growth_MB\": %.0f",
+                    runSeconds, cells, cells / runSeconds, runProcessor, runSystem, outcome.changedCells,
+                    (bench::procStatusBytes("VmRSS") - residentBefore) / 1e6);
+        // GRIDORA_RULES_REPEAT=N: the run undone and made again N more times; the rows the undo lets go are
+        // memory the next run fills without the system's first-touch cost, so the fastest of these shows
+        // the work itself, steadier than one run on a machine shared with others.
+        if (const int repeats = qEnvironmentVariableIntValue("GRIDORA_RULES_REPEAT"); repeats > 0) {
+            double fastest = 1e300;
+            std::printf(", \"repeated_rules_s\": [");
+            for (int k = 0; k < repeats; ++k) {
+                workspace.restoreSnapshot(slot);
+                timer.restart();
+                tools::runRuleSet(workspace, slot, set, progress);
+                const double again = seconds(timer);
+                fastest = std::min(fastest, again);
+                std::printf("%s%.3f", k ? ", " : "", again);
+            }
+            std::printf("], \"repeated_fastest_s\": %.3f", fastest);
+        }
         // GRIDORA_RULES_OUT: the table after the run, saved there, to compare the cells of two builds.
         if (const QByteArray out = qgetenv("GRIDORA_RULES_OUT");
             !out.isEmpty() && save(QString::fromLocal8Bit(out)) < 0)

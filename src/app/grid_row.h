@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace gridora::app {
@@ -57,6 +58,20 @@ public:
             out[i] = QByteArrayView(data + begin, end - begin);
             begin = end;
         }
+    }
+
+    // Hints to the processor to bring the row's start (its cell count and offsets) into the cache, for a
+    // walk down a column that will read it soon: the rows of a large table lie far apart in memory.
+    void prefetch() const { __builtin_prefetch(buffer_.constData()); }
+    // The same for one cell's bytes (their first kilobyte); reads the offsets, so best called once
+    // prefetch() has had time to bring them in.
+    void prefetchCell(int index) const {
+        if (index < 0 || index >= length())
+            return;
+        const QByteArrayView cell = cellUtf8(index);
+        constexpr qsizetype kLine = 64, kMost = 1024;
+        for (qsizetype at = 0; at < std::min(cell.size(), kMost); at += kLine)
+            __builtin_prefetch(cell.data() + at);
     }
 
     qsizetype byteSize() const { return buffer_.size(); }

@@ -10,6 +10,7 @@
 #include "rules/rule_engine_state.h"
 #include "rules/rule_plan.h"
 #include "rules/rules_log.h"
+#include "rules/unit_signature.h"
 #include "text/byte_scan.h"
 #include "text/exception_text.h"
 #include "text/required_text.h"
@@ -101,10 +102,18 @@ struct CellCheck {
     std::vector<Run> runs;
 };
 
+// What a run needs to pass over the lines that cannot change its text (see UnitSignature): kept only
+// when every line is a plain replace rule, whose effect on a text lacking its required text is none.
+struct LineSkip {
+    UnitSignature::Needs needs[2]; // [ignorecase]; a line in line mode needs nothing (it may rejoin lines)
+    UnitSignature::Bits mayAdd{};  // the buckets of the units the line may bring into the text
+};
+
 struct PreparedRules::Data {
     std::vector<PreparedLine> lines;
     bool clearSpaces = false;
     CellCheck cellCheck;
+    std::vector<LineSkip> lineSkips; // one per line, or none
     // The engine that prepared the lines. Held weakly: the engine's own cache of prepared rule texts
     // holds rule sets, which must not keep their engine alive.
     std::weak_ptr<RuleEngine::State> engine;
@@ -146,6 +155,10 @@ public:
         // changed, since most lines leave it alone.
         QString before = state_.text;
         qsizetype work = 0;
+        // A step log shows every line at work, so lines are passed over only without one.
+        const bool skipLines = !log && !data_.lineSkips.empty();
+        if (skipLines)
+            signature_.take(state_.text);
         for (int i = 0; i < count && !state_.stopped;) {
             const PreparedLine& line = data_.lines[size_t(i)];
             work += state_.text.size() + 1;
@@ -160,6 +173,10 @@ public:
                 log->append(QStringList{line.raw, state_.text, QString()});
             if (!before.isSharedWith(state_.text))
                 before = state_.text;
+            if (skipLines && !signature_.mayHold(data_.lineSkips[size_t(i)].needs[ignorecase_])) {
+                ++i;
+                continue;
+            }
             int next = i + 1;
             try {
                 if (line.plainRule && !state_.iSaveAndExitMode && !state_.OneRuleMode)
@@ -184,6 +201,8 @@ public:
             }
             if (log)
                 log->last()[2] = state_.text;
+            if (skipLines && !state_.text.isSharedWith(before))
+                signature_.add(data_.lineSkips[size_t(i)].mayAdd);
             i = next;
         }
         if (data_.clearSpaces)
@@ -349,6 +368,7 @@ private:
     const bool ignorecase_;
     RuleRunControl* const control_;
     CallState state_;
+    UnitSignature signature_;
 };
 
 void collectBlock(std::vector<PreparedLine>& lines, size_t header, QStringView closing) {
@@ -409,6 +429,29 @@ CellCheck judgeLines(const PreparedRules::Data& data) {
     }
     check.judges = true;
     return check;
+}
+
+// The lines' needs and additions when every line is a plain replace rule; none otherwise (a line with a
+// flow marker, a block, a dynamic part or an operator other than replacing may act whatever the text holds,
+// or read what a passed-over line would have left in the run's memory).
+std::vector<LineSkip> lineSkipsOf(const PreparedRules::Data& data) {
+    std::vector<LineSkip> skips;
+    for (const PreparedLine& line : data.lines) {
+        if (!line.plainRule || line.block != Block::None || line.dynamic)
+            return {};
+        const ReplaceRule& rule = *line.form.plan.rule;
+        LineSkip skip;
+        if (!line.form.mods.lineMode)
+            for (const bool ignorecase : {false, true})
+                skip.needs[ignorecase] =
+                    UnitSignature::needsOf(rule.requiredText(ignorecase && !line.form.mods.caseSensitive));
+        QString mayAdd = rule.unitsItMayAdd();
+        if (line.form.mods.lineMode)
+            mayAdd += u"\r\n";
+        skip.mayAdd = UnitSignature::bucketsOf(mayAdd);
+        skips.push_back(std::move(skip));
+    }
+    return skips;
 }
 
 // Whether a rule working line by line gives the text back as it was when it changes no line: the lines
@@ -492,6 +535,7 @@ PreparedRules PreparedRules::prepare(const RuleEngine& engine, const QString& ru
         ++i;
     }
     data->cellCheck = judgeLines(*data);
+    data->lineSkips = lineSkipsOf(*data);
     return PreparedRules(std::move(data));
 }
 

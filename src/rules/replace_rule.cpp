@@ -144,6 +144,13 @@ std::optional<ReplaceRule::RequiredRun> ReplaceRule::requiredRun() const {
     return required;
 }
 
+QString ReplaceRule::unitsItMayAdd() const {
+    QString units = replace_;
+    if (matcher_ == Matcher::Boundary)
+        units += kSkipValueSeparator.toString() + QStringLiteral("\r\n");
+    return units;
+}
+
 namespace {
 
 // Whether splitting `text` into lines and joining them with CR LF gives `text` again: every break is a

@@ -39,6 +39,10 @@ public:
     };
     std::optional<RequiredRun> requiredRun() const;
 
+    // Every unit the rule may bring into a text that the text did not hold (its replacement's, and the
+    // separators a boundary rule's value list may leave); line mode adds the CR LF it joins lines with.
+    QString unitsItMayAdd() const;
+
 private:
     enum class Scope { None, InTag, OutsideTags, Segment };
     enum class Matcher { Regex, Boundary, WholeText, TextStart, TextEnd, Text, NilText, Plain };

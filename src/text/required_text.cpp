@@ -257,6 +257,18 @@ bool RequiredText::matchesUnitsAt(const char16_t* t, qsizetype start) const {
     return true;
 }
 
+std::vector<QVarLengthArray<char16_t, 4>> RequiredText::characterForms() const {
+    std::vector<QVarLengthArray<char16_t, 4>> forms;
+    forms.reserve(classes_.size());
+    for (const Class& cls : classes_) {
+        QVarLengthArray<char16_t, 4> units;
+        for (int k = 0; k < cls.count; ++k)
+            units.append(variants_[size_t(cls.first + k)].unit);
+        forms.push_back(units);
+    }
+    return forms;
+}
+
 bool RequiredText::mayContain(QStringView text) const {
     if (classes_.empty())
         return true;

@@ -53,6 +53,8 @@ public:
     bool mayContain(QStringView text) const;
     // `utf8` as table cells are stored: lossless UTF-8, no overlong forms.
     bool mayContain(QByteArrayView utf8) const;
+    // For each character looked for, the UTF-16 units that may stand for it in a text holding it.
+    std::vector<QVarLengthArray<char16_t, 4>> characterForms() const;
 
 private:
     friend class RequiredTextSet;

@@ -37,8 +37,8 @@ struct PackShuffles {
 // Encodes eight units at a time while they all stand below U+0800 (Latin and Cyrillic text with its
 // spaces, digits and markup), from s[i] on; returns the new end of the output and moves `i` past what it
 // encoded. The output must have room for 16 bytes past each step, which three bytes per unit leave.
-__attribute__((target("ssse3"))) unsigned char* encodeBelow0800(const char16_t* s, qsizetype& i, qsizetype n,
-                                                                unsigned char* d) {
+__attribute__((target("ssse3,popcnt"))) unsigned char* encodeBelow0800(const char16_t* s, qsizetype& i,
+                                                                       qsizetype n, unsigned char* d) {
     static const PackShuffles shuffles;
     const __m128i zero = _mm_setzero_si128();
     while (i + 8 <= n) {
@@ -68,7 +68,7 @@ __attribute__((target("ssse3"))) unsigned char* encodeBelow0800(const char16_t* 
 }
 
 bool hasByteShuffle() {
-    static const bool has = __builtin_cpu_supports("ssse3");
+    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
     return has;
 }
 #endif

@@ -414,6 +414,7 @@ private:
                     goOn = false;
                     break;
                 }
+                prefetchAhead(line, row);
                 const app::GridRow& cells = grid_.row(row);
                 if (leavesAlone(cells, line.fixed))
                     continue;
@@ -438,6 +439,17 @@ private:
         }
         writeColumn(line.fixed);
         return goOn;
+    }
+
+    // A walk down a column waits on memory for every row, which lies apart from the one before: the rows a
+    // little further down are asked for ahead, their starts first and their cells once the starts are in.
+    void prefetchAhead(const VisitLine& line, int row) const {
+        constexpr int kRowsAhead = 16;
+        constexpr int kCellsAhead = 8;
+        if (row + kRowsAhead <= line.last)
+            grid_.row(row + kRowsAhead).prefetch();
+        if (row + kCellsAhead <= line.last)
+            grid_.row(row + kCellsAhead).prefetchCell(line.fixed - 1);
     }
 
     // The same visit with the rules run on several threads: workers compute the new texts of a round of

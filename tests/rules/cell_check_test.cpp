@@ -1,4 +1,5 @@
-// PreparedRules::mayChange: a cell it lets go untouched is one a run really leaves as it is.
+// PreparedRules::mayChange: a cell it lets go untouched is one a run really leaves as it is. And the lines
+// a run passes over because the text lacks what they need: passing them over changes no result.
 #include "rules/prepared_rules.h"
 #include "text/utf8_lossless.h"
 
@@ -269,5 +270,45 @@ TEST(RuleSetCellCheck, LineModeRewritesLineBreaks) {
         EXPECT_EQ(rules.mayChange(c.cell, true), c.mayChange);
         const QString text = QString::fromUtf8(c.cell);
         EXPECT_EQ(rules.run(text, true) != text, c.mayChange);
+    }
+}
+
+// A run passes over the lines whose needed text cannot be in the text as the earlier lines left it; a
+// run with a step log runs every line. Both give every cell the same result, also where an earlier line
+// brings in what a later one needs (its replacement, a line break of a rejoined text, the letters a
+// deletion puts side by side) and in both letter-case modes.
+TEST(RuleSetLineSkip, PassingLinesOverChangesNoResult) {
+    QStringList cells = productCells();
+    cells += QStringList{u"abc"_qs,
+                         u"aXc"_qs,
+                         u"xyz"_qs,
+                         u"ab\nc"_qs,
+                         u"\u212Aelvin \u017Filver"_qs,
+                         u"[COPY:1|3]Pro[/COPY] белый"_qs};
+    QStringList sets;
+    for (const char* line : bench::kTwentyRules)
+        sets.append(QString::fromUtf8(line));
+    sets += QStringList{
+        bench::twentyRuleText(),
+        u"a|xyz\r\nxyz|Q"_qs, // the replacement brings in the next line's text
+        u"X|\r\nac|Z"_qs,     // a deletion puts "a" and "c" side by side
+        u"b|\r\n[CASE]AC|Z\r\nac|z"_qs,
+        u"[LINEMODE]q|w\r\n\r\n|<br>"_qs, // a rejoined text gets CR LF
+        u"<li>Гарантия: {skip}</li>|[{skip}]\r\n[PSVALUESEP]|#"_qs,
+        u"Pro|белый\r\nбелый|Pro\r\n[CASE]PRO|x"_qs,
+        u"re:(?i)k|K\r\nre:(?i)s|S\r\nKS|ok"_qs, // caseless forms outside plain letter case
+        u"черный|ЧЁРНЫЙ\r\nчёрный|тёмный\r\n[CASE]ЧЁРНЫЙ|черный"_qs,
+        u"{textstart}Рюкзак|Сумка\r\nСумка{textend}|Сумка!\r\nre:\\bСумка!|bag"_qs,
+        u"[ONCE]a|b\r\n[ONCE]b|a\r\nab|ba"_qs,
+    };
+    for (const QString& set : sets) {
+        const rules::PreparedRules rules = rules::PreparedRules::prepare(set);
+        for (const QString& cell : cells)
+            for (const bool ignorecase : {true, false}) {
+                rules::StepLog log;
+                ASSERT_EQ(rules.run(cell, ignorecase), rules.run(cell, ignorecase, &log))
+                    << "rules: " << set.toStdString() << "\ncell: " << cell.toStdString()
+                    << "\nignorecase: " << ignorecase;
+            }
     }
 }
