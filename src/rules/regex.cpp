@@ -232,8 +232,11 @@ int runPattern(const pcre2_code_16* code, bool jit, QStringView subject, size_t 
 // One search from `offset`, as runPattern() does it, first asking the cheaper questions a pattern
 // allows (its required text, where its start run may begin).
 int matchAt(const CompiledPattern& p, QStringView subject, size_t offset, pcre2_match_data_16* md) {
-    // Only the first search in a subject asks, so that a replacement's later searches cost nothing more.
-    if (offset == 0 && subject.size() >= p.requiredFrom && !p.required.mayContain(subject))
+    // The required text is part of every match (never of a lookaround), and a search from `offset` only
+    // tries matches that begin there or later: the rest of the subject must hold it. A replacement's later
+    // searches ask too, so the tail after its last match costs one scan, not a try at every candidate.
+    const QStringView rest = subject.mid(qsizetype(offset));
+    if (rest.size() >= p.requiredFrom && !p.required.mayContain(rest))
         return PCRE2_ERROR_NOMATCH;
     if (p.anchored) {
         // The leftmost match begins at the first place where it matches among the places the start run

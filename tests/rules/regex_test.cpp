@@ -223,6 +223,7 @@ TEST(Regex, TextsWithoutTheRequiredTextGetTheEngineAnswer) {
         QStringLiteral("(?i)Ёж"),
         QStringLiteral("(?im)abc"),
         QStringLiteral("SIZE"),
+        QStringLiteral("xa\\Kbc"),
     };
     const QStringList subjects{
         QString(),
@@ -254,6 +255,10 @@ TEST(Regex, TextsWithoutTheRequiredTextGetTheEngineAnswer) {
         QStringLiteral("STRASSE straẞe"),
         QStringLiteral("XIAOMI Xiaomi xiaom"),
         QStringLiteral("ёЖ ЁЖ"),
+        // Several matches, and candidates after the last one (a replacement's later searches).
+        QStringLiteral("12 мес. 7347 г 3 мес. 5 мес 6"),
+        QStringLiteral("ABC abd ABCD abc xabc xabd"),
+        QStringLiteral("ABCABCabcxabcxabc1 мес.2 мес."),
     };
     for (int options : {int(Regex::NoOptions), int(Regex::CaseInsensitive)}) {
         for (const QString& pattern : patterns) {
