@@ -105,8 +105,11 @@ struct CellCheck {
 // What a run needs to pass over the lines that cannot change its text (see UnitSignature): kept only
 // when every line is a plain replace rule, whose effect on a text lacking its required text is none.
 struct LineSkip {
-    UnitSignature::Needs needs[2]; // [ignorecase]; a line in line mode needs nothing (it may rejoin lines)
+    UnitSignature::Needs needs[2]; // [ignorecase]
     UnitSignature::Bits mayAdd{};  // the buckets of the units the line may bring into the text
+    // A line in line mode rejoins the lines of a text with line breaks whatever they hold: it works as a
+    // line of its own (and needs its text) only on a text without one.
+    bool lineMode = false;
 };
 
 struct PreparedRules::Data {
@@ -173,15 +176,23 @@ public:
                 log->append(QStringList{line.raw, state_.text, QString()});
             if (!before.isSharedWith(state_.text))
                 before = state_.text;
-            if (skipLines && !signature_.mayHold(data_.lineSkips[size_t(i)].needs[ignorecase_])) {
-                ++i;
-                continue;
+            // Without a line break in the text, a line in line mode works on the text as one line.
+            const bool oneLine =
+                skipLines && !signature_.mayHoldUnit(u'\r') && !signature_.mayHoldUnit(u'\n');
+            if (skipLines) {
+                const LineSkip& skip = data_.lineSkips[size_t(i)];
+                if ((!skip.lineMode || oneLine) && !signature_.mayHold(skip.needs[ignorecase_])) {
+                    ++i;
+                    continue;
+                }
             }
             int next = i + 1;
             try {
-                if (line.plainRule && !state_.iSaveAndExitMode && !state_.OneRuleMode)
-                    applyRule(*line.form.plan.rule, flagsOf(line.form.mods));
-                else
+                if (line.plainRule && !state_.iSaveAndExitMode && !state_.OneRuleMode) {
+                    LineFlags flags = flagsOf(line.form.mods);
+                    flags.lineMode = flags.lineMode && !oneLine;
+                    applyRule(*line.form.plan.rule, flags);
+                } else
                     next = runLine(i, line);
             } catch (const std::bad_alloc&) {
                 throw;
@@ -441,10 +452,10 @@ std::vector<LineSkip> lineSkipsOf(const PreparedRules::Data& data) {
             return {};
         const ReplaceRule& rule = *line.form.plan.rule;
         LineSkip skip;
-        if (!line.form.mods.lineMode)
-            for (const bool ignorecase : {false, true})
-                skip.needs[ignorecase] =
-                    UnitSignature::needsOf(rule.requiredText(ignorecase && !line.form.mods.caseSensitive));
+        skip.lineMode = line.form.mods.lineMode;
+        for (const bool ignorecase : {false, true})
+            skip.needs[ignorecase] =
+                UnitSignature::needsOf(rule.requiredText(ignorecase && !line.form.mods.caseSensitive));
         QString mayAdd = rule.unitsItMayAdd();
         if (line.form.mods.lineMode)
             mayAdd += u"\r\n";

@@ -1,5 +1,7 @@
 #include "rules/rule_strings.h"
 
+#include "text/string_core.h"
+
 #include <QChar>
 
 namespace gridora::rules::detail {
@@ -10,7 +12,7 @@ bool equalUnits(QStringView a, QStringView b, bool ignoreCase) {
     if (!ignoreCase)
         return a == b;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (QChar::toLower(a[i].unicode()) != QChar::toLower(b[i].unicode()))
+        if (text::lowerUnit(a[i].unicode()) != text::lowerUnit(b[i].unicode()))
             return false;
     return true;
 }

@@ -44,6 +44,11 @@ public:
     };
     static Needs needsOf(const text::RequiredText& required);
 
+    bool mayHoldUnit(char16_t u) const {
+        const unsigned b = bucket(u);
+        return (bits_[b >> 6] >> (b & 63) & 1) != 0;
+    }
+
     bool mayHold(const Needs& needs) const {
         std::uint64_t missing = 0;
         for (int w = 0; w < 4; ++w)

@@ -294,6 +294,7 @@ TEST(RuleSetLineSkip, PassingLinesOverChangesNoResult) {
         u"X|\r\nac|Z"_qs,     // a deletion puts "a" and "c" side by side
         u"b|\r\n[CASE]AC|Z\r\nac|z"_qs,
         u"[LINEMODE]q|w\r\n\r\n|<br>"_qs, // a rejoined text gets CR LF
+        u"[LINEMODE]Pro|a{br}b\r\n[LINEMODE]{textstart}<ul>|<ol>\r\n[LINEMODE]b|c"_qs,
         u"<li>Гарантия: {skip}</li>|[{skip}]\r\n[PSVALUESEP]|#"_qs,
         u"Pro|белый\r\nбелый|Pro\r\n[CASE]PRO|x"_qs,
         u"re:(?i)k|K\r\nre:(?i)s|S\r\nKS|ok"_qs, // caseless forms outside plain letter case
