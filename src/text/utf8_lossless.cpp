@@ -71,6 +71,80 @@ bool hasByteShuffle() {
     static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
     return has;
 }
+
+// For every set of continuation bytes among eight (bit k: byte k is 10xxxxxx), the byte shuffles that
+// put each character's first byte, and its second byte if it has one, into the low byte of its 16-bit
+// lane; unused lanes and missing second bytes read as zero.
+struct UnpackShuffles {
+    alignas(16) unsigned char first[256][16];
+    alignas(16) unsigned char second[256][16];
+    UnpackShuffles() {
+        for (int mask = 0; mask < 256; ++mask) {
+            std::memset(first[mask], 0x80, 16);
+            std::memset(second[mask], 0x80, 16);
+            int lane = 0;
+            for (int k = 0; k < 8; ++k) {
+                if (mask & (1 << k))
+                    continue;
+                first[mask][2 * lane] = static_cast<unsigned char>(k);
+                if (k + 1 < 8 && (mask & (1 << (k + 1))))
+                    second[mask][2 * lane] = static_cast<unsigned char>(k + 1);
+                ++lane;
+            }
+        }
+    }
+};
+
+// Decodes eight bytes at a time while they hold only ASCII and two-byte characters (Latin and Cyrillic
+// text with its markup), from s[i] on, into d; returns the new end of the output and moves `i` past what
+// it decoded. Stops before a block with anything else, or with a misplaced continuation byte, for the
+// caller to take one character at a time. Reads sixteen bytes and writes eight units past each step.
+__attribute__((target("ssse3,popcnt"))) char16_t* decodeBelow0800(const unsigned char* s, qsizetype& i,
+                                                                  qsizetype n, char16_t* d) {
+    static const UnpackShuffles shuffles;
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const unsigned high = unsigned(_mm_movemask_epi8(v)) & 0xFF;
+        if (high == 0) {
+            // Eight ASCII bytes.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+            d += 8;
+            i += 8;
+            continue;
+        }
+        const __m128i top3 = _mm_and_si128(v, _mm_set1_epi8(char(0xE0)));
+        const unsigned lead =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(top3, _mm_set1_epi8(char(0xC0))))) & 0xFF;
+        const unsigned cont = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                                  _mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80))))) &
+                              0xFF;
+        // C0 and C1 would be overlong forms of ASCII.
+        const unsigned overlong =
+            unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8(char(0xC0))))) &
+            0xFF;
+        // Every continuation byte follows a lead and every lead but one in the last byte is followed by
+        // one; that one's character is left for the next block, which starts with it.
+        if (((lead | cont) & high) != high || overlong != 0 || ((lead << 1) & 0xFF) != cont)
+            break;
+        const unsigned take = lead & 0x80 ? 7 : 8;
+        const unsigned within = (1u << take) - 1;
+        // The lane made of a lead left over is written but not kept.
+        const unsigned mask = cont;
+        const __m128i first =
+            _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.first[mask])));
+        const __m128i second =
+            _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.second[mask])));
+        const __m128i two = _mm_cmpgt_epi16(second, _mm_setzero_si128());
+        const __m128i joined = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(first, _mm_set1_epi16(0x1F)), 6),
+                                            _mm_and_si128(second, _mm_set1_epi16(0x3F)));
+        const __m128i units = _mm_or_si128(_mm_and_si128(two, joined), _mm_andnot_si128(two, first));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), units);
+        d += take - unsigned(__builtin_popcount(cont & within));
+        i += take;
+    }
+    return d;
+}
 #endif
 
 } // namespace
@@ -171,9 +245,66 @@ QString decodeWithSurrogates(const unsigned char* s, qsizetype n) {
 
 } // namespace
 
+namespace {
+
+// Decodes text whose every character takes one to three bytes in well-formed UTF-8 into `out`, which
+// has room for `size` units. Returns the units written, or -1 at the first byte it does not take (a
+// four-byte character, an encoded surrogate, anything malformed): the full decoders then start over, so
+// every such text decodes as it always has.
+qsizetype decodeCommon(const unsigned char* s, qsizetype n, char16_t* out) {
+    char16_t* d = out;
+    qsizetype i = 0;
+#ifdef GRIDORA_UTF8_SHUFFLE
+    const bool shuffle = hasByteShuffle();
+#endif
+    auto continuation = [&](qsizetype k) { return (s[k] & 0xC0) == 0x80; };
+    while (i < n) {
+#ifdef GRIDORA_UTF8_SHUFFLE
+        if (shuffle) {
+            d = decodeBelow0800(s, i, n, d);
+            if (i >= n)
+                break;
+        }
+#endif
+        const unsigned b = s[i];
+        if (b < 0x80) {
+            *d++ = char16_t(b);
+            ++i;
+        } else if (b >= 0xC2 && b < 0xE0) {
+            if (i + 1 >= n || !continuation(i + 1))
+                return -1;
+            *d++ = char16_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+            i += 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            if (i + 2 >= n || !continuation(i + 1) || !continuation(i + 2))
+                return -1;
+            const unsigned c = ((b & 0x0F) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+            if (c < 0x800 || (c >= 0xD800 && c < 0xE000))
+                return -1;
+            *d++ = char16_t(c);
+            i += 3;
+        } else {
+            return -1;
+        }
+    }
+    return d - out;
+}
+
+} // namespace
+
 QString fromUtf8Lossless(const char* data, qsizetype size) {
     if (size <= 0)
         return QString();
+    {
+        // Room for the units and for the eight the vector step writes past the last one it keeps.
+        QString out(size + 8, Qt::Uninitialized);
+        const qsizetype units = decodeCommon(reinterpret_cast<const unsigned char*>(data), size,
+                                             reinterpret_cast<char16_t*>(out.data()));
+        if (units >= 0) {
+            out.truncate(units);
+            return out;
+        }
+    }
     // Encoded surrogates start with 0xED; without that byte the fast strict decoder is exact, except
     // that it drops a leading byte-order mark, which in a cell is text like any other.
     const bool leadingBom = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;

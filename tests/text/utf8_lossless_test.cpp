@@ -90,3 +90,42 @@ TEST(Utf8Lossless, RandomMixesOfEveryWidth) {
         }
     }
 }
+
+// Random bytes, well-formed or not (truncated and overlong sequences, stray continuation bytes, four-byte
+// characters), in runs long enough for the eight-byte steps, decode as the strict decoder does wherever it
+// applies: with no encoded surrogate (no 0xED byte) and no leading byte-order mark.
+TEST(Utf8Lossless, DecodesAnyBytesAsTheStrictDecoderWhereItApplies) {
+    const char* const pieces[] = {"a",
+                                  " ",
+                                  "<p>",
+                                  "\x7F",
+                                  "\xD0\x96",
+                                  "\xD1\x91",
+                                  "\xD0\xB0\xD0\xB1",
+                                  "\xC2\xA0",
+                                  "\xDF\xBF",
+                                  "\xE2\x80\x94",
+                                  "\xEF\xBF\xBF",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xC0\x80",
+                                  "\xC1\xBF",
+                                  "\xE0\x80\x80",
+                                  "\xE0\xA0\x80",
+                                  "\x80",
+                                  "\xBF",
+                                  "\xD0",
+                                  "\xE2\x80",
+                                  "\xF8",
+                                  "\xFF",
+                                  "0123456789abcdef"};
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 30000; ++trial) {
+        QByteArray bytes;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random() % std::size(pieces)];
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            continue;
+        ASSERT_EQ(fromUtf8Lossless(bytes), QString::fromUtf8(bytes)) << bytes.toHex().toStdString();
+    }
+}
