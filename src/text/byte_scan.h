@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace gridora::text {
 
@@ -39,11 +42,46 @@ inline const uchar* findFirstOf(const uchar* p, const uchar* end, ByteSet4 set) 
     return p;
 }
 
-// The first unit of [p, end) that is one of units[0..N) (N from 1 to 4), or `end`. Eight units are compared
-// at a time where the processor has SSE2; elsewhere one unit at a time.
+#if defined(__x86_64__)
+// findFirstOfUnits() sixteen units at a time, for processors with AVX2: the part of [p, end) that fills
+// whole steps; returns the first unit found there, or where the steps ended.
+template <int N>
+__attribute__((target("avx2"))) const char16_t* findFirstOfUnitsWide(const char16_t* p, const char16_t* end,
+                                                                     const char16_t* units) {
+    __m256i wanted[N];
+    for (int k = 0; k < N; ++k)
+        wanted[k] = _mm256_set1_epi16(short(units[k]));
+    while (end - p >= 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i hit = _mm256_cmpeq_epi16(v, wanted[0]);
+        for (int k = 1; k < N; ++k)
+            hit = _mm256_or_si256(hit, _mm256_cmpeq_epi16(v, wanted[k]));
+        const unsigned mask = unsigned(_mm256_movemask_epi8(hit));
+        if (mask != 0)
+            return p + __builtin_ctz(mask) / 2;
+        p += 16;
+    }
+    return p;
+}
+
+inline bool hasWideUnitSearch() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// The first unit of [p, end) that is one of units[0..N) (N from 1 to 4), or `end`. Sixteen units are
+// compared at a time where the processor has AVX2, eight where it has SSE2; elsewhere one at a time.
 template <int N>
 const char16_t* findFirstOfUnits(const char16_t* p, const char16_t* end, const char16_t* units) {
     static_assert(N >= 1 && N <= 4);
+#if defined(__x86_64__)
+    if (end - p >= 16 && hasWideUnitSearch()) {
+        p = findFirstOfUnitsWide<N>(p, end, units);
+        if (end - p >= 16)
+            return p; // found inside the steps
+    }
+#endif
 #if defined(__SSE2__)
     __m128i wanted[N];
     for (int k = 0; k < N; ++k)

@@ -1,0 +1,50 @@
+#include "text/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace gridora::text;
+
+namespace {
+
+// The first of `units` in [from, end) one unit at a time.
+template <int N>
+qsizetype reference(const std::vector<char16_t>& text, qsizetype from, const char16_t* units) {
+    for (qsizetype i = from; i < qsizetype(text.size()); ++i)
+        if (std::count(units, units + N, text[size_t(i)]))
+            return i;
+    return qsizetype(text.size());
+}
+
+template <int N> void checkEveryPlacement() {
+    const char16_t units[4] = {u'ж', u'Ж', u'<', 0xFFFF};
+    for (qsizetype length = 0; length < 70; ++length)
+        for (qsizetype at = 0; at <= length; ++at)
+            for (qsizetype from : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(17)}) {
+                if (from > length)
+                    continue;
+                // Units that match none of the searched ones, one searched unit at `at` (none at the end),
+                // and a second one further on.
+                std::vector<char16_t> text(size_t(length), u'a');
+                if (at < length)
+                    text[size_t(at)] = units[at % N];
+                if (at + 20 < length)
+                    text[size_t(at + 20)] = units[0];
+                const char16_t* found = findFirstOfUnits<N>(text.data() + from, text.data() + length, units);
+                ASSERT_EQ(found - text.data(), reference<N>(text, from, units))
+                    << N << " units, length " << length << ", at " << at << ", from " << from;
+            }
+}
+
+} // namespace
+
+// Every length around the eight- and sixteen-unit steps, the unit found in every place of a step and
+// after it, from several starts.
+TEST(FindFirstOfUnits, FindsTheFirstOfTheUnitsWhereverItStands) {
+    checkEveryPlacement<1>();
+    checkEveryPlacement<2>();
+    checkEveryPlacement<3>();
+    checkEveryPlacement<4>();
+}
