@@ -5,6 +5,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace gridora::rules {
 
@@ -79,6 +82,52 @@ bool mayBeSkipped(QStringView p, qsizetype open) {
     return true;
 }
 
+#if defined(__x86_64__)
+// candidates() and the scan of findStartRun() sixteen units at a time, for processors with AVX2: the
+// whole steps from `i` on; returns the place found (>= 0), or -1 with `i` where the steps ended.
+__attribute__((target("avx2"))) inline __m256i inRangeWide(__m256i units, char16_t low, char16_t high) {
+    const __m256i shifted = _mm256_sub_epi16(units, _mm256_set1_epi16(short(low)));
+    return _mm256_cmpeq_epi16(_mm256_subs_epu16(shifted, _mm256_set1_epi16(short(high - low))),
+                              _mm256_setzero_si256());
+}
+
+__attribute__((target("avx2"))) inline __m256i candidatesWide(__m256i u, StartRun::Kind kind) {
+    if (kind == StartRun::Kind::Space) {
+        const __m256i m = _mm256_or_si256(inRangeWide(u, 0, 0x20), inRangeWide(u, 0x1680, 0xFFFF));
+        return _mm256_or_si256(m, _mm256_or_si256(_mm256_cmpeq_epi16(u, _mm256_set1_epi16(0x85)),
+                                                  _mm256_cmpeq_epi16(u, _mm256_set1_epi16(0xA0))));
+    }
+    const __m256i high = _mm256_andnot_si256(inRangeWide(u, 0xDC00, 0xDFFF), inRangeWide(u, 0x660, 0xFFFF));
+    return _mm256_or_si256(inRangeWide(u, u'0', u'9'), high);
+}
+
+__attribute__((target("avx2"))) qsizetype findStartRunWide(const char16_t* t, qsizetype n, qsizetype& i,
+                                                           const StartRun& run) {
+    const qsizetype need = run.length;
+    while (i + 16 <= n) {
+        const unsigned mask = unsigned(_mm256_movemask_epi8(
+            candidatesWide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i)), run.kind)));
+        unsigned starts = need == 1 ? mask : mask & (mask >> 2);
+        if (need == 2 && (mask & 0x80000000u) && i + 16 < n)
+            starts |= 0x40000000u; // lane 15, to be checked with the unit after it
+        while (starts) {
+            const int lane = __builtin_ctz(starts) / 2;
+            const qsizetype at = i + lane;
+            if (maybeIn(run.kind, t[at]) && (need == 1 || maybeIn(run.kind, t[at + 1])))
+                return at;
+            starts &= ~(3u << (2 * lane));
+        }
+        i += 16;
+    }
+    return -1;
+}
+
+bool hasWideScan() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 } // namespace
 
 StartRun startRunOf(QStringView p) {
@@ -134,6 +183,11 @@ qsizetype findStartRun(QStringView text, qsizetype from, const StartRun& run) {
     const qsizetype n = text.size();
     const qsizetype need = run.length;
     qsizetype i = from < 0 ? 0 : from;
+#if defined(__x86_64__)
+    if (hasWideScan())
+        if (const qsizetype at = findStartRunWide(t, n, i, run); at >= 0)
+            return at;
+#endif
 #ifdef __SSE2__
     // Eight units at a time; a lane counts where it and the `need - 1` units after it are candidates
     // (two mask bits per lane: a lane and the next one are both set in `mask & mask >> 2`; the last lane
