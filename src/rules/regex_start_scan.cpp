@@ -82,6 +82,19 @@ bool mayBeSkipped(QStringView p, qsizetype open) {
     return true;
 }
 
+// The first of the places a vector step let through (two mask bits per lane from `i` on) where the run
+// really begins, checked unit by unit; -1 when none.
+qsizetype firstRunAmong(const char16_t* t, qsizetype i, unsigned starts, const StartRun& run) {
+    while (starts) {
+        const int lane = __builtin_ctz(starts) / 2;
+        const qsizetype at = i + lane;
+        if (maybeIn(run.kind, t[at]) && (run.length == 1 || maybeIn(run.kind, t[at + 1])))
+            return at;
+        starts &= ~(3u << (2 * lane));
+    }
+    return -1;
+}
+
 #if defined(__x86_64__)
 // candidates() and the scan of findStartRun() sixteen units at a time, for processors with AVX2: the
 // whole steps from `i` on; returns the place found (>= 0), or -1 with `i` where the steps ended.
@@ -110,13 +123,8 @@ __attribute__((target("avx2"))) qsizetype findStartRunWide(const char16_t* t, qs
         unsigned starts = need == 1 ? mask : mask & (mask >> 2);
         if (need == 2 && (mask & 0x80000000u) && i + 16 < n)
             starts |= 0x40000000u; // lane 15, to be checked with the unit after it
-        while (starts) {
-            const int lane = __builtin_ctz(starts) / 2;
-            const qsizetype at = i + lane;
-            if (maybeIn(run.kind, t[at]) && (need == 1 || maybeIn(run.kind, t[at + 1])))
-                return at;
-            starts &= ~(3u << (2 * lane));
-        }
+        if (const qsizetype at = firstRunAmong(t, i, starts, run); at >= 0)
+            return at;
         i += 16;
     }
     return -1;
@@ -199,13 +207,8 @@ qsizetype findStartRun(QStringView text, qsizetype from, const StartRun& run) {
         unsigned starts = need == 1 ? mask : mask & (mask >> 2);
         if (need == 2 && (mask & 0x8000) && i + 8 < n)
             starts |= 0x4000; // lane 7, to be checked with the unit after it
-        while (starts) {
-            const int lane = __builtin_ctz(starts) / 2;
-            const qsizetype at = i + lane;
-            if (maybeIn(run.kind, t[at]) && (need == 1 || maybeIn(run.kind, t[at + 1])))
-                return at;
-            starts &= ~(3u << (2 * lane));
-        }
+        if (const qsizetype at = firstRunAmong(t, i, starts, run); at >= 0)
+            return at;
         i += 8;
     }
 #endif
