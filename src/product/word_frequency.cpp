@@ -247,16 +247,48 @@ void WordCounter::addAll(const WordCounter& later) {
 
 QList<WordCount> WordCounter::takeListing() {
     decltype(slots_)().swap(slots_);
-    std::vector<int> order(static_cast<size_t>(entryCount_));
-    for (size_t i = 0; i < order.size(); ++i)
+    const size_t n = size_t(entryCount_);
+    // The listing's order as entry indexes, taken while the counts are at hand.
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
         order[i] = int(i);
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return entryAt(a).count > entryAt(b).count; });
+    // The strings are made in order of first occurrence, which is the order the texts and entries were
+    // stored in, so each chunk goes back to the system as soon as the strings have passed it: the
+    // counter's own memory and the listing's are never held whole at once.
     QList<WordCount> list;
-    list.reserve(qsizetype(order.size()));
-    for (int i : order)
-        list.append({textOf(entryAt(i)).toString(), entryAt(i).count});
+    list.reserve(qsizetype(n));
+    size_t textChunk = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& e = entryAt(int(i));
+        if (e.length > 0) {
+            while (e.text < textChunks_[textChunk].data() ||
+                   e.text >= textChunks_[textChunk].data() + textChunks_[textChunk].size())
+                decltype(textChunks_)::value_type().swap(textChunks_[textChunk++]);
+        }
+        list.append({textOf(e).toString(), e.count});
+        if (((i + 1) & ((size_t(1) << kEntryChunkShift) - 1)) == 0)
+            decltype(entryChunks_)::value_type().swap(entryChunks_[i >> kEntryChunkShift]);
+    }
     *this = WordCounter();
+    // Then into the listing's order in place, one cycle of the permutation at a time (a position taken
+    // is marked in `order`).
+    for (size_t start = 0; start < n; ++start) {
+        if (order[start] < 0)
+            continue;
+        WordCount held = std::move(list[qsizetype(start)]);
+        for (size_t at = start;;) {
+            const size_t from = size_t(order[at]);
+            order[at] = -1;
+            if (from == start) {
+                list[qsizetype(at)] = std::move(held);
+                break;
+            }
+            list[qsizetype(at)] = std::move(list[qsizetype(from)]);
+            at = from;
+        }
+    }
     return list;
 }
 

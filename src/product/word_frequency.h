@@ -48,7 +48,7 @@ public:
     // Adds the entries of a counter that counted later text, in its order of first occurrence.
     void addAll(const WordCounter& later);
     // The listing; the counter is left empty (its table is let go before the listing's strings are made,
-    // so the two are never held at once).
+    // and its texts and entries chunk by chunk while they are made, so the two are never held at once).
     QList<WordCount> takeListing();
     bool isEmpty() const { return entryCount_ == 0; }
     int size() const { return entryCount_; }
