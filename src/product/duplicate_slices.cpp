@@ -1,5 +1,7 @@
 #include "product/duplicate_slices.h"
 
+#include "text/byte_scan.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -231,8 +233,7 @@ __attribute__((target("avx2"))) void countGroupsWide(const SlicedPairCounter::Gr
 GroupCount groupCount(int slices, bool unit) {
     const int at = slices <= 8 ? slices : 0;
 #if GRIDORA_WIDE_LANES
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
+    if (text::processorHasAvx2()) {
         static constexpr GroupCount kUnit[] = GRIDORA_KERNELS(countGroupsWide, true);
         static constexpr GroupCount kWeighted[] = GRIDORA_KERNELS(countGroupsWide, false);
         return unit ? kUnit[at] : kWeighted[at];

@@ -1,5 +1,7 @@
 #include "rules/regex_start_scan.h"
 
+#include "text/byte_scan.h"
+
 #include <algorithm>
 
 #ifdef __SSE2__
@@ -96,8 +98,7 @@ qsizetype firstRunAmong(const char16_t* t, qsizetype i, unsigned starts, const S
 }
 
 #if defined(__x86_64__)
-// candidates() and the scan of findStartRun() sixteen units at a time, for processors with AVX2: the
-// whole steps from `i` on; returns the place found (>= 0), or -1 with `i` where the steps ended.
+// inRange() and candidates() sixteen units at a time, for processors with AVX2.
 __attribute__((target("avx2"))) inline __m256i inRangeWide(__m256i units, char16_t low, char16_t high) {
     const __m256i shifted = _mm256_sub_epi16(units, _mm256_set1_epi16(short(low)));
     return _mm256_cmpeq_epi16(_mm256_subs_epu16(shifted, _mm256_set1_epi16(short(high - low))),
@@ -114,6 +115,8 @@ __attribute__((target("avx2"))) inline __m256i candidatesWide(__m256i u, StartRu
     return _mm256_or_si256(inRangeWide(u, u'0', u'9'), high);
 }
 
+// The scan of findStartRun() sixteen units at a time: the whole steps from `i` on; returns the place found
+// (>= 0), or -1 with `i` where the steps ended.
 __attribute__((target("avx2"))) qsizetype findStartRunWide(const char16_t* t, qsizetype n, qsizetype& i,
                                                            const StartRun& run) {
     const qsizetype need = run.length;
@@ -128,11 +131,6 @@ __attribute__((target("avx2"))) qsizetype findStartRunWide(const char16_t* t, qs
         i += 16;
     }
     return -1;
-}
-
-bool hasWideScan() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
 }
 #endif
 
@@ -192,7 +190,7 @@ qsizetype findStartRun(QStringView text, qsizetype from, const StartRun& run) {
     const qsizetype need = run.length;
     qsizetype i = from < 0 ? 0 : from;
 #if defined(__x86_64__)
-    if (hasWideScan())
+    if (text::processorHasAvx2())
         if (const qsizetype at = findStartRunWide(t, n, i, run); at >= 0)
             return at;
 #endif

@@ -64,7 +64,11 @@ __attribute__((target("avx2"))) const char16_t* findFirstOfUnitsWide(const char1
     return p;
 }
 
-inline bool hasWideUnitSearch() {
+#endif
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Whether the processor runs AVX2 code; asked of it once. Vector paths built for AVX2 are taken only then.
+inline bool processorHasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
@@ -76,7 +80,7 @@ template <int N>
 const char16_t* findFirstOfUnits(const char16_t* p, const char16_t* end, const char16_t* units) {
     static_assert(N >= 1 && N <= 4);
 #if defined(__x86_64__)
-    if (end - p >= 16 && hasWideUnitSearch()) {
+    if (end - p >= 16 && processorHasAvx2()) {
         p = findFirstOfUnitsWide<N>(p, end, units);
         if (end - p >= 16)
             return p; // found inside the steps

@@ -130,11 +130,10 @@ __attribute__((target("ssse3,popcnt"))) char16_t* decodeBelow0800(const unsigned
         const unsigned take = lead & 0x80 ? 7 : 8;
         const unsigned within = (1u << take) - 1;
         // The lane made of a lead left over is written but not kept.
-        const unsigned mask = cont;
         const __m128i first =
-            _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.first[mask])));
+            _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.first[cont])));
         const __m128i second =
-            _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.second[mask])));
+            _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.second[cont])));
         const __m128i two = _mm_cmpgt_epi16(second, _mm_setzero_si128());
         const __m128i joined = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(first, _mm_set1_epi16(0x1F)), 6),
                                             _mm_and_si128(second, _mm_set1_epi16(0x3F)));
@@ -242,10 +241,6 @@ QString decodeWithSurrogates(const unsigned char* s, qsizetype n) {
     }
     return out;
 }
-
-} // namespace
-
-namespace {
 
 // Decodes text whose every character takes one to three bytes in well-formed UTF-8 into `out`, which
 // has room for `size` units. Returns the units written, or -1 at the first byte it does not take (a
