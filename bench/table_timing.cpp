@@ -165,16 +165,24 @@ int main(int argc, char** argv) {
         // the work itself, steadier than one run on a machine shared with others.
         if (const int repeats = qEnvironmentVariableIntValue("GRIDORA_RULES_REPEAT"); repeats > 0) {
             double fastest = 1e300;
+            QString systemTimes;
+            QString processorTimes;
             std::printf(", \"repeated_rules_s\": [");
             for (int k = 0; k < repeats; ++k) {
                 workspace.restoreSnapshot(slot);
+                const double systemAtStart = systemSeconds();
+                const double processorAtStart = processorSeconds();
                 timer.restart();
                 tools::runRuleSet(workspace, slot, set, progress);
                 const double again = seconds(timer);
                 fastest = std::min(fastest, again);
                 std::printf("%s%.3f", k ? ", " : "", again);
+                systemTimes += QString::asprintf("%s%.3f", k ? ", " : "", systemSeconds() - systemAtStart);
+                processorTimes +=
+                    QString::asprintf("%s%.3f", k ? ", " : "", processorSeconds() - processorAtStart);
             }
-            std::printf("], \"repeated_fastest_s\": %.3f", fastest);
+            std::printf("], \"repeated_system_s\": [%s], \"repeated_cpu_s\": [%s], \"repeated_fastest_s\": %.3f",
+                        qPrintable(systemTimes), qPrintable(processorTimes), fastest);
         }
         // GRIDORA_RULES_OUT: the table after the run, saved there, to compare the cells of two builds.
         if (const QByteArray out = qgetenv("GRIDORA_RULES_OUT");

@@ -1,6 +1,5 @@
 #include "app/grid_row.h"
 
-#include "app/heap_growth.h"
 #include "text/utf8_lossless.h"
 
 #include <cstring>
@@ -85,7 +84,6 @@ GridRow GridRow::withTexts(const CellText* changes, qsizetype count) const {
     for (int i = 0; i < kept; ++i)
         total += sizeAt(i, k);
     QByteArray buffer(kWord * (1 + kept) + total, Qt::Uninitialized);
-    adviseHugePagesAfter(buffer.constData());
     char* words = buffer.data();
     const quint32 keptCount = quint32(kept);
     std::memcpy(words, &keptCount, kWord);
