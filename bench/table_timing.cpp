@@ -181,8 +181,9 @@ int main(int argc, char** argv) {
                 processorTimes +=
                     QString::asprintf("%s%.3f", k ? ", " : "", processorSeconds() - processorAtStart);
             }
-            std::printf("], \"repeated_system_s\": [%s], \"repeated_cpu_s\": [%s], \"repeated_fastest_s\": %.3f",
-                        qPrintable(systemTimes), qPrintable(processorTimes), fastest);
+            std::printf(
+                "], \"repeated_system_s\": [%s], \"repeated_cpu_s\": [%s], \"repeated_fastest_s\": %.3f",
+                qPrintable(systemTimes), qPrintable(processorTimes), fastest);
         }
         // GRIDORA_RULES_OUT: the table after the run, saved there, to compare the cells of two builds.
         if (const QByteArray out = qgetenv("GRIDORA_RULES_OUT");
