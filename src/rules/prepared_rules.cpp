@@ -141,7 +141,12 @@ public:
             log->append(QStringList{input});
         }
         state_.text = input;
-        if (indexOfExact(input, u"[COPY:") >= 0) {
+        // A step log shows every line at work, so lines are passed over only without one.
+        const bool skipLines = !log && !data_.lineSkips.empty();
+        if (skipLines)
+            signature_.take(input);
+        // The signature spares most texts the search for the copy marker.
+        if ((!skipLines || signature_.mayHoldUnit(u'[')) && indexOfExact(input, u"[COPY:") >= 0) {
             try {
                 state_.text = COPY_MACRO(input);
             } catch (const std::bad_alloc&) {
@@ -151,6 +156,8 @@ public:
                                     << text::currentExceptionText();
                 state_.text = input;
             }
+            if (skipLines)
+                signature_.take(state_.text);
         }
         state_.OriginalStr2 = state_.text;
         const int count = int(data_.lines.size());
@@ -158,10 +165,6 @@ public:
         // changed, since most lines leave it alone.
         QString before = state_.text;
         qsizetype work = 0;
-        // A step log shows every line at work, so lines are passed over only without one.
-        const bool skipLines = !log && !data_.lineSkips.empty();
-        if (skipLines)
-            signature_.take(state_.text);
         for (int i = 0; i < count && !state_.stopped;) {
             const PreparedLine& line = data_.lines[size_t(i)];
             work += state_.text.size() + 1;
