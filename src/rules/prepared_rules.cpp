@@ -165,6 +165,9 @@ public:
         // changed, since most lines leave it alone.
         QString before = state_.text;
         qsizetype work = 0;
+        // Without a line break in the text, a line in line mode works on the text as one line; asked
+        // again only when a line changed the text.
+        bool oneLine = skipLines && !signature_.mayHoldUnit(u'\r') && !signature_.mayHoldUnit(u'\n');
         for (int i = 0; i < count && !state_.stopped;) {
             const PreparedLine& line = data_.lines[size_t(i)];
             work += state_.text.size() + 1;
@@ -179,9 +182,6 @@ public:
                 log->append(QStringList{line.raw, state_.text, QString()});
             if (!before.isSharedWith(state_.text))
                 before = state_.text;
-            // Without a line break in the text, a line in line mode works on the text as one line.
-            const bool oneLine =
-                skipLines && !signature_.mayHoldUnit(u'\r') && !signature_.mayHoldUnit(u'\n');
             if (skipLines) {
                 const LineSkip& skip = data_.lineSkips[size_t(i)];
                 if ((!skip.lineMode || oneLine) && !signature_.mayHold(skip.needs[ignorecase_])) {
@@ -215,8 +215,10 @@ public:
             }
             if (log)
                 log->last()[2] = state_.text;
-            if (skipLines && !state_.text.isSharedWith(before))
+            if (skipLines && !state_.text.isSharedWith(before)) {
                 signature_.add(data_.lineSkips[size_t(i)].mayAdd);
+                oneLine = !signature_.mayHoldUnit(u'\r') && !signature_.mayHoldUnit(u'\n');
+            }
             i = next;
         }
         if (data_.clearSpaces)
