@@ -7,6 +7,7 @@
 #include "text/string_core.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace gridora::rules {
@@ -56,17 +57,18 @@ qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from) {
     const qsizetype w = what.size();
     if (w == 0)
         return -1;
+    if (from < 0)
+        from = std::max<qsizetype>(0, from + text.size()); // counted from the end, as QStringView does
     const qsizetype last = text.size() - w;
-    const QChar first = what[0];
-    const QStringView rest = what.mid(1);
-    while (from <= last) {
-        const qsizetype at = text.indexOf(first, from);
-        if (at < 0 || at > last)
-            return -1;
-        if (text.mid(at + 1, w - 1) == rest)
-            return at;
-        from = at + 1;
-    }
+    if (from > last)
+        return -1;
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* rest = reinterpret_cast<const char16_t*>(what.utf16()) + 1;
+    const char16_t first = what[0].unicode();
+    const char16_t* const stop = t + last + 1; // the last place a match may begin, plus one
+    for (const char16_t* at = t + from; (at = text::findFirstOfUnits<1>(at, stop, &first)) < stop; ++at)
+        if (std::memcmp(at + 1, rest, size_t(w - 1) * sizeof(char16_t)) == 0)
+            return at - t;
     return -1;
 }
 
