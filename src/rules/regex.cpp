@@ -1,6 +1,7 @@
 #include "rules/regex.h"
 
 #include "rules/growth_limit.h"
+#include "rules/plain_replacer.h"
 #include "rules/regex_start_scan.h"
 #include "rules/rule_engine_state.h"
 #include "text/required_text.h"
@@ -29,6 +30,9 @@ struct CompiledPattern {
     StartRun startRun;
     pcre2_code_16* anchored = nullptr;
     bool anchoredJit = false;
+    // The text a case-sensitive pattern without special characters stands for ("<p class=\"note\">",
+    // "USB"): its replacements search for it directly, which gives the same matches; empty otherwise.
+    QString exactText;
     ~CompiledPattern() {
         pcre2_code_free_16(code);
         pcre2_code_free_16(anchored);
@@ -160,6 +164,33 @@ QString requiredLiteral(QStringView p, bool& caseless) {
     return depth == 0 ? best : QString();
 }
 
+// The text `p` matches when it is nothing but plain characters and escaped punctuation ("\.", "\""); an
+// empty string for anything else (classes, groups, quantifiers, anchors, letter escapes, an unpaired
+// surrogate, where the engine's own matching is kept).
+QString exactTextOf(QStringView p) {
+    QString text;
+    const qsizetype n = p.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = p[i];
+        if (c == u'\\') {
+            if (i + 1 >= n)
+                return {};
+            c = p[++i];
+            if (c.unicode() >= 128 || isAsciiAlnum(c))
+                return {};
+        } else if (QStringView(u"^$.|?*+()[]{}").contains(c)) {
+            return {};
+        } else if (c.isSurrogate()) {
+            if (!c.isHighSurrogate() || i + 1 >= n || !p[i + 1].isLowSurrogate())
+                return {};
+            text += c;
+            c = p[++i];
+        }
+        text += c;
+    }
+    return text;
+}
+
 std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int options) {
     const QString translated = translateRussianRanges(pattern);
     uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
@@ -186,6 +217,8 @@ std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int optio
     compiled->required =
         text::RequiredText(literal, caseless || (options & Regex::CaseInsensitive) ? text::CaseMode::Caseless
                                                                                    : text::CaseMode::Exact);
+    if (!(options & Regex::CaseInsensitive))
+        compiled->exactText = exactTextOf(pattern);
     compiled->startRun = startRunOf(pattern);
     if (compiled->startRun.isSet()) {
         compiled->anchored = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(translated.utf16()),
@@ -445,9 +478,35 @@ std::optional<QString> Regex::replace(const QString& subject, const RegexTemplat
     return rc > 0 ? out : subject;
 }
 
+namespace {
+
+// replaceInto() for a pattern that stands for an exact text: every occurrence from left to right, each
+// search going on after the last match, as the engine does for a pattern that matches no empty text.
+int replaceExactText(const QString& subject, const QString& exact, const RegexTemplate& templ, QString& out) {
+    qsizetype at = indexOfExact(subject, exact);
+    if (at < 0)
+        return 0;
+    out.reserve(subject.size() + 16);
+    qsizetype copied = 0;
+    while (at >= 0) {
+        out += QStringView(subject).mid(copied, at - copied);
+        const size_t ov[2] = {size_t(at), size_t(at + exact.size())};
+        templ.expand(out, subject, ov, 1);
+        checkRuleGrowth(out.size(), subject.size());
+        copied = at + exact.size();
+        at = indexOfExact(subject, exact, copied);
+    }
+    out += QStringView(subject).mid(copied);
+    return 1;
+}
+
+} // namespace
+
 int Regex::replaceInto(const QString& subject, const RegexTemplate& templ, QString& out) const {
     if (!code_)
         return -1;
+    if (!code_->exactText.isEmpty())
+        return replaceExactText(subject, code_->exactText, templ, out);
     pcre2_match_data_16* md = threadMatchData.get(code_->pairs);
     if (!md)
         return -1;

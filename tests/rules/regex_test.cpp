@@ -308,3 +308,35 @@ TEST(Regex, CaselessPatternsRequireTheirTextCaselessly) {
 }
 
 } // namespace
+
+// A pattern that stands for an exact text is replaced by searching for that text; the same pattern in a
+// non-capturing group goes through the engine. Both give every subject the same result: repeated and
+// overlapping candidates, texts around the vector steps' widths, surrogate pairs and lone surrogates,
+// and templates that name the whole match or groups the pattern does not have.
+TEST(Regex, ExactTextPatternsReplaceAsTheEngineDoes) {
+    const QStringList patterns{QStringLiteral("<p class=\"note\">"), QStringLiteral("USB"),
+                               QStringLiteral("aa"), QStringLiteral("a\\.b\\-c\\\\"),
+                               QStringLiteral("x \U0001F600 y"), QStringLiteral("Гарантия: "),
+                               QStringLiteral("a#b c")};
+    const QStringList subjects{
+        QString(),
+        QStringLiteral("aaaaa"),
+        QStringLiteral("<p class=\"note\">Размер</p><p class=\"note\">вес</p><P CLASS=\"note\">"),
+        QStringLiteral("USB USB-C usb UUSBB кабель USB"),
+        QStringLiteral("a.b-c\\ a.b-c\\a.b-c"),
+        QStringLiteral("x \U0001F600 y x \U0001F600y ") + QChar(0xD83D) + QStringLiteral("x \U0001F600 y"),
+        QStringLiteral("<li>Гарантия: 24 мес.</li><li>Гарантия: 12 мес.</li> гарантия: "),
+        QStringLiteral("a#b c a#bc"),
+        QString(40, QChar(u'a')) + QStringLiteral("USB") + QString(13, QChar(u'b')) + QStringLiteral("USB")};
+    const QStringList templates{QStringLiteral("<p>"), QString(), QStringLiteral("[$0]"),
+                                QStringLiteral("$1-${2}$"), QStringLiteral("USB-C")};
+    for (const QString& pattern : patterns) {
+        const Regex exact(pattern);
+        const Regex engine(QStringLiteral("(?:") + pattern + QStringLiteral(")"));
+        for (const QString& subject : subjects)
+            for (const QString& templ : templates)
+                EXPECT_EQ(exact.replace(subject, templ), engine.replace(subject, templ))
+                    << pattern.toStdString() << " in " << subject.toStdString() << " with "
+                    << templ.toStdString();
+    }
+}
