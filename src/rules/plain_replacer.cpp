@@ -53,7 +53,7 @@ QVarLengthArray<char16_t, 4> unitsLoweringToIncluding(char16_t lower) {
 
 } // namespace
 
-qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from) {
+qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from, qsizetype anchor) {
     const qsizetype w = what.size();
     if (w == 0)
         return -1;
@@ -62,17 +62,32 @@ qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from) {
     const qsizetype last = text.size() - w;
     if (from > last)
         return -1;
+    anchor = std::clamp<qsizetype>(anchor, 0, w - 1);
     const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* rest = reinterpret_cast<const char16_t*>(what.utf16()) + 1;
-    const char16_t first = what[0].unicode();
-    const char16_t* const stop = t + last + 1; // the last place a match may begin, plus one
-    for (const char16_t* at = t + from; (at = text::findFirstOfUnits<1>(at, stop, &first)) < stop; ++at)
-        if (std::memcmp(at + 1, rest, size_t(w - 1) * sizeof(char16_t)) == 0)
-            return at - t;
+    const char16_t* needle = reinterpret_cast<const char16_t*>(what.utf16());
+    const char16_t unit = needle[anchor];
+    // Candidates are the places of the anchor unit; a match starts `anchor` units before one.
+    const char16_t* const stop = t + last + anchor + 1;
+    for (const char16_t* at = t + from + anchor; (at = text::findFirstOfUnits<1>(at, stop, &unit)) < stop;
+         ++at)
+        if (std::memcmp(at - anchor, needle, size_t(w) * sizeof(char16_t)) == 0)
+            return at - anchor - t;
     return -1;
 }
 
-PlainReplacer::PlainReplacer(const QString& what) : what_(what), lower_(text::lowerCaseUnits(what)) {
+qsizetype rarestUnitIndex(QStringView what) {
+    qsizetype best = 0;
+    int weight = std::numeric_limits<int>::max();
+    for (qsizetype k = 0; k < what.size(); ++k)
+        if (const int w = text::unitFrequencyWeight(what[k].unicode()); w < weight) {
+            weight = w;
+            best = k;
+        }
+    return best;
+}
+
+PlainReplacer::PlainReplacer(const QString& what)
+    : what_(what), lower_(text::lowerCaseUnits(what)), exactAnchor_(rarestUnitIndex(what)) {
     if (what_.isEmpty())
         return;
     anchorUnits_ = unitsLoweringToIncluding(lower_[0].unicode());
@@ -96,7 +111,7 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
     if (w == 0 || from > text.size() - w)
         return -1;
     if (!ignoreCase)
-        return indexOfExact(text, what_, from);
+        return indexOfExact(text, what_, from, exactAnchor_);
     const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* l = reinterpret_cast<const char16_t*>(lower_.utf16());
     const qsizetype last = text.size() - w;

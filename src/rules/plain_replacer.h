@@ -7,8 +7,12 @@
 namespace gridora::rules {
 
 // Position of the first exact occurrence of `what` at or after `from`, or -1 (also for an empty `what`):
-// the first unit is searched by the vectorised character search, the rest compared where it is found.
-qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from = 0);
+// the unit what[anchor] is searched by the vectorised unit search, the whole text compared where it is
+// found. A rare anchor (rarestUnitIndex()) makes few candidates.
+qsizetype indexOfExact(QStringView text, QStringView what, qsizetype from = 0, qsizetype anchor = 0);
+
+// The index of the unit of `what` least often seen in product text, by text::unitFrequencyWeight().
+qsizetype rarestUnitIndex(QStringView what);
 
 inline bool hasMarker(QStringView text, QStringView marker) {
     return indexOfExact(text, marker) >= 0;
@@ -47,6 +51,7 @@ private:
     // whose lower case is lower_[anchor_] (at most four, else the first unit is taken whatever its count).
     qsizetype anchor_ = 0;
     QVarLengthArray<char16_t, 4> anchorUnits_;
+    qsizetype exactAnchor_ = 0; // the unit searched for with letter case
 };
 
 } // namespace gridora::rules

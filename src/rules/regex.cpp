@@ -33,6 +33,7 @@ struct CompiledPattern {
     // The text a case-sensitive pattern without special characters stands for ("<p class=\"note\">",
     // "USB"): its replacements search for it directly, which gives the same matches; empty otherwise.
     QString exactText;
+    qsizetype exactAnchor = 0; // its unit searched for (rarestUnitIndex())
     ~CompiledPattern() {
         pcre2_code_free_16(code);
         pcre2_code_free_16(anchored);
@@ -217,8 +218,10 @@ std::shared_ptr<const CompiledPattern> compile(const QString& pattern, int optio
     compiled->required =
         text::RequiredText(literal, caseless || (options & Regex::CaseInsensitive) ? text::CaseMode::Caseless
                                                                                    : text::CaseMode::Exact);
-    if (!(options & Regex::CaseInsensitive))
+    if (!(options & Regex::CaseInsensitive)) {
         compiled->exactText = exactTextOf(pattern);
+        compiled->exactAnchor = rarestUnitIndex(compiled->exactText);
+    }
     compiled->startRun = startRunOf(pattern);
     if (compiled->startRun.isSet()) {
         compiled->anchored = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(translated.utf16()),
@@ -482,8 +485,10 @@ namespace {
 
 // replaceInto() for a pattern that stands for an exact text: every occurrence from left to right, each
 // search going on after the last match, as the engine does for a pattern that matches no empty text.
-int replaceExactText(const QString& subject, const QString& exact, const RegexTemplate& templ, QString& out) {
-    qsizetype at = indexOfExact(subject, exact);
+int replaceExactText(const QString& subject, const CompiledPattern& p, const RegexTemplate& templ,
+                     QString& out) {
+    const QString& exact = p.exactText;
+    qsizetype at = indexOfExact(subject, exact, 0, p.exactAnchor);
     if (at < 0)
         return 0;
     out.reserve(subject.size() + 16);
@@ -494,7 +499,7 @@ int replaceExactText(const QString& subject, const QString& exact, const RegexTe
         templ.expand(out, subject, ov, 1);
         checkRuleGrowth(out.size(), subject.size());
         copied = at + exact.size();
-        at = indexOfExact(subject, exact, copied);
+        at = indexOfExact(subject, exact, copied, p.exactAnchor);
     }
     out += QStringView(subject).mid(copied);
     return 1;
@@ -506,7 +511,7 @@ int Regex::replaceInto(const QString& subject, const RegexTemplate& templ, QStri
     if (!code_)
         return -1;
     if (!code_->exactText.isEmpty())
-        return replaceExactText(subject, code_->exactText, templ, out);
+        return replaceExactText(subject, *code_, templ, out);
     pcre2_match_data_16* md = threadMatchData.get(code_->pairs);
     if (!md)
         return -1;

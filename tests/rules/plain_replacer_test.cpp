@@ -66,17 +66,21 @@ TEST(PlainReplacer, NothingFoundSharesTheText) {
 namespace {
 
 // A short text, and a long one whose candidates and matches fall on both sides of the vector steps'
-// edges (8 and 16 units); `from` also counted from the end.
+// edges (8 and 16 units); `from` also counted from the end; any unit of the needle as the one searched.
 TEST(IndexOfExact, FindsLikeIndexOf) {
-    const QStringList texts = {QStringLiteral("a[COPY [COPY: x aab"),
-                               QStringLiteral("Смартфон смарт СмартфоН aab x aa[COPY ab Смартфон a[COPY: aab zz")};
-    const QStringList needles = {"[COPY:", "a", "ab", "aab", "b", "zz", "a[COPY [COPY: x aab", "x aabb",
-                                 "Смартфон", "СмартфоН a"};
+    const QStringList texts = {
+        QStringLiteral("a[COPY [COPY: x aab"),
+        QStringLiteral("Смартфон смарт СмартфоН aab x aa[COPY ab Смартфон a[COPY: aab zz")};
+    const QStringList needles = {"[COPY:", "a",        "ab",        "aab", "b", "zz", "a[COPY [COPY: x aab",
+                                 "x aabb", "Смартфон", "СмартфоН a"};
     for (const QString& text : texts)
         for (const QString& needle : needles)
-            for (qsizetype from = -3; from <= text.size() + 1; ++from)
-                EXPECT_EQ(gridora::rules::indexOfExact(text, needle, from), text.indexOf(needle, from))
-                    << needle.toStdString() << " in " << text.toStdString() << " from " << from;
+            for (qsizetype anchor = 0; anchor < needle.size(); ++anchor)
+                for (qsizetype from = -3; from <= text.size() + 1; ++from)
+                    EXPECT_EQ(gridora::rules::indexOfExact(text, needle, from, anchor),
+                              text.indexOf(needle, from))
+                        << needle.toStdString() << " in " << text.toStdString() << " from " << from
+                        << " anchor " << anchor;
     EXPECT_EQ(gridora::rules::indexOfExact(texts[0], u"", 0), -1);
 }
 

@@ -314,9 +314,12 @@ TEST(Regex, CaselessPatternsRequireTheirTextCaselessly) {
 // overlapping candidates, texts around the vector steps' widths, surrogate pairs and lone surrogates,
 // and templates that name the whole match or groups the pattern does not have.
 TEST(Regex, ExactTextPatternsReplaceAsTheEngineDoes) {
-    const QStringList patterns{QStringLiteral("<p class=\"note\">"), QStringLiteral("USB"),
-                               QStringLiteral("aa"), QStringLiteral("a\\.b\\-c\\\\"),
-                               QStringLiteral("x \U0001F600 y"), QStringLiteral("Гарантия: "),
+    const QStringList patterns{QStringLiteral("<p class=\"note\">"),
+                               QStringLiteral("USB"),
+                               QStringLiteral("aa"),
+                               QStringLiteral("a\\.b\\-c\\\\"),
+                               QStringLiteral("x \U0001F600 y"),
+                               QStringLiteral("Гарантия: "),
                                QStringLiteral("a#b c")};
     const QStringList subjects{
         QString(),
