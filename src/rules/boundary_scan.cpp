@@ -24,10 +24,12 @@ struct MatchValues {
     QString get;
 };
 
-void capture(GapKind kind, QStringView value, MatchValues& match, BoundaryCaptures& rule) {
+// `listSkips`: the match keeps all of its skip values, for a replacement that may name them by number.
+void capture(GapKind kind, QStringView value, MatchValues& match, BoundaryCaptures& rule, bool listSkips) {
     if (kind == GapKind::Skip) {
-        match.skips.append(value.toString());
-        match.lastSkip = match.skips.last();
+        match.lastSkip = value.toString();
+        if (listSkips)
+            match.skips.append(match.lastSkip);
         rule.skipValues.append(match.lastSkip);
     } else if (kind == GapKind::Get) {
         match.get = value.toString();
@@ -111,6 +113,8 @@ QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, 
         QString with;
     };
     std::vector<Replaced> replaced; // in the order of the scan
+    // A replacement without "{" names no value and is no list entry: it stands as it is for every match.
+    const bool fixedReplacement = !in.replace.contains(u'{');
     // The text beyond this (in the direction of the scan) is still to be searched, and none of it has been
     // replaced or removed.
     qsizetype scan = forward ? 0 : n;
@@ -142,7 +146,7 @@ QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, 
             const qsizetype farEdge = forward ? at + piece.text.size() : at;
             if (regionNear < 0)
                 regionNear = nearEdge;
-            capture(open, between(captureFrom, nearEdge), match, captures);
+            capture(open, between(captureFrom, nearEdge), match, captures, !fixedReplacement);
             open = piece.gapAfter;
             captureFrom = regionFar = farEdge;
             pos = in.greedy ? farEdge : farEdge + (forward ? 1 : -1);
@@ -151,11 +155,13 @@ QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, 
             break;
         if (open != GapKind::None) {
             regionFar = forward ? n : 0; // a gap after the last piece takes the rest of the text
-            capture(open, between(captureFrom, regionFar), match, captures);
+            capture(open, between(captureFrom, regionFar), match, captures, !fixedReplacement);
         }
 
-        QString replacement = replacementFor(in.replace, match);
-        switch (outcomeOf(replacement, match, pattern, multiget)) {
+        QString replacement = fixedReplacement ? in.replace : replacementFor(in.replace, match);
+        const Outcome outcome = fixedReplacement ? (pattern.holdsGet ? Outcome::Extract : Outcome::Replace)
+                                                 : outcomeOf(replacement, match, pattern, multiget);
+        switch (outcome) {
         case Outcome::Extract:
             return replacement;
         case Outcome::Remove:
