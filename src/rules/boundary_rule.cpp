@@ -81,7 +81,9 @@ QString BoundaryRule::apply(const QString& str, QString& PrevSkipVALUEOut, QStri
     BoundaryCaptures captures;
     QString result =
         scanBoundaries(in, captures, reverse_ ? ScanDirection::Backward : ScanDirection::Forward);
-    PrevSkipVALUEOut = captures.skipValues.join(kSkipValueSeparator);
+    // One value joins to itself: it is shared rather than copied.
+    PrevSkipVALUEOut = captures.skipValues.size() == 1 ? captures.skipValues.first()
+                                                       : captures.skipValues.join(kSkipValueSeparator);
     PrevGETVALUEOut = captures.getValue;
     return result;
 }
