@@ -16,31 +16,6 @@ namespace {
 
 using text::lowerUnit;
 
-// Position of the first of `units` at or after `from` and before `end`, or -1; one pass for all of them.
-qsizetype indexOfAny(const char16_t* t, qsizetype end, qsizetype from, const char16_t* units,
-                     qsizetype count) {
-    const char16_t* const stop = t + end;
-    const char16_t* at = stop;
-    switch (count) {
-    case 1:
-        at = text::findFirstOfUnits<1>(t + from, stop, units);
-        break;
-    case 2:
-        at = text::findFirstOfUnits<2>(t + from, stop, units);
-        break;
-    case 3:
-        at = text::findFirstOfUnits<3>(t + from, stop, units);
-        break;
-    case 4:
-        at = text::findFirstOfUnits<4>(t + from, stop, units);
-        break;
-    default:
-        for (at = t + from; at < stop && !std::count(units, units + count, *at); ++at) {
-        }
-    }
-    return at < stop ? at - t : -1;
-}
-
 // Every unit whose lower case is `lower`.
 QVarLengthArray<char16_t, 4> unitsLoweringToIncluding(char16_t lower) {
     QVarLengthArray<char16_t, 4> units;
@@ -112,25 +87,42 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
         return -1;
     if (!ignoreCase)
         return indexOfExact(text, what_, from, exactAnchor_);
+    if (anchorUnits_.isEmpty())
+        return -1; // no unit lower-cases to the needle's: it is nowhere
     const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* l = reinterpret_cast<const char16_t*>(lower_.utf16());
     const qsizetype last = text.size() - w;
-    if (anchorUnits_.isEmpty())
-        return -1; // no unit lower-cases to the needle's: it is nowhere
-    // Candidates in rising order of position, so the first that matches whole is the leftmost match.
-    for (qsizetype i = from; i <= last; ++i) {
-        const qsizetype at =
-            indexOfAny(t, last + anchor_ + 1, i + anchor_, anchorUnits_.constData(), anchorUnits_.size());
-        if (at < 0)
-            return -1;
-        i = at - anchor_;
-        qsizetype j = 0;
-        while (j < w && (j == anchor_ || lowerUnit(t[i + j]) == l[j]))
-            ++j;
-        if (j == w)
-            return i;
+    // Candidates are the places of the anchor unit, in rising order, so the first that matches whole is
+    // the leftmost match; a match starts anchor_ units before its anchor.
+    const char16_t* const begin = t + std::max<qsizetype>(from, 0) + anchor_;
+    const char16_t* const stop = t + last + anchor_ + 1;
+    const auto matchesAround = [&](const char16_t* at) {
+        const char16_t* start = at - anchor_;
+        for (qsizetype j = 0; j < w; ++j)
+            if (j != anchor_ && lowerUnit(start[j]) != l[j])
+                return false;
+        return true;
+    };
+    const char16_t* found = stop;
+    switch (anchorUnits_.size()) {
+    case 1:
+        found = text::visitUnits<1>(begin, stop, anchorUnits_.constData(), matchesAround);
+        break;
+    case 2:
+        found = text::visitUnits<2>(begin, stop, anchorUnits_.constData(), matchesAround);
+        break;
+    case 3:
+        found = text::visitUnits<3>(begin, stop, anchorUnits_.constData(), matchesAround);
+        break;
+    case 4:
+        found = text::visitUnits<4>(begin, stop, anchorUnits_.constData(), matchesAround);
+        break;
+    default: // more forms than one vector comparison takes
+        for (const char16_t* at = begin; at < stop; ++at)
+            if (std::count(anchorUnits_.cbegin(), anchorUnits_.cend(), *at) && matchesAround(at))
+                return at - anchor_ - t;
     }
-    return -1;
+    return found < stop ? found - anchor_ - t : -1;
 }
 
 QString PlainReplacer::replace(const QString& text, QStringView with, bool all, bool ignoreCase) const {

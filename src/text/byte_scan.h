@@ -108,4 +108,67 @@ const char16_t* findFirstOfUnits(const char16_t* p, const char16_t* end, const c
     return end;
 }
 
+#if defined(__x86_64__)
+// visitUnits() sixteen units at a time: every whole step from `p` on; sets `p` where the steps ended and
+// returns the place `visit` accepted, or nullptr.
+template <int N, typename Visit>
+__attribute__((target("avx2"))) const char16_t* visitUnitsWide(const char16_t*& p, const char16_t* end,
+                                                               const char16_t* units, Visit& visit) {
+    __m256i wanted[N];
+    for (int k = 0; k < N; ++k)
+        wanted[k] = _mm256_set1_epi16(short(units[k]));
+    for (; end - p >= 16; p += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i hit = _mm256_cmpeq_epi16(v, wanted[0]);
+        for (int k = 1; k < N; ++k)
+            hit = _mm256_or_si256(hit, _mm256_cmpeq_epi16(v, wanted[k]));
+        for (unsigned mask = unsigned(_mm256_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
+            const int bit = __builtin_ctz(mask);
+            mask &= ~(2u << bit); // each unit gives two bits: the pair is passed at once
+            if (visit(p + bit / 2))
+                return p + bit / 2;
+        }
+    }
+    return nullptr;
+}
+#endif
+
+// Calls visit(q) for every q of [p, end) whose unit is one of units[0..N) (N from 1 to 4), in rising
+// order, until visit returns true; returns that q, or `end`. One pass over the text however many places
+// it holds: a search whose candidates are frequent pays for each candidate, not for a new scan after it.
+template <int N, typename Visit>
+const char16_t* visitUnits(const char16_t* p, const char16_t* end, const char16_t* units, Visit&& visit) {
+    static_assert(N >= 1 && N <= 4);
+#if defined(__x86_64__)
+    if (end - p >= 16 && processorHasAvx2())
+        if (const char16_t* at = visitUnitsWide<N>(p, end, units, visit))
+            return at;
+#endif
+#if defined(__SSE2__)
+    __m128i wanted[N];
+    for (int k = 0; k < N; ++k)
+        wanted[k] = _mm_set1_epi16(short(units[k]));
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_cmpeq_epi16(v, wanted[0]);
+        for (int k = 1; k < N; ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, wanted[k]));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
+            const int bit = __builtin_ctz(mask);
+            mask &= ~(2u << bit);
+            if (visit(p + bit / 2))
+                return p + bit / 2;
+        }
+    }
+#endif
+    for (; p < end; ++p)
+        for (int k = 0; k < N; ++k)
+            if (*p == units[k]) {
+                if (visit(p))
+                    return p;
+                break;
+            }
+    return end;
+}
+
 } // namespace gridora::text

@@ -48,3 +48,43 @@ TEST(FindFirstOfUnits, FindsTheFirstOfTheUnitsWhereverItStands) {
     checkEveryPlacement<3>();
     checkEveryPlacement<4>();
 }
+
+namespace {
+
+template <int N> void checkEveryVisit() {
+    const char16_t units[4] = {u'ж', u'Ж', u'<', 0xFFFF};
+    for (qsizetype length = 0; length < 70; ++length)
+        for (qsizetype at = 0; at <= length; ++at)
+            for (int accept : {1, 2, 4}) {
+                // Searched units at `at`, right after it, and every ninth place after that.
+                std::vector<char16_t> text(size_t(length), u'a');
+                for (qsizetype i = at; i < length; i += i == at ? 1 : 9)
+                    text[size_t(i)] = units[i % N];
+                std::vector<qsizetype> expected;
+                for (qsizetype i = 0; i < length; ++i)
+                    if (std::count(units, units + N, text[size_t(i)]))
+                        expected.push_back(i);
+                std::vector<qsizetype> visited;
+                const char16_t* found =
+                    visitUnits<N>(text.data(), text.data() + length, units, [&](const char16_t* q) {
+                        visited.push_back(q - text.data());
+                        return int(visited.size()) == accept;
+                    });
+                // Every place in order up to the accepted one, which is returned; all of them when none is.
+                if (int(expected.size()) > accept)
+                    expected.resize(size_t(accept));
+                ASSERT_EQ(visited, expected) << N << " units, length " << length << ", at " << at;
+                ASSERT_EQ(found - text.data(), int(expected.size()) == accept ? expected.back() : length);
+            }
+}
+
+} // namespace
+
+// The places of the units visited in order at every length around the vector steps, the visit ended by
+// the first, second or fourth place.
+TEST(VisitUnits, VisitsEveryPlaceInOrderUntilOneIsAccepted) {
+    checkEveryVisit<1>();
+    checkEveryVisit<2>();
+    checkEveryVisit<3>();
+    checkEveryVisit<4>();
+}
