@@ -1,6 +1,7 @@
 #include "rules/boundary_scan.h"
 
 #include "rules/skip_value_list.h"
+#include "text/text_builder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -187,16 +188,15 @@ QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, 
         return text;
     if (!forward)
         std::reverse(replaced.begin(), replaced.end());
-    QString out;
-    out.reserve(n + n / 8);
+    text::TextBuilder out(n + n / 8);
     qsizetype copied = 0;
     for (const Replaced& r : replaced) {
-        out += QStringView(text).mid(copied, r.start - copied);
-        out += r.with;
+        out.append(QStringView(text).mid(copied, r.start - copied));
+        out.append(r.with);
         copied = r.end;
     }
-    out += QStringView(text).mid(copied);
-    return out;
+    out.append(QStringView(text).mid(copied));
+    return out.take();
 }
 
 } // namespace gridora::rules

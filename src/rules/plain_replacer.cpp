@@ -5,6 +5,7 @@
 #include "text/byte_scan.h"
 #include "text/required_text.h"
 #include "text/string_core.h"
+#include "text/text_builder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -136,20 +137,19 @@ void PlainReplacer::replaceIn(QString& text, QStringView with, bool all, bool ig
     if (pos < 0)
         return;
     const qsizetype w = what_.size();
-    QString out;
-    out.reserve(text.size() + (with.size() > w ? (with.size() - w) * 4 : 0));
+    text::TextBuilder out(text.size() + (with.size() > w ? (with.size() - w) * 4 : 0));
     qsizetype copied = 0;
     while (pos >= 0) {
-        out += QStringView(text).mid(copied, pos - copied);
-        out += with;
+        out.append(QStringView(text).mid(copied, pos - copied));
+        out.append(with);
         checkRuleGrowth(out.size(), text.size());
         copied = pos + w;
         if (!all)
             break;
         pos = find(text, copied, ignoreCase);
     }
-    out += QStringView(text).mid(copied);
-    text = std::move(out);
+    out.append(QStringView(text).mid(copied));
+    text = out.take();
 }
 
 } // namespace gridora::rules

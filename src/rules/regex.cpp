@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -392,14 +393,14 @@ RegexTemplate::RegexTemplate(QStringView t) {
     flush();
 }
 
-void RegexTemplate::expand(QString& out, QStringView subject, const size_t* ov, int pairs) const {
+void RegexTemplate::expand(text::TextBuilder& out, QStringView subject, const size_t* ov, int pairs) const {
     for (const Piece& piece : pieces_) {
         if (piece.group < 0) {
-            out += piece.literal;
+            out.append(piece.literal);
         } else if (piece.group < pairs && ov[2 * piece.group] != PCRE2_UNSET) {
             const size_t s = ov[2 * piece.group], e = ov[2 * piece.group + 1];
             if (e > s)
-                out += subject.mid(qsizetype(s), qsizetype(e - s));
+                out.append(subject.mid(qsizetype(s), qsizetype(e - s)));
         }
     }
 }
@@ -491,17 +492,18 @@ int replaceExactText(const QString& subject, const CompiledPattern& p, const Reg
     qsizetype at = indexOfExact(subject, exact, 0, p.exactAnchor);
     if (at < 0)
         return 0;
-    out.reserve(subject.size() + 16);
+    text::TextBuilder built(subject.size() + 16);
     qsizetype copied = 0;
     while (at >= 0) {
-        out += QStringView(subject).mid(copied, at - copied);
+        built.append(QStringView(subject).mid(copied, at - copied));
         const size_t ov[2] = {size_t(at), size_t(at + exact.size())};
-        templ.expand(out, subject, ov, 1);
-        checkRuleGrowth(out.size(), subject.size());
+        templ.expand(built, subject, ov, 1);
+        checkRuleGrowth(built.size(), subject.size());
         copied = at + exact.size();
         at = indexOfExact(subject, exact, copied, p.exactAnchor);
     }
-    out += QStringView(subject).mid(copied);
+    built.append(QStringView(subject).mid(copied));
+    out = built.take();
     return 1;
 }
 
@@ -517,7 +519,7 @@ int Regex::replaceInto(const QString& subject, const RegexTemplate& templ, QStri
         return -1;
     const size_t length = size_t(subject.size());
     size_t offset = 0, copied = 0;
-    bool any = false;
+    std::optional<text::TextBuilder> built; // from the first match on
     while (offset <= length) {
         const int rc = matchAt(*code_, subject, offset, md);
         if (rc == PCRE2_ERROR_NOMATCH)
@@ -526,13 +528,11 @@ int Regex::replaceInto(const QString& subject, const RegexTemplate& templ, QStri
             return -1;
         const size_t* ov = pcre2_get_ovector_pointer_16(md);
         const size_t start = ov[0], end = ov[1];
-        if (!any) {
-            out.reserve(subject.size() + 16);
-            any = true;
-        }
-        out += QStringView(subject).mid(qsizetype(copied), qsizetype(start - copied));
-        templ.expand(out, subject, ov, rc == 0 ? int(code_->pairs) : rc);
-        checkRuleGrowth(out.size(), subject.size());
+        if (!built)
+            built.emplace(subject.size() + 16);
+        built->append(QStringView(subject).mid(qsizetype(copied), qsizetype(start - copied)));
+        templ.expand(*built, subject, ov, rc == 0 ? int(code_->pairs) : rc);
+        checkRuleGrowth(built->size(), subject.size());
         copied = end;
         if (end > start) {
             offset = end;
@@ -545,9 +545,10 @@ int Regex::replaceInto(const QString& subject, const RegexTemplate& templ, QStri
             QChar::isLowSurrogate(subject[qsizetype(offset)].unicode()))
             ++offset;
     }
-    if (!any)
+    if (!built)
         return 0;
-    out += QStringView(subject).mid(qsizetype(copied));
+    built->append(QStringView(subject).mid(qsizetype(copied)));
+    out = built->take();
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/required_text.h"
+#include "text/text_builder.h"
 
 #include <QString>
 #include <QStringView>
@@ -21,7 +22,7 @@ public:
     explicit RegexTemplate(QStringView templ);
 
     // Appends the template with the groups of one match of `subject` (ovector pairs; -1 for unset).
-    void expand(QString& out, QStringView subject, const size_t* ovector, int pairs) const;
+    void expand(text::TextBuilder& out, QStringView subject, const size_t* ovector, int pairs) const;
 
 private:
     struct Piece {
