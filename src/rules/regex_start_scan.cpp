@@ -16,21 +16,31 @@ namespace gridora::rules {
 namespace {
 
 // Every unit that may be Unicode whitespace: the controls up to space, NEL, no-break space, the Ogham
-// and Mongolian separators, the general punctuation spaces and separators, the ideographic space and the
-// byte-order mark. More than whitespace is fine: the pattern decides.
+// and Mongolian separators, the general punctuation spaces (with the zero-width one) and separators, the
+// ideographic space and the byte-order mark. More than whitespace is fine: the pattern decides. (The
+// dashes and quotes of general punctuation are left out: product text is full of them.)
 bool maybeSpace(char16_t u) {
     return u <= 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680 || u == 0x180E ||
-           (u >= 0x2000 && u <= 0x205F) || u == 0x3000 || u == 0xFEFF;
+           (u >= 0x2000 && u <= 0x200B) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F ||
+           u == 0x3000 || u == 0xFEFF;
 }
 
-// Every unit that may be a decimal digit: ASCII digits, and anything from U+0660 on (the first digits
-// outside ASCII) except the low halves of surrogate pairs, where no match begins.
+// Every unit that may be a decimal digit: ASCII digits, the blocks from U+0660 (the first digits outside
+// ASCII) to U+1C59 (the last before U+A620), and anything from U+A620 on except the low halves of
+// surrogate pairs, where no match begins (the high halves may begin a digit beyond the BMP).
 bool maybeDigit(char16_t u) {
-    return (u >= u'0' && u <= u'9') || (u >= 0x660 && !(u >= 0xDC00 && u <= 0xDFFF));
+    return (u >= u'0' && u <= u'9') || (u >= 0x660 && u <= 0x1C59) ||
+           (u >= 0xA620 && !(u >= 0xDC00 && u <= 0xDFFF));
 }
 
 bool maybeIn(StartRun::Kind kind, char16_t u) {
     return kind == StartRun::Kind::Space ? maybeSpace(u) : maybeDigit(u);
+}
+
+// Whether a unit may be the second of a run that begins one unit before it: also the low half of a digit
+// beyond the BMP, whose high half began the run.
+bool mayContinue(StartRun::Kind kind, char16_t u) {
+    return maybeIn(kind, u) || (kind == StartRun::Kind::Digit && u >= 0xDC00 && u <= 0xDFFF);
 }
 
 #ifdef __SSE2__
@@ -44,15 +54,15 @@ inline __m128i equals(__m128i units, char16_t value) {
     return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(value)));
 }
 
-// The lanes maybeSpace() / maybeDigit() accept, and for whitespace a few more (every unit from U+1680
-// on), which the caller sorts out one by one: product text rarely holds any of them.
+// The lanes maybeSpace() / mayContinue() accept, and a few more (every unit from U+1680 on for
+// whitespace, from U+0660 on for digits), which the caller sorts out one by one: product text rarely
+// holds any of them.
 inline __m128i candidates(__m128i u, StartRun::Kind kind) {
     if (kind == StartRun::Kind::Space) {
         const __m128i m = _mm_or_si128(inRange(u, 0, 0x20), inRange(u, 0x1680, 0xFFFF));
         return _mm_or_si128(m, _mm_or_si128(equals(u, 0x85), equals(u, 0xA0)));
     }
-    const __m128i high = _mm_andnot_si128(inRange(u, 0xDC00, 0xDFFF), inRange(u, 0x660, 0xFFFF));
-    return _mm_or_si128(inRange(u, u'0', u'9'), high);
+    return _mm_or_si128(inRange(u, u'0', u'9'), inRange(u, 0x660, 0xFFFF));
 }
 #endif
 
@@ -90,7 +100,7 @@ qsizetype firstRunAmong(const char16_t* t, qsizetype i, unsigned starts, const S
     while (starts) {
         const int lane = __builtin_ctz(starts) / 2;
         const qsizetype at = i + lane;
-        if (maybeIn(run.kind, t[at]) && (run.length == 1 || maybeIn(run.kind, t[at + 1])))
+        if (maybeIn(run.kind, t[at]) && (run.length == 1 || mayContinue(run.kind, t[at + 1])))
             return at;
         starts &= ~(3u << (2 * lane));
     }
@@ -111,8 +121,7 @@ __attribute__((target("avx2"))) inline __m256i candidatesWide(__m256i u, StartRu
         return _mm256_or_si256(m, _mm256_or_si256(_mm256_cmpeq_epi16(u, _mm256_set1_epi16(0x85)),
                                                   _mm256_cmpeq_epi16(u, _mm256_set1_epi16(0xA0))));
     }
-    const __m256i high = _mm256_andnot_si256(inRangeWide(u, 0xDC00, 0xDFFF), inRangeWide(u, 0x660, 0xFFFF));
-    return _mm256_or_si256(inRangeWide(u, u'0', u'9'), high);
+    return _mm256_or_si256(inRangeWide(u, u'0', u'9'), inRangeWide(u, 0x660, 0xFFFF));
 }
 
 // The scan of findStartRun() sixteen units at a time: the whole steps from `i` on; returns the place found
@@ -211,7 +220,7 @@ qsizetype findStartRun(QStringView text, qsizetype from, const StartRun& run) {
     }
 #endif
     for (; i + need <= n; ++i)
-        if (maybeIn(run.kind, t[i]) && (need == 1 || maybeIn(run.kind, t[i + 1])))
+        if (maybeIn(run.kind, t[i]) && (need == 1 || mayContinue(run.kind, t[i + 1])))
             return i;
     return -1;
 }

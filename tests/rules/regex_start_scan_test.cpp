@@ -74,4 +74,31 @@ TEST(RegexStartRun, SearchGivesTheEnginesOwnMatches) {
     }
 }
 
+// Every unit of the Basic Multilingual Plane, doubled inside a text, and digits beyond it (a surrogate
+// pair each) doubled at every place of the vector steps: the search from where the run may begin finds
+// what the engine finds, so no unit the engine takes for whitespace or a digit is passed over.
+TEST(RegexStartRun, NoWhitespaceOrDigitIsPassedOver) {
+    for (const char* p : {"\\s{2,}", "\\s", "\\d+", "\\d\\d"}) {
+        const QString pattern = QString::fromUtf8(p);
+        const Regex fast(pattern);
+        const Regex plain(QStringLiteral("(?:)") + pattern);
+        for (char32_t u = 0; u <= 0xFFFF; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF)
+                continue;
+            const QString unit{QChar(char16_t(u))};
+            const QString subject = QStringLiteral("x") + unit + unit + QStringLiteral("x");
+            ASSERT_EQ(fast.replace(subject, u"<$0>"), plain.replace(subject, u"<$0>"))
+                << p << " U+" << std::hex << unsigned(u);
+        }
+        for (char32_t u : {char32_t(0x104A0), char32_t(0x1D7CE), char32_t(0x1E950), char32_t(0x1FBF0)}) {
+            const QString digit = QString::fromUcs4(&u, 1);
+            for (int before = 0; before < 40; ++before) { // the pair in every place of the vector steps
+                const QString subject = QString(before, u'x') + digit + digit + QString(20, u'x');
+                ASSERT_EQ(fast.replace(subject, u"<$0>"), plain.replace(subject, u"<$0>"))
+                    << p << " U+" << std::hex << unsigned(u) << " after " << before;
+            }
+        }
+    }
+}
+
 } // namespace
