@@ -135,8 +135,9 @@ __attribute__((target("avx2"))) qsizetype findStartRunWide(const char16_t* t, qs
         unsigned starts = need == 1 ? mask : mask & (mask >> 2);
         if (need == 2 && (mask & 0x80000000u) && i + 16 < n)
             starts |= 0x40000000u; // lane 15, to be checked with the unit after it
-        if (const qsizetype at = firstRunAmong(t, i, starts, run); at >= 0)
-            return at;
+        if (starts != 0)
+            if (const qsizetype at = firstRunAmong(t, i, starts, run); at >= 0)
+                return at;
         i += 16;
     }
     return -1;
@@ -214,8 +215,9 @@ qsizetype findStartRun(QStringView text, qsizetype from, const StartRun& run) {
         unsigned starts = need == 1 ? mask : mask & (mask >> 2);
         if (need == 2 && (mask & 0x8000) && i + 8 < n)
             starts |= 0x4000; // lane 7, to be checked with the unit after it
-        if (const qsizetype at = firstRunAmong(t, i, starts, run); at >= 0)
-            return at;
+        if (starts != 0)
+            if (const qsizetype at = firstRunAmong(t, i, starts, run); at >= 0)
+                return at;
         i += 8;
     }
 #endif
