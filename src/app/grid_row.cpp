@@ -39,6 +39,32 @@ GridRow GridRow::withText(int index, QStringView newText) const {
     return withTexts(&change, 1);
 }
 
+GridRow GridRow::withOneText(int index, QByteArrayView utf8) const {
+    // The row keeps its length: the offsets before the cell stay, those from it on move by the change
+    // of its size, and the bytes are copied in three blocks.
+    const int n = length();
+    const quint32 begin = index == 0 ? 0 : endOffset(index - 1);
+    const quint32 end = endOffset(index);
+    const quint32 total = endOffset(n - 1);
+    const quint32 newSize = quint32(utf8.size());
+    QByteArray buffer(kWord * (1 + n) + (total - (end - begin)) + newSize, Qt::Uninitialized);
+    char* words = buffer.data();
+    std::memcpy(words, buffer_.constData(), size_t(kWord * (1 + index)));
+    for (int i = index; i < n; ++i) {
+        const quint32 moved = endOffset(i) - (end - begin) + newSize;
+        std::memcpy(words + kWord * (1 + i), &moved, kWord);
+    }
+    char* out = words + kWord * (1 + n);
+    const char* old = cellData();
+    std::memcpy(out, old, begin);
+    out += begin;
+    if (newSize > 0)
+        std::memcpy(out, utf8.data(), newSize);
+    out += newSize;
+    std::memcpy(out, old + end, total - end);
+    return GridRow(std::move(buffer));
+}
+
 GridRow GridRow::withTexts(const CellText* changes, qsizetype count) const {
     if (count == 0)
         return *this;
@@ -52,6 +78,8 @@ GridRow GridRow::withTexts(const CellText* changes, qsizetype count) const {
         encodedEnds.append(quint32(encoded.size()));
     }
     const int oldCount = length();
+    if (count == 1 && changes[0].index < oldCount && (changes[0].index < oldCount - 1 || !encoded.isEmpty()))
+        return withOneText(changes[0].index, encoded);
     const int cells = std::max(oldCount, changes[count - 1].index + 1);
     auto oldSize = [&](int i) -> quint32 {
         if (i >= oldCount)

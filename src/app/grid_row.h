@@ -88,6 +88,8 @@ private:
         return v;
     }
     explicit GridRow(QByteArray buffer) : buffer_(std::move(buffer)) {}
+    // withTexts() for one cell inside the row whose new text leaves the row's length as it is.
+    GridRow withOneText(int index, QByteArrayView utf8) const;
     quint32 endOffset(int index) const { return readWord(buffer_.constData() + kWord * (1 + index)); }
     const char* cellData() const { return buffer_.constData() + kWord * (1 + length()); }
     // The cell at an index known to be in range.
