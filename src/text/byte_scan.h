@@ -20,21 +20,30 @@ struct ByteSet4 {
 };
 
 // The first byte of [p, end) that belongs to `set`, or `end`. Sixteen bytes are compared at a time where
-// the processor has SSE2 (every x86-64 does); elsewhere one byte at a time.
+// the processor has SSE2 (every x86-64 does), the last few in the block that ends at `end`; elsewhere, and
+// for fewer than sixteen bytes, one byte at a time.
 inline const uchar* findFirstOf(const uchar* p, const uchar* end, ByteSet4 set) {
 #if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(char(set.a));
-    const __m128i vb = _mm_set1_epi8(char(set.b));
-    const __m128i vc = _mm_set1_epi8(char(set.c));
-    const __m128i vd = _mm_set1_epi8(char(set.d));
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return p + __builtin_ctz(unsigned(mask));
-        p += 16;
+    if (end - p >= 16) {
+        const __m128i va = _mm_set1_epi8(char(set.a));
+        const __m128i vb = _mm_set1_epi8(char(set.b));
+        const __m128i vc = _mm_set1_epi8(char(set.c));
+        const __m128i vd = _mm_set1_epi8(char(set.d));
+        const auto hits = [&](const uchar* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
+            return unsigned(_mm_movemask_epi8(hit));
+        };
+        for (; end - p >= 16; p += 16)
+            if (const unsigned mask = hits(p))
+                return p + __builtin_ctz(mask);
+        if (p == end)
+            return end;
+        // The block ending at `end` holds the bytes left, after some already looked at.
+        const uchar* const last = end - 16;
+        const unsigned mask = hits(last) >> (p - last);
+        return mask ? p + __builtin_ctz(mask) : end;
     }
 #endif
     while (p < end && !set.contains(*p))

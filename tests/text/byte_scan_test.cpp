@@ -88,3 +88,28 @@ TEST(VisitUnits, VisitsEveryPlaceInOrderUntilOneIsAccepted) {
     checkEveryVisit<3>();
     checkEveryVisit<4>();
 }
+
+// Every length around the sixteen-byte steps, the byte found in every place and after it, from several
+// starts, for sets of one to four byte values.
+TEST(FindFirstOf, FindsTheFirstByteOfTheSetWhereverItStands) {
+    const ByteSet4 sets[] = {{0xB1, 0xB1, 0xB1, 0xB1}, {'<', 0x0D, '<', '<'}, {0xD0, 0x80, 'x', 0xFF}};
+    for (const ByteSet4& set : sets)
+        for (qsizetype length = 0; length < 70; ++length)
+            for (qsizetype at = 0; at <= length; ++at)
+                for (qsizetype from : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(17)}) {
+                    if (from > length)
+                        continue;
+                    std::vector<uchar> text(size_t(length), uchar('a'));
+                    if (at < length)
+                        text[size_t(at)] = set.b;
+                    if (at + 20 < length)
+                        text[size_t(at + 20)] = set.d;
+                    qsizetype expected = length;
+                    for (qsizetype i = from; i < length && expected == length; ++i)
+                        if (set.contains(text[size_t(i)]))
+                            expected = i;
+                    const uchar* found = findFirstOf(text.data() + from, text.data() + length, set);
+                    ASSERT_EQ(found - text.data(), expected)
+                        << "length " << length << ", at " << at << ", from " << from;
+                }
+}
