@@ -51,6 +51,46 @@ inline const uchar* findFirstOf(const uchar* p, const uchar* end, ByteSet4 set) 
     return p;
 }
 
+// Calls visit(q) for every q of [p, end) whose byte belongs to `set`, in rising order, until visit
+// returns true; returns that q, or `end`. One pass however many bytes of the set the span holds.
+template <typename Visit>
+const uchar* visitBytes(const uchar* p, const uchar* end, ByteSet4 set, Visit&& visit) {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i va = _mm_set1_epi8(char(set.a));
+        const __m128i vb = _mm_set1_epi8(char(set.b));
+        const __m128i vc = _mm_set1_epi8(char(set.c));
+        const __m128i vd = _mm_set1_epi8(char(set.d));
+        const auto hits = [&](const uchar* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
+            return unsigned(_mm_movemask_epi8(hit));
+        };
+        const auto visitMask = [&](const uchar* at, unsigned mask) -> const uchar* {
+            for (; mask != 0; mask &= mask - 1)
+                if (visit(at + __builtin_ctz(mask)))
+                    return at + __builtin_ctz(mask);
+            return nullptr;
+        };
+        for (; end - p >= 16; p += 16)
+            if (const uchar* q = visitMask(p, hits(p)))
+                return q;
+        if (p == end)
+            return end;
+        // The block ending at `end` holds the bytes left, after some already visited.
+        const uchar* const last = end - 16;
+        const unsigned shift = unsigned(p - last);
+        const uchar* q = visitMask(p, hits(last) >> shift);
+        return q ? q : end;
+    }
+#endif
+    for (; p < end; ++p)
+        if (set.contains(*p) && visit(p))
+            return p;
+    return end;
+}
+
 #if defined(__x86_64__)
 // findFirstOfUnits() sixteen units at a time, for processors with AVX2: the part of [p, end) that fills
 // whole steps; returns the first unit found there, or where the steps ended.

@@ -416,13 +416,17 @@ bool RequiredTextSet::mayContainAny(QByteArrayView utf8) const {
     const uchar* const end = begin + utf8.size();
     for (const Pass& pass : passes_) {
         const ByteSet4 set{pass.bytes[0], pass.bytes[1], pass.bytes[2], pass.bytes[3]};
-        for (const uchar* p = findFirstOf(begin, end, set); p < end; p = findFirstOf(p + 1, end, set))
+        const auto holdsMember = [&](const uchar* p) {
             for (int i : pass.members) {
                 const RequiredText& text = texts_[size_t(i)];
                 if (text.anchorByteTable_[*p] && utf8.size() >= text.minBytes_ &&
                     text.matchesBytesAround(begin, end, p))
                     return true;
             }
+            return false;
+        };
+        if (visitBytes(begin, end, set, holdsMember) < end)
+            return true;
     }
     return false;
 }

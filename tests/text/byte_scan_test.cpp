@@ -113,3 +113,29 @@ TEST(FindFirstOf, FindsTheFirstByteOfTheSetWhereverItStands) {
                         << "length " << length << ", at " << at << ", from " << from;
                 }
 }
+
+// The bytes of the set visited in order at every length around the sixteen-byte steps, the visit ended by
+// the first, second or fourth of them.
+TEST(VisitBytes, VisitsEveryByteOfTheSetInOrderUntilOneIsAccepted) {
+    const ByteSet4 set{0xB1, '<', 0x0D, 0xFF};
+    for (qsizetype length = 0; length < 70; ++length)
+        for (qsizetype at = 0; at <= length; ++at)
+            for (int accept : {1, 2, 4}) {
+                std::vector<uchar> text(size_t(length), uchar('a'));
+                for (qsizetype i = at; i < length; i += i == at ? 1 : 9)
+                    text[size_t(i)] = i % 2 ? set.a : set.c;
+                std::vector<qsizetype> expected;
+                for (qsizetype i = 0; i < length; ++i)
+                    if (set.contains(text[size_t(i)]))
+                        expected.push_back(i);
+                std::vector<qsizetype> visited;
+                const uchar* found = visitBytes(text.data(), text.data() + length, set, [&](const uchar* q) {
+                    visited.push_back(q - text.data());
+                    return int(visited.size()) == accept;
+                });
+                if (int(expected.size()) > accept)
+                    expected.resize(size_t(accept));
+                ASSERT_EQ(visited, expected) << "length " << length << ", at " << at;
+                ASSERT_EQ(found - text.data(), int(expected.size()) == accept ? expected.back() : length);
+            }
+}
