@@ -1,9 +1,14 @@
 #include "rules/unit_signature.h"
 
+#include "text/byte_scan.h"
+
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace gridora::rules {
@@ -14,10 +19,40 @@ void setBit(UnitSignature::Bits& bits, unsigned bucket) {
     bits[bucket >> 6] |= std::uint64_t(1) << (bucket & 63);
 }
 
+#if defined(__x86_64__)
+// markBuckets() sixteen units at a time, for processors with AVX2: the whole steps from `i` on.
+__attribute__((target("avx2"))) void markBucketsWide(const char16_t* u, qsizetype n, qsizetype& i,
+                                                     unsigned char (&seen)[256]) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
+        const __m256i latin = _mm256_cmpeq_epi16(
+            _mm256_subs_epu16(_mm256_sub_epi16(v, _mm256_set1_epi16(short(u'A'))), _mm256_set1_epi16(25)),
+            zero);
+        const __m256i cyrillic = _mm256_cmpeq_epi16(
+            _mm256_subs_epu16(_mm256_sub_epi16(v, _mm256_set1_epi16(short(0x410))), _mm256_set1_epi16(31)),
+            zero);
+        const __m256i folded =
+            _mm256_add_epi16(v, _mm256_and_si256(_mm256_or_si256(latin, cyrillic), _mm256_set1_epi16(0x20)));
+        const __m256i buckets =
+            _mm256_and_si256(_mm256_add_epi16(folded, _mm256_slli_epi16(_mm256_srli_epi16(folded, 8), 5)),
+                             _mm256_set1_epi16(0xFF));
+        alignas(32) std::uint16_t lanes[16];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), buckets);
+        for (std::uint16_t b : lanes)
+            seen[b] = 1;
+    }
+}
+#endif
+
 // Marks the buckets of `units` in `seen` (a byte per bucket: independent stores, where setting bits
 // would chain every unit to the one before).
 void markBuckets(const char16_t* u, qsizetype n, unsigned char (&seen)[256]) {
     qsizetype i = 0;
+#if defined(__x86_64__)
+    if (text::processorHasAvx2())
+        markBucketsWide(u, n, i, seen);
+#endif
 #ifdef __SSE2__
     // Eight units at a time: the same folding and bucket as UnitSignature::bucket().
     const __m128i zero = _mm_setzero_si128();

@@ -1,6 +1,7 @@
 // PreparedRules::mayChange: a cell it lets go untouched is one a run really leaves as it is. And the lines
 // a run passes over because the text lacks what they need: passing them over changes no result.
 #include "rules/prepared_rules.h"
+#include "rules/unit_signature.h"
 #include "text/utf8_lossless.h"
 
 #include "../../bench/twenty_rules.h"
@@ -311,5 +312,27 @@ TEST(RuleSetLineSkip, PassingLinesOverChangesNoResult) {
                     << "rules: " << set.toStdString() << "\ncell: " << cell.toStdString()
                     << "\nignorecase: " << ignorecase;
             }
+    }
+}
+
+// A text's signature holds the bucket of every unit of the text (wherever it stands in the vector steps)
+// and of no unit whose bucket none of them shares.
+TEST(UnitSignature, HoldsTheBucketOfEveryUnitOfTheText) {
+    const char16_t pool[] = {u'a', u'Z', u'z',   u'A', u'М',  u'м',   u'Я',   u'я',   u'ё',  u'Ё',  u' ',
+                             u'<', u'7', 0x2014, 0xA0, 0x17F, 0x212A, 0xD83D, 0xDE00, u'\r', u'\n', 0xFFFF};
+    QRandomGenerator random(23);
+    for (int trial = 0; trial < 3000; ++trial) {
+        QString text;
+        const int length = int(random.bounded(70));
+        for (int i = 0; i < length; ++i)
+            text += QChar(pool[random.bounded(int(std::size(pool)))]);
+        rules::UnitSignature signature;
+        signature.take(text);
+        for (char16_t u : pool) {
+            bool held = false;
+            for (QChar c : text)
+                held = held || rules::UnitSignature::bucket(c.unicode()) == rules::UnitSignature::bucket(u);
+            ASSERT_EQ(signature.mayHoldUnit(u), held) << "trial " << trial << " unit " << unsigned(u);
+        }
     }
 }
