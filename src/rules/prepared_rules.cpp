@@ -169,6 +169,19 @@ public:
         // again only when a line changed the text.
         bool oneLine = skipLines && !signature_.mayHoldUnit(u'\r') && !signature_.mayHoldUnit(u'\n');
         for (int i = 0; i < count && !state_.stopped;) {
+            if (skipLines) {
+                // The lines whose needs the text cannot meet, passed over in a row (their work counted).
+                const int first = i;
+                while (i < count) {
+                    const LineSkip& skip = data_.lineSkips[size_t(i)];
+                    if ((skip.lineMode && !oneLine) || signature_.mayHold(skip.needs[ignorecase_]))
+                        break;
+                    ++i;
+                }
+                work += qsizetype(i - first) * (state_.text.size() + 1);
+                if (i == count)
+                    break;
+            }
             const PreparedLine& line = data_.lines[size_t(i)];
             work += state_.text.size() + 1;
             if (work >= kStopQuestionWork && control_ && control_->stopRequested) {
@@ -182,13 +195,6 @@ public:
                 log->append(QStringList{line.raw, state_.text, QString()});
             if (!before.isSharedWith(state_.text))
                 before = state_.text;
-            if (skipLines) {
-                const LineSkip& skip = data_.lineSkips[size_t(i)];
-                if ((!skip.lineMode || oneLine) && !signature_.mayHold(skip.needs[ignorecase_])) {
-                    ++i;
-                    continue;
-                }
-            }
             int next = i + 1;
             try {
                 if (line.plainRule && !state_.iSaveAndExitMode && !state_.OneRuleMode) {
