@@ -104,25 +104,8 @@ qsizetype PlainReplacer::find(QStringView text, qsizetype from, bool ignoreCase)
                 return false;
         return true;
     };
-    const char16_t* found = stop;
-    switch (anchorUnits_.size()) {
-    case 1:
-        found = text::visitUnits<1>(begin, stop, anchorUnits_.constData(), matchesAround);
-        break;
-    case 2:
-        found = text::visitUnits<2>(begin, stop, anchorUnits_.constData(), matchesAround);
-        break;
-    case 3:
-        found = text::visitUnits<3>(begin, stop, anchorUnits_.constData(), matchesAround);
-        break;
-    case 4:
-        found = text::visitUnits<4>(begin, stop, anchorUnits_.constData(), matchesAround);
-        break;
-    default: // more forms than one vector comparison takes
-        for (const char16_t* at = begin; at < stop; ++at)
-            if (std::count(anchorUnits_.cbegin(), anchorUnits_.cend(), *at) && matchesAround(at))
-                return at - anchor_ - t;
-    }
+    const char16_t* found =
+        text::visitUnitsAmong(begin, stop, anchorUnits_.constData(), anchorUnits_.size(), matchesAround);
     return found < stop ? found - anchor_ - t : -1;
 }
 

@@ -167,7 +167,7 @@ public:
         qsizetype work = 0;
         // Without a line break in the text, a line in line mode works on the text as one line; asked
         // again only when a line changed the text.
-        bool oneLine = skipLines && !signature_.mayHoldUnit(u'\r') && !signature_.mayHoldUnit(u'\n');
+        bool oneLine = skipLines && !signature_.mayHoldLineBreak();
         for (int i = 0; i < count && !state_.stopped;) {
             if (skipLines) {
                 // The lines whose needs the text cannot meet, passed over in a row (their work counted).
@@ -223,7 +223,7 @@ public:
                 log->last()[2] = state_.text;
             if (skipLines && !state_.text.isSharedWith(before)) {
                 signature_.add(data_.lineSkips[size_t(i)].mayAdd);
-                oneLine = !signature_.mayHoldUnit(u'\r') && !signature_.mayHoldUnit(u'\n');
+                oneLine = !signature_.mayHoldLineBreak();
             }
             i = next;
         }

@@ -49,6 +49,8 @@ public:
         return (bits_[b >> 6] >> (b & 63) & 1) != 0;
     }
 
+    bool mayHoldLineBreak() const { return mayHoldUnit(u'\r') || mayHoldUnit(u'\n'); }
+
     bool mayHold(const Needs& needs) const {
         std::uint64_t missing = 0;
         for (int w = 0; w < 4; ++w)
