@@ -77,11 +77,17 @@ void MakeWait(int WaitTime) {
 
 namespace {
 
+bool stopAsked(const FtpUploadOptions& options) {
+    return options.abort && options.abort->load();
+}
+
 // Creates the remote folder one level after another; a level that cannot be made (it exists, or it is
 // refused) is passed after a pause.
 void makeFoldersStepByStep(FtpClient& client, const QString& folder, const FtpUploadOptions& options) {
     QString built = folder.startsWith(u'/') ? QStringLiteral("/") : QString();
     for (const QString& piece : folder.split(u'/', Qt::SkipEmptyParts)) {
+        if (stopAsked(options))
+            return;
         built += piece + u'/';
         if (!client.makeDir(built))
             sleepInSteps(options.makeDirPauseMs, options.abort);
@@ -100,23 +106,47 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
     FtpEndpoint endpoint = ftpEndpointFromServerText(FTP_Server, FTP_UserName, FTP_Password, FTP_PassiveMode);
     endpoint.limits = options.limits;
     endpoint.abort = options.abort;
+    const auto tell = [&options](const QString& what) {
+        if (options.onActivity)
+            options.onActivity(what);
+    };
+    const QString server = endpoint.host + u':' + QString::number(endpoint.port);
+    const int attempts = std::max(1, options.maximalAttempts);
     QString message;
     int failures = 0;
     for (;;) {
+        if (stopAsked(options)) {
+            tell({});
+            return message.isEmpty() ? kFtpUploadStoppedMessage : message;
+        }
+        const QString attempt = QStringLiteral(", попытка %1 из %2").arg(failures + 1).arg(attempts);
+        tell(QStringLiteral("подключение к ") + server + attempt);
         FtpClient client(endpoint);
         const bool opened = client.open();
-        if (opened && client.putFile(localpath, target.path)) {
-            IsSUCCESSFULL = true;
-            return QStringLiteral("файл успешно загружен на FTP-сервер (") + target.path + u')';
+        if (opened) {
+            tell(QStringLiteral("отправка файла ") + target.path + attempt);
+            if (client.putFile(localpath, target.path)) {
+                IsSUCCESSFULL = true;
+                tell({});
+                return QStringLiteral("файл успешно загружен на FTP-сервер (") + target.path + u')';
+            }
         }
         message = client.lastError();
         ++failures;
-        if (opened && failures <= 2 && !target.folder.isEmpty())
+        if (opened && failures <= 2 && !target.folder.isEmpty() && !stopAsked(options)) {
+            tell(QStringLiteral("создание папки ") + target.folder + attempt);
             makeFoldersStepByStep(client, target.folder, options);
+        }
         client.close();
-        if (failures >= options.maximalAttempts || message.startsWith(u"530") ||
-            (options.abort && options.abort->load()))
+        // A stop breaks the attempt in progress off (the transfer's abort flag) and starts no other.
+        if (failures >= attempts || message.startsWith(u"530") || stopAsked(options)) {
+            tell({});
             return message;
+        }
+        tell(QStringLiteral("пауза перед попыткой %1 из %2 (%3)")
+                 .arg(failures + 1)
+                 .arg(attempts)
+                 .arg(message));
         sleepInSteps(options.retryPauseMs, options.abort);
     }
 }
@@ -137,9 +167,40 @@ QString testFtpConnection(const FtpSettings& settings, const TransferLimits& lim
     FtpClient client(endpoint);
     if (!client.open())
         return client.lastError();
-    if (!settings.folder.isEmpty() && !client.changeCurrentDir(settings.folder))
-        return client.lastError();
-    return kFtpConnectedMessage;
+    if (settings.folder.isEmpty() || client.changeCurrentDir(settings.folder))
+        return kFtpConnectedMessage;
+    const QString refusal = client.lastError();
+    // Only a refusal by the server (a 5xx reply) may mean a folder that is not there yet; a broken
+    // connection fails the test.
+    if (!refusal.startsWith(u'5'))
+        return refusal;
+    // The upload makes the working folder and every missing folder above it, so the test passes when the
+    // nearest folder above it can be entered. The folder as the upload writes it: "/" between the parts.
+    const QString folder = ftpUploadTarget(QStringLiteral("x"), settings.folder, QStringLiteral("x")).folder;
+    if (folder.isEmpty())
+        return refusal;
+    QString parent = folder;
+    for (;;) {
+        const qsizetype slash = parent.lastIndexOf(u'/');
+        if (slash < 0) {
+            parent.clear(); // a relative folder: the user's login folder
+            break;
+        }
+        parent = slash == 0 ? QStringLiteral("/") : parent.left(slash);
+        if (client.changeCurrentDir(parent))
+            break;
+        if (parent == u"/")
+            return refusal;
+    }
+    const QString where = parent.isEmpty() ? QStringLiteral("в начальной папке пользователя на сервере")
+                                           : QStringLiteral("в папке «") + parent + QStringLiteral("»");
+    return kFtpConnectedMessage + QStringLiteral("\nВ рабочую папку «") + folder +
+           QStringLiteral("» перейти нельзя (") + refusal +
+           QStringLiteral("): её, видимо, ещё нет. Загрузка файлов создаст её ") + where + u'.';
+}
+
+bool ftpConnectionTestPassed(const QString& message) {
+    return message.startsWith(kFtpConnectedMessage);
 }
 
 } // namespace gridora::web

@@ -3,6 +3,7 @@
 #include "web/curl_client.h"
 
 #include <QString>
+#include <functional>
 
 namespace gridora::web {
 
@@ -39,16 +40,20 @@ FtpRemoteTarget ftpUploadTarget(const QString& localpath, const QString& FTP_Cur
 // Pauses and limits of an upload; the defaults are the program's, tests shorten them.
 struct FtpUploadOptions {
     TransferLimits limits;
+    // A set flag breaks the transfer in progress off at once and starts no further attempt.
     const std::atomic_bool* abort = nullptr;
     int retryPauseMs = 1000;
     int makeDirPauseMs = 300;
     int maximalAttempts = 5;
+    // Told, on the uploading thread, what the upload waits for now ("подключение к host:21, попытка 1
+    // из 5", ...); told an empty text when the upload ends.
+    std::function<void(const QString&)> onActivity;
 };
 
 // Uploads one local file, making the remote folders step by step after a failed first or second attempt;
-// up to five attempts 1000 ms apart, ending at once when the login is refused ("530"). Returns the
-// message: "файл успешно загружен на FTP-сервер (" + remote path + ")" on success, else the error of
-// the last attempt (the server's reply line first); empty when nothing was attempted.
+// up to five attempts 1000 ms apart, ending at once when the login is refused ("530") or the abort flag
+// is set. Returns the message: "файл успешно загружен на FTP-сервер (" + remote path + ")" on success,
+// else the error of the last attempt (the server's reply line first); empty when nothing was attempted.
 QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR, const QString& FTPPath,
                          const QString& FTP_Server, const QString& FTP_UserName, const QString& FTP_Password,
                          bool FTP_PassiveMode, bool& IsSUCCESSFULL, const FtpUploadOptions& options = {});
@@ -57,14 +62,19 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
 void MakeWait(int WaitTime);
 
 inline const QString kFtpNoServerMessage = QStringLiteral("Сначала введите адрес сервера (host)!");
+inline const QString kFtpUploadStoppedMessage = QStringLiteral("Загрузка на FTP остановлена");
 inline const QString kFtpConnectedMessage = QStringLiteral("Подключение выполнено успешно!");
 
 // The four texts of the settings cleaned as the connection test cleans them (every line trimmed).
 void cleanFtpSettings(FtpSettings& settings);
 
 // The connection test of the settings window: connects, logs in and changes into the working folder
-// when one is set. Returns kFtpConnectedMessage or the text of the first error; kFtpNoServerMessage
-// without a server.
+// when one is set. A working folder that cannot be entered passes when one of its parent folders can:
+// the upload makes the missing folders itself, and the message says so after kFtpConnectedMessage.
+// Returns a text beginning with kFtpConnectedMessage, or the text of the first error;
+// kFtpNoServerMessage without a server.
 QString testFtpConnection(const FtpSettings& settings, const TransferLimits& limits = {});
+// Whether a message of testFtpConnection tells of a passed test.
+bool ftpConnectionTestPassed(const QString& message);
 
 } // namespace gridora::web

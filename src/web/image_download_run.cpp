@@ -40,7 +40,10 @@ QString imageDownloadStatusLine(const ImageDownloadCounts& c) {
 QString imageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading) {
     if (!uploading)
         return QStringLiteral("ftp   (upload не включен)");
-    return QStringLiteral("ftp   uploaded: %1   ошибка: %2").arg(c.uploaded).arg(c.notUploaded);
+    QString line = QStringLiteral("ftp   uploaded: %1   ошибка: %2").arg(c.uploaded).arg(c.notUploaded);
+    if (!c.ftpWait.isEmpty())
+        line += QStringLiteral("   ") + c.ftpWait;
+    return line;
 }
 
 ImageDownloadRun::ImageDownloadRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent)
@@ -96,6 +99,10 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
         std::lock_guard failuresGuard(failuresLock_);
         failures_.clear();
     }
+    {
+        std::lock_guard waitsGuard(ftpWaitsLock_);
+        ftpWaits_.clear();
+    }
     stop_ = false;
     abort_ = false;
     lastHanded_ = 0;
@@ -112,7 +119,9 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
 
     downloadOptions.abort = &abort_;
     downloadOptions.imagesOnly = true;
-    ftpOptions.abort = &abort_;
+    // Stop breaks an upload off at once: a server that does not answer would otherwise hold the run for
+    // all its attempts.
+    ftpOptions.abort = &stop_;
     const int count = std::clamp(settings.threadCount, kImageDownloadThreadsMin, kImageDownloadThreadsMax);
     activeWorkers_ = count;
     workers_.reserve(size_t(count));
@@ -169,6 +178,12 @@ ImageDownloadCounts ImageDownloadRun::counts() const {
     c.uploaded = uploaded_;
     c.notUploaded = notUploaded_;
     c.notReEncoded = notReEncoded_;
+    std::lock_guard guard(ftpWaitsLock_);
+    if (!ftpWaits_.empty()) {
+        c.ftpWait = ftpWaits_.begin()->second;
+        if (ftpWaits_.size() > 1)
+            c.ftpWait += QStringLiteral(" (и ещё загрузок: %1)").arg(ftpWaits_.size() - 1);
+    }
     return c;
 }
 
@@ -241,9 +256,10 @@ void ImageDownloadRun::workerLoop() {
                         if (settings_.upload && !ftp.userName.isEmpty() && !ftp.password.isEmpty() &&
                             !ftp.server.isEmpty()) {
                             bool uploaded = false;
+                            FtpUploadOptions options = ftpOptions;
+                            options.onActivity = [this](const QString& what) { noteFtpWait(what); };
                             UPLoadFileToFTP2(item.localPath, ftp.folder, item.reference, ftp.server,
-                                             ftp.userName, ftp.password, ftp.passiveMode, uploaded,
-                                             ftpOptions);
+                                             ftp.userName, ftp.password, ftp.passiveMode, uploaded, options);
                             ++(uploaded ? uploaded_ : notUploaded_);
                         }
                         result = text::StrPlusStr(result, settings_.outSeparator,
@@ -275,6 +291,17 @@ void ImageDownloadRun::workerLoop() {
 void ImageDownloadRun::noteStatus() {
     if (!statusTimer_.isActive())
         statusTimer_.start();
+}
+
+void ImageDownloadRun::noteFtpWait(const QString& what) {
+    {
+        std::lock_guard guard(ftpWaitsLock_);
+        if (what.isEmpty())
+            ftpWaits_.erase(std::this_thread::get_id());
+        else
+            ftpWaits_[std::this_thread::get_id()] = what;
+    }
+    QMetaObject::invokeMethod(this, &ImageDownloadRun::noteStatus, Qt::QueuedConnection);
 }
 
 void ImageDownloadRun::acceptRow(int row, const QString& text) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,9 +32,11 @@ struct ImageDownloadCounts {
     int uploaded = 0;
     int notUploaded = 0;
     int notReEncoded = 0; // downloaded images the re-encoding could not read or write (kept as downloaded)
+    QString ftpWait;      // what an upload in progress waits for; empty when none is
 };
 
-// "строка: ..." and "ftp ..." lines of the download window.
+// "строка: ..." and "ftp ..." lines of the download window; the ftp line ends with what an upload in
+// progress waits for.
 QString imageDownloadStatusLine(const ImageDownloadCounts& counts);
 QString imageDownloadFtpStatusLine(const ImageDownloadCounts& counts, bool uploading);
 
@@ -88,6 +91,8 @@ private:
     void flushRows();
     void workerEnded();
     void noteStatus();
+    // Keeps what the calling worker's upload waits for (empty: it ended) for the status line.
+    void noteFtpWait(const QString& what);
     void joinWorkers();
     void releaseTab();
     void watchTab();
@@ -112,6 +117,8 @@ private:
 
     mutable std::mutex failuresLock_;
     QString failures_;
+    mutable std::mutex ftpWaitsLock_;
+    std::map<std::thread::id, QString> ftpWaits_; // one entry per worker with an upload in progress
 
     std::atomic_bool stop_{false};
     std::atomic_bool abort_{false};

@@ -1,5 +1,6 @@
 #include "file_bytes.h"
 #include "loopback_ftp_server.h"
+#include "silent_tcp_server.h"
 #include "web/ftp_upload.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace gridora::web;
 
@@ -142,6 +145,41 @@ TEST_F(FtpUpload, AnUnreachableServerIsTriedFiveTimes) {
     EXPECT_FALSE(message.isEmpty());
 }
 
+TEST_F(FtpUpload, AStopEndsTheAttemptOnAServerThatDoesNotAnswerAndStartsNoOther) {
+    SilentTcpServer silent;
+    std::atomic_bool stop{false};
+    FtpUploadOptions options; // the program's limits: five attempts of up to 30 s each
+    std::mutex lock;
+    QStringList waits;
+    options.abort = &stop;
+    options.onActivity = [&](const QString& what) {
+        std::lock_guard guard(lock);
+        waits.append(what);
+    };
+    bool ok = true;
+    QString message;
+    const QString server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.port());
+    std::thread upload(
+        [&] { message = UPLoadFileToFTP2(local, "", "a.jpg", server, "u", "p", true, ok, options); });
+    const bool connected = silent.waitForConnections(1);
+    stop = true;
+    upload.join();
+    ASSERT_TRUE(connected);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(silent.connections(), 1);
+    const QStringList expected{
+        QStringLiteral("подключение к 127.0.0.1:%1, попытка 1 из 5").arg(silent.port()), QString()};
+    EXPECT_EQ(waits, expected);
+
+    // A stop asked before the upload starts it not at all.
+    waits.clear();
+    message = UPLoadFileToFTP2(local, "", "a.jpg", server, "u", "p", true, ok, options);
+    EXPECT_EQ(message, kFtpUploadStoppedMessage);
+    EXPECT_EQ(waits, QStringList{QString()});
+    EXPECT_EQ(silent.connections(), 1);
+}
+
 TEST_F(FtpUpload, ConnectionTest) {
     LoopbackFtpServer server("user", "secret");
     QDir(server.root()).mkpath("work");
@@ -154,8 +192,26 @@ TEST_F(FtpUpload, ConnectionTest) {
     cleanFtpSettings(s);
     EXPECT_EQ(s.userName, "user");
     EXPECT_EQ(testFtpConnection(s), kFtpConnectedMessage);
-    s.folder = "/nowhere";
-    EXPECT_TRUE(testFtpConnection(s).startsWith("550")) << testFtpConnection(s).toStdString();
+    // A working folder the upload would make passes, and the message says where it will be made.
+    const struct {
+        const char* folder;
+        const char* madeIn; // the folder the message names as the one the upload makes it in
+    } folders[] = {
+        {"/work/new/deeper/", "«/work»"},
+        {"/nowhere", "«/»"},
+        {"work/new", "«work»"},
+        {"new", "в начальной папке"},
+    };
+    for (const auto& c : folders) {
+        s.folder = c.folder;
+        const QString message = testFtpConnection(s);
+        EXPECT_TRUE(ftpConnectionTestPassed(message)) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(kFtpConnectedMessage + "\n")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.madeIn))) << message.toStdString();
+        EXPECT_TRUE(message.contains(u"550")) << message.toStdString();
+    }
+    EXPECT_TRUE(ftpConnectionTestPassed(kFtpConnectedMessage));
+    EXPECT_FALSE(QFileInfo::exists(server.root() + "/work/new")); // the test makes no folder
     s.password = "bad";
     EXPECT_TRUE(testFtpConnection(s).startsWith("530"));
     s.server.clear();

@@ -3,6 +3,7 @@
 #include "loopback_ftp_server.h"
 #include "loopback_http_server.h"
 #include "scripted_notifier.h"
+#include "silent_tcp_server.h"
 #include "web/image_download_run.h"
 
 #include <QBuffer>
@@ -362,9 +363,41 @@ TEST_F(DownloadRun, UploadsEveryDownloadedFile) {
     EXPECT_EQ(imageDownloadFtpStatusLine(run.counts(), run.uploading()), "ftp   uploaded: 0   ошибка: 0");
 }
 
+TEST_F(DownloadRun, StopBreaksOffAnUploadToAServerThatDoesNotAnswer) {
+    SilentTcpServer silent;
+    ftp.userName = "shop";
+    ftp.password = "pw";
+    ftp.server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.port());
+    ftp.passiveMode = true;
+    settings.uploadToFtp = true;
+    settings.threadCount = 1;
+    run.ftpOptions = FtpUploadOptions(); // the program's limits: five attempts of up to 30 s each
+    setUrlCells({url("/img/1.jpg"), url("/img/2.jpg")});
+    QSignalSpy finished(&run, &ImageDownloadRun::finished);
+    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+    ASSERT_TRUE(silent.waitForConnections(1));
+    // The window's ftp line says what the run waits for.
+    const QString waiting = QStringLiteral("подключение к 127.0.0.1:%1, попытка 1 из 5").arg(silent.port());
+    EXPECT_EQ(run.counts().ftpWait, waiting);
+    EXPECT_EQ(imageDownloadFtpStatusLine(run.counts(), true), "ftp   uploaded: 0   ошибка: 0   " + waiting);
+    run.stop();
+    // The hanging attempt is broken off and no other starts: the run ends long before the attempts
+    // would have run out.
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
+    EXPECT_EQ(silent.connections(), 1);
+    EXPECT_EQ(run.counts().uploaded, 0);
+    EXPECT_EQ(run.counts().notUploaded, 1);
+    EXPECT_EQ(run.counts().ftpWait, QString());
+    EXPECT_EQ(grid().cellAtColRow(3, 3), url("/img/2.jpg")); // the row after the stop is not handed out
+}
+
 TEST(DownloadStatus, Lines) {
-    ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1, 0};
+    ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1, 0, QString()};
     EXPECT_EQ(imageDownloadStatusLine(c), "строка: 12/40   скачано: 20   ошибка: 2   взято из cache: 3");
     EXPECT_EQ(imageDownloadFtpStatusLine(c, true), "ftp   uploaded: 5   ошибка: 1");
+    EXPECT_EQ(imageDownloadFtpStatusLine(c, false), "ftp   (upload не включен)");
+    c.ftpWait = QStringLiteral("подключение к h:21, попытка 2 из 5");
+    EXPECT_EQ(imageDownloadFtpStatusLine(c, true),
+              "ftp   uploaded: 5   ошибка: 1   подключение к h:21, попытка 2 из 5");
     EXPECT_EQ(imageDownloadFtpStatusLine(c, false), "ftp   (upload не включен)");
 }

@@ -266,6 +266,13 @@ TEST(ImageDownloadTool, FtpWindowTestsItsFields) {
     ftp.testButton()->click();
     EXPECT_EQ(w.notifier.texts().last(), kFtpConnectedMessage);
     EXPECT_EQ(ftp.settings().password, "pw"); // the cleaned fields are shown
+    // A working folder the upload would make passes, and says so.
+    s.folder = "/shop/new";
+    ftp.setSettings(s);
+    ftp.testButton()->click();
+    EXPECT_TRUE(w.notifier.texts().last().startsWith(kFtpConnectedMessage + "\n"))
+        << w.notifier.texts().last().toStdString();
+    EXPECT_EQ(w.notifier.messages.last().kind, app::MessageKind::Information);
 
     QTest::keyClick(&ftp, Qt::Key_Escape);
     EXPECT_FALSE(ftp.isVisible());

@@ -62,8 +62,8 @@ void FtpSettingsWindow::testConnection() {
     // The connection is tried on a worker thread; keys and clicks meanwhile are swallowed.
     const TransferLimits limits = testLimits;
     app::ui::runBehindBusyState([&message, &s, limits] { message = testFtpConnection(s, limits); });
-    notifier_.show(message,
-                   message == kFtpConnectedMessage ? app::MessageKind::Information : app::MessageKind::Error);
+    notifier_.show(message, ftpConnectionTestPassed(message) ? app::MessageKind::Information
+                                                             : app::MessageKind::Error);
     test_->setEnabled(true);
 }
 
