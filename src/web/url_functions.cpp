@@ -175,7 +175,7 @@ QByteArray encodeUrlForRequest(QStringView URL) {
     return out;
 }
 
-QUrl webPageUrl(QStringView address) {
+QString webPageAddress(QStringView address) {
     QString text = ClearStringTails(address).toString();
     const QString lower = lowerCaseUnits(text);
     if (lower.startsWith(u"//"))
@@ -193,7 +193,12 @@ QUrl webPageUrl(QStringView address) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
         return {};
-    return url;
+    return text;
+}
+
+QUrl webPageUrl(QStringView address) {
+    const QString text = webPageAddress(address);
+    return text.isEmpty() ? QUrl() : QUrl(text, QUrl::TolerantMode);
 }
 
 } // namespace gridora::web

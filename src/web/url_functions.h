@@ -52,6 +52,9 @@ QByteArray encodeUrlForRequest(QStringView URL);
 // "file:", "data:", "javascript:" or "ftp:" address, a local or relative path) gives an invalid address,
 // so that no cell can make a browser read a local file or run a script.
 QUrl webPageUrl(QStringView address);
+// The same address as text, as the user wrote it but for the scheme put in front ("http:" before "//",
+// "http://" before a host name); empty for every text webPageUrl refuses.
+QString webPageAddress(QStringView address);
 // What a user is told about addresses that were refused.
 inline const QString kNotWebAddressMessage = QStringLiteral("Загружаются только адреса http:// и https://");
 

@@ -81,7 +81,9 @@ QString DecodePageBytes(const QByteArray& bytes, const QByteArray& contentType) 
 FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits,
                                 const std::atomic_bool* abort) {
     FetchedPage page;
-    const QString url = text::ClearStringTails(URL);
+    // The address as the browser mode loads it: "//host/p" and "host/p" get "http:" in front; a text
+    // that is no web address is not fetched.
+    const QString url = webPageAddress(URL);
     if (url.isEmpty())
         return page;
     HttpGetOptions options;

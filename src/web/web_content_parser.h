@@ -60,7 +60,8 @@ QString ParserCddata(const QString& cell);
 // UTF-8.
 QString DecodePageBytes(const QByteArray& bytes, const QByteArray& contentType);
 
-// A page fetched by GET: `ok` is false when the transfer failed or the server answered 400 or more.
+// A page fetched by GET: `ok` is false when the transfer failed or the server answered 400 or more. The
+// address is completed as webPageAddress completes it; any other text is not fetched.
 struct FetchedPage {
     bool ok = false;
     QString text;

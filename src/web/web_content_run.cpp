@@ -22,19 +22,29 @@ constexpr int kWatchIntervalMs = 100;
 // Written cells get this colour mark when marking is on.
 constexpr int kWrittenCellMark = 2;
 
-} // namespace
-
-QString refusedRowsMessage(QList<int> rows) {
+// The first rows of a list, in order, with "…" after them when there are more.
+QString firstRowsText(QList<int> rows) {
     std::sort(rows.begin(), rows.end());
     constexpr qsizetype kRowsNamed = 20;
     QStringList named;
     for (qsizetype i = 0; i < std::min(rows.size(), kRowsNamed); ++i)
         named.append(QString::number(rows.at(i)));
-    QString text = kNotWebAddressMessage + QStringLiteral(". Пропущены строки (") +
-                   QString::number(rows.size()) + QStringLiteral("): ") + named.join(QStringLiteral(", "));
+    QString text = named.join(QStringLiteral(", "));
     if (rows.size() > kRowsNamed)
         text += QStringLiteral(" …");
     return text;
+}
+
+} // namespace
+
+QString refusedRowsMessage(QList<int> rows) {
+    return kNotWebAddressMessage + QStringLiteral(". Пропущены строки (") + QString::number(rows.size()) +
+           QStringLiteral("): ") + firstRowsText(rows);
+}
+
+QString failedPagesMessage(QList<int> rows) {
+    return QStringLiteral("Не удалось загрузить страниц: ") + QString::number(rows.size()) +
+           QStringLiteral(" (ячейки этих строк не изменены). Строки: ") + firstRowsText(rows);
 }
 
 WebContentRun::WebContentRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent)
@@ -86,6 +96,7 @@ bool WebContentRun::start(int slot, const WebContentParserSettings& settings) {
     stop_ = false;
     pending_.clear();
     refusedRows_.clear();
+    failedRows_.clear();
     accepting_ = true;
     pool_.reset();
     if (settings_.fetchMode == ParserFetchMode::Browser) {
@@ -169,9 +180,9 @@ bool WebContentRun::nextStep(Step& step) {
     return true;
 }
 
-QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step, bool& refused) {
+QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step, Outcome& outcome) {
     QList<CellWrite> writes;
-    refused = false;
+    outcome = Outcome::Skipped;
     const bool allCells = step.column > 0;
     const QString url = ParserPageUrl(urlTemplate_, source_.cellAtColRow(settings_.urlColumn, step.row));
     const QString cddata = allCells ? ParserCddata(source_.cellAtColRow(step.column, step.row))
@@ -183,7 +194,7 @@ QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step, boo
     // Only web pages are fetched, in both modes: a local file or a script address in the URL column
     // could otherwise bring the file's text into the table.
     if (!webPageUrl(url).isValid()) {
-        refused = true;
+        outcome = Outcome::Refused;
         return writes;
     }
     FetchedPage page;
@@ -195,9 +206,14 @@ QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step, boo
     } else {
         page = F72GETWEBPageSource(url, getLimits, &stop_);
     }
-    // A page that could not be fetched writes nothing: the cells keep what they hold.
-    if (!page.ok)
+    // A page that could not be fetched writes nothing: the cells keep what they hold. It is counted for
+    // the run's summary, unless the fetch was broken off by a stop.
+    if (!page.ok) {
+        if (!stop_)
+            outcome = Outcome::Failed;
         return writes;
+    }
+    outcome = Outcome::Written;
     for (size_t i = 0; i < size_t(rules_.size()); ++i) {
         const ExtractorRule& rule = rules_.at(qsizetype(i));
         if (rule.rule.isEmpty() || (!allCells && rule.target <= 0))
@@ -212,14 +228,13 @@ void WebContentRun::loaderLoop() {
     try {
         Step step;
         while (nextStep(step)) {
-            bool refused = false;
-            QList<CellWrite> writes = processStep(step, refused);
+            Outcome outcome = Outcome::Skipped;
+            QList<CellWrite> writes = processStep(step, outcome);
             const int steps = step.rowEnds ? 1 : 0;
-            const int refusedRow = refused ? step.row : 0;
             QMetaObject::invokeMethod(
                 this,
-                [this, writes = std::move(writes), steps, refusedRow] {
-                    acceptWrites(writes, steps, refusedRow);
+                [this, writes = std::move(writes), steps, row = step.row, outcome] {
+                    acceptWrites(writes, steps, row, outcome);
                 },
                 Qt::QueuedConnection);
         }
@@ -229,11 +244,14 @@ void WebContentRun::loaderLoop() {
     QMetaObject::invokeMethod(this, &WebContentRun::loaderEnded, Qt::QueuedConnection);
 }
 
-void WebContentRun::acceptWrites(const QList<CellWrite>& writes, int steps, int refusedRow) {
+void WebContentRun::acceptWrites(const QList<CellWrite>& writes, int steps, int row, Outcome outcome) {
     if (!accepting_)
         return;
-    if (refusedRow > 0 && !refusedRows_.contains(refusedRow))
-        refusedRows_.append(refusedRow);
+    // A row is named once, though in all-cells mode several of its requests may be refused or fail.
+    if (outcome == Outcome::Refused)
+        refusedRows_.insert(row);
+    if (outcome == Outcome::Failed)
+        failedRows_.insert(row);
     pending_ += writes;
     if (steps > 0) {
         stepsDone_ += steps;
@@ -304,8 +322,14 @@ void WebContentRun::loaderEnded() {
     releaseTab();
     emit progressChanged(percent());
     emit finished();
+    // One summary of the rows the run could not fill.
+    QStringList problems;
     if (!refusedRows_.isEmpty())
-        notifier_.show(refusedRowsMessage(refusedRows_), app::MessageKind::Warning);
+        problems.append(refusedRowsMessage(refusedRows_.values()));
+    if (!failedRows_.isEmpty())
+        problems.append(failedPagesMessage(failedRows_.values()));
+    if (!problems.isEmpty())
+        notifier_.show(problems.join(u'\n'), app::MessageKind::Warning);
 }
 
 } // namespace gridora::web

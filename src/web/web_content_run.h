@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -25,6 +26,8 @@ namespace gridora::web {
 // The warning after a run that refused rows whose address is no web address: the count and the first
 // rows, in order.
 QString refusedRowsMessage(QList<int> rows);
+// The warning after a run some of whose pages could not be loaded: the count and the first rows.
+QString failedPagesMessage(QList<int> rows);
 
 // One run of the web-content parser over the table of one tab. The loaders are threads of their own:
 // each takes the next row (or, in all-cells mode, the next (row, column) pair) from one cursor under the
@@ -77,10 +80,12 @@ private:
         int column = 0;      // all-cells mode: the processed column
         bool rowEnds = true; // the step completes its row (progress)
     };
+    // What became of a step's page.
+    enum class Outcome { Written, Skipped, Refused, Failed };
     bool nextStep(Step& step);
     void loaderLoop();
-    QList<CellWrite> processStep(const Step& step, bool& refused);
-    void acceptWrites(const QList<CellWrite>& writes, int steps, int refusedRow);
+    QList<CellWrite> processStep(const Step& step, Outcome& outcome);
+    void acceptWrites(const QList<CellWrite>& writes, int steps, int row, Outcome outcome);
     void flushWrites();
     void loaderEnded();
     void watchTab();
@@ -112,7 +117,8 @@ private:
     int stepsDone_ = 0;     // main thread only
     bool accepting_ = false;
     QList<CellWrite> pending_;
-    QList<int> refusedRows_; // rows whose address is no web address (main thread only)
+    QSet<int> refusedRows_; // rows whose address is no web address (main thread only)
+    QSet<int> failedRows_;  // rows with a page that could not be loaded (main thread only)
     QTimer flushTimer_;
     QTimer watchTimer_;
 };

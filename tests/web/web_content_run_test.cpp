@@ -98,6 +98,28 @@ TEST_F(WebContentRunTest, FailedPagesWriteNothingAndEmptyAddressesAreSkipped) {
     EXPECT_EQ(cell(3, 5), QStringLiteral("old"));
     EXPECT_EQ(server.totalHits(), 3);
     EXPECT_EQ(run.stepsDone(), 4);
+    // The run's summary names the page that failed.
+    EXPECT_EQ(notifier.texts(), QStringList{failedPagesMessage({3})});
+    EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не удалось загрузить страниц: 1"))
+        << notifier.texts().value(0).toStdString();
+}
+
+TEST_F(WebContentRunTest, GetModeCompletesAddressesWithoutASchemeAsTheBrowserModeDoes) {
+    server.routePrefix("/p/", {200, "<b>loaded</b>", {}});
+    fillTable(3);
+    const QString hostAndPort = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    putCells(workspace, slot, [&hostAndPort](app::Grid& g) {
+        g.setCellAtColRow(1, 2, "//" + hostAndPort + "/p/2"); // scheme-relative
+        g.setCellAtColRow(1, 3, " " + hostAndPort + "/p/3");  // a host name only
+    });
+    WebContentParserSettings s;
+    s.rules = {{QString(), kBoldRule, QStringLiteral("3")}};
+    WebContentRun run(workspace, notifier);
+    ASSERT_TRUE(runToEnd(run, s));
+    for (int row = 2; row <= 4; ++row)
+        EXPECT_EQ(cell(3, row), QStringLiteral("loaded")) << row;
+    EXPECT_EQ(server.totalHits(), 3);
+    EXPECT_EQ(notifier.texts(), QStringList());
 }
 
 TEST_F(WebContentRunTest, TargetBeyondTheTableWidensItAndMarksGoToTheRunsTab) {
