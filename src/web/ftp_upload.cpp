@@ -143,10 +143,7 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
             tell({});
             return message;
         }
-        tell(QStringLiteral("пауза перед попыткой %1 из %2 (%3)")
-                 .arg(failures + 1)
-                 .arg(attempts)
-                 .arg(message));
+        tell(QStringLiteral("пауза перед попыткой %1 из %2").arg(failures + 1).arg(attempts));
         sleepInSteps(options.retryPauseMs, options.abort);
     }
 }

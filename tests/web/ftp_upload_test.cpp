@@ -139,10 +139,22 @@ TEST_F(FtpUpload, AnUnreachableServerIsTriedFiveTimes) {
     }
     bool ok = true;
     FtpUploadOptions options = quickOptions();
+    QStringList waits;
+    options.onActivity = [&waits](const QString& what) { waits.append(what); };
     const QString server = QStringLiteral("127.0.0.1[PORT]%1").arg(deadPort);
     const QString message = UPLoadFileToFTP2(local, "", "a.jpg", server, "u", "p", true, ok, options);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(message.isEmpty());
+    // Each attempt is announced with its number, and so is each pause before the next.
+    QStringList expected;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        if (attempt > 1)
+            expected.append(QStringLiteral("пауза перед попыткой %1 из 5").arg(attempt));
+        expected.append(
+            QStringLiteral("подключение к 127.0.0.1:%1, попытка %2 из 5").arg(deadPort).arg(attempt));
+    }
+    expected.append(QString());
+    EXPECT_EQ(waits, expected);
 }
 
 TEST_F(FtpUpload, AStopEndsTheAttemptOnAServerThatDoesNotAnswerAndStartsNoOther) {

@@ -6,8 +6,10 @@
 #include "app/workspace.h"
 #include "loopback_ftp_server.h"
 #include "loopback_http_server.h"
+#include "png_bytes.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
+#include "silent_tcp_server.h"
 #include "web/image_download_run.h"
 #include "web/ui/ftp_settings_window.h"
 #include "web/ui/image_download_window.h"
@@ -276,6 +278,41 @@ TEST(ImageDownloadTool, FtpWindowTestsItsFields) {
 
     QTest::keyClick(&ftp, Qt::Key_Escape);
     EXPECT_FALSE(ftp.isVisible());
+}
+
+TEST(ImageDownloadTool, TheFtpLineSaysWhatAnUploadWaitsForAndStopEndsIt) {
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Reply image;
+    image.body = pngBytes(2, 2);
+    server.routePrefix("/img/", image);
+    SilentTcpServer silent; // an FTP server that never answers
+    ShownWindow w;
+    w.setCell(3, 2, server.url("/img/a.jpg"));
+    w.setCell(3, 3, server.url("/img/b.jpg"));
+    FtpSettings ftp;
+    ftp.userName = "shop";
+    ftp.password = "pw";
+    ftp.server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.port());
+    w.tool->setFtpSettings(ftp);
+    w.tool->showWindow();
+    ImageDownloadWindow& window = *w.tool->window();
+    ImageDownloadSettings s = window.settings();
+    s.saveFolder = w.dir.path() + "/pics/";
+    s.uploadToFtp = true;
+    s.threadCount = 1;
+    window.setSettings(s);
+    QSignalSpy finished(&window.run(), &ImageDownloadRun::finished);
+    window.startButton()->click();
+    ASSERT_TRUE(silent.waitForConnections(1));
+    const QString waiting = QStringLiteral("подключение к 127.0.0.1:%1, попытка 1 из 5").arg(silent.port());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ftpStatusLabel()->text().endsWith(waiting); }, 60000))
+        << window.ftpStatusLabel()->text().toStdString();
+    window.stopButton()->click();
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
+    EXPECT_EQ(silent.connections(), 1);
+    EXPECT_EQ(window.ftpStatusLabel()->text(), "ftp   uploaded: 0   ошибка: 1");
+    EXPECT_TRUE(window.startButton()->isEnabled());
+    EXPECT_EQ(w.grid().cellAtColRow(3, 3), server.url("/img/b.jpg"));
 }
 
 TEST(ImageDownloadTool, ClosingTheProgramStopsARunAndThenCloses) {
