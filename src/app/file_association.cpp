@@ -32,8 +32,11 @@ CommandRunner systemCommandRunner() {
             return false;
         }
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            error = program + QStringLiteral(": ") +
-                    QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+            // Some helpers (desktop-file-validate) say what is wrong on their standard output.
+            QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+            if (said.isEmpty())
+                said = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+            error = program + QStringLiteral(": ") + said;
             return false;
         }
         return true;
@@ -45,17 +48,39 @@ ProgramFinder systemProgramFinder() {
 }
 
 QString quotedProgramPathForDesktopEntry(const QString& programPath) {
-    // Inside the quotes of an Exec line ", `, $ and \ take a backslash; the entry's own string escaping
-    // then doubles every backslash once more.
+    // Inside the quotes of an Exec line ", `, $ and \ take a backslash, and a percent sign is doubled (a
+    // single one starts a field code such as %f); the entry's own string escaping then doubles every
+    // backslash once more.
     QString quoted;
     for (const QChar c : programPath) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             quoted.append(u'\\');
+        else if (c == u'%')
+            quoted.append(u'%');
         quoted.append(c);
     }
     quoted.replace(u'\\', QLatin1String("\\\\"));
     return u'"' + quoted + u'"';
 }
+
+bool fitsDesktopEntry(const QString& value) {
+    for (const QChar c : value)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
+namespace {
+
+// A value of the entry's string type: a backslash is written as two, line breaks and tabs as their escapes.
+QString desktopEntryString(QString value) {
+    value.replace(u'\\', QLatin1String("\\\\"));
+    value.replace(u'\n', QLatin1String("\\n"));
+    value.replace(u'\r', QLatin1String("\\r"));
+    return value.replace(u'\t', QLatin1String("\\t"));
+}
+
+} // namespace
 
 QString quotedProgramPathForRegistry(const QString& programPath) {
     return u'"' + QDir::toNativeSeparators(programPath) + u'"';
@@ -63,11 +88,12 @@ QString quotedProgramPathForRegistry(const QString& programPath) {
 
 QString desktopEntryText(const QString& programPath, const QString& iconPath, const QString& description,
                          const QString& mimeType) {
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=GRIDORA\nComment=") + description +
-                   QStringLiteral("\nExec=") + quotedProgramPathForDesktopEntry(programPath) +
-                   QStringLiteral(" %f\nMimeType=") + mimeType + QStringLiteral(";\nTerminal=false\n");
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=GRIDORA\nComment=") +
+                   desktopEntryString(description) + QStringLiteral("\nExec=") +
+                   quotedProgramPathForDesktopEntry(programPath) + QStringLiteral(" %f\nMimeType=") +
+                   mimeType + QStringLiteral(";\nTerminal=false\n");
     if (!iconPath.isEmpty() && QFileInfo::exists(iconPath))
-        text += QStringLiteral("Icon=") + iconPath + u'\n';
+        text += QStringLiteral("Icon=") + desktopEntryString(iconPath) + u'\n';
     return text;
 }
 
@@ -100,16 +126,21 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
     return true;
 #else
     Q_UNUSED(onlyForCurrentUser); // a desktop entry of the user's own
-    // Both helpers are needed; without one the association would be left half-done, so nothing is written.
+    // Every helper is needed; without one the association would be left half-done, so nothing is written.
     const QList<QPair<QString, QString>> helpers = {
         {kMimeDefaultProgram, QStringLiteral("xdg-utils")},
-        {kDesktopDatabaseProgram, QStringLiteral("desktop-file-utils")}};
+        {kDesktopDatabaseProgram, QStringLiteral("desktop-file-utils")},
+        {kDesktopValidateProgram, QStringLiteral("desktop-file-utils")}};
     QStringList missing;
     for (const auto& [program, package] : helpers)
         if (!find(program))
             missing.append(program + QStringLiteral(" (пакет ") + package + u')');
     if (!missing.isEmpty())
         return failed(kAssociationToolsMissing + missing.join(QStringLiteral(", ")));
+    // A line break or another control character cannot be written into an entry's line at all.
+    for (const QString& path : {applicationFullPath, iconResourceFileFullPath})
+        if (!fitsDesktopEntry(path))
+            return failed(kAssociationPathRefused + QDir::toNativeSeparators(path).simplified());
     const QString mimeType = fileExt.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
                                  ? QStringLiteral("text/csv")
                                  : QStringLiteral("application/x-") + fileExt.toLower();
@@ -140,6 +171,10 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
         return failed(error + QStringLiteral(" (ассоциация не выполнена)"));
     };
     QString error;
+    // The entry as written is checked before anything else learns of it: an entry the desktop cannot read
+    // would leave files that open nothing.
+    if (!run(kDesktopValidateProgram, {entryPath}, error))
+        return takeBack(kAssociationEntryInvalid + error);
     // The desktop's cache of entries learns the new one first, so that the default can name it.
     if (!run(kDesktopDatabaseProgram, {folder}, error))
         return takeBack(error);

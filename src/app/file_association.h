@@ -27,6 +27,9 @@ ProgramFinder systemProgramFinder();
 // spaces stays one word (with the characters a desktop entry's Exec line needs escaped there).
 QString quotedProgramPathForDesktopEntry(const QString& programPath);
 QString quotedProgramPathForRegistry(const QString& programPath);
+// Whether a path can be a value of a desktop entry: no line break nor another control character (an entry
+// holds one value a line, and its lines cannot carry such characters).
+bool fitsDesktopEntry(const QString& value);
 
 // The desktop entry that opens files of `mimeType` with the program.
 QString desktopEntryText(const QString& programPath, const QString& iconPath, const QString& description,
@@ -49,6 +52,15 @@ inline const QString kDesktopDatabaseProgram = QStringLiteral("update-desktop-da
 // Said when helpers are missing; the names of the missing programs and their packages follow.
 inline const QString kAssociationToolsMissing =
     QStringLiteral("ассоциация не выполнена, ничего не записано: не найдены программы ");
+
+inline const QString kDesktopValidateProgram = QStringLiteral("desktop-file-validate");
+// Said (after the error prefix) for a program or icon path a desktop entry cannot hold; the path follows.
+inline const QString kAssociationPathRefused =
+    QStringLiteral("ассоциация не выполнена, ничего не записано: путь содержит перевод строки или другой "
+                   "управляющий символ, который нельзя записать в ярлык программы: ");
+// Said when the written entry fails the check of desktop-file-validate; its own words follow.
+inline const QString kAssociationEntryInvalid =
+    QStringLiteral("записанный ярлык программы не прошёл проверку desktop-file-validate: ");
 
 // The desktop entry's file name.
 inline const QString kCsvDesktopEntryName = QStringLiteral("gridora-csv.desktop");

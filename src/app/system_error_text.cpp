@@ -1,8 +1,15 @@
 #include "app/system_error_text.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace gridora::app {
 
@@ -35,6 +42,73 @@ int numberOfSystemText(const QString& text) {
     for (int number : kExplained)
         if (QString::fromLocal8Bit(std::strerror(number)).compare(trimmed, Qt::CaseInsensitive) == 0)
             return number;
+    return 0;
+}
+
+// Qt's own English texts of failed file operations (QFile, QSaveFile, the file engine), which reach the
+// user when Qt's Russian translation is not installed. `reason` is the number of the text's part that
+// holds the system's reason (0: none); `notWritable` that of the name of a file Qt found not writable
+// without saying why (0: none), for the system to be asked.
+struct QtFileText {
+    const char* english;
+    const char* russian;
+    int reason;
+    int notWritable;
+};
+
+constexpr QtFileText kQtFileTexts[] = {
+    {"Existing file %1 is not writable", "существующий файл недоступен для записи", 0, 1},
+    {"Filename refers to a directory", "на месте файла находится папка", 0, 0},
+    {"Cannot create %1 for output: %2", "не удалось создать файл", 2, 0},
+    {"Cannot open %1 for input", "не удалось открыть файл для чтения", 0, 0},
+    {"Cannot open for output: %1", "не удалось открыть файл для записи", 1, 0},
+    {"Cannot open destination file: %1", "не удалось открыть файл, в который идёт копия", 1, 0},
+    {"Failure to write block: %1", "ошибка записи", 1, 0},
+    {"Error while renaming: %1", "файл не удалось переименовать", 1, 0},
+    {"Unable to restore from %1: %2", "не удалось вернуть файл из копии", 2, 0},
+    {"Cannot remove source file", "не удалось удалить исходный файл", 0, 0},
+    {"Cannot remove source file: %1", "не удалось удалить исходный файл", 1, 0},
+    {"Destination file exists", "файл назначения уже существует", 0, 0},
+    {"Destination file is the same file.", "файл назначения совпадает с исходным", 0, 0},
+    {"Source file does not exist.", "исходный файл не найден", 0, 0},
+    {"Will not rename sequential file using block copy", "файл не удалось переименовать", 0, 0},
+    {"No file engine available", "файл недоступен", 0, 0},
+    {"No file engine available or engine does not support UnMapExtension", "файл недоступен", 0, 0},
+    {"Writing canceled by application", "запись отменена", 0, 0},
+    {"device not open", "файл не открыт", 0, 0},
+    {"file to open is a directory", "на месте файла находится папка", 0, 0},
+    {"Unknown error", "", 0, 0},
+};
+
+const QList<QRegularExpression>& qtFileTextPatterns() {
+    static const QList<QRegularExpression> patterns = [] {
+        QList<QRegularExpression> made;
+        for (const QtFileText& text : kQtFileTexts) {
+            // The parts between "%1" and "%2" as they stand (a space may be missing: the text comes
+            // trimmed), those two as any text.
+            static const QRegularExpression argument(QStringLiteral("%[12]"));
+            QStringList parts = QString::fromLatin1(text.english).split(argument);
+            for (QString& part : parts)
+                part = QRegularExpression::escape(part).replace(QLatin1String("\\ "), QLatin1String(" ?"));
+            const QString pattern = parts.join(QLatin1String("(.*)"));
+            made.append(QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                           QRegularExpression::DotMatchesEverythingOption));
+        }
+        return made;
+    }();
+    return patterns;
+}
+
+// Why the existing file `path` cannot be written, as the system says (no rights, a read-only disk), or 0.
+int whyNotWritable(const QString& path) {
+#ifdef Q_OS_UNIX
+    errno = 0;
+    if (!path.isEmpty() && ::access(QFile::encodeName(path).constData(), W_OK) != 0 &&
+        (errno == EROFS || errno == EACCES || errno == EPERM))
+        return errno;
+#else
+    Q_UNUSED(path);
+#endif
     return 0;
 }
 
@@ -121,6 +195,23 @@ QString russianSystemErrorText(int systemError, const QString& systemText, const
     if (!text.isEmpty())
         return text;
     const QString own = systemText.trimmed();
+    // One of Qt's English texts: its Russian, or the system's reason it carries explained in turn.
+    for (qsizetype i = 0; i < qtFileTextPatterns().size(); ++i) {
+        const QRegularExpressionMatch match = qtFileTextPatterns()[i].match(own);
+        if (!match.hasMatch())
+            continue;
+        const QtFileText& qt = kQtFileTexts[i];
+        const QString russian = QString::fromUtf8(qt.russian);
+        if (qt.notWritable) {
+            text = systemErrorText(whyNotWritable(match.captured(qt.notWritable)), access);
+            if (!text.isEmpty())
+                return text;
+        }
+        if (qt.reason)
+            return russianSystemErrorText(0, match.captured(qt.reason), russian.isEmpty() ? general : russian,
+                                          access);
+        return russian.isEmpty() ? general : russian;
+    }
     if (own.isEmpty())
         return general;
     if (hasCyrillic(own))

@@ -85,9 +85,10 @@ QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool
     s = MakeFancyFileName(s, spaceReplacement, true, transliterate, false);
     // Only plain folder names: nothing from a cell may lead outside the save folder.
     QStringList parts;
+    // Each folder name is cut to what a file system takes (a longer one cannot be made at all).
     for (const QString& part : s.split(u'/', Qt::SkipEmptyParts))
         if (part != u"." && part != u"..")
-            parts.append(part);
+            parts.append(cutToUtf8Bytes(part));
     if (parts.isEmpty())
         parts.append(QStringLiteral("Untitled"));
     return parts.join(u'/') + u'/';

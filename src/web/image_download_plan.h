@@ -53,7 +53,8 @@ ImageDownloadRunSettings makeImageDownloadRunSettings(const ImageDownloadSetting
 // The name text of a row's names cell: lines trimmed, line breaks removed.
 QString rowNameText(const QString& cell);
 // The folder of a row from its folders cell, cleaned into a relative folder name ending in "/"; "." and
-// ".." parts and leading separators are dropped, so the folder always lies inside the save folder.
+// ".." parts and leading separators are dropped, so the folder always lies inside the save folder; each
+// folder name is cut to kMaxNameBytes bytes of UTF-8.
 QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate);
 // The image addresses of a URL cell: split at the separator (line breaks inside an entry are removed),
 // cleaned, "//" addresses with "http:" in front, relative ones behind the prefix; entries that are no

@@ -68,6 +68,22 @@ QString MakeFancyFileName_New(QStringView Str, QStringView ReplaceSpaceCharWith,
     return ClearStringTails(s);
 }
 
+QString cutToUtf8Bytes(QStringView name, qsizetype maxBytes) {
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < name.size()) {
+        const QChar c = name[end];
+        const bool pair = c.isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate();
+        // A lone surrogate is written as U+FFFD, three bytes.
+        const qsizetype width = pair ? 4 : c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        if (bytes + width > maxBytes)
+            break;
+        bytes += width;
+        end += pair ? 2 : 1;
+    }
+    return name.left(end).toString();
+}
+
 int GETLocalPathSegmentsCOUNT(QStringView Path) {
     QStringView s = ClearStringTails(Path);
     if (s.size() >= 2 && s[1] == u':')

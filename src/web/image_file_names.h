@@ -21,6 +21,11 @@ QString MakeFancyFileName(QStringView str, QStringView ReplaceSpaceCharWith, boo
 QString MakeFancyFileName_New(QStringView Str, QStringView ReplaceSpaceCharWith, int LengthLimit,
                               bool FancyNames, bool ToTranslite, bool NoFolder);
 
+// The most bytes a file or folder name may take on the file systems the program writes to (UTF-8 names).
+inline constexpr qsizetype kMaxNameBytes = 255;
+// The name cut to at most `maxBytes` bytes of UTF-8, never inside a character.
+QString cutToUtf8Bytes(QStringView name, qsizetype maxBytes = kMaxNameBytes);
+
 // The folders of a path that hold a non-blank character, without a drive prefix ("C:").
 int GETLocalPathSegmentsCOUNT(QStringView Path);
 

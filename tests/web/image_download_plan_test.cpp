@@ -1,5 +1,6 @@
 #include "web/image_cache.h"
 #include "web/image_download_plan.h"
+#include "web/image_file_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,35 @@ TEST(ImageDownloadPlan, RowFolders) {
     EXPECT_EQ(rowFolderName("../../etc", "-", false), "etc/");
     EXPECT_EQ(rowFolderName("/abs/olute", "-", false), "abs/olute/");
     EXPECT_EQ(rowFolderName("..", "-", false), "Untitled/");
+}
+
+// A long cell makes folder names a file system takes: each cut to 255 bytes of UTF-8, never inside a
+// character; the folders can be made.
+TEST(ImageDownloadPlan, RowFolderNamesFromLongCellsAreCutToWhatAFileSystemTakes) {
+    QTemporaryDir dir;
+    const struct {
+        QString cell;
+        bool transliterate;
+        QString folder;
+    } cases[] = {
+        {QString(5000, u'a'), false, QString(255, u'a') + u'/'},
+        {QString(5000, u'ж'), false, QString(127, u'ж') + u'/'}, // two bytes each
+        {QStringLiteral("b") + QString(5000, u'ж'), false, QStringLiteral("b") + QString(127, u'ж') + u'/'},
+        {QString(300, u'x') + u'/' + QString(300, u'y'), false,
+         QString(255, u'x') + u'/' + QString(255, u'y') + u'/'},
+        {QString(5000, u'ж'), true, QStringLiteral("zh").repeated(127) + QStringLiteral("z/")}, // cut last
+    };
+    for (const auto& c : cases) {
+        const QString folder = rowFolderName(c.cell, "-", c.transliterate);
+        EXPECT_EQ(folder, c.folder) << c.cell.left(20).toStdString();
+        EXPECT_TRUE(QDir(dir.path()).mkpath(folder)) << folder.left(20).toStdString();
+    }
+    // A character of four bytes is kept whole or left out whole.
+    const QString emoji = QStringLiteral("\U0001F600");
+    EXPECT_EQ(cutToUtf8Bytes(QStringLiteral("ab") + emoji, 5), QStringLiteral("ab"));
+    EXPECT_EQ(cutToUtf8Bytes(QStringLiteral("ab") + emoji, 6), QStringLiteral("ab") + emoji);
+    EXPECT_EQ(cutToUtf8Bytes(QStringLiteral("aж"), 2), QStringLiteral("a"));
+    EXPECT_EQ(cutToUtf8Bytes(QStringLiteral("short")), QStringLiteral("short"));
 }
 
 TEST(ImageDownloadPlan, NumberedFoldersFillUpInTurn) {

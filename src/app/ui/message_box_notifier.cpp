@@ -1,12 +1,20 @@
 #include "app/ui/message_box_notifier.h"
 
+#include "app/ui/tool_windows.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace gridora::app::ui {
 
 MessageAnswer MessageBoxNotifier::show(const QString& text, MessageKind kind, MessageButtons buttons) {
-    QMessageBox box(parent_);
+    // The box belongs to the window the user works in (a tool window, when its command shows the
+    // message), and the keyboard goes back there when it closes: keys typed next must not land in the
+    // main window's current cell.
+    QPointer<QWidget> owner = parent_ ? &dialogOwner(*parent_) : nullptr;
+    QPointer<QWidget> focus = owner ? owner->focusWidget() : nullptr;
+    QMessageBox box(owner);
     box.setWindowTitle(QApplication::applicationName());
     box.setText(text);
     switch (kind) {
@@ -37,7 +45,10 @@ MessageAnswer MessageBoxNotifier::show(const QString& text, MessageKind kind, Me
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    const int answer = box.exec();
+    box.hide();
+    returnKeyboard(owner, focus);
+    switch (answer) {
     case QMessageBox::Ok:
         return MessageAnswer::Ok;
     case QMessageBox::Yes:

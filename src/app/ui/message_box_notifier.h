@@ -6,7 +6,8 @@ class QWidget;
 
 namespace gridora::app::ui {
 
-// Shows the messages of core code in modal message boxes over a parent window.
+// Shows the messages of core code in modal message boxes. `parent` is the main window: a box is owned by
+// the main window's window the user works in (see dialogOwner), which gets the keyboard back afterwards.
 class MessageBoxNotifier final : public Notifier {
 public:
     explicit MessageBoxNotifier(QWidget* parent = nullptr) : parent_(parent) {}

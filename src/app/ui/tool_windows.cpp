@@ -67,6 +67,28 @@ void adoptToolWindow(QWidget& owner, QWidget& window) {
         window.show();
 }
 
+QWidget& dialogOwner(QWidget& mainWindow) {
+    QWidget* active = QApplication::activePopupWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    // A menu or popup belongs to the window it opens from.
+    while (active && (active->windowType() == Qt::Popup || qobject_cast<QMenu*>(active)))
+        active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
+    if (active && (active == &mainWindow || ownedBy(*active, mainWindow)))
+        return *active;
+    return mainWindow;
+}
+
+void returnKeyboard(QWidget* window, QWidget* focus) {
+    if (!window || !window->isVisible())
+        return;
+    // Asked of the native window: QWidget::activateWindow() asks nothing while a window counts as active.
+    if (QWindow* native = window->windowHandle())
+        native->requestActivate();
+    if (focus && focus->window() == window && focus->isEnabled() && focus->isVisible())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void showToolWindow(QWidget& window) {
     window.show();
     window.raise();

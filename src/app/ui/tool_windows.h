@@ -20,6 +20,16 @@ void adoptToolWindow(QWidget& owner, QWidget& window);
 // the owner is active, as a window kept above its owner counts as active with it.)
 void showToolWindow(QWidget& window);
 
+// The window a message box, question or input dialog of the program belongs to: the active window when
+// it is `mainWindow` or a window it owns (a tool window, or a window opened from one), so that the box
+// shows above the window the user works in and the keyboard goes back there when it closes; else
+// `mainWindow`. Menus and popups count as the window they open from.
+QWidget& dialogOwner(QWidget& mainWindow);
+
+// Gives the keyboard back to `window` after a modal box over it closed: activates it (when it is still
+// shown) and puts the focus back on `focus` when that is still one of its widgets.
+void returnKeyboard(QWidget* window, QWidget* focus);
+
 // Runs `run` when the right mouse button is pressed on the widget (a toolbar button's second command,
 // which a QToolButton would otherwise ignore); the press goes no further.
 void onRightPress(QWidget& widget, std::function<void()> run);

@@ -1,0 +1,214 @@
+// A message box or question a tool window shows belongs to that window, and the keyboard goes back there
+// when it closes: the key typed next reaches the tool window, and no cell of the main window's table
+// changes. One window of each kind: Qt widgets, a browser, a file tool; with the real main window and its
+// real message boxes.
+#include "app/grid.h"
+#include "app/table_extent.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/main_window.h"
+#include "app/ui/sheet_page.h"
+#include "app/ui/tool_launchers.h"
+#include "app/workspace.h"
+#include "files/ui/table_split_window.h"
+#include "product/ui/property_validation_window.h"
+#include "program/program_tools.h"
+#include "web/page_preview.h"
+#include "web/ui/page_preview_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+using gridora::app::Grid;
+using gridora::app::ui::MainWindow;
+
+namespace {
+
+// Answers every message box as it shows (Yes where offered, else OK), noting its owner; with
+// GRIDORA_SCREENSHOTS set to a folder, the box and its owner are saved there as pictures.
+class BoxAnswerer final : public QObject {
+public:
+    explicit BoxAnswerer(QString name) : name_(std::move(name)) {
+        connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
+        timer_.start(20);
+    }
+
+    QList<QPointer<QWidget>> owners;
+    QStringList texts;
+
+private:
+    void answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        owners.append(box->parentWidget());
+        texts.append(box->text());
+        const QString folder = qEnvironmentVariable("GRIDORA_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            const QString stem = QDir(folder).filePath(name_ + QString::number(texts.size()));
+            box->grab().save(stem + QStringLiteral("-box.png"));
+            if (box->parentWidget())
+                box->parentWidget()->grab().save(stem + QStringLiteral("-owner.png"));
+        }
+        QAbstractButton* button = box->button(QMessageBox::Yes);
+        if (!button)
+            button = box->button(QMessageBox::Ok);
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+
+    QString name_;
+    QTimer timer_;
+};
+
+// The windows of the widgets key presses reach.
+class KeyReceivers final : public QObject {
+public:
+    KeyReceivers() { qApp->installEventFilter(this); }
+    ~KeyReceivers() override { qApp->removeEventFilter(this); }
+    QList<QWidget*> windows;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            windows.append(static_cast<QWidget*>(watched)->window());
+        return false;
+    }
+};
+
+QStringList cells(const Grid& grid) {
+    QStringList all;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        for (int col = 0; col < grid.colCount(); ++col)
+            all.append(grid.cellAtColRow(col, row));
+    return all;
+}
+
+// The whole program with its real message boxes, a table of six rows with R5C2 current.
+struct ProgramWithBoxes {
+    explicit ProgramWithBoxes(const QString& folder) : window(folder) {
+        window.setUrlOpener([](const QUrl&) { return true; });
+        gridora::program::installProgramTools(window);
+        window.show();
+        window.runStartup();
+        gridora::app::Workspace& ws = window.workspace();
+        ws.editTable(ws.activeIndex(), gridora::app::TableExtent::wholeTable(), [](Grid& grid) {
+            // Column 0 holds the row numbers and row 0 the column names.
+            grid.resize(3, 7);
+            for (int row = 1; row < 7; ++row)
+                for (int col = 1; col < 3; ++col)
+                    grid.setCellAtColRow(col, row, QStringLiteral("R%1C%2").arg(row).arg(col));
+            return true;
+        });
+        window.activePage()->view()->selectGridCell(2, 5);
+    }
+    MainWindow window;
+};
+
+struct Case {
+    const char* name;
+    const char* launcher;
+    // The tool window, once its launcher ran.
+    std::function<QWidget*(MainWindow&)> toolWindow;
+    // Puts the keyboard somewhere in the tool window and runs the command that shows the message(s).
+    std::function<void(QWidget&, MainWindow&)> showMessage;
+    int boxes;
+};
+
+} // namespace
+
+TEST(ToolWindowMessages, TheKeyboardGoesBackToTheToolWindowAfterItsMessageBox) {
+    const Case cases[] = {
+        {"property-validation", "N123",
+         [](MainWindow& w) -> QWidget* {
+             return w.findChild<gridora::product::ui::PropertyValidationWindow*>();
+         },
+         [](QWidget& tool, MainWindow&) {
+             // «Получить облачную базу», «Да», then the address that does not answer says so.
+             tool.findChild<QLineEdit*>(QStringLiteral("urlEdit"))
+                 ->setText(QStringLiteral("http://127.0.0.1:9/"));
+             tool.findChild<QLineEdit*>(QStringLiteral("setNameEdit"))->setFocus();
+             tool.findChild<QPushButton*>(QStringLiteral("loadCloudButton"))->click();
+         },
+         2},
+        {"page-preview", "ToolButton31",
+         [](MainWindow& w) -> QWidget* { return w.findChild<gridora::web::ui::PagePreviewWindow*>(); },
+         [](QWidget& tool, MainWindow& w) {
+             // The window's commands speak through the main window's notifier, as «URL» does without a row.
+             tool.findChild<QWidget*>(QStringLiteral("ChromiumWindow1"))->setFocus();
+             w.notifier().show(gridora::web::kSelectRowFirstMessage, gridora::app::MessageKind::Information);
+         },
+         1},
+        {"table-split", "ToolButton19",
+         [](MainWindow& w) -> QWidget* { return w.findChild<gridora::files::ui::TableSplitWindow*>(); },
+         [](QWidget& tool, MainWindow&) {
+             // The folder of the chosen file with no file chosen: "choose a file first".
+             QList<QToolButton*> buttons = tool.findChildren<QToolButton*>();
+             QToolButton* folder = nullptr;
+             for (QToolButton* b : buttons)
+                 if (b->toolTip().startsWith(QStringLiteral("Открыть папку")))
+                     folder = b;
+             ASSERT_NE(folder, nullptr);
+             tool.findChild<QAbstractSpinBox*>()->setFocus();
+             folder->click();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ProgramWithBoxes program(dir.path());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window));
+        program.window.launchers().launcher(QString::fromLatin1(c.launcher))->trigger();
+        QWidget* tool = c.toolWindow(program.window);
+        ASSERT_NE(tool, nullptr);
+        // The user works in the tool window: it has the keyboard (a window kept above the main window counts
+        // as active with it, so the keyboard's window is asked).
+        tool->windowHandle()->requestActivate();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == tool->windowHandle(); }, 60000));
+        const QStringList before = cells(program.window.workspace().activeSheet()->grid());
+
+        BoxAnswerer answerer(QString::fromLatin1(c.name));
+        c.showMessage(*tool, program.window);
+        ASSERT_EQ(answerer.texts.size(), c.boxes) << answerer.texts.join(u'\n').toStdString();
+        for (const QPointer<QWidget>& owner : answerer.owners)
+            EXPECT_EQ(owner.data(), tool) << "the box is owned by the tool window";
+
+        // Once the box is gone, the key typed next goes to the window that has the keyboard.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return !QApplication::activeModalWidget() && QGuiApplication::focusWindow(); }, 60000));
+        QCoreApplication::processEvents();
+        QWindow* focus = QGuiApplication::focusWindow();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus, tool->windowHandle()) << "the keyboard is back in the tool window";
+        KeyReceivers receivers;
+        QTest::keyClick(focus, Qt::Key_Q);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(receivers.windows.isEmpty());
+        EXPECT_EQ(receivers.windows.first(), tool) << "the typed key reaches the tool window";
+        EXPECT_FALSE(receivers.windows.contains(&program.window));
+        EXPECT_EQ(cells(program.window.workspace().activeSheet()->grid()), before);
+        const QString folder = qEnvironmentVariable("GRIDORA_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            tool->grab().save(
+                QDir(folder).filePath(QString::fromLatin1(c.name) + QStringLiteral("-after.png")));
+            program.window.grab().save(
+                QDir(folder).filePath(QString::fromLatin1(c.name) + QStringLiteral("-main-after.png")));
+        }
+        tool->close();
+    }
+}
