@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <Qsci/qsciscintilla.h>
@@ -233,6 +234,53 @@ TEST(ProgramWindows, AHelpPageThatCannotBeShownIsSaid) {
     ASSERT_EQ(w.notifier.messages.size(), 2);
     EXPECT_TRUE(w.notifier.messages[1].text.startsWith(
         QStringLiteral("Страница справки не найдена: no_such_window.html")));
+}
+
+// Where no browser is set up, xdg-open fails: the window whose help was asked for says so, with the page's
+// file (QDesktopServices would have said true as soon as xdg-open started).
+TEST(ProgramWindows, HelpSaysWhenTheDesktopHasNoBrowserForThePage) {
+    QTemporaryDir fakeBin;
+    const QString asked = fakeBin.filePath(QStringLiteral("asked"));
+    {
+        QFile fake(fakeBin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit 3\n").arg(asked).toUtf8());
+        fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", fakeBin.path().toUtf8() + ':' + path);
+
+    // The program's own message boxes (no recording notifier): the box is looked for and closed.
+    QTemporaryDir dir;
+    MainWindow window(dir.path());
+    window.show();
+    ToolWindow tool(window);
+    QString text;
+    QWidget* owner = nullptr;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                if (box->text().contains(QStringLiteral("справки"))) {
+                    text = box->text();
+                    owner = box->parentWidget();
+                }
+                box->done(QMessageBox::Ok);
+            }
+    });
+    closer.start(20);
+    const QUrl page = helpPageUrl(help::kSorting);
+    EXPECT_TRUE(window.openHelpPage(help::kSorting));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 60000));
+    qputenv("PATH", path);
+    EXPECT_EQ(text, QStringLiteral("Не удалось открыть страницу справки в браузере системы: в системе не "
+                                   "настроен браузер для HTML страниц (xdg-open завершилась с кодом 3).\r\n"
+                                   "Откройте файл страницы в браузере сами:\r\n") +
+                        page.toLocalFile());
+    EXPECT_EQ(owner, tool.window);
+    QFile got(asked);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(got.readAll()).trimmed(), page.toLocalFile());
 }
 
 TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellAlone) {
