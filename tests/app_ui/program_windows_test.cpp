@@ -19,18 +19,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <Qsci/qsciscintilla.h>
@@ -281,6 +287,36 @@ TEST(ProgramWindows, HelpSaysWhenTheDesktopHasNoBrowserForThePage) {
     QFile got(asked);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(got.readAll()).trimmed(), page.toLocalFile());
+}
+
+// Qt's own file dialog: its columns fit the names, sizes and dates of the folder it shows.
+TEST(ProgramWindows, TheFileDialogsColumnsFitWhatTheyShow) {
+    ShownWindow w;
+    QTemporaryDir folder;
+    const QString name = QString(60, QChar(u'ш')) + QStringLiteral(".csv");
+    {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("id;name\r\n");
+    }
+    QFileDialog dialog(&w.window, QString(), folder.path(), QStringLiteral("CSV (*.csv)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    const int nameWidth = tree->fontMetrics().horizontalAdvance(name);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tree->model()->rowCount(tree->rootIndex()) == 1 && tree->columnWidth(0) > nameWidth; },
+        60000))
+        << tree->columnWidth(0) << " < " << nameWidth;
+    for (int column = 1; column < tree->header()->count(); ++column) {
+        const QModelIndex cell = tree->model()->index(0, column, tree->rootIndex());
+        const QString text = cell.data().toString();
+        EXPECT_GE(tree->columnWidth(column), tree->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
+    }
+    EXPECT_GE(dialog.width(), qMin(900, dialog.screen()->availableGeometry().width() * 9 / 10));
 }
 
 TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellAlone) {

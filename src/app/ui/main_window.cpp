@@ -85,6 +85,7 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     textPaneZoom_->registerSetting(session_->optionItems());
     buildActions();
     keys_ = new MainWindowKeys(*this, [this] { return progressWindowShown(); });
+    new FileDialogColumns(this);
 
     connect(workspace_, &Workspace::sheetCreated, this, &MainWindow::addSheetTab);
     connect(workspace_, &Workspace::sheetClosed, this, &MainWindow::removeSheetTab);
