@@ -289,7 +289,8 @@ TEST(ProgramWindows, HelpSaysWhenTheDesktopHasNoBrowserForThePage) {
     EXPECT_EQ(QString::fromUtf8(got.readAll()).trimmed(), page.toLocalFile());
 }
 
-// Qt's own file dialog: its columns fit the names, sizes and dates of the folder it shows.
+// Qt's own file dialog: its columns fit the names, sizes and dates of the folder it shows, whatever widths
+// they had before.
 TEST(ProgramWindows, TheFileDialogsColumnsFitWhatTheyShow) {
     ShownWindow w;
     QTemporaryDir folder;
@@ -302,9 +303,12 @@ TEST(ProgramWindows, TheFileDialogsColumnsFitWhatTheyShow) {
     QFileDialog dialog(&w.window, QString(), folder.path(), QStringLiteral("CSV (*.csv)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
-    dialog.show();
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(tree, nullptr);
+    // Narrow columns, as the dialog's state kept from an earlier narrower one gives them.
+    for (int column = 0; column < tree->header()->count(); ++column)
+        tree->header()->resizeSection(column, 30);
+    dialog.show();
     const int nameWidth = tree->fontMetrics().horizontalAdvance(name);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return tree->model()->rowCount(tree->rootIndex()) == 1 && tree->columnWidth(0) > nameWidth; },
