@@ -487,7 +487,13 @@ MassProcessingOutcome runActionScript(const MassProcessingSettings& settings, ap
                 context.log(QStringLiteral("Файл ") + native(result) +
                             QStringLiteral(" не сохранен: в таблице нет данных"));
             } else {
+                // The writer makes the Result folder; one it made for a file it then did not save goes
+                // again (rmdir removes only an empty folder), so a stop leaves no empty Result folder.
+                const QString resultFolder = QFileInfo(result).absolutePath();
+                const bool folderExisted = QFileInfo::exists(resultFolder);
                 const SaveResult saved = writeTable(table, result, settings.save, context, error);
+                if (saved != SaveResult::Saved && !folderExisted)
+                    QDir().rmdir(resultFolder);
                 if (saved == SaveResult::Stopped) {
                     outcome.stopped = true;
                     break;

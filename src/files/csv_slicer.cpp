@@ -121,7 +121,7 @@ public:
                                                : Convert::AnsiToUtf8;
         const qint64 total = file.size();
         headerTaken_ = s_.headerRows <= 0;
-        const qint64 portion = qMax<qint64>(16, s_.portionBytes);
+        const qint64 portion = qMax<qint64>(1, s_.portionBytes);
         // The file is read a block at a time, much smaller than a portion: a block read and written
         // again at once stays in the processor's cache, where a 10 MB one makes both copies go through
         // main memory (which doubled the time of a run). Portions remain what the counter counts.
@@ -177,7 +177,7 @@ public:
             if (hasContent(header_.constData(), header_.size())) {
                 const QByteArray whole = std::move(header_);
                 header_.clear();
-                if (!openPiece() || !write(whole.constData(), whole.size()) || !write("\r\n", 2) ||
+                if (!openPiece() || !write(whole.constData(), whole.size()) || !writeRowEnd() ||
                     !closePiece())
                     return out_;
             }
@@ -185,7 +185,7 @@ public:
             const char* rest = buf.constData() + segStart_;
             const qsizetype restSize = buf.size() - segStart_;
             if (pieceHasContent_ || hasContent(rest, restSize)) {
-                if (!ensurePiece() || !write(rest, restSize) || !write("\r\n", 2) || !closePiece())
+                if (!ensurePiece() || !write(rest, restSize) || !writeRowEnd() || !closePiece())
                     return out_;
             } else if (piece_) {
                 piece_->cancel();
@@ -205,10 +205,11 @@ private:
         const char* d = buf.constData();
         const qsizetype end = buf.size();
         qsizetype i = scan;
-        // The next quote and CR at or after the scan position, each found with memchr and kept until the
-        // scan passes it: the scan runs at the speed of memchr rather than byte by byte.
+        // The next quote, CR and LF at or after the scan position, each found with memchr and kept until
+        // the scan passes it: the scan runs at the speed of memchr rather than byte by byte.
         qsizetype nextQuote = -1;
         qsizetype nextCr = -1;
+        qsizetype nextLf = -1;
         auto nextOf = [&](char c, qsizetype& cached, qsizetype from) {
             if (cached < from) {
                 const void* hit = std::memchr(d + from, c, size_t(end - from));
@@ -240,8 +241,9 @@ private:
                 }
                 continue;
             }
-            // A lone LF is no row end: only CR LF and a lone CR end a row.
-            const qsizetype j = qMin(nextOf('"', nextQuote, i), nextOf('\r', nextCr, i));
+            // Outside quotes CR LF, a lone CR and a lone LF each end a row.
+            const qsizetype j =
+                qMin(nextOf('"', nextQuote, i), qMin(nextOf('\r', nextCr, i), nextOf('\n', nextLf, i)));
             if (j >= end) {
                 i = end;
                 break;
@@ -276,6 +278,10 @@ private:
     }
 
     bool rowEnd(const QByteArray& buf, qsizetype rowEndAt, qsizetype after) {
+        // The file's first row end says how its rows end: the row ends the pieces add after the header and
+        // after their last row are LF in a file of LF rows, else CR LF.
+        if (rowsSeen_ == 0 && buf.at(rowEndAt) == '\n')
+            rowEnd_ = QByteArrayLiteral("\n");
         ++rowsSeen_;
         ++rowCount_;
         if (!headerTaken_) {
@@ -293,8 +299,8 @@ private:
         }
         if (rowCount_ < s_.rowsPerPiece)
             return true;
-        if (!ensurePiece() || !write(buf.constData() + segStart_, rowEndAt - segStart_) ||
-            !write("\r\n", 2) || !closePiece())
+        if (!ensurePiece() || !write(buf.constData() + segStart_, rowEndAt - segStart_) || !writeRowEnd() ||
+            !closePiece())
             return false;
         segStart_ = after;
         rowCount_ = 0;
@@ -337,7 +343,7 @@ private:
             return saveFailed();
         if (!header_.isEmpty() && headerTaken_) {
             const QByteArray header = header_;
-            if (!write(header.constData(), header.size()) || !write("\r\n", 2))
+            if (!write(header.constData(), header.size()) || !writeRowEnd())
                 return false;
         }
         pieceHasContent_ = false;
@@ -366,6 +372,8 @@ private:
         }
         return ok ? true : saveFailed();
     }
+
+    bool writeRowEnd() { return write(rowEnd_.constData(), rowEnd_.size()); }
 
     bool closePiece() {
         if (!piece_->commit())
@@ -416,6 +424,7 @@ private:
     Convert convert_ = Convert::None;
     CsvSliceOutcome out_;
     QByteArray header_;
+    QByteArray rowEnd_ = QByteArrayLiteral("\r\n");
     QByteArray converted_;
     bool headerTaken_ = false;
     bool inQuote_ = false;

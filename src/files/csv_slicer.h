@@ -23,7 +23,7 @@ struct CsvSliceSettings {
     // A quoted stretch longer than this is taken for a quote that is never closed: the run stops
     // rather than turning the rest of the file into one row.
     qint64 openQuoteLimit = qint64(100) * 1024 * 1024;
-    // Bytes read per portion.
+    // Bytes read per portion (at least 1).
     qint64 portionBytes = 10'000'000;
 };
 
@@ -56,9 +56,10 @@ QByteArray ReadPortion(QIODevice& Reader, qint64 SymbolsToRead, char Container, 
                        bool* failed = nullptr);
 
 // Cuts the file into pieces of `rowsPerPiece` rows, each written beside it and starting with the
-// file's first `headerRows` rows. Rows end at CR LF or a lone CR outside double-quoted stretches; a lone LF
-// is a line break inside a row (a file whose rows end in LF alone stays one piece). The file
-// is streamed: memory holds one portion and the header, whatever the size of the file or of a piece.
+// file's first `headerRows` rows. Rows end at CR LF, a lone CR or a lone LF outside double-quoted stretches;
+// inside them each is a line break of the cell. The row ends a piece adds (after the header, after its last
+// row) follow the file's first row end: LF when that is a lone LF, else CR LF. The file is streamed: memory
+// holds one portion and the header, whatever the size of the file or of a piece.
 // A piece is written as its rows arrive and saved when complete; a stop or a failure throws the
 // incomplete piece away and keeps those already saved.
 CsvSliceOutcome sliceCsvFile(const CsvSliceSettings& settings, app::ProgressSink& progress,

@@ -19,17 +19,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <Qsci/qsciscintilla.h>
@@ -233,6 +240,87 @@ TEST(ProgramWindows, AHelpPageThatCannotBeShownIsSaid) {
     ASSERT_EQ(w.notifier.messages.size(), 2);
     EXPECT_TRUE(w.notifier.messages[1].text.startsWith(
         QStringLiteral("Страница справки не найдена: no_such_window.html")));
+}
+
+// Where no browser is set up, xdg-open fails: the window whose help was asked for says so, with the page's
+// file (QDesktopServices would have said true as soon as xdg-open started).
+TEST(ProgramWindows, HelpSaysWhenTheDesktopHasNoBrowserForThePage) {
+    QTemporaryDir fakeBin;
+    const QString asked = fakeBin.filePath(QStringLiteral("asked"));
+    {
+        QFile fake(fakeBin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit 3\n").arg(asked).toUtf8());
+        fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", fakeBin.path().toUtf8() + ':' + path);
+
+    // The program's own message boxes (no recording notifier): the box is looked for and closed.
+    QTemporaryDir dir;
+    MainWindow window(dir.path());
+    window.show();
+    ToolWindow tool(window);
+    QString text;
+    QWidget* owner = nullptr;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                if (box->text().contains(QStringLiteral("справки"))) {
+                    text = box->text();
+                    owner = box->parentWidget();
+                }
+                box->done(QMessageBox::Ok);
+            }
+    });
+    closer.start(20);
+    const QUrl page = helpPageUrl(help::kSorting);
+    EXPECT_TRUE(window.openHelpPage(help::kSorting));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 60000));
+    qputenv("PATH", path);
+    EXPECT_EQ(text, QStringLiteral("Не удалось открыть страницу справки в браузере системы: в системе не "
+                                   "настроен браузер для HTML страниц (xdg-open завершилась с кодом 3).\r\n"
+                                   "Откройте файл страницы в браузере сами:\r\n") +
+                        page.toLocalFile());
+    EXPECT_EQ(owner, tool.window);
+    QFile got(asked);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(got.readAll()).trimmed(), page.toLocalFile());
+}
+
+// Qt's own file dialog: its columns fit the names, sizes and dates of the folder it shows, whatever widths
+// they had before.
+TEST(ProgramWindows, TheFileDialogsColumnsFitWhatTheyShow) {
+    ShownWindow w;
+    QTemporaryDir folder;
+    const QString name = QString(60, QChar(u'ш')) + QStringLiteral(".csv");
+    {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("id;name\r\n");
+    }
+    QFileDialog dialog(&w.window, QString(), folder.path(), QStringLiteral("CSV (*.csv)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    // Narrow columns, as the dialog's state kept from an earlier narrower one gives them.
+    for (int column = 0; column < tree->header()->count(); ++column)
+        tree->header()->resizeSection(column, 30);
+    dialog.show();
+    const int nameWidth = tree->fontMetrics().horizontalAdvance(name);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tree->model()->rowCount(tree->rootIndex()) == 1 && tree->columnWidth(0) > nameWidth; },
+        60000))
+        << tree->columnWidth(0) << " < " << nameWidth;
+    for (int column = 1; column < tree->header()->count(); ++column) {
+        const QModelIndex cell = tree->model()->index(0, column, tree->rootIndex());
+        const QString text = cell.data().toString();
+        EXPECT_GE(tree->columnWidth(column), tree->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
+    }
+    EXPECT_GE(dialog.width(), qMin(900, dialog.screen()->availableGeometry().width() * 9 / 10));
 }
 
 TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellAlone) {

@@ -281,6 +281,21 @@ TEST(ActionScript, AStopWhileAResultIsWrittenLeavesNoPartOfIt) {
     EXPECT_EQ(FilesFolder::read(folder.path("Result/keep.csv")), QByteArray("old"));
 }
 
+TEST(ActionScript, AStopWhileTheFirstResultIsWrittenLeavesNoEmptyResultFolder) {
+    FilesFolder folder;
+    QByteArray big = "id";
+    for (int i = 0; i < 5000; ++i)
+        big += "\r\n" + QByteArray::number(i);
+    MassProcessingSettings s;
+    s.files = {folder.write("big.csv", big)};
+    // Reports: before the file, 5 while it is read, then while it is written.
+    StopAfterReports stop(8);
+    const MassProcessingOutcome outcome = runActionScript(s, stop, {});
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.results.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.path("Result")));
+}
+
 TEST(ActionScript, CountingAddsTheDataRowsOfEveryFile) {
     FilesFolder folder;
     const QStringList files{folder.write("a.csv", "h\r\n1\r\n2"), folder.write("b.csv", "h"),

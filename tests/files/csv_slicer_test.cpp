@@ -69,7 +69,7 @@ TEST(CsvSlicer, CutsIntoPiecesThatRepeatTheHeader) {
     const QByteArray source = "  id;name\r\n1;a\r\n2;b\r\n3;c\r\n4;d\r\n5;e\r\n";
     // Every portion size, down to a few bytes, must give the same pieces: row ends and quotes that fall
     // on the edge of a portion are taken whole.
-    for (qint64 portion : {qint64(10'000'000), qint64(16), qint64(17), qint64(19), qint64(23)}) {
+    for (qint64 portion = 1; portion <= source.size() + 1; ++portion) {
         const SliceRun run = slice(folder, source, settings(1, 2, portion));
         SCOPED_TRACE(portion);
         EXPECT_TRUE(run.messages.isEmpty());
@@ -86,7 +86,7 @@ TEST(CsvSlicer, CutsIntoPiecesThatRepeatTheHeader) {
 TEST(CsvSlicer, QuotedLineBreaksAndDoubledQuotesStayInTheirRowAcrossPortions) {
     FilesFolder folder;
     const QByteArray source = "h\r\n\"a\r\nb\";\"x\"\"\r\n\"\"y\"\r\n\"c\nd\"\r\n\"\"\"q\"\r\nlast\r\n";
-    for (qint64 portion = 16; portion <= 60; ++portion) {
+    for (qint64 portion = 1; portion <= source.size() + 1; ++portion) {
         SCOPED_TRACE(portion);
         const SliceRun run = slice(folder, source, settings(1, 1, portion));
         EXPECT_TRUE(run.messages.isEmpty());
@@ -98,7 +98,7 @@ TEST(CsvSlicer, QuotedLineBreaksAndDoubledQuotesStayInTheirRowAcrossPortions) {
     }
 }
 
-TEST(CsvSlicer, RowEndsOfEveryKind) {
+TEST(CsvSlicer, RowEndsOfEveryKindAtEveryPortionSize) {
     FilesFolder folder;
     struct Case {
         const char* source;
@@ -106,23 +106,42 @@ TEST(CsvSlicer, RowEndsOfEveryKind) {
         int rows;
         QList<QByteArray> pieces;
     } cases[] = {
-        // A CR alone ends a row; an LF alone does not, so a file of LF rows stays whole in one piece.
-        {"h\n1\n2\n3", 1, 2, {"h\n1\n2\n3\r\n"}},
+        // LF rows (Unix and Python exports): the pieces add LF row ends, as the file has them.
+        {"h\n1\n2\n3\n", 1, 2, {"h\n1\n2\n", "h\n3\n\n"}},
+        {"h\n1\n2\n3", 1, 2, {"h\n1\n2\n", "h\n3\n"}},
+        // CR LF rows and CR rows: the pieces add CR LF.
+        {"h\r\n1\r\n2\r\n3\r\n", 1, 2, {"h\r\n1\r\n2\r\n", "h\r\n3\r\n\r\n"}},
         {"h\r1\r2\r", 1, 2, {"h\r\n1\r2\r\n"}},
-        {"h\r\n1\n1b\r\n2\r\n3\r\n", 1, 2, {"h\r\n1\n1b\r\n2\r\n", "h\r\n3\r\n\r\n"}},
+        // Mixed row ends: every one ends a row, rows keep their own, the first says what the pieces add.
+        {"h\r\n1\n2\r3\r\n4", 1, 2, {"h\r\n1\n2\r\n", "h\r\n3\r\n4\r\n"}},
+        {"h\n1\r\n2\r3\n", 1, 2, {"h\n1\r\n2\n", "h\n3\n\n"}},
+        {"h\r\r\n1\n", 1, 1, {"h\r\n\r\n", "h\r\n1\r\n"}},
+        // Inside quotes LF, CR LF and CR are line breaks of the cell; a doubled quote does not close it.
+        {"h\n\"a\nb\";\"c\r\nd\"\n\"e\rf\"\n2\n",
+         1,
+         1,
+         {"h\n\"a\nb\";\"c\r\nd\"\n", "h\n\"e\rf\"\n", "h\n2\n"}},
+        {"h\n\"x\"\"\n\"\"y\"\n\"\"\"q\"\n", 1, 1, {"h\n\"x\"\"\n\"\"y\"\n", "h\n\"\"\"q\"\n"}},
         // Fewer rows than the header: one piece with all the text and no header.
         {"a\r\nb", 3, 2, {"a\r\nb\r\n"}},
+        {"a\nb", 3, 2, {"a\nb\n"}},
         // No header rows: pieces carry none.
         {"1\r\n2\r\n3\r\n", 0, 1, {"1\r\n", "2\r\n", "3\r\n"}},
+        {"1\n2\n3\n", 0, 1, {"1\n", "2\n", "3\n"}},
         // A trailing row end after a complete piece (or only blanks) makes no extra piece.
         {"h\r\n1\r\n2\r\n  \r\n", 1, 2, {"h\r\n1\r\n2\r\n"}},
+        {"h\n1\n2\n  \n", 1, 2, {"h\n1\n2\n"}},
         // Two header rows.
         {"h1\r\nh2\r\n1\r\n2\r\n", 2, 1, {"h1\r\nh2\r\n1\r\n", "h1\r\nh2\r\n2\r\n"}},
+        {"h1\nh2\n1\n2\n", 2, 1, {"h1\nh2\n1\n", "h1\nh2\n2\n"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.source);
-        for (qint64 portion : {qint64(16), qint64(10'000'000)}) {
-            const SliceRun run = slice(folder, c.source, settings(c.header, c.rows, portion));
+        const QByteArray source(c.source);
+        // Every portion size puts a portion's end at every position of the file once.
+        for (qint64 portion = 1; portion <= source.size() + 1; ++portion) {
+            SCOPED_TRACE(source.toStdString() + " / portion " + std::to_string(portion));
+            const SliceRun run = slice(folder, source, settings(c.header, c.rows, portion));
+            EXPECT_TRUE(run.messages.isEmpty());
             EXPECT_EQ(run.pieces, c.pieces);
         }
     }

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace gridora;
@@ -79,6 +80,24 @@ TEST(TableSplitWindow, SplitsTheActiveTabBesideItsFileAndListsThePieces) {
     w->openSelected();
     EXPECT_EQ(f.ws().slotCount(), tabs + 1);
     EXPECT_EQ(f.ws().activeSheet()->grid().cellAtColRow(1, 2), "Сумки");
+}
+
+TEST(TableSplitWindow, ARunLeavesTheWindowItsSize) {
+    BatchFixture f;
+    f.window.launchers().launcher(QStringLiteral("ToolButton19"))->trigger();
+    TableSplitWindow* w = f.batch->tableSplitWindow();
+    ASSERT_TRUE(w);
+    const QString path = f.files.write(QString(120, QLatin1Char('k')) + QStringLiteral(".csv"),
+                                       "Рубрика;Товар\r\nОбувь;Туфли\r\nСумки;Клатч");
+    app::NullProgress progress;
+    ASSERT_EQ(app::openTableFiles(f.ws(), {path}, {}, progress, f.notifier).size(), 1);
+    QApplication::processEvents();
+    const QSize before = w->size();
+    w->runButton()->click();
+    ASSERT_EQ(w->fileList()->count(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(w->size(), before);
+    EXPECT_LE(w->minimumSizeHint().width(), before.width());
 }
 
 TEST(TableSplitWindow, SettingsTravelThroughTheProjectItems) {
@@ -178,6 +197,23 @@ TEST(MassProcessingWindow, FilterSettingsAndTheListTravelThroughTheProjectItems)
 // The window shows it runs at the first turn of the event loop after the press, before any file is read
 // (both run buttons off, Stop on, the gauge moving without a percentage); a second press does nothing, and
 // Stop ends the run before the files left: only the files done before it have results.
+TEST(MassProcessingWindow, TheLogShowsLongPathsWholeWithoutScrollingSideways) {
+    BatchFixture f;
+    f.window.launchers().launcher(QStringLiteral("ToolButton32"))->trigger();
+    MassProcessingWindow* w = f.batch->massProcessingWindow();
+    ASSERT_TRUE(w);
+    w->resize(640, 480);
+    const QString name = QString(160, QLatin1Char('x')) + QStringLiteral(".csv");
+    const QStringList files{f.files.write(name, "id\r\n1")};
+    w->chooseFiles = [&] { return files; };
+    w->addFiles();
+    w->runButton()->click();
+    ASSERT_EQ(w->resultList()->count(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->logView()->toPlainText().contains(QDir::toNativeSeparators(files[0])));
+    EXPECT_EQ(w->logView()->horizontalScrollBar()->maximum(), 0);
+}
+
 TEST(MassProcessingWindow, ARunShowsItRunsAtOnceIgnoresASecondPressAndStops) {
     BatchFixture f;
     f.window.launchers().launcher(QStringLiteral("ToolButton32"))->trigger();

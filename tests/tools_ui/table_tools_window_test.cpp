@@ -231,6 +231,18 @@ TEST_F(ToolsWindowTest, HighlightListsGroupsWithoutSnapshotAndSpaceMarksTheGroup
     EXPECT_FALSE(w.window.gridViewState().highlightedRows().isOn());
 }
 
+TEST_F(ToolsWindowTest, TheMergeRowsExtraColumnsFieldHasItsLabel) {
+    TableToolsWindow* window = open(TableToolId::MergeRows);
+    QLineEdit* field = page<MergeRowsPage>(TableToolId::MergeRows)->extraColumnsEdit();
+    const QLabel* label = nullptr;
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy() == field)
+            label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisibleTo(window));
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Другие столбцы, в которых тоже нужно объединить")));
+}
+
 TEST_F(ToolsWindowTest, ModesShowAndHideTheirControlsAndTheLogSpeaksFirst) {
     TableToolsWindow* window = open(TableToolId::DuplicateRows);
     auto* page = this->page<DuplicateRowsPage>(TableToolId::DuplicateRows);

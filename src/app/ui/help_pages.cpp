@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace gridora::app::ui {
 
@@ -49,6 +50,40 @@ QUrl helpPageUrl(const QString& helpId, const QString& section) {
 
 UrlOpener desktopUrlOpener() {
     return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+void openPageInDesktop(const QUrl& page, QObject* context, std::function<void(const QString& why)> failed) {
+#if defined(Q_OS_LINUX)
+    // xdg-open may stay until the browser it started closes: it is waited for without blocking, and the
+    // process object goes when it ends (or with `context`, which ends the wait).
+    auto* process = new QProcess(context);
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments({page.isLocalFile() ? page.toLocalFile() : page.toString()});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            failed(QStringLiteral("программа xdg-open не запускается (%1)").arg(process->errorString()));
+            process->deleteLater();
+        });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit)
+                             failed(QStringLiteral("программа xdg-open завершилась аварийно"));
+                         else if (exitCode != 0)
+                             failed(QStringLiteral("в системе не настроен браузер для HTML страниц "
+                                                   "(xdg-open завершилась с кодом %1)")
+                                        .arg(exitCode));
+                         process->deleteLater();
+                     });
+    process->start();
+#else
+    Q_UNUSED(context);
+    if (!QDesktopServices::openUrl(page))
+        failed(QStringLiteral("система не открыла страницу"));
+#endif
 }
 
 } // namespace gridora::app::ui

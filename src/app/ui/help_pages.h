@@ -74,4 +74,10 @@ QUrl helpPageUrl(const QString& helpId, const QString& section = {});
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener desktopUrlOpener();
 
+// Opens a local page in the desktop's browser and says, later, when the desktop could not show it: `failed`
+// gets the reason in Russian. On Linux the page goes to xdg-open run here, whose exit status tells (it fails
+// where no browser is set up; QDesktopServices::openUrl says true as soon as xdg-open started, whatever
+// became of it); elsewhere QDesktopServices decides at once. `failed` is not called once `context` is gone.
+void openPageInDesktop(const QUrl& page, QObject* context, std::function<void(const QString& why)> failed);
+
 } // namespace gridora::app::ui

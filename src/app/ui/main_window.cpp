@@ -25,9 +25,11 @@
 #include "project/program_session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -83,6 +85,7 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     textPaneZoom_->registerSetting(session_->optionItems());
     buildActions();
     keys_ = new MainWindowKeys(*this, [this] { return progressWindowShown(); });
+    new FileDialogColumns(this);
 
     connect(workspace_, &Workspace::sheetCreated, this, &MainWindow::addSheetTab);
     connect(workspace_, &Workspace::sheetClosed, this, &MainWindow::removeSheetTab);
@@ -208,10 +211,33 @@ bool MainWindow::openHelpPage(const QString& helpId, const QString& section) {
                         MessageKind::Error);
         return false;
     }
+    // The window that asked is the active one (a help button is clicked in it); its own message box.
+    QPointer<QWidget> asker = this;
+    if (QWidget* active = QApplication::activeWindow()) {
+        for (QWidget* w = active; w; w = w->parentWidget())
+            if (w == this) {
+                asker = active;
+                break;
+            }
+    }
+    auto say = [this, asker](const QString& text) {
+        if (ownNotifier_)
+            MessageBoxNotifier(asker ? asker.data() : this)
+                .show(text, MessageKind::Error, MessageButtons::Ok);
+        else
+            notifier_->show(text, MessageKind::Error);
+    };
+    if (desktopOpener_) {
+        const QString path = page.toLocalFile();
+        openPageInDesktop(page, this, [say, path](const QString& why) {
+            say(QStringLiteral("Не удалось открыть страницу справки в браузере системы: ") + why +
+                QStringLiteral(".\r\nОткройте файл страницы в браузере сами:\r\n") + path);
+        });
+        return true;
+    }
     if (!urlOpener_ || !urlOpener_(page)) {
-        notifier_->show(QStringLiteral("Не удалось открыть страницу справки ") + page.toLocalFile() +
-                            QStringLiteral(" в браузере системы!"),
-                        MessageKind::Error);
+        say(QStringLiteral("Не удалось открыть страницу справки ") + page.toLocalFile() +
+            QStringLiteral(" в браузере системы!"));
         return false;
     }
     return true;

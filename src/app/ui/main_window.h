@@ -76,11 +76,15 @@ public:
     // Makes a window of a tool this window's tool window (see adoptToolWindow); before it is first shown.
     void adoptToolWindow(QWidget& window);
 
-    // Opens a help page (see help_pages.h), at a section when given, through the URL opener; says so when
-    // it cannot.
+    // Opens a help page (see help_pages.h), at a section when given, in the desktop's browser or through
+    // the URL opener a test set; says so when it cannot, in a message owned by the window that asked (the
+    // active one). The desktop's answer may come later: true then means only that the page was handed on.
     bool openHelpPage(const QString& helpId, const QString& section = {});
     // The desktop's browser unless a test puts its own opener here.
-    void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+    void setUrlOpener(UrlOpener opener) {
+        urlOpener_ = std::move(opener);
+        desktopOpener_ = false;
+    }
     const UrlOpener& urlOpener() const { return urlOpener_; }
 
     // The command-line arguments after the program's name, for the start-up hand-off.
@@ -159,6 +163,7 @@ private:
     TextPaneZoom* textPaneZoom_ = nullptr;
     MainWindowKeys* keys_ = nullptr;
     UrlOpener urlOpener_ = desktopUrlOpener();
+    bool desktopOpener_ = true; // help pages go to openPageInDesktop
     QStringList startupArguments_;
     bool startupDone_ = false;
     bool closeWhenIdle_ = false; // the user chose to stop the runs and close

@@ -2,10 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShortcut>
+#include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
 #include <Qsci/qscicommandset.h>
@@ -164,6 +170,38 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
 
 void onRightPress(QWidget& widget, std::function<void()> run) {
     widget.installEventFilter(new RightPressFilter(&widget, std::move(run)));
+}
+
+FileDialogColumns::FileDialogColumns(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
+
+FileDialogColumns::~FileDialogColumns() {
+    qApp->removeEventFilter(this);
+}
+
+bool FileDialogColumns::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show)
+        return false;
+    auto* dialog = qobject_cast<QFileDialog*>(watched);
+    auto* tree = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    if (!tree || !model || dialog->property("gridoraColumnsFit").toBool())
+        return false; // not Qt's own dialog (a native one has no widgets), or seen already
+    dialog->setProperty("gridoraColumnsFit", true);
+    if (const QScreen* screen = dialog->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize wanted(qMin(900, room.width() * 9 / 10), qMin(560, room.height() * 8 / 10));
+        if (dialog->width() < wanted.width() || dialog->height() < wanted.height())
+            dialog->resize(dialog->size().expandedTo(wanted));
+    }
+    auto fit = [tree] {
+        for (int column = 0; column < tree->header()->count(); ++column)
+            tree->resizeColumnToContents(column);
+    };
+    connect(model, &QFileSystemModel::directoryLoaded, tree, [fit](const QString&) { fit(); });
+    QTimer::singleShot(0, tree, fit);
+    return false;
 }
 
 } // namespace gridora::app::ui

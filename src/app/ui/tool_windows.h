@@ -61,4 +61,18 @@ private:
     std::function<bool()> holdKeys_;
 };
 
+// Qt's own file dialog (shown where the desktop offers none of its own) opens narrow, its detail columns cut
+// ("...") so names, sizes and dates cannot be read. Every one the application shows is widened to fit the
+// screen (up to 900 pixels) and its columns fit their contents whenever its folder has been read.
+class FileDialogColumns final : public QObject {
+    Q_OBJECT
+public:
+    // Watches the whole application; goes with `parent`.
+    explicit FileDialogColumns(QObject* parent);
+    ~FileDialogColumns() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 } // namespace gridora::app::ui

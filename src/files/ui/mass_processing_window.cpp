@@ -28,6 +28,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -166,7 +167,9 @@ MassProcessingWindow::MassProcessingWindow(app::ui::MainWindow& mainWindow, QWid
     auto* bottom = new QSplitter(Qt::Horizontal, this);
     log_ = new QPlainTextEdit(bottom);
     log_->setReadOnly(true);
-    log_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap, paths anywhere: a file's path is read whole without scrolling sideways.
+    log_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    log_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     auto* results = new QWidget(bottom);
     auto* resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, 0);

@@ -72,6 +72,8 @@ TableSplitWindow::TableSplitWindow(app::ui::MainWindow& mainWindow, QWidget* par
 
     auto* listHead = new QHBoxLayout;
     summary_ = new QLabel(QStringLiteral("Полученные файлы"), this);
+    // The summary after a run is longer than the window is wide: it wraps rather than widen the window.
+    summary_->setWordWrap(true);
     auto* folder = new QToolButton(this);
     folder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     folder->setToolTip(QStringLiteral("Открыть папку с выбранным файлом (двойной клик по элементу списка для "

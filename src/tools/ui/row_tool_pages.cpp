@@ -152,6 +152,12 @@ MergeRowsPage::MergeRowsPage(TableToolsWindow& window) : TableToolPage(window.pa
     extraColumns_->setToolTip(QStringLiteral(
         "если нужно объединить данные и в других столбцах, перечислите их номера здесь через запятую (также, "
         "через запятую, можно указывать и диапазоны, например: 5-7)"));
+    QLabel* extraLabel = wrappedLabel(
+        QStringLiteral("Другие столбцы, в которых тоже нужно объединить данные (номера через запятую, "
+                       "диапазоны через дефис, например: 5, 7-9; пусто — только столбец выше)"),
+        this);
+    extraLabel->setBuddy(extraColumns_);
+    layout->addWidget(extraLabel);
     layout->addWidget(extraColumns_);
     layout->addWidget(new QLabel(QStringLiteral("Чем отделять добавляемые в ячейку данные"), this));
     separator_ = new QLineEdit(this);
