@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace gridora::app {
 class GridViewState;
+class LocalReferences;
 class Notifier;
 class Workspace;
 } // namespace gridora::app
@@ -82,6 +83,9 @@ public:
     // The desktop's browser unless a test puts its own opener here.
     void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
     const UrlOpener& urlOpener() const { return urlOpener_; }
+    // Where relative references of cells are looked for (the cell opening and the galleries ask it; the
+    // image download tool registers its folder).
+    LocalReferences& localReferences() { return *localReferences_; }
 
     // The command-line arguments after the program's name, for the start-up hand-off.
     void setStartupArguments(const QStringList& arguments) { startupArguments_ = arguments; }
@@ -159,6 +163,7 @@ private:
     TextPaneZoom* textPaneZoom_ = nullptr;
     MainWindowKeys* keys_ = nullptr;
     UrlOpener urlOpener_ = desktopUrlOpener();
+    std::unique_ptr<LocalReferences> localReferences_;
     QStringList startupArguments_;
     bool startupDone_ = false;
     bool closeWhenIdle_ = false; // the user chose to stop the runs and close
