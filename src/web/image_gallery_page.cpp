@@ -24,20 +24,21 @@ GalleryImage galleryImage(const QString& entry, const QList<app::ReferenceFolder
 }
 
 QString galleryImageMarkup(const GalleryImage& image, const QString& height, const QString& attributes) {
-    const QString frameStyle = QStringLiteral("display: inline-block; box-sizing: border-box; width: ") +
-                               height + QStringLiteral("px; min-height: ") + height +
+    const QString frameStyle = QStringLiteral("box-sizing: border-box; width: ") + height +
+                               QStringLiteral("px; min-height: ") + height +
                                QStringLiteral("px; padding: 8px; border: 1px solid #c00; color: #c00; "
                                               "font: 13px sans-serif; word-break: break-all; "
                                               "vertical-align: top; margin: 10px;");
     if (image.source.isEmpty())
-        return QStringLiteral("<span class=\"PWProblem\" style=\"") + frameStyle + QStringLiteral("\">") +
-               image.problem.toHtmlEscaped() + QStringLiteral("</span>");
-    // A failed load hides the broken image and shows the frame beside it, with the address.
+        return QStringLiteral("<span class=\"PWProblem\" style=\"display: inline-block; ") + frameStyle +
+               QStringLiteral("\">") + image.problem.toHtmlEscaped() + QStringLiteral("</span>");
+    // A failed load hides the broken image and shows the frame after it, with the address.
     const QString failed = QStringLiteral("Картинка не загрузилась: ") + image.source;
     return QStringLiteral("<img src=\"") + image.source.toHtmlEscaped() + QStringLiteral("\" height=\"") +
            height + QStringLiteral("\"") + attributes +
-           QStringLiteral(" onerror=\"this.style.display='none';this.nextElementSibling.hidden=false;\">"
-                          "<span class=\"PWProblem\" hidden style=\"") +
+           QStringLiteral(" onerror=\"this.style.display='none';"
+                          "this.nextElementSibling.style.display='inline-block';\">"
+                          "<span class=\"PWProblem\" style=\"display: none; ") +
            frameStyle + QStringLiteral("\">") + failed.toHtmlEscaped() + QStringLiteral("</span>");
 }
 

@@ -259,9 +259,10 @@ TEST_F(PagePreviewWindowTest, GalleriesResolveRelativeReferencesAndSayWhyAFrameI
     window->setSettings(withMode(PreviewMode::Images));
     ASSERT_TRUE(showsCell(1, 2));
     EXPECT_EQ(imageSizes(), (QStringList{"30x20", "25x15", "0x0"}));
-    const QString problems = QStringLiteral(
-        "Array.from(document.querySelectorAll('.PWProblem')).filter(function(e){return !e.hidden;})"
-        ".map(function(e){return e.textContent;}).join('|')");
+    const QString problems =
+        QStringLiteral("Array.from(document.querySelectorAll('.PWProblem')).filter(function(e){return "
+                       "getComputedStyle(e).display != 'none';})"
+                       ".map(function(e){return e.textContent;}).join('|')");
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(problems).count(u'|') == 1; }, 15000))
         << evaluate(problems).toStdString();
     const QStringList said = evaluate(problems).split(u'|');
@@ -269,8 +270,11 @@ TEST_F(PagePreviewWindowTest, GalleriesResolveRelativeReferencesAndSayWhyAFrameI
         << said[0].toStdString();
     EXPECT_EQ(said[1], QStringLiteral("Картинка не загрузилась: ") + server->url("/img/nothing-here.png"));
     // Looked at by hand: the gallery as the user sees it.
-    QTest::qWait(200);
+    const QSize size = window->size();
+    window->resize(1500, 700);
+    QTest::qWait(500);
     window->grab().save(QStringLiteral("/tmp/images_gallery_img.png"));
+    window->resize(size);
 
     // The "IV" table resolves them the same way.
     int taken = 0;
@@ -278,7 +282,10 @@ TEST_F(PagePreviewWindowTest, GalleriesResolveRelativeReferencesAndSayWhyAFrameI
                                          window->preview().referenceFolders(slot));
     ASSERT_TRUE(loads([&] { window->preview().showProgramPage(table); }));
     EXPECT_EQ(imageSizes(), (QStringList{"30x20", "25x15", "0x0"}));
+    window->resize(1500, 700);
+    QTest::qWait(500);
     window->grab().save(QStringLiteral("/tmp/images_gallery_iv.png"));
+    window->resize(size);
     window->preview().setLocalReferences(nullptr);
 }
 
@@ -288,7 +295,10 @@ TEST_F(PagePreviewWindowTest, LeavingTheGalleryForATemplateShowsTheTemplatesPage
     window->setSettings(s);
     setCell(1, 2, QStringLiteral("A-1"));
     ASSERT_TRUE(showsCell(1, 2));
-    EXPECT_EQ(window->preview().pageHtml().count(QStringLiteral("class=\"PWImage\"")), 1);
+    // No image address and no file: the gallery's frame says so.
+    EXPECT_EQ(window->preview().pageHtml().count(QStringLiteral("class=\"PWProblem\"")), 1);
+    EXPECT_TRUE(
+        window->preview().pageText().contains(QStringLiteral("Не адрес картинки и не путь к файлу: A-1")));
     ASSERT_TRUE(loads([&] { window->modeButton(PreviewMode::Template1)->click(); }));
     EXPECT_EQ(browser().url(), QUrl(server->url("/product/A-1")));
     EXPECT_TRUE(window->preview().pageText().contains(QStringLiteral("apple pie")));
