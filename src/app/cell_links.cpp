@@ -107,43 +107,178 @@ QUrl localFileOrFolder(const QString& path) {
     return folder.isDir() ? QUrl::fromLocalFile(folder.absoluteFilePath()) : QUrl();
 }
 
-QList<QUrl> cellBrowserPages(QStringView cellText) {
-    QList<QUrl> pages;
+void LocalReferences::setToolFolder(const QString& tool, Provider provider) {
+    for (qsizetype i = 0; i < tools_.size(); ++i)
+        if (tools_[i].first == tool) {
+            tools_.removeAt(i);
+            break;
+        }
+    if (provider)
+        tools_.append({tool, std::move(provider)});
+}
+
+QList<ReferenceFolder> LocalReferences::foldersFor(const QString& tablePath) const {
+    QList<ReferenceFolder> folders;
+    if (!tablePath.isEmpty())
+        folders.append({QFileInfo(tablePath).absolutePath() + u'/', QString()});
+    for (const auto& [tool, provider] : tools_) {
+        ReferenceFolder folder = provider();
+        folder.folder = QDir::fromNativeSeparators(text::ClearStringTails(folder.folder));
+        if (folder.folder.isEmpty() || !QDir::isAbsolutePath(folder.folder))
+            continue;
+        if (!folder.folder.endsWith(u'/'))
+            folder.folder += u'/';
+        folders.append(folder);
+    }
+    return folders;
+}
+
+namespace {
+
+// Extensions of the file types that cells name: a text ending in one is a file name.
+bool hasFileTypeExtension(const QString& lower) {
+    static const QStringList kExtensions = {
+        "jpg",  "jpeg", "jpe", "png", "gif", "webp", "bmp",  "tif", "tiff", "svg", "avif", "heic",
+        "ico",  "pdf",  "txt", "csv", "tsv", "htm",  "html", "xml", "json", "doc", "docx", "xls",
+        "xlsx", "odt",  "ods", "rtf", "zip", "rar",  "7z",   "mp4", "webm", "mp3"};
+    const qsizetype slash = std::max(lower.lastIndexOf(u'/'), lower.lastIndexOf(u'\\'));
+    const qsizetype dot = lower.lastIndexOf(u'.');
+    if (dot <= slash + 1)
+        return false;
+    return kExtensions.contains(lower.mid(dot + 1));
+}
+
+bool isWebEntry(const QString& lower) {
+    return startsWithWebScheme(lower) || lower.startsWith(QLatin1String("//"));
+}
+
+} // namespace
+
+bool looksLikeLocalPath(QStringView entry) {
+    const QString lower = trimmedLower(entry);
+    if (lower.isEmpty() || isWebEntry(lower))
+        return false;
+    if (IsAbsoluteLocalFile(lower) || lower.startsWith(QLatin1String("file:")))
+        return true;
+    if (lower.startsWith(QLatin1String("./")) || lower.startsWith(QLatin1String("../")) ||
+        lower.startsWith(QLatin1String(".\\")) || lower.startsWith(QLatin1String("..\\")))
+        return true;
+    bool space = false;
+    for (const QChar c : lower)
+        space = space || c.isSpace();
+    if (!space && (lower.contains(u'/') || lower.contains(u'\\')))
+        return true;
+    return !lower.contains(u'\n') && !lower.contains(u'\r') && hasFileTypeExtension(lower);
+}
+
+namespace {} // namespace
+
+CellReference cellReference(QStringView entryText, const QList<ReferenceFolder>& folders) {
+    const QString entry = text::ClearStringTails(entryText).toString();
+    CellReference r;
+    r.text = entry;
+    const QString lower = trimmedLower(entry);
+    if (isWebEntry(lower)) {
+        r.kind = CellReference::Kind::Web;
+        r.url = QUrl::fromUserInput(lower.startsWith(QLatin1String("//")) ? QStringLiteral("https:") + entry
+                                                                          : entry);
+        return r;
+    }
+    if (!looksLikeLocalPath(entry)) {
+        r.kind = CellReference::Kind::Text;
+        return r;
+    }
+    QStringList candidates;
+    const QString absolute = localPathOf(entry);
+    if (!absolute.isEmpty()) {
+        candidates.append(absolute);
+    } else {
+        const QString relative = QDir::fromNativeSeparators(entry);
+        for (const ReferenceFolder& f : folders) {
+            if (!f.prefix.isEmpty() && relative.startsWith(f.prefix, Qt::CaseInsensitive))
+                candidates.append(QDir::cleanPath(f.folder + relative.mid(f.prefix.size())));
+            candidates.append(QDir::cleanPath(f.folder + relative));
+        }
+    }
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.exists()) {
+            r.kind = CellReference::Kind::LocalFile;
+            r.path = info.absoluteFilePath();
+            r.url = QUrl::fromLocalFile(r.path);
+            return r;
+        }
+    }
+    r.kind = CellReference::Kind::MissingLocal;
+    r.path = candidates.value(0);
+    return r;
+}
+
+namespace {
+
+// The folder opened for a full path whose file is missing (when that folder exists).
+QUrl missingFileFolder(const CellReference& r) {
+    return localPathOf(r.text).isEmpty() ? QUrl() : localFileOrFolder(r.path);
+}
+
+} // namespace
+
+QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceFolder>& folders) {
+    QList<CellReference> references;
     const QString t = text::ClearStringTails(cellText).toString();
     if (t.isEmpty())
-        return pages;
-    auto pageFor = [&pages](QStringView entry) {
-        // A local path or "file:" address opens on this computer and never goes to a search engine.
-        const QString path = localPathOf(entry);
-        if (!path.isEmpty()) {
-            const QUrl local = localFileOrFolder(path);
-            if (!local.isEmpty())
-                pages.append(local);
-            return;
-        }
-        if (IsURL(entry)) {
-            pages.append(QUrl::fromUserInput(text::ClearStringTails(entry).toString()));
-            return;
-        }
-        const QString q = PrepareStrForQuery(entry);
-        if (!q.isEmpty())
-            pages.append(webSearchUrl(q));
-    };
-    if (!IsURL(t) || !t.contains(u',')) {
-        pageFor(t);
-        return pages;
+        return references;
+    const QString first =
+        text::ClearStringTails(QStringView(t).left(std::max<qsizetype>(0, t.indexOf(u',')))).toString();
+    const bool list = t.contains(u',') && (isWebEntry(trimmedLower(first)) || looksLikeLocalPath(first));
+    if (!list) {
+        references.append(cellReference(t, folders));
+        return references;
     }
-    int handled = 0;
-    for (const QStringView entry : QStringView(t).split(u',')) {
-        if (handled == kMaxCellPagesOpened)
+    for (const QStringView part : QStringView(t).split(u',')) {
+        const QString entry = text::ClearStringTails(part).toString();
+        if (!entry.isEmpty())
+            references.append(cellReference(entry, folders));
+    }
+    return references;
+}
+
+QList<QUrl> cellBrowserPages(QStringView cellText, const QList<ReferenceFolder>& folders) {
+    QList<QUrl> pages;
+    QList<CellReference> references = cellReferences(cellText, folders);
+    if (references.size() > kMaxCellPagesOpened)
+        references.resize(kMaxCellPagesOpened);
+    for (const CellReference& r : references) {
+        switch (r.kind) {
+        case CellReference::Kind::Web:
+        case CellReference::Kind::LocalFile:
+            pages.append(r.url);
             break;
-        const QStringView trimmed = text::ClearStringTails(entry);
-        if (trimmed.isEmpty())
-            continue;
-        ++handled;
-        pageFor(trimmed);
+        case CellReference::Kind::MissingLocal: {
+            // A local reference opens on this computer and never goes to a search engine; for a full path
+            // whose file is missing its folder opens. A relative one found nowhere is only reported.
+            const QUrl folder = missingFileFolder(r);
+            if (!folder.isEmpty())
+                pages.append(folder);
+            break;
+        }
+        case CellReference::Kind::Text: {
+            const QString q = PrepareStrForQuery(r.text);
+            if (!q.isEmpty())
+                pages.append(webSearchUrl(q));
+            break;
+        }
+        }
     }
     return pages;
+}
+
+QStringList missingLocalReferences(QStringView cellText, const QList<ReferenceFolder>& folders) {
+    QStringList missing;
+    for (const CellReference& r : cellReferences(cellText, folders))
+        if (r.kind == CellReference::Kind::MissingLocal && missingFileFolder(r).isEmpty())
+            missing.append(localPathOf(r.text).isEmpty() ? r.text : r.path);
+    return missing;
 }
 
 QString imageSearchCaption(int column, int row, int imagesTaken) {

@@ -3,8 +3,10 @@
 #include "app/grid.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 // The text tests and addresses behind the cell hooks: what counts as a web address, an image address or
 // a local file, and the search pages opened for a cell.
@@ -45,11 +47,64 @@ QUrl webSearchUrl(QStringView query);
 QString localPathOf(QStringView entry);
 // The file's own address when it exists, else its folder's when that exists, else an empty address.
 QUrl localFileOrFolder(const QString& path);
-// The pages "Открыть содержимое ячейки в браузере" opens for a cell's text: the address itself, a local
-// file (or its folder when the file is missing; nothing when both are), a web search for a plain text's
-// first line, or, for a comma-separated list, each of its first five non-blank entries (each as above).
-// Empty for a blank cell.
-QList<QUrl> cellBrowserPages(QStringView cellText);
+// A folder in which relative references of cells are looked for. A reference that begins with `prefix`
+// names the file `folder` + the rest (the image download window writes its prefix, "images/" by default,
+// before the names of the files it saves in its folder); any reference also names `folder` + itself.
+struct ReferenceFolder {
+    QString folder; // ends in "/"
+    QString prefix;
+};
+
+// Where relative references are looked for: the folder of the table's own file first, then the folders
+// the tools register (the image download window's save folder, where set). One for the program, owned
+// by the main window; the cell opening and the galleries both ask it.
+class LocalReferences {
+public:
+    using Provider = std::function<ReferenceFolder()>;
+    // A tool's folder, asked for each time (the tool's current settings); a null provider removes it.
+    void setToolFolder(const QString& tool, Provider provider);
+    // The folders for a table saved at `tablePath` (empty for a table never saved).
+    QList<ReferenceFolder> foldersFor(const QString& tablePath) const;
+
+private:
+    QList<QPair<QString, Provider>> tools_;
+};
+
+// A text that names a local file or folder rather than anything on the web: an absolute path or "file:"
+// address, a path starting with "./" or "../", a text with "/" or "\" and no white space that is no web
+// address, or a text whose last part ends in a file type's extension ("a1.jpg", "images/a1.jpg"). Such a
+// text never goes to a web search.
+bool looksLikeLocalPath(QStringView entry);
+
+// One entry of a cell as the cell opening and the galleries take it.
+struct CellReference {
+    enum class Kind {
+        Web,          // a web address (http, https, or "//" taken as https)
+        LocalFile,    // a local file or folder that exists
+        MissingLocal, // a local reference with nothing at any place looked at
+        Text,         // a plain text, neither address nor path
+    };
+    Kind kind = Kind::Text;
+    QString text; // the entry, trimmed
+    QString path; // LocalFile: the absolute path found; MissingLocal: the first place looked at (or empty)
+    QUrl url;     // Web: the address; LocalFile: the file's "file:" address
+};
+
+// One entry of a cell (not split), resolved: relative references are looked for in `folders`, in order.
+CellReference cellReference(QStringView entry, const QList<ReferenceFolder>& folders);
+// The entries of a cell: split at "," when its first entry is a web address or a local reference (as
+// lists of images are written), else the whole trimmed text as one entry; blank entries left out.
+// Relative references are looked for in `folders`, in order.
+QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceFolder>& folders);
+
+// The pages "Открыть содержимое ячейки в браузере" opens for a cell's text: for each of the first five
+// entries (see cellReferences) the address itself, the local file (for a full path whose file is missing,
+// its folder; nothing when both are, or for a relative reference found nowhere), or a web search for a
+// plain text's first line. Empty for a blank cell.
+QList<QUrl> cellBrowserPages(QStringView cellText, const QList<ReferenceFolder>& folders = {});
+// The local references of a cell for which nothing opens (see cellBrowserPages), as the message about
+// them lists them: the full path, or the relative reference as written.
+QStringList missingLocalReferences(QStringView cellText, const QList<ReferenceFolder>& folders = {});
 constexpr int kMaxCellPagesOpened = 5;
 
 // The image search window's caption: "ZevudEdezove (column/row/images taken)".

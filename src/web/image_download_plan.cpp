@@ -3,6 +3,10 @@
 #include "text/string_core.h"
 #include "web/url_functions.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
 namespace gridora::web {
 
 using text::ALLSpacesClear;
@@ -55,6 +59,7 @@ ImageDownloadRunSettings makeImageDownloadRunSettings(const ImageDownloadSetting
     r.convertToJpg = s.recompress && processing.convertToJpg;
     r.upload = s.uploadToFtp;
     r.useCache = s.useCache;
+    r.dropFailed = s.dropFailedAddresses;
     r.ftp.userName = ClearStringTails(ftp.userName);
     r.ftp.password = ClearStringTails(ftp.password);
     r.ftp.server = ClearStringTails(ftp.server);
@@ -94,30 +99,88 @@ QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool
     return parts.join(u'/') + u'/';
 }
 
-QStringList imageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix) {
+namespace {
+
+// The entries of a URL cell: split at the separator, line breaks inside an entry removed, trimmed.
+QStringList cellEntryTexts(const QString& cell, const QString& separator) {
     static const QString kMarker = QStringLiteral("[SEPARATOR]");
     QString s = FastReplace(cell, separator, kMarker);
     s = FastReplace(s, u"\r\n", u"");
     s = FastReplace(s, kMarker, u"\r\n");
+    QStringList entries;
+    for (const QString& line : text::splitLines(s))
+        entries.append(ALLSpacesClear(line));
+    return entries;
+}
+
+bool hasWebScheme(const QString& url) {
+    return url.startsWith(u"http:", Qt::CaseInsensitive) || url.startsWith(u"https:", Qt::CaseInsensitive);
+}
+
+// The address an entry stands for, or empty when it is none.
+QString addressOfEntry(const QString& entry, const QString& urlPrefix) {
+    QString url = entry;
+    url.replace(u'\\', u'/');
+    // A scheme-relative address is fetched as http, and never taken for a relative one.
+    if (url.startsWith(u"//"))
+        url.prepend(QStringLiteral("http:"));
+    if (!urlPrefix.isEmpty() && !hasWebScheme(url)) {
+        if (url.startsWith(u'/'))
+            url.remove(0, 1);
+        if (!url.isEmpty())
+            url = urlPrefix + u'/' + url;
+    }
+    return !url.isEmpty() && IsItAnURL(url) ? url : QString();
+}
+
+// A reference a run wrote (the save folder holds its file, or it carries the reference prefix), or a
+// local file named by its full path: never fetched again, never replaced.
+bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s) {
+    if (!s.referencePrefix.isEmpty() && entry.startsWith(s.referencePrefix, Qt::CaseInsensitive))
+        return true;
+    if (hasWebScheme(entry) || entry.startsWith(u"//") || entry.startsWith(u"\\\\"))
+        return false;
+    QString path = entry;
+    path.replace(u'\\', u'/');
+    if (QDir::isAbsolutePath(path))
+        return QFileInfo(path).isFile();
+    return !s.saveFolder.isEmpty() && QFileInfo(s.saveFolder + path).isFile();
+}
+
+} // namespace
+
+QStringList imageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix) {
     QStringList urls;
-    for (const QString& line : text::splitLines(s)) {
-        QString url = ALLSpacesClear(line);
-        url.replace(u'\\', u'/');
-        // A scheme-relative address is fetched as http, and never taken for a relative one.
-        if (url.startsWith(u"//"))
-            url.prepend(QStringLiteral("http:"));
-        if (!urlPrefix.isEmpty() && !url.startsWith(u"http:", Qt::CaseInsensitive) &&
-            !url.startsWith(u"https:", Qt::CaseInsensitive)) {
-            if (url.startsWith(u'/'))
-                url.remove(0, 1);
-            if (!url.isEmpty())
-                url = urlPrefix + u'/' + url;
-        }
-        if (!url.isEmpty() && IsItAnURL(url))
+    for (const QString& entry : cellEntryTexts(cell, separator)) {
+        const QString url = addressOfEntry(entry, urlPrefix);
+        if (!url.isEmpty())
             urls.append(url);
     }
     DeleteDuplicatesFromStringList(urls, false);
     return urls;
+}
+
+QList<ImageCellEntry> imageCellEntries(const QString& cell, const ImageDownloadRunSettings& s) {
+    QList<ImageCellEntry> entries;
+    QSet<QString> fresh;
+    for (const QString& text : cellEntryTexts(cell, s.inSeparator)) {
+        if (text.isEmpty())
+            continue;
+        ImageCellEntry entry{text, QString()};
+        if (!isLocalReference(text, s)) {
+            // Without the URL prefix a text that is no web address is a local reference and stays; with
+            // it, a relative text is an address on the prefix's site.
+            entry.url = addressOfEntry(text, s.urlPrefix);
+            if (!entry.url.isEmpty()) {
+                const QString key = text::lowerCaseUnits(entry.url);
+                if (fresh.contains(key))
+                    continue;
+                fresh.insert(key);
+            }
+        }
+        entries.append(entry);
+    }
+    return entries;
 }
 
 void NumberedFolders::place(const QString& folder, int limit, QString& placedFolder,

@@ -42,7 +42,8 @@ struct ImageDownloadRunSettings {
     bool convertToJpg = false; // every image file named ".jpg"
     bool upload = false;
     bool useCache = true;
-    FtpSettings ftp; // trimmed
+    bool dropFailed = false; // a fresh address whose download failed leaves the cell instead of staying
+    FtpSettings ftp;         // trimmed
     ImageProcessingSettings processing;
 };
 
@@ -60,6 +61,19 @@ QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool
 // cleaned, "//" addresses with "http:" in front, relative ones behind the prefix; entries that are no
 // address dropped, and duplicates that differ only in case.
 QStringList imageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix);
+
+// One entry of a URL cell as a run sees it: a fresh web address to fetch, or a text kept as it stands
+// (a reference a run of this window wrote, with or without either prefix, or any other local reference).
+struct ImageCellEntry {
+    QString text; // the entry as the cell has it, trimmed
+    QString url;  // the address to fetch; empty for an entry kept as it stands
+};
+
+// The entries of a URL cell, split as imageURLsOfCell() splits it. An entry is kept when it begins with
+// the reference prefix, names a file that exists (relative to the save folder, or an absolute path), or
+// is no web address (without the URL prefix every text that is no address is a local reference). Fresh
+// addresses that repeat one before them, ignoring case, and empty entries are left out.
+QList<ImageCellEntry> imageCellEntries(const QString& cell, const ImageDownloadRunSettings& settings);
 
 // The per-folder limit: folders are counted as files are planned into them; when a folder is full the
 // files go to the same path with "_2", "_3", ... after its last folder.

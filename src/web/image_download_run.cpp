@@ -197,8 +197,8 @@ void ImageDownloadRun::workerLoop() {
         DownloadPlanner planner{settings_, cache_, folders_, names_};
         for (;;) {
             int row = 0;
+            QList<ImageCellEntry> entries;
             QList<PlannedImage> plan;
-            bool keepCell = false; // the cell names no address to download: it stays as it is
             {
                 std::lock_guard guard(lock_);
                 if (maximalIndex_ < currentIndex_ || stop_)
@@ -214,17 +214,29 @@ void ImageDownloadRun::workerLoop() {
                         ? rowFolderName(source_.cellAtColRow(settings_.foldersColumn, row),
                                         settings_.spaceReplacement, settings_.transliterate)
                         : QString();
-                const QStringList urls = imageURLsOfCell(urlCell, settings_.inSeparator, settings_.urlPrefix);
-                // A local path written by an earlier run (or any other text without an address) is kept:
-                // running again after a stop must not blank the references already written.
-                keepCell = urls.isEmpty();
-                if (!keepCell)
+                // References written by an earlier run (a run again after a stop) and other local references
+                // stay as they stand; only the fresh web addresses are fetched and replaced.
+                entries = imageCellEntries(urlCell, settings_);
+                QStringList urls;
+                for (const ImageCellEntry& entry : entries)
+                    if (!entry.url.isEmpty())
+                        urls.append(entry.url);
+                if (!urls.isEmpty())
                     plan = planner.planRow(urls, nameText, rowFolder);
             }
+            // A cell with no fresh address is not rewritten.
+            if (plan.isEmpty())
+                continue;
             QString result;
-            for (const PlannedImage& item : plan) {
+            qsizetype next = 0; // the plan item of the next fresh entry
+            for (const ImageCellEntry& entry : entries) {
                 if (abort_)
                     break;
+                if (entry.url.isEmpty()) {
+                    result = text::StrPlusStr(result, settings_.outSeparator, entry.text);
+                    continue;
+                }
+                const PlannedImage& item = plan[next++];
                 if (item.download) {
                     const bool ok =
                         DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), downloadOptions) ||
@@ -243,6 +255,10 @@ void ImageDownloadRun::workerLoop() {
                             failures_ += item.url + QStringLiteral("\r\n");
                         }
                         ++failed_;
+                        // The address stays where it was, so that nothing the cell named is lost, unless
+                        // the user chose to have failed addresses removed.
+                        if (!settings_.dropFailed)
+                            result = text::StrPlusStr(result, settings_.outSeparator, entry.text);
                     } else {
                         const QString ext = GETEXTFromFilePath(item.localPath);
                         if (settings_.recompress && IsItImageExtension(ext)) {
@@ -275,8 +291,6 @@ void ImageDownloadRun::workerLoop() {
             }
             if (abort_)
                 break;
-            if (keepCell)
-                continue;
             QMetaObject::invokeMethod(
                 this, [this, row, result] { acceptRow(row, result); }, Qt::QueuedConnection);
         }

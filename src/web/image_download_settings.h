@@ -26,6 +26,9 @@ struct ImageDownloadSettings {
     bool uploadToFtp = false;
     bool useCache = true; // not kept in the project files
     bool saveCache = false;
+    // Off: an address that failed to download stays in its cell. Not kept in the project files, so the
+    // removal is chosen for a run, never carried in by a project.
+    bool dropFailedAddresses = false;
     QString cacheFile = app::contentPath(QStringLiteral("downloaddata.txt"));
 
     bool operator==(const ImageDownloadSettings&) const = default;

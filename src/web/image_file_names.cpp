@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace gridora::web {
 
@@ -43,6 +45,13 @@ QString cleanedName(QString s, QStringView replaceSpace, bool fancyNames, bool t
 
 bool fileExists(const QString& path) {
     return QFileInfo::exists(path);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                       std::filesystem::path(b.toStdU16String()), error) &&
+           !error;
 }
 
 } // namespace
@@ -201,12 +210,14 @@ QString GETNewLocalImageFNForCopyMoveOperations(QStringView FNSource, QStringVie
         body.truncate(std::max<qsizetype>(1, kMaximalFolderAndName - folder.size()));
     body.replace(u'.', u'-');
 
-    const QString sourceKey = lowerCaseUnits(source);
     QString suffix;
     for (int n = 2;; ++n) {
         OnlyFN = body + suffix + ext;
         const QString candidate = folder + OnlyFN;
-        if (lowerCaseUnits(candidate) == sourceKey || !fileExists(candidate))
+        // A name is free when no file has it, or when the file that has it is the source itself (the same
+        // name, or one in another letter case where the file system ignores case). Another file whose name
+        // differs only in case is another file where case counts, and keeps its name.
+        if (!fileExists(candidate) || sameFile(candidate, source))
             return candidate;
         suffix = QStringLiteral("_") + QString::number(n);
     }

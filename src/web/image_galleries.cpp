@@ -31,7 +31,8 @@ bool readNumber(const QString& text, qsizetype& pos, int& value) {
 
 } // namespace
 
-QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int height, int& rowsTaken) {
+QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int height, int& rowsTaken,
+                       const QList<app::ReferenceFolder>& folders) {
     rowsTaken = 0;
     QString rows;
     if (col >= 1 && col < grid.colCount()) {
@@ -48,10 +49,9 @@ QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int 
                 if (part.isEmpty())
                     continue;
                 // Addresses are escaped so that a cell cannot add markup or script to the program's page.
-                rows += QStringLiteral("<img src=\"") + galleryImageSource(part.toString()).toHtmlEscaped() +
-                        QStringLiteral("\" height=\"") + heightText +
-                        QStringLiteral("\" onclick=\"myFunction(") + rowText + u',' + colText +
-                        QStringLiteral(")\"") + QStringLiteral(" style=\"margin:10px\">");
+                rows += galleryImageMarkup(galleryImage(part.toString(), folders), heightText,
+                                           QStringLiteral(" onclick=\"myFunction(") + rowText + u',' +
+                                               colText + QStringLiteral(")\" style=\"margin:10px\""));
             }
             rows += QStringLiteral("</td></tr>");
             ++rowsTaken;
@@ -74,7 +74,8 @@ QString imageSizeScript() {
     return QStringLiteral(
         "(function(){var all=document.getElementsByTagName('*');var images=[];"
         "for(var i=0;i<all.length;i++){if(all[i].className=='PWImage')images.push(all[i]);}"
-        "images.forEach(function(img){var show=function(){var s=document.createElement('section');"
+        "images.forEach(function(img){var show=function(){if(img.complete&&img.naturalWidth==0)return;"
+        "var s=document.createElement('section');"
         "var p=document.createElement('p');p.textContent=img.naturalWidth+'x'+img.naturalHeight;"
         "s.appendChild(p);img.parentNode.appendChild(s);};"
         "if(img.complete)show();else img.addEventListener('load',show);});})();");
@@ -112,7 +113,8 @@ void ImageGalleries::F30LoadSelectedImageCells(int slot, int left, int top, int 
         return;
     const app::Grid& grid = workspace_.sheet(slot).grid();
     int taken = 0;
-    const QString page = imageTablePage(grid, left, top, bottom, settings.tableImageHeight, taken);
+    const QString page = imageTablePage(grid, left, top, bottom, settings.tableImageHeight, taken,
+                                        preview_.referenceFolders(slot));
     if (taken < std::min(bottom, grid.rowCount() - 1) - top + 1)
         notifier_.show(tooManyImagesMessage(taken), app::MessageKind::Information);
     preview_.bridge().arm(BridgeAnswer::GalleryCommand, ArmScope::ProgramPages);

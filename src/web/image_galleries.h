@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cell_links.h"
 #include "app/grid.h"
 #include "web/page_bridge.h"
 
@@ -35,10 +36,13 @@ struct ImageGallerySettings {
 // The "IV" page of rows top..bottom of one column: every address of a cell (separated by ",") as an image
 // of the given height whose click answers "[JSRESULT_MULTI][GTSGROW]:" + row + "," + column. Rows are taken
 // while the text stays within kImageTableMaxChars; `rowsTaken` says how many were.
-QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int height, int& rowsTaken);
+// Relative references are looked for in `folders` (see galleryImage()).
+QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int height, int& rowsTaken,
+                       const QList<app::ReferenceFolder>& folders = {});
 QString tooManyImagesMessage(int rowsTaken);
 
-// The script that writes each gallery image's natural size under it.
+// The script that writes each gallery image's natural size under it (an image that did not load shows
+// its frame with the reason instead).
 QString imageSizeScript();
 // The script of the F6 pick: marks the element under (x, y) and answers its `src`.
 QString imagePickScript(int x, int y);

@@ -1,32 +1,62 @@
 #include "web/image_gallery_page.h"
 
-#include "app/cell_links.h"
 #include "text/string_core.h"
 
-#include <QDir>
 #include <QUrl>
 
 namespace gridora::web {
 
-QString galleryImageSource(const QString& address) {
-    if (address.startsWith(u"//"))
-        return QStringLiteral("http:") + address;
-    if (app::IsAbsoluteLocalFile(address) && !address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QUrl::fromLocalFile(QDir::fromNativeSeparators(address)).toString(QUrl::FullyEncoded);
-    return address;
+GalleryImage galleryImage(const QString& entry, const QList<app::ReferenceFolder>& folders) {
+    const app::CellReference reference = app::cellReference(entry, folders);
+    switch (reference.kind) {
+    case app::CellReference::Kind::Web:
+    case app::CellReference::Kind::LocalFile:
+        return {reference.url.toString(QUrl::FullyEncoded), QString()};
+    case app::CellReference::Kind::MissingLocal:
+        return {QString(), QStringLiteral("Файл не найден: ") + entry +
+                               (reference.path.isEmpty() || reference.path == entry
+                                    ? QString()
+                                    : QStringLiteral(" (искали: ") + reference.path + u')')};
+    case app::CellReference::Kind::Text:
+        break;
+    }
+    return {QString(), QStringLiteral("Не адрес картинки и не путь к файлу: ") + entry};
+}
+
+QString galleryImageMarkup(const GalleryImage& image, const QString& height, const QString& attributes) {
+    const QString frameStyle = QStringLiteral("box-sizing: border-box; width: ") + height +
+                               QStringLiteral("px; min-height: ") + height +
+                               QStringLiteral("px; padding: 8px; border: 1px solid #c00; color: #c00; "
+                                              "font: 13px sans-serif; word-break: break-all; "
+                                              "vertical-align: top; margin: 10px;");
+    if (image.source.isEmpty())
+        return QStringLiteral("<span class=\"PWProblem\" style=\"display: inline-block; ") + frameStyle +
+               QStringLiteral("\">") + image.problem.toHtmlEscaped() + QStringLiteral("</span>");
+    // A failed load hides the broken image and shows the frame after it, with the address.
+    const QString failed = QStringLiteral("Картинка не загрузилась: ") + image.source;
+    return QStringLiteral("<img src=\"") + image.source.toHtmlEscaped() + QStringLiteral("\" height=\"") +
+           height + QStringLiteral("\"") + attributes +
+           QStringLiteral(" onerror=\"this.style.display='none';"
+                          "this.nextElementSibling.style.display='inline-block';\">"
+                          "<span class=\"PWProblem\" style=\"display: none; ") +
+           frameStyle + QStringLiteral("\">") + failed.toHtmlEscaped() + QStringLiteral("</span>");
 }
 
 namespace {
 
-QString galleryItem(const QString& address, bool single, int row, int col, int index) {
-    const QString escaped = galleryImageSource(address).toHtmlEscaped();
-    QString item = single
-                       ? QStringLiteral("<div Style=\"float: left; margin: 10px;\" align=\"left\"><a href=\"")
-                       : QStringLiteral("<div Style=\"float: left; margin: 10px;\"><a href=\"");
-    item += escaped;
-    item += QStringLiteral("\"><img class=\"PWImage\" Height=\"250\" src=\"");
-    item += escaped;
-    item += QStringLiteral("\"></a><p onclick=\"alert(");
+QString galleryItem(const QString& address, bool single, int row, int col, int index,
+                    const QList<app::ReferenceFolder>& folders) {
+    const GalleryImage image = galleryImage(address, folders);
+    QString item = single ? QStringLiteral("<div Style=\"float: left; margin: 10px;\" align=\"left\">")
+                          : QStringLiteral("<div Style=\"float: left; margin: 10px;\">");
+    if (image.source.isEmpty()) {
+        item += galleryImageMarkup(image, QStringLiteral("250"), QString());
+    } else {
+        item += QStringLiteral("<a href=\"") + image.source.toHtmlEscaped() + QStringLiteral("\">");
+        item += galleryImageMarkup(image, QStringLiteral("250"), QStringLiteral(" class=\"PWImage\""));
+        item += QStringLiteral("</a>");
+    }
+    item += QStringLiteral("<p onclick=\"alert(");
     item += QStringLiteral("'[JSRESULT_MULTI][DELETE_ELEMENT]:%1,%2,%3'").arg(row).arg(col).arg(index);
     item += QStringLiteral(")\" style=\"cursor: pointer\"><font color=\"red\">Delete</font></p></div>");
     return item;
@@ -34,16 +64,17 @@ QString galleryItem(const QString& address, bool single, int row, int col, int i
 
 } // namespace
 
-QString imageGalleryPage(const QString& cellText, int row, int col) {
+QString imageGalleryPage(const QString& cellText, int row, int col,
+                         const QList<app::ReferenceFolder>& folders) {
     const QString text = text::ClearStringTails(cellText);
     if (!text.contains(QLatin1Char(',')))
-        return text.isEmpty() ? kEmptyGalleryPage : galleryItem(text, true, row, col, 0);
+        return text.isEmpty() ? kEmptyGalleryPage : galleryItem(text, true, row, col, 0, folders);
     QString page;
     int index = 0;
     for (const QString& part : text.split(QLatin1Char(','))) {
         const QString address = text::ClearStringTails(part);
         if (!address.isEmpty())
-            page += galleryItem(address, false, row, col, index++);
+            page += galleryItem(address, false, row, col, index++, folders);
     }
     return page;
 }

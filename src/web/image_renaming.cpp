@@ -70,20 +70,24 @@ bool hasFileExtension(const QString& element) {
     return dot > element.lastIndexOf(u'/') + 1 && dot < element.size() - 1;
 }
 
-// True when `path` lies inside `folder` (a clean path ending in "/"), as written and, for the parts that
-// exist, after links are followed: "..", absolute paths and links cannot lead out of the folder.
-bool insideFolder(const QString& path, const QString& folder, const QString& canonicalFolder) {
-    const QString clean = QDir::cleanPath(path);
-    if (!clean.startsWith(folder))
-        return false;
-    const QFileInfo info(clean);
-    // The file itself when it exists (a link is followed), else the folder it would be in.
-    QString real = info.exists() ? info.canonicalFilePath() : QFileInfo(info.path()).canonicalFilePath();
-    if (real.isEmpty())
-        return false;
-    if (!info.exists())
-        real += u'/' + info.fileName();
-    return real.startsWith(canonicalFolder);
+// The real path of `path` as the file system resolves it: every link followed and every ".." taken after
+// the link before it, as the system itself does when it opens the path. A file that does not exist is
+// placed in the real path of its folder; empty when that folder does not exist either.
+QString resolvedPath(const QString& path, int links = 0) {
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    // A link whose file was renamed earlier in this run still names that file.
+    constexpr int kLinksFollowedMax = 40;
+    if (info.isSymLink() && links < kLinksFollowedMax)
+        return resolvedPath(info.symLinkTarget(), links + 1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QString();
+    const QString parent = QFileInfo(path.left(slash + 1)).canonicalFilePath();
+    if (parent.isEmpty())
+        return QString();
+    return (parent.endsWith(u'/') ? parent : parent + u'/') + path.mid(slash + 1);
 }
 
 } // namespace
@@ -91,8 +95,12 @@ bool insideFolder(const QString& path, const QString& folder, const QString& can
 QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
                                        QStringView FolderPath, int MaximalFNLength, bool keepFolders) {
     const QString folder = prepareImagesFolder(FolderPath);
-    const QString cleanFolder = QDir::cleanPath(folder) + u'/';
     const QString canonicalFolder = QDir(folder).canonicalPath() + u'/';
+    // Confinement is decided on real paths, never on the text: a link inside the folder followed by ".."
+    // leads wherever the link points.
+    const auto inside = [&canonicalFolder](const QString& real) {
+        return canonicalFolder.size() > 1 && real.startsWith(canonicalFolder);
+    };
     const auto refuse = [this](const QString& item, const QString& why) {
         ++counts_.failed;
         counts_.failures.append(item + QStringLiteral(" — ") + why);
@@ -117,24 +125,31 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         }
 
         const bool absolute = element.size() > 1 && element.at(1) == u':';
-        const QString source = (absolute ? element : folder + element).trimmed();
-        const QString sourceFolder = source.left(source.lastIndexOf(u'/') + 1);
         // What the cell keeps in front of the new name: the folders written in it (only with keepFolders).
         const QString cellFolder = element.left(element.lastIndexOf(u'/') + 1);
-        const QString key = text::lowerCaseUnits(source);
+        // The file as the system finds it; every check and the rename act on this one path, and files are
+        // told apart as the file system tells them (letter case counts here).
+        const QString source = resolvedPath((absolute ? element : folder + element).trimmed());
+        if (source.isEmpty()) {
+            // Its folder does not exist: the file is missing, wherever the text points.
+            ++counts_.notFound;
+            changed = true;
+            continue;
+        }
+        const QString sourceFolder = source.left(source.lastIndexOf(u'/') + 1);
 
-        if (const auto handled = handled_.constFind(key); handled != handled_.constEnd()) {
+        if (const auto handled = handled_.constFind(source); handled != handled_.constEnd()) {
             ++counts_.duplicates;
             changed = changed || *handled != asWritten;
             result = text::StrPlusStr(result, Sep, *handled);
             continue;
         }
-        if (!insideFolder(source, cleanFolder, canonicalFolder)) {
+        if (!inside(source)) {
             refuse(asWritten, QStringLiteral("файл вне папки картинок"));
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
         }
-        if (sourceFolder.isEmpty() || !QFileInfo(source).isFile()) {
+        if (!QFileInfo(source).isFile()) {
             ++counts_.notFound;
             changed = true;
             continue;
@@ -143,16 +158,16 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         const QString target =
             GETNewLocalImageFNForCopyMoveOperations(source, NameStr, MaximalFNLength, sourceFolder, newName);
         const QString cellText = cellFolder + newName;
-        if (!insideFolder(target, cleanFolder, canonicalFolder)) {
+        if (!inside(resolvedPath(target))) {
             refuse(asWritten, QStringLiteral("новое имя вне папки картинок"));
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
         }
         bool ok = true;
         if (target != source) {
-            // A name that differs only in letter case is the same file on some file systems: that rename
-            // goes through a temporary name.
-            if (text::lowerCaseUnits(target) == key) {
+            // The chosen name can exist only as the source itself (another letter case where the file
+            // system ignores case): that rename goes through a temporary name.
+            if (QFileInfo::exists(target)) {
                 const QString temporary = source + QStringLiteral(".renaming");
                 ok = QFile::rename(source, temporary);
                 if (ok && !QFile::rename(temporary, target)) {
@@ -173,7 +188,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             ++counts_.renamed;
             moved_.emplace_back(source, newName);
         }
-        handled_.insert(key, cellText);
+        handled_.insert(source, cellText);
         changed = changed || cellText != asWritten;
         result = text::StrPlusStr(result, Sep, cellText);
     }

@@ -47,15 +47,17 @@ struct ImageRenamingCounts {
 // The message shown at the end of a run.
 QString imageRenamingMessage(const ImageRenamingCounts& counts);
 
-// The state of one run: the counters, the files moved and the old paths already handled (keyed by the
-// lower-cased path, so that a second reference written in another case finds the same file; the file
-// operations themselves use the path as written, which matters on case-sensitive file systems).
+// The state of one run: the counters, the files moved and the old paths already handled, keyed by the real
+// path of the file (links followed), so that two references reach one file only when the file system says
+// so: "P1.jpg" and "p1.jpg" are two files where letter case counts.
 class ImageRenamer {
 public:
     // Gives every file of one image cell a new name after NameStr and returns the new cell text. Only files
-    // inside the folder are touched: an item that leads out of it (through "..", a link or an absolute path)
-    // is refused and counted as failed. An item without a file extension (a header such as "Картинки") names
-    // no file and stays as it is. A cell none of whose items changed is returned exactly as it was.
+    // inside the folder are touched, judged on the real paths of the file and of the folder: an item that
+    // leads out of it (through "..", a link or an absolute path) is refused and counted as failed, and the
+    // rename acts on the real path judged. An item whose folder does not exist is not found. An item without
+    // a file extension (a header such as "Картинки") names no file and stays as it is. A cell none of whose
+    // items changed is returned exactly as it was.
     QString MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
                              QStringView FolderPath, int MaximalFNLength, bool keepFolders);
 
@@ -66,7 +68,7 @@ public:
 private:
     ImageRenamingCounts counts_;
     std::vector<std::pair<QString, QString>> moved_;
-    QHash<QString, QString> handled_; // lower-cased old path -> the text the cell received for it
+    QHash<QString, QString> handled_; // real old path -> the text the cell received for it
 };
 
 // The folder of a run: "\" read as "/", trimmed, the default folder when shorter than 3 characters,

@@ -106,7 +106,13 @@ void PagePreview::DisplayImages(const QString& text, CurrentCell cell) {
                               ? workspace_.sheet(cell.slot).grid().cellAtColRow(cell.col, cell.row)
                               : QString()};
     bridge_.arm(BridgeAnswer::GalleryCommand, ArmScope::ProgramPages);
-    showProgramPage(imageGalleryPage(text, cell.row, cell.col));
+    showProgramPage(imageGalleryPage(text, cell.row, cell.col, referenceFolders(cell.slot)));
+}
+
+QList<app::ReferenceFolder> PagePreview::referenceFolders(int slot) const {
+    const QString tablePath = workspace_.isAlive(slot) ? workspace_.sheet(slot).path() : QString();
+    return localReferences_ ? localReferences_->foldersFor(tablePath)
+                            : app::LocalReferences().foldersFor(tablePath);
 }
 
 void PagePreview::saveScrollPosition() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cell_links.h"
 #include "web/page_bridge.h"
 #include "web/page_browser.h"
 #include "web/page_load_throttle.h"
@@ -44,6 +45,10 @@ public:
     void setSettings(const PagePreviewSettings& settings) { settings_ = settings; }
     void setCurrentCellSource(std::function<CurrentCell()> source) { currentCell_ = std::move(source); }
     CurrentCell currentCell() const { return currentCell_ ? currentCell_() : CurrentCell{}; }
+    // Where the galleries look for relative references (the main window's; without it only the folder of
+    // the table's own file).
+    void setLocalReferences(const app::LocalReferences* references) { localReferences_ = references; }
+    QList<app::ReferenceFolder> referenceFolders(int slot) const;
 
     PageBrowser& browser() { return browser_; }
     PageLoadThrottle& throttle() { return throttle_; }
@@ -121,6 +126,7 @@ private:
     PageLoadThrottle throttle_;
     PageBridge bridge_;
     std::function<CurrentCell()> currentCell_;
+    const app::LocalReferences* localReferences_ = nullptr;
     GalleryCell galleryCell_;
     QString t_CACHEDF30NavigateText; // trimmed text of the cell shown last
     QPoint savedScroll_;

@@ -129,3 +129,42 @@ TEST(CellLinks, ImageSearchFollowsItsColumn) {
     EXPECT_FALSE(OpenZevudEdezoveURL(follow, g, 5, 2).isEmpty());
     EXPECT_EQ(follow.currentColumn, 5);
 }
+
+TEST(CellLinks, LocalReferencesAreToldFromTexts) {
+    struct Case {
+        const char* text;
+        bool path;
+    };
+    for (const Case& c : {
+             Case{"images/a1.jpg", true},
+             Case{"a1.jpg", true},
+             Case{"Фото товара.JPG", true},
+             Case{"../pics/x", true},
+             Case{"sub\\photo", true},
+             Case{"/home/u/x", true},
+             Case{"file:///home/u/x.png", true},
+             Case{"https://shop.example/a.jpg", false},
+             Case{"//shop.example/a.jpg", false},
+             Case{"Куртка синяя 40/42", false},
+             Case{"Версия 2.0", false},
+             Case{"Чайник", false},
+         }) {
+        EXPECT_EQ(looksLikeLocalPath(QString::fromUtf8(c.text)), c.path) << c.text;
+    }
+}
+
+TEST(CellLinks, ReferencesOfACellSplitAndResolve) {
+    const QList<ReferenceFolder> folders = {{"/tmp/none-table/", ""}, {"/tmp/none-images/", "images/"}};
+    const QList<CellReference> list =
+        cellReferences(u"images/a1.jpg, ,images/a2.jpg,https://s.example/3.jpg", folders);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].kind, CellReference::Kind::MissingLocal);
+    // Found nowhere: the first place looked at is beside the table's file.
+    EXPECT_EQ(list[0].path, "/tmp/none-table/images/a1.jpg");
+    EXPECT_EQ(list[2].kind, CellReference::Kind::Web);
+    // A plain text with a comma is one text.
+    const QList<CellReference> text = cellReferences(u"Куртка, синяя", folders);
+    ASSERT_EQ(text.size(), 1);
+    EXPECT_EQ(text[0].kind, CellReference::Kind::Text);
+    EXPECT_EQ(cellReference(u"//cdn.example/x.png", folders).url, QUrl("https://cdn.example/x.png"));
+}

@@ -1,4 +1,5 @@
 // The main window's launchers, navigation, counting, XLSX and cell commands, driven as a user does.
+#include "app/cell_links.h"
 #include "app/grid_view_state.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/counting_commands.h"
@@ -320,6 +321,61 @@ TEST(MainWindowCommands, OpenCellInBrowserOpensLocalPathsOnThisComputerNeverAsAS
     // Nothing was found for the last one: the user is told, and no search page opened.
     ASSERT_FALSE(w.notifier.texts().isEmpty());
     EXPECT_TRUE(w.notifier.texts().last().contains(QFileInfo(nowhere).fileName()));
+}
+
+// The image download window writes "images/a1.jpg" under its save folder; such references, and paths
+// beside the table's file, open on this computer. Lists of local references split as lists of addresses
+// do, and a text that looks like a path never goes to a web search.
+TEST(MainWindowCommands, OpenCellInBrowserResolvesRelativeReferencesAndNeverSearchesForAPath) {
+    Shown w;
+    const QString tableFolder = w.dir.filePath(QStringLiteral("tables/"));
+    const QString saveFolder = w.dir.filePath(QStringLiteral("Images/"));
+    auto makeFile = [](const QString& path) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    for (const QString& path : {saveFolder + "a1.jpg", saveFolder + "a2.jpg", tableFolder + "sub/b.png",
+                                w.dir.filePath("abs one.jpg"), w.dir.filePath("abs two.jpg")})
+        makeFile(path);
+    w.ws().setPath(w.ws().activeIndex(), tableFolder + "table.csv");
+    w.window.localReferences().setToolFolder(QStringLiteral("image download"), [&] {
+        return ReferenceFolder{saveFolder, QStringLiteral("images/")};
+    });
+    const auto file = [](const QString& path) { return QUrl::fromLocalFile(path); };
+    const struct {
+        QString cell;
+        QList<QUrl> opened;
+        bool missing;
+    } cases[] = {
+        {"images/a1.jpg,images/a2.jpg", {file(saveFolder + "a1.jpg"), file(saveFolder + "a2.jpg")}, false},
+        {w.dir.filePath("abs one.jpg") + "," + w.dir.filePath("abs two.jpg"),
+         {file(w.dir.filePath("abs one.jpg")), file(w.dir.filePath("abs two.jpg"))},
+         false},
+        {"sub/b.png, https://a.example/x.jpg",
+         {file(tableFolder + "sub/b.png"), QUrl("https://a.example/x.jpg")},
+         false},
+        {"a2.jpg", {file(saveFolder + "a2.jpg")}, false},
+        // Found nowhere: said, never searched for.
+        {"images/gone.jpg,images/a1.jpg", {file(saveFolder + "a1.jpg")}, true},
+        {"nothere.jpg", {}, true},
+        {"Куртка, синяя", {webSearchUrl(u"Куртка, синяя")}, false},
+    };
+    CellHooks& hooks = w.window.cellHooks();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        putCells(w.ws(), w.ws().activeIndex(), [&](Grid& g) { g.setCellAtColRow(1, 2, c.cell); });
+        w.opened.clear();
+        const qsizetype messages = w.notifier.texts().size();
+        w.view()->selectGridCell(1, 2);
+        hooks.N124Click();
+        EXPECT_EQ(w.opened, c.opened);
+        EXPECT_EQ(w.notifier.texts().size(), messages + (c.missing ? 1 : 0));
+        for (const QUrl& url : w.opened)
+            EXPECT_FALSE(url.toString().contains(QStringLiteral("/search?")) && c.missing);
+    }
+    EXPECT_TRUE(w.notifier.texts().last().startsWith(QStringLiteral("Не найдены ни файл, ни его папка: ")));
 }
 
 TEST(MainWindowCommands, XlsxExportAndImportThroughTheCommands) {

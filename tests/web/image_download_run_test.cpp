@@ -149,8 +149,9 @@ TEST_F(DownloadRun, FailedAddressesAreLeftOutAndListed) {
     setCell(4, 3, "kept");
     settings.threadCount = 1;
     ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
-    EXPECT_EQ(grid().cellAtColRow(3, 3), "");
+    // An address that failed stays in its cell, behind the references of the row's other images.
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg," + url("/missing/2.jpg"));
+    EXPECT_EQ(grid().cellAtColRow(3, 3), url("/missing/3.jpg"));
     // A cell without an address (a reference an earlier run wrote, say) stays as it is.
     EXPECT_EQ(grid().cellAtColRow(3, 4), "no address here");
     EXPECT_EQ(grid().cellAtColRow(3, 5), "images/earlier.jpg");
@@ -160,6 +161,60 @@ TEST_F(DownloadRun, FailedAddressesAreLeftOutAndListed) {
     EXPECT_EQ(server.hits("/missing/3.jpg"), 2);
     EXPECT_EQ(fileBytes(settings.saveFolder + "kept.jpg"), "an image from before");
     EXPECT_FALSE(QFileInfo::exists(settings.saveFolder + "2.jpg"));
+}
+
+TEST_F(DownloadRun, FailedAddressesLeaveTheCellsOnlyWhenThatIsChosen) {
+    settings.dropFailedAddresses = true;
+    setUrlCells({url("/img/1.jpg") + u',' + url("/missing/2.jpg"), url("/missing/3.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
+    EXPECT_EQ(grid().cellAtColRow(3, 3), "");
+    EXPECT_EQ(run.counts().failed, 2);
+}
+
+// A second run over the cells the first one wrote fetches nothing again and changes nothing, whatever
+// the prefixes; local references beside fresh addresses stay where they are.
+TEST_F(DownloadRun, ASecondRunKeepsItsOwnAndOtherLocalReferences) {
+    struct Case {
+        const char* name;
+        QString referencePrefix;
+        QString urlPrefix;
+        QString cell;
+        QString written;
+    };
+    const QString shop = url("/shop/img/"); // answers 404, as an address that is no image yet would
+    const Case cases[] = {
+        {"URL prefix", "images/", url("/site"), url("/img/r1.jpg"), "images/r1.jpg"},
+        {"web reference prefix", shop, QString(), url("/img/r1.jpg"), shop + "r1.jpg"},
+        {"both prefixes", shop, url("/site"), url("/img/r1.jpg"), shop + "r1.jpg"},
+        {"no reference prefix, URL prefix", QString(), url("/site"), url("/img/r1.jpg"), "r1.jpg"},
+        {"local reference beside an address", "images/", QString(), "images/p1.jpg," + url("/img/p2.jpg"),
+         "images/p1.jpg,images/p2.jpg"},
+        {"absolute local path beside an address", "images/", url("/site"),
+         dir.path() + "/own.jpg," + url("/img/p3.jpg"), dir.path() + "/own.jpg,images/p3.jpg"},
+        {"relative address behind the URL prefix", "images/", url("/img"), "new.jpg", "images/new.jpg"},
+    };
+    QFile own(dir.path() + "/own.jpg");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(imageBytes());
+    own.close();
+    int caseNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.saveFolder = dir.path() + QStringLiteral("/Images%1/").arg(++caseNumber);
+        settings.referencePrefix = c.referencePrefix;
+        settings.urlPrefix = c.urlPrefix;
+        setUrlCells({c.cell});
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(grid().cellAtColRow(3, 2), c.written);
+        EXPECT_EQ(run.counts().failed, 0);
+        const int hits = server.totalHits();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(grid().cellAtColRow(3, 2), c.written);
+        EXPECT_EQ(run.counts().failed, 0);
+        EXPECT_EQ(run.counts().downloaded, 0);
+        EXPECT_EQ(server.totalHits(), hits);
+    }
 }
 
 TEST_F(DownloadRun, SeparatorsPrefixesFoldersAndNames) {
@@ -213,8 +268,8 @@ TEST_F(DownloadRun, AnAnswerThatIsNoImageIsAnErrorNeitherSavedNorUploadedNorRefe
     server.routePrefix("/page/", page);
     setUrlCells({url("/page/notimage.jpg"), url("/img/good.jpg") + u',' + url("/page/other.png")});
     ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(grid().cellAtColRow(3, 2), "");
-    EXPECT_EQ(grid().cellAtColRow(3, 3), "images/good.jpg");
+    EXPECT_EQ(grid().cellAtColRow(3, 2), url("/page/notimage.jpg"));
+    EXPECT_EQ(grid().cellAtColRow(3, 3), "images/good.jpg," + url("/page/other.png"));
     EXPECT_EQ(run.counts().downloaded, 1);
     EXPECT_EQ(run.counts().failed, 2);
     EXPECT_EQ(run.counts().uploaded, 1);

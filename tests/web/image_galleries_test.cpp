@@ -115,8 +115,9 @@ TEST(ImageGalleries, ImageTableSelectsTheClickedCellAndStopsPastItsLimit) {
     const QString page = b.browser.documents.last();
     EXPECT_TRUE(page.startsWith("<table border=\"1\">\r\n<script>\r\nfunction myFunction(x,y) {\r\n"));
     EXPECT_TRUE(page.contains("<tr><td>&nbsp;3&nbsp;</td><td bgcolor=\"Silver\"><img src=\"http://a/1.jpg\" "
-                              "height=\"120\" onclick=\"myFunction(3,2)\" style=\"margin:10px\">"));
-    EXPECT_TRUE(page.contains("http://a/&quot;2.jpg"));
+                              "height=\"120\" onclick=\"myFunction(3,2)\" style=\"margin:10px\" onerror="));
+    // A quote cannot end the attribute: the address is encoded.
+    EXPECT_TRUE(page.contains("http://a/%222.jpg"));
     EXPECT_TRUE(page.endsWith("</td></tr></table>"));
     EXPECT_TRUE(b.answer("[JSRESULT_MULTI][GTSGROW]: 3,2", kProgramPage));
     EXPECT_EQ(b.selected, QList<QPoint>{QPoint(2, 3)});

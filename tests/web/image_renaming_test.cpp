@@ -69,14 +69,47 @@ TEST_F(ImageRenaming, RenamesFilesAfterNamesNumbersTakenNamesAndKeepsContents) {
 
 TEST_F(ImageRenaming, SameFileTwiceIsMovedOnceAndMissingFilesLeaveTheCell) {
     makeFiles({"Photo.jpg"});
-    putRows({{"h", "", "h"}, {"Стол", "", "Photo.jpg,,missing.jpg"}, {"Другое", "", "photo.JPG"}});
+    QDir().mkpath(folder + "sub");
+    ASSERT_TRUE(QFile::link(folder + "Photo.jpg", folder + "sub/alias.jpg"));
+    putRows({{"h", "", "h"},
+             {"Стол", "", "Photo.jpg,,missing.jpg"},
+             {"Другое", "", "Photo.jpg"},
+             // A link to the same file is the same file.
+             {"Третье", "", "sub/alias.jpg"},
+             // Missing, in a folder that is missing too: not found, not "outside".
+             {"Четвертое", "", "nosuch/deeper/x.jpg"}});
+    settings.keepFolders = true;
     const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier);
     EXPECT_EQ(counts.renamed, 1);
-    EXPECT_EQ(counts.duplicates, 1);
-    EXPECT_EQ(counts.notFound, 1);
+    EXPECT_EQ(counts.duplicates, 2);
+    EXPECT_EQ(counts.notFound, 2);
+    EXPECT_EQ(counts.failed, 0);
     EXPECT_EQ(cell(3, 2), "Stol.jpg");
     EXPECT_EQ(cell(3, 3), "Stol.jpg");
+    // The link now dangles; the cell names the file it pointed at, where that file is.
+    EXPECT_EQ(cell(3, 4), "Stol.jpg");
+    EXPECT_EQ(cell(3, 5), "");
     EXPECT_EQ(filesOnDisk(), QStringList{"Stol.jpg"});
+}
+
+// Where letter case counts, "P1.jpg" and "p1.jpg" are two files: each keeps its picture under a name of its
+// own, and neither is taken for a duplicate of the other.
+TEST_F(ImageRenaming, NamesInAnotherLetterCaseAreOtherFiles) {
+    makeFiles({"P1.jpg", "p1.jpg", "Kurtka.jpg"});
+    putRows(
+        {{"h", "", "h"}, {"Куртка", "", "P1.jpg"}, {"Куртка", "", "p1.jpg"}, {"kurtka", "", "Kurtka.jpg"}});
+    const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier);
+    EXPECT_EQ(counts.duplicates, 0);
+    EXPECT_EQ(counts.renamed, 3);
+    EXPECT_EQ(cell(3, 2), "Kurtka_2.jpg");
+    EXPECT_EQ(cell(3, 3), "Kurtka_3.jpg");
+    // A new name that differs from the file's own only in case is a rename like any other.
+    EXPECT_EQ(cell(3, 4), "kurtka.jpg");
+    EXPECT_EQ(fileBytes(folder + "Kurtka_2.jpg"), "P1.jpg");
+    EXPECT_EQ(fileBytes(folder + "Kurtka_3.jpg"), "p1.jpg");
+    EXPECT_EQ(fileBytes(folder + "kurtka.jpg"), "Kurtka.jpg");
+    EXPECT_EQ(filesOnDisk().size(), 3);
+    EXPECT_TRUE(notifier.texts().value(0).contains("\r\nДублей файлов: 0\r\n"));
 }
 
 TEST_F(ImageRenaming, FoldersInCellsAndEndRow) {
@@ -121,29 +154,39 @@ TEST_F(ImageRenaming, NothingOutsideTheFolderIsTouchedAndAHeaderIsNoFileName) {
         ASSERT_TRUE(writeFileBytes(outside + name, name.toUtf8()));
     ASSERT_TRUE(QFile::link(outside + "linked.jpg", folder + "link.jpg"));
     ASSERT_TRUE(QFile::link(outside, folder + "out"));
+    // A link two levels down: "sub/deeplink/.." is the folder above the link's target to the system,
+    // though the text without "deeplink/.." stays in the images folder.
+    QDir().mkpath(outside + "inner");
+    QDir().mkpath(folder + "sub");
+    ASSERT_TRUE(QFile::link(outside + "inner", folder + "sub/deeplink"));
+    ASSERT_TRUE(writeFileBytes(folder + "sub/notes.txt", "the folder's own notes"));
     makeFiles({"a.jpg"});
     putRows({{"Название", "", "Картинки"},
              {"Куртка", "", "../home/notes.txt"},
              {"Стол", "", "a.jpg,../home/secret.txt"},
-             {"Стул", "", "link.jpg,out/pic.jpg"}});
+             {"Стул", "", "link.jpg,out/pic.jpg"},
+             {"Шкаф", "", "sub/deeplink/../notes.txt"}});
     settings.startRow = 1;
     settings.keepFolders = true;
     const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier);
     EXPECT_EQ(counts.renamed, 1);
     EXPECT_EQ(counts.notFound, 0);
-    EXPECT_EQ(counts.failed, 4);
+    EXPECT_EQ(counts.failed, 5);
     EXPECT_EQ(cell(3, 1), "Картинки");
     EXPECT_EQ(cell(3, 2), "../home/notes.txt");
     EXPECT_EQ(cell(3, 3), "Stol.jpg,../home/secret.txt");
     EXPECT_EQ(cell(3, 4), "link.jpg,out/pic.jpg");
+    EXPECT_EQ(cell(3, 5), "sub/deeplink/../notes.txt");
+    EXPECT_EQ(fileBytes(folder + "sub/notes.txt"), "the folder's own notes");
     EXPECT_EQ(QDir(outside).entryList(QDir::Files, QDir::Name),
               (QStringList{"linked.jpg", "notes.txt", "pic.jpg", "secret.txt"}));
     EXPECT_TRUE(QFileInfo(folder + "link.jpg").isSymLink());
     ASSERT_EQ(notifier.texts().size(), 1);
     EXPECT_TRUE(notifier.texts()[0].endsWith(
-        "\r\nНе удалось переименовать: 4 (оставлены в ячейках как были):\r\n"
+        "\r\nНе удалось переименовать: 5 (оставлены в ячейках как были):\r\n"
         "../home/notes.txt — файл вне папки картинок\r\n../home/secret.txt — файл вне папки картинок\r\n"
-        "link.jpg — файл вне папки картинок\r\nout/pic.jpg — файл вне папки картинок"))
+        "link.jpg — файл вне папки картинок\r\nout/pic.jpg — файл вне папки картинок\r\n"
+        "sub/deeplink/../notes.txt — файл вне папки картинок"))
         << notifier.texts()[0].toStdString();
 }
 

@@ -1,4 +1,5 @@
 // The preview's logic against a browser that records what it is asked to do.
+#include "web/image_gallery_page.h"
 #include "web/page_preview.h"
 
 #include "app/workspace.h"
@@ -133,17 +134,18 @@ TEST(PagePreview, ModeSwitchShowsTheLastCellAgain) {
     b.preview.PerformF30ItemLoad(b.slot, 1, 3);
     EXPECT_EQ(b.preview.galleryCell().text,
               QStringLiteral(" https://i.ru/a.jpg , ,https://i.ru/b\"<x>.png "));
-    EXPECT_EQ(
-        b.browser.documents.last().first,
-        QStringLiteral(
-            "<div Style=\"float: left; margin: 10px;\"><a href=\"https://i.ru/a.jpg\"><img "
-            "class=\"PWImage\" Height=\"250\" src=\"https://i.ru/a.jpg\"></a><p "
-            "onclick=\"alert('[JSRESULT_MULTI][DELETE_ELEMENT]:3,1,0')\" style=\"cursor: "
-            "pointer\"><font color=\"red\">Delete</font></p></div>"
-            "<div Style=\"float: left; margin: 10px;\"><a href=\"https://i.ru/b&quot;&lt;x&gt;.png\"><img "
-            "class=\"PWImage\" Height=\"250\" src=\"https://i.ru/b&quot;&lt;x&gt;.png\"></a><p "
-            "onclick=\"alert('[JSRESULT_MULTI][DELETE_ELEMENT]:3,1,1')\" style=\"cursor: "
-            "pointer\"><font color=\"red\">Delete</font></p></div>"));
+    const QString gallery = b.browser.documents.last().first;
+    EXPECT_EQ(gallery,
+              imageGalleryPage(QStringLiteral("https://i.ru/a.jpg , ,https://i.ru/b\"<x>.png"), 3, 1));
+    EXPECT_TRUE(
+        gallery.startsWith(QStringLiteral("<div Style=\"float: left; margin: 10px;\"><a "
+                                          "href=\"https://i.ru/a.jpg\"><img src=\"https://i.ru/a.jpg\" "
+                                          "height=\"250\" class=\"PWImage\"")));
+    EXPECT_EQ(gallery.count(QStringLiteral("class=\"PWImage\"")), 2);
+    EXPECT_TRUE(gallery.contains(QStringLiteral("alert('[JSRESULT_MULTI][DELETE_ELEMENT]:3,1,1')")));
+    // The quote and the brackets of an address cannot end its attribute or open a tag.
+    EXPECT_TRUE(gallery.contains(QStringLiteral("src=\"https://i.ru/b%22%3Cx%3E.png\"")));
+    EXPECT_FALSE(gallery.contains(QStringLiteral("<x>")));
     EXPECT_TRUE(b.preview.bridge().armed(BridgeAnswer::GalleryCommand));
 }
 

@@ -143,7 +143,8 @@ TEST(ImageDownloadTool, ARunFromTheWindow) {
     EXPECT_TRUE(window.startButton()->isEnabled());
     EXPECT_FALSE(window.stopButton()->isEnabled());
     EXPECT_TRUE(w.window.pageOfSlot(slot)->editor()->isEnabled());
-    EXPECT_EQ(w.grid().cellAtColRow(3, 2), "images/a.jpg");
+    // The address that failed stays in its cell.
+    EXPECT_EQ(w.grid().cellAtColRow(3, 2), "images/a.jpg," + server.url("/gone.jpg"));
     EXPECT_EQ(w.grid().cellAtColRow(3, 3), "images/b.jpg");
     EXPECT_TRUE(w.window.workspace().sheet(slot).modified());
     EXPECT_FALSE(w.window.workspace().isBusy(slot));
@@ -153,6 +154,19 @@ TEST(ImageDownloadTool, ARunFromTheWindow) {
     window.copyFailures();
     EXPECT_EQ(QApplication::clipboard()->text(), server.url("/gone.jpg") + "\r\n");
     EXPECT_EQ(w.notifier.texts().last(), "Информация скопирована в буфер обмена");
+
+    // With «убирать из ячеек адреса, которые не удалось скачать» ticked a second run removes it and keeps
+    // the references the first one wrote.
+    s = window.settings();
+    EXPECT_FALSE(s.dropFailedAddresses);
+    s.dropFailedAddresses = true;
+    window.setSettings(s);
+    EXPECT_TRUE(window.settings().dropFailedAddresses);
+    window.startButton()->click();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(w.grid().cellAtColRow(3, 2), "images/a.jpg");
+    EXPECT_EQ(w.grid().cellAtColRow(3, 3), "images/b.jpg");
+    EXPECT_EQ(window.statusLabel()->text(), "строка: 3/3   скачано: 0   ошибка: 1   взято из cache: 0");
 
     QList<QUrl> opened;
     w.window.setUrlOpener([&](const QUrl& url) {

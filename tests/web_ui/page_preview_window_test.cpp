@@ -1,5 +1,6 @@
 // The web page preview on Qt WebEngine, offscreen, against a web server on loopback. One browser serves
 // every test of this process (each start of the browser costs time).
+#include "app/cell_links.h"
 #include "app/ui/attribute_tool_link.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/main_window.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -235,13 +237,68 @@ TEST_F(PagePreviewWindowTest, GalleriesShowWebAndLocalImages) {
     EXPECT_EQ(server->hits("/img/web.png"), beforeHtml);
 }
 
+// Right after a download the cells hold the download window's relative references ("images/a1.png"):
+// the galleries find them beside the table's file and in the download folder, and a frame that cannot
+// show its image says why instead of standing empty.
+TEST_F(PagePreviewWindowTest, GalleriesResolveRelativeReferencesAndSayWhyAFrameIsEmpty) {
+    const QString tables = folder->filePath(QStringLiteral("tables/"));
+    const QString images = folder->filePath(QStringLiteral("Images/"));
+    ASSERT_TRUE(QDir().mkpath(tables + "sub") && QDir().mkpath(images));
+    ASSERT_TRUE(QImage::fromData(pngBytes(30, 20)).save(images + "a1.png"));
+    ASSERT_TRUE(QImage::fromData(pngBytes(25, 15)).save(tables + "sub/b.png"));
+    workspace->setPath(slot, tables + "table.csv");
+    app::LocalReferences references;
+    references.setToolFolder(QStringLiteral("image download"), [&] {
+        return app::ReferenceFolder{images, QStringLiteral("images/")};
+    });
+    window->preview().setLocalReferences(&references);
+    const QString cellText = QStringLiteral("images/a1.png,sub/b.png,images/gone.png,") +
+                             server->url(QStringLiteral("/img/nothing-here.png"));
+    setCell(1, 2, cellText);
+    current = {slot, 1, 2};
+    window->setSettings(withMode(PreviewMode::Images));
+    ASSERT_TRUE(showsCell(1, 2));
+    EXPECT_EQ(imageSizes(), (QStringList{"30x20", "25x15", "0x0"}));
+    const QString problems =
+        QStringLiteral("Array.from(document.querySelectorAll('.PWProblem')).filter(function(e){return "
+                       "getComputedStyle(e).display != 'none';})"
+                       ".map(function(e){return e.textContent;}).join('|')");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(problems).count(u'|') == 1; }, 15000))
+        << evaluate(problems).toStdString();
+    const QStringList said = evaluate(problems).split(u'|');
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Файл не найден: images/gone.png")))
+        << said[0].toStdString();
+    EXPECT_EQ(said[1], QStringLiteral("Картинка не загрузилась: ") + server->url("/img/nothing-here.png"));
+    // Looked at by hand: the gallery as the user sees it.
+    const QSize size = window->size();
+    window->resize(1500, 700);
+    QTest::qWait(500);
+    window->grab().save(QStringLiteral("/tmp/images_gallery_img.png"));
+    window->resize(size);
+
+    // The "IV" table resolves them the same way.
+    int taken = 0;
+    const QString table = imageTablePage(workspace->sheet(slot).grid(), 1, 2, 2, 100, taken,
+                                         window->preview().referenceFolders(slot));
+    ASSERT_TRUE(loads([&] { window->preview().showProgramPage(table); }));
+    EXPECT_EQ(imageSizes(), (QStringList{"30x20", "25x15", "0x0"}));
+    window->resize(1500, 700);
+    QTest::qWait(500);
+    window->grab().save(QStringLiteral("/tmp/images_gallery_iv.png"));
+    window->resize(size);
+    window->preview().setLocalReferences(nullptr);
+}
+
 TEST_F(PagePreviewWindowTest, LeavingTheGalleryForATemplateShowsTheTemplatesPage) {
     PagePreviewSettings s = withMode(PreviewMode::Images);
     s.templates[0] = server->url(QStringLiteral("/product/[CELL]"));
     window->setSettings(s);
     setCell(1, 2, QStringLiteral("A-1"));
     ASSERT_TRUE(showsCell(1, 2));
-    EXPECT_EQ(window->preview().pageHtml().count(QStringLiteral("class=\"PWImage\"")), 1);
+    // No image address and no file: the gallery's frame says so.
+    EXPECT_EQ(window->preview().pageHtml().count(QStringLiteral("class=\"PWProblem\"")), 1);
+    EXPECT_TRUE(
+        window->preview().pageText().contains(QStringLiteral("Не адрес картинки и не путь к файлу: A-1")));
     ASSERT_TRUE(loads([&] { window->modeButton(PreviewMode::Template1)->click(); }));
     EXPECT_EQ(browser().url(), QUrl(server->url("/product/A-1")));
     EXPECT_TRUE(window->preview().pageText().contains(QStringLiteral("apple pie")));

@@ -59,12 +59,15 @@ void CellHooks::N124Click() {
     if (!open)
         return;
     const QString text = sheet->grid().cellAtColRow(col, row);
-    const QList<QUrl> pages = cellBrowserPages(text);
-    if (pages.isEmpty() && !localPathOf(text).isEmpty()) {
-        window_.notifier().show(QStringLiteral("Не найдены ни файл, ни его папка: ") + localPathOf(text),
+    // Relative references (the image download window writes "images/a1.jpg") are looked for beside the
+    // table's file and in the download folder; a reference found nowhere is said, never searched for.
+    const QList<ReferenceFolder> folders = window_.localReferences().foldersFor(sheet->path());
+    const QList<QUrl> pages = cellBrowserPages(text, folders);
+    const QStringList missing = missingLocalReferences(text, folders);
+    if (!missing.isEmpty())
+        window_.notifier().show(QStringLiteral("Не найдены ни файл, ни его папка: ") +
+                                    missing.join(QStringLiteral(", ")),
                                 MessageKind::Warning);
-        return;
-    }
     for (const QUrl& url : pages)
         open(url); // failures are not reported
 }

@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/command_icons.h"
 
+#include "app/cell_links.h"
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/tabs.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
       notifier_(busyRefusals_.get()),
       session_(std::make_unique<project::ProgramSession>(*workspace_, *notifier_, programFolder)),
       tabs_(new QTabWidget(this)) {
+    localReferences_ = std::make_unique<LocalReferences>();
     setWindowTitle(QStringLiteral("GRIDORA 3.008"));
     connect(cellPictures_, &CellPictures::changed, this, [this](int slot, int, int) {
         for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)

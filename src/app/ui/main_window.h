@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace gridora::app {
 class GridViewState;
+class LocalReferences;
 class Notifier;
 class Workspace;
 } // namespace gridora::app
@@ -86,6 +87,9 @@ public:
         desktopOpener_ = false;
     }
     const UrlOpener& urlOpener() const { return urlOpener_; }
+    // Where relative references of cells are looked for (the cell opening and the galleries ask it; the
+    // image download tool registers its folder).
+    LocalReferences& localReferences() { return *localReferences_; }
 
     // The command-line arguments after the program's name, for the start-up hand-off.
     void setStartupArguments(const QStringList& arguments) { startupArguments_ = arguments; }
@@ -164,6 +168,7 @@ private:
     MainWindowKeys* keys_ = nullptr;
     UrlOpener urlOpener_ = desktopUrlOpener();
     bool desktopOpener_ = true; // help pages go to openPageInDesktop
+    std::unique_ptr<LocalReferences> localReferences_;
     QStringList startupArguments_;
     bool startupDone_ = false;
     bool closeWhenIdle_ = false; // the user chose to stop the runs and close

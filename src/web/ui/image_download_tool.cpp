@@ -1,5 +1,6 @@
 #include "web/ui/image_download_tool.h"
 
+#include "app/cell_links.h"
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menus.h"
@@ -28,6 +29,12 @@ ImageDownloadTool::ImageDownloadTool(app::ui::MainWindow& window) : QObject(&win
     windowAction_ = launchers.launcher(QStringLiteral("ToolButton18"));
     windowAction_->setIcon(window.style()->standardIcon(QStyle::SP_ArrowDown));
     registerProjectItems();
+    // The references this window writes are found by the cell opening and the galleries: a reference that
+    // begins with the reference prefix names a file in the save folder.
+    window.localReferences().setToolFolder(QStringLiteral("image download"), [this] {
+        const ImageDownloadSettings s = settings();
+        return app::ReferenceFolder{prepareSaveFolder(s.saveFolder), s.referencePrefix};
+    });
     // At exit the workers are stopped and joined before anything they use goes away.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         if (window_)

@@ -111,6 +111,9 @@ ImageDownloadWindow::ImageDownloadWindow(app::ui::MainWindow& mainWindow,
     useCache_->setToolTip(QStringLiteral("отключите кеш и вы сможете сохранить один и тот же URL в несколько "
                                          "разных файлов катинок"));
     saveCache_ = new QCheckBox(QStringLiteral("сохранять cache"));
+    dropFailed_ = new QCheckBox(QStringLiteral("убирать из ячеек адреса, которые не удалось скачать"));
+    dropFailed_->setToolTip(QStringLiteral("если флажок снят, адрес картинки, которую не удалось скачать, "
+                                           "остается в ячейке (и попадает в список незагруженных)"));
     cacheFile_ = lineEdit(QStringLiteral("укажите абсолютный путь к файлу для записи cache загрузки"));
     start_ = new QPushButton(QStringLiteral("скачать картинки"));
     stop_ = new QPushButton(QStringLiteral("остановить"));
@@ -187,6 +190,7 @@ ImageDownloadWindow::ImageDownloadWindow(app::ui::MainWindow& mainWindow,
     cacheRow->addWidget(clearCacheIcon);
     cacheRow->addWidget(openCacheIcon);
     options->addLayout(cacheRow, 4, 0, 1, 3);
+    options->addWidget(dropFailed_, 5, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(start_);
@@ -251,6 +255,7 @@ ImageDownloadSettings ImageDownloadWindow::settings() const {
     s.useCache = useCache_->isChecked();
     s.saveCache = saveCache_->isChecked();
     s.cacheFile = cacheFile_->text();
+    s.dropFailedAddresses = dropFailed_->isChecked();
     return s;
 }
 
@@ -275,6 +280,7 @@ void ImageDownloadWindow::setSettings(const ImageDownloadSettings& s) {
     useCache_->setChecked(s.useCache);
     saveCache_->setChecked(s.saveCache);
     cacheFile_->setText(s.cacheFile);
+    dropFailed_->setChecked(s.dropFailedAddresses);
 }
 
 bool ImageDownloadWindow::startRun() {

@@ -97,6 +97,7 @@ private:
     QCheckBox* upload_;
     QCheckBox* useCache_;
     QCheckBox* saveCache_;
+    QCheckBox* dropFailed_;
     QLineEdit* cacheFile_;
     QPushButton* start_;
     QPushButton* stop_;

@@ -85,6 +85,7 @@ void PagePreviewTool::showWindow() {
         mainWindow_.adoptToolWindow(*window_);
         window_->setSettings(settings_);
         window_->setAttributeLink(&app::ui::AttributeToolLink::of(mainWindow_));
+        window_->preview().setLocalReferences(&mainWindow_.localReferences());
         window_->preview().setCurrentCellSource([this] {
             app::ui::SheetPage* page = mainWindow_.activePage();
             if (!page)
