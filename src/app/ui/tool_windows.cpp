@@ -1,11 +1,19 @@
 #include "app/ui/tool_windows.h"
 
+#include "app/ui/sheet_page.h"
+
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 #include <Qsci/qscicommandset.h>
@@ -58,6 +66,27 @@ bool bindsKey(const QAction* action, const QKeySequence& key) {
     return action->shortcuts().contains(key);
 }
 
+bool lineCanUndo(const QLineEdit* line) {
+    return line && !line->isReadOnly() && line->isUndoAvailable();
+}
+
+// True when the widget is a text field or editor with an edit of its own to undo.
+bool editorCanUndo(QWidget& widget) {
+    if (auto* line = qobject_cast<QLineEdit*>(&widget))
+        return lineCanUndo(line);
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(&widget))
+        return lineCanUndo(spin->findChild<QLineEdit*>());
+    if (auto* combo = qobject_cast<QComboBox*>(&widget))
+        return combo->isEditable() && lineCanUndo(combo->lineEdit());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget))
+        return !plain->isReadOnly() && plain->document()->isUndoAvailable();
+    if (auto* rich = qobject_cast<QTextEdit*>(&widget))
+        return !rich->isReadOnly() && rich->document()->isUndoAvailable();
+    if (auto* scintilla = qobject_cast<QsciScintilla*>(&widget))
+        return !scintilla->isReadOnly() && scintilla->isUndoAvailable();
+    return false;
+}
+
 } // namespace
 
 void adoptToolWindow(QWidget& owner, QWidget& window) {
@@ -88,8 +117,10 @@ bool windowUsesKey(const QWidget& window, const QKeySequence& key) {
     return false;
 }
 
-MainWindowKeys::MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys)
-    : QObject(&mainWindow), mainWindow_(mainWindow), holdKeys_(std::move(holdKeys)) {
+MainWindowKeys::MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys,
+                               std::function<void()> undoTable)
+    : QObject(&mainWindow), mainWindow_(mainWindow), holdKeys_(std::move(holdKeys)),
+      undoTable_(std::move(undoTable)) {
     qApp->installEventFilter(this);
 }
 
@@ -108,10 +139,34 @@ QAction* MainWindowKeys::commandForKey(const QKeySequence& key) const {
     return nullptr;
 }
 
+bool MainWindowKeys::undoesTable(QWidget& receiver) const {
+    // The press is seen where it arrives first: at the focus widget, or the window when none has focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? focus != &receiver : !receiver.isWindow())
+        return false;
+    QWidget* window = receiver.window();
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        qobject_cast<QMenu*>(window))
+        return false;
+    if (window == &mainWindow_) {
+        // The grids and cell editors of the tabs have their own Ctrl+Z.
+        for (const QWidget* w = &receiver; w; w = w->parentWidget())
+            if (qobject_cast<const SheetPage*>(w))
+                return false;
+    } else if (!ownedBy(*window, mainWindow_) || windowUsesKey(*window, QKeySequence::Undo)) {
+        return false;
+    }
+    return !editorCanUndo(receiver);
+}
+
 bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* receiver = static_cast<QWidget*>(watched);
+    if (undoTable_ && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) && undoesTable(*receiver)) {
+        undoTable_();
+        return true;
+    }
     // A key press reaches a window only when none of its widgets took it on the way up; a text editor takes
     // every key with Ctrl, so it is asked first whether it has a command for the key.
     const auto* editor = qobject_cast<QsciScintilla*>(receiver);
