@@ -5,15 +5,17 @@
 namespace gridora::app {
 
 // What a long loop reports to and asks of whoever shows its progress. The loop calls start() first
-// (which clears any earlier stop), setPercent() as it goes, leaves when stopped() turns true, and calls
-// finish() at the end. Core never pumps the event loop: a window behind this interface does that in
-// setPercent().
+// (which clears any earlier stop), setPercent() as it goes, leaves when stopped() turns true, calls
+// finishing() once it has passed its last point where it could stop (what follows runs to its end: a
+// window turns its Stop off and says it is finishing), and finish() at the end. Core never pumps the event
+// loop: a window behind this interface does that in setPercent().
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
     virtual void start() {}
     virtual void setPercent(int percent) = 0;
     virtual bool stopped() const = 0;
+    virtual void finishing() {}
     virtual void finish() {}
 };
 

@@ -204,6 +204,8 @@ int splitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
     }
     if (widest == 0)
         return 0;
+    // The rows are read; rebuilding and writing the table runs to its end.
+    run.finishing();
     const int added = widest - 1;
     // Every row of the table moves its cells right of the column, also the rows after an end row, so
     // that they stay under their headers.

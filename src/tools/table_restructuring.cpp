@@ -95,8 +95,11 @@ void headerNamesToPairs(TableToolRun& run, const RestructuringSettings& settings
     // All rows are read before one cell is written.
     std::vector<QStringList> rebuilt;
     rebuilt.reserve(size_t(std::max(0, lastRow - 1)));
+    const int rows = std::max(0, lastRow - 1);
     for (int row = 2; row <= lastRow; ++row) {
-        if (!run.rowDone(row)) {
+        if (!run.stepDone(row - 2, rows)) {
+            // Nothing was written: the gauge goes back to what the table keeps.
+            run.stepDone(0, rows);
             run.markStopped();
             return;
         }
@@ -114,6 +117,7 @@ void headerNamesToPairs(TableToolRun& run, const RestructuringSettings& settings
         rebuilt.push_back(std::move(out));
     }
 
+    run.finishing();
     QStringList headerOut = header.mid(0, s - 1);
     for (int k = 0; k < width; ++k) {
         headerOut.append(settings.nameHeader);
@@ -145,8 +149,10 @@ void pairsToHeaderNames(TableToolRun& run, const RestructuringSettings& settings
 
     RowBatch batch(run, s);
     bool stopped = false;
+    const int rows = std::max(0, lastRow - 1);
     for (int row = 2; row <= lastRow && !stopped; ++row) {
-        if (!run.rowDone(row)) {
+        // The gauge shows the rows done, which a stop keeps.
+        if (!run.stepDone(row - 2, rows)) {
             stopped = true;
             break;
         }
@@ -185,6 +191,8 @@ void pairsToHeaderNames(TableToolRun& run, const RestructuringSettings& settings
         dropEmptyTail(cells);
         batch.put(row, std::move(cells));
     }
+    if (!stopped)
+        run.finishing();
     batch.flush();
     if (stopped) {
         run.markStopped();
@@ -219,8 +227,10 @@ void headerNamesIntoCells(TableToolRun& run, const RestructuringSettings& settin
         headers.append(text::ALLSpacesClear(table.cellAtColRow(col, 1)));
 
     RowBatch batch(run, s);
+    const int rows = std::max(0, lastRow - 1);
     for (int row = 2; row <= lastRow; ++row) {
-        if (!run.rowDone(row)) {
+        // The gauge shows the rows done, which a stop keeps.
+        if (!run.stepDone(row - 2, rows)) {
             run.markStopped();
             break;
         }

@@ -8,7 +8,9 @@ class TableToolRun;
 
 // Converting a table's characteristics between three layouts. The characteristics start at a column;
 // the columns left of it are never changed. Each method runs inside the table tool frame (busy guard,
-// one snapshot, progress and stop, the tab marked modified) and writes its rows in batches.
+// one snapshot, progress and stop, the tab marked modified) and writes its rows in batches. The gauge shows
+// the data rows done (rows 2 to the last row), in the order they are done, so that at a stop it shows what
+// the table keeps.
 
 struct RestructuringSettings {
     int startColumn = 2;
@@ -24,7 +26,8 @@ inline constexpr int kRestructuringColumnMax = 100000;
 // from the start column to the last header column becomes two columns holding its header and the row's
 // value (both empty when either is empty), and the header row gets the two header texts alternately.
 // The columns right of the source columns move right to make room. Nothing is written before every
-// row was read, so a stop changes nothing.
+// row was read (a table half in one layout and half in the other would lose its headers), so a stop
+// changes nothing and puts the gauge back to 0.
 void headerNamesToPairs(TableToolRun& run, const RestructuringSettings& settings);
 
 // B: name/value pairs in neighbouring columns become one column per characteristic. The pairs of each

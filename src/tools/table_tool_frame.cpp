@@ -6,7 +6,6 @@
 #include "text/exception_text.h"
 #include "tools/tools_log.h"
 
-#include <QByteArrayView>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -38,7 +37,8 @@ const app::Grid& TableToolRun::grid() const {
 }
 
 bool TableToolRun::rowDone(int row) {
-    return stepDone(row, lastRow_);
+    // The rows before `row` are done: the gauge shows their share of the frame's rows.
+    return stepDone(row - startRow_, lastRow_ - startRow_ + 1);
 }
 
 bool TableToolRun::stepDone(qint64 step, qint64 total) {
@@ -55,6 +55,13 @@ void TableToolRun::pumpProgress() {
     progress_.setPercent(std::max(lastPercent_, 0));
 }
 
+void TableToolRun::finishing() {
+    if (finishing_)
+        return;
+    finishing_ = true;
+    progress_.finishing();
+}
+
 bool TableToolRun::stopRequested() const {
     return progress_.stopped() || guard_.interrupted();
 }
@@ -64,6 +71,7 @@ bool TableToolRun::editCells(const app::TableExtent& extent, const app::TableEdi
 }
 
 void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows) {
+    finishing();
     const app::Grid& table = grid();
     const int oldLast = std::max(app::GETLastRow(table), lastRow_);
     const int tailFirst = lastRow_ + 1;
@@ -93,26 +101,6 @@ void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows) {
     });
 }
 
-qint64 changedCellCount(const app::Grid& before, const app::Grid& after) {
-    qint64 changed = 0;
-    const int rows = std::max(before.rowCount(), after.rowCount());
-    const app::GridRow none;
-    for (int r = 1; r < rows; ++r) {
-        const app::GridRow& a = r < before.rowCount() ? before.row(r) : none;
-        const app::GridRow& b = r < after.rowCount() ? after.row(r) : none;
-        if (a.sharesBufferWith(b))
-            continue;
-        const int cells = std::max(a.length(), b.length());
-        for (int i = 0; i < cells; ++i) {
-            const QByteArrayView x = i < a.length() ? a.utf8(i) : QByteArrayView();
-            const QByteArrayView y = i < b.length() ? b.utf8(i) : QByteArrayView();
-            if (x != y)
-                ++changed;
-        }
-    }
-    return changed;
-}
-
 TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableToolFrame& frame,
                               bool takesSnapshot, const TableToolBody& tool, app::ProgressSink& progress,
                               app::Notifier& notifier) {
@@ -137,9 +125,11 @@ TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableTo
         qCWarning(toolsLog) << "a table tool over tab" << slot << "failed:" << text::currentExceptionText();
         outcome.failed = true;
     }
+    run.finishing();
     outcome.stopped = run.stopped();
+    outcome.percentDone = outcome.stopped || outcome.failed ? run.percent() : 100;
     if (takesSnapshot && workspace.isAlive(slot))
-        outcome.changedCells = changedCellCount(before, workspace.sheet(slot).grid());
+        outcome.changes = app::tableChanges(before, workspace.sheet(slot).grid());
     progress.finish();
     if (takesSnapshot && workspace.isAlive(slot)) {
         workspace.markModified(slot);

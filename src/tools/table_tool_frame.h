@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/grid.h"
+#include "app/run_end.h"
 #include "app/table_extent.h"
 #include "app/workspace.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -44,17 +46,19 @@ inline constexpr int kFrameColumnMax = 10000;
 inline constexpr int kFrameRowMax = 888888888;
 
 struct TableToolOutcome {
-    bool ran = false;        // the tool ran (a snapshot was taken when the tool takes one)
-    bool busy = false;       // the tab was busy with another operation (or closed): nothing ran
-    bool stopped = false;    // the tool saw a stop request and ended early
-    bool failed = false;     // the tool broke off on an error; what it wrote stays
-    bool modified = false;   // the tab was marked modified by the frame
-    qint64 changedCells = 0; // cells whose text differs after the run (the rows and columns moved count)
-};
+    bool ran = false;          // the tool ran (a snapshot was taken when the tool takes one)
+    bool busy = false;         // the tab was busy with another operation (or closed): nothing ran
+    bool stopped = false;      // the tool saw a stop request and ended early
+    bool failed = false;       // the tool broke off on an error; what it wrote stays
+    bool modified = false;     // the tab was marked modified by the frame
+    int percentDone = -1;      // the gauge when the run ended (how far a stopped run got)
+    app::TableChanges changes; // what the run changed in the table (when it takes a snapshot)
 
-// The cells whose texts differ between two states of a table, row by row and cell by cell from row 1 and
-// column 1 (rows that still share their storage are skipped at once).
-qint64 changedCellCount(const app::Grid& before, const app::Grid& after);
+    // How the run ended, for app::runEndText().
+    app::RunEnd runEnd(bool changesTable) const {
+        return {stopped, failed, percentDone, changesTable, changes};
+    }
+};
 
 // What a running tool sees of its frame.
 class TableToolRun {
@@ -74,7 +78,8 @@ public:
     int startRow() const { return startRow_; }
     int lastRow() const { return lastRow_; }
 
-    // Progress of a loop over rows: the gauge shows 100 x row / lastRow(). Returns false once a stop was
+    // Progress of a loop over rows, called before `row` is done: the gauge shows the share of the rows from
+    // startRow() to lastRow() done before it. Returns false once a stop was
     // asked for (the Stop button, or the program closing); tools that do not watch the stop flag ignore it,
     // and a tool that leaves early on it calls markStopped().
     bool rowDone(int row);
@@ -83,6 +88,11 @@ public:
     bool stopRequested() const;
     // Lets the window answer (the Stop button) inside a long step that does not move the gauge.
     void pumpProgress();
+    // The tool has passed its last point where it could stop: the window turns Stop off and says it is
+    // finishing. replaceRowBlock() and the frame's end call it too.
+    void finishing();
+    // The last percentage the gauge showed.
+    int percent() const { return std::max(lastPercent_, 0); }
     void markStopped() { stopped_ = true; }
     bool stopped() const { return stopped_; }
 
@@ -90,7 +100,8 @@ public:
     bool editCells(const app::TableExtent& extent, const app::TableEdit& edit);
     // Replaces the rows from startRow() to lastRow() by `rows` (cells from column 1): the rows after the
     // last row follow the rebuilt block unchanged, and the rows they leave below become empty. The grid
-    // grows when the new rows need it. One edit, one view update.
+    // grows when the new rows need it. One edit, one view update, after the last point where the tool
+    // could stop.
     void replaceRowBlock(std::vector<app::GridRow> rows);
 
 private:
@@ -102,6 +113,7 @@ private:
     int startRow_ = 2;
     int lastRow_ = 0;
     int lastPercent_ = -1;
+    bool finishing_ = false;
     bool stopped_ = false;
 };
 

@@ -1,5 +1,6 @@
 // The windows of price recalculation, ID generation, table restructuring and processing by a web script
 // on the real main window, opened from their launchers.
+#include "app/run_end.h"
 #include "app/ui/tool_launchers.h"
 #include "app/undo.h"
 #include "form_http_server.h"
@@ -22,6 +23,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace gridora;
 using namespace gridora::tools::ui;
@@ -229,4 +232,74 @@ TEST(TableRewriteTools, TheProjectKeepsTheFirstRestructuringMethodsFields) {
     const QString written = items.writeText();
     EXPECT_TRUE(written.contains(settingsItemText(u"F22_SPIN36"_qs, u"7"_qs)));
     EXPECT_TRUE(written.contains(settingsItemText(u"F22_EDIT1"_qs, u"Имя"_qs)));
+}
+
+// The restructuring gauge follows the rows done, so at a stop it shows what the table keeps; the window
+// says how each run ended, and a window opened again starts clean.
+TEST(TableRewriteTools, TheRestructuringGaugeShowsTheRowsKeptAtAStopAndTheWindowSaysHowTheRunEnded) {
+    RewriteToolsWindow w;
+    constexpr int kRows = 200'000;
+    app::Grid big;
+    big.resize(4, kRows + 2);
+    big.setRowTexts(1, {u"ID"_qs, u"Цвет"_qs, u"Размер"_qs});
+    for (int row = 2; row <= kRows + 1; ++row)
+        big.setRowTexts(row, {QString::number(row), u"red"_qs, u"XL"_qs});
+    putTable(w.ws(), w.ws().activeIndex(), big);
+    w.launch(app::ui::ToolWindow::TableRestructuring);
+    TableRestructuringWindow* r = w.tools->restructuringWindow();
+    using M = TableRestructuringWindow::Method;
+    // Runs a method and presses Stop once the gauge shows `percent`.
+    const auto runStoppedAt = [r](M method, int percent) {
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, r, [r, &stopper, percent] {
+            if (r->gauge()->maximum() == 100 && r->gauge()->value() >= percent) {
+                r->stopButton()->click();
+                stopper.stop();
+            }
+        });
+        stopper.start(0);
+        return r->runMethod(method);
+    };
+
+    // Header names into the cells, stopped: the rows done are a prefix, and the gauge shows their share.
+    tools::TableToolOutcome outcome = runStoppedAt(M::HeaderNamesIntoCells, 10);
+    ASSERT_TRUE(outcome.stopped);
+    int kept = 0;
+    while (kept < kRows && w.grid().cellAtColRow(2, kept + 2) == u"Цвет=red"_qs)
+        ++kept;
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, kRows);
+    for (int row = kept + 2; row <= kRows + 1; row += 997)
+        ASSERT_EQ(w.grid().cellAtColRow(2, row), u"red"_qs) << row;
+    const int percent = int(std::lround(kept * 100.0 / kRows));
+    EXPECT_EQ(r->gauge()->value(), percent);
+    const QString stoppedText = u"Остановлено на %1 %. Изменено ячеек: %2"_qs.arg(percent).arg(2 * kept);
+    EXPECT_EQ(r->endText(), stoppedText);
+    EXPECT_EQ(w.window.runEndMessage(), stoppedText);
+
+    // Header names into pairs, stopped: it writes nothing before it has read every row, so a stop keeps
+    // nothing and the gauge goes back to 0.
+    const app::Grid before = w.grid();
+    outcome = runStoppedAt(M::HeaderNamesToPairs, 10);
+    ASSERT_TRUE(outcome.stopped);
+    EXPECT_EQ(app::tableChanges(before, w.grid()), app::TableChanges{});
+    EXPECT_EQ(r->gauge()->value(), 0);
+    EXPECT_EQ(r->endText(), u"Остановлено на 0 %. Таблица не изменена"_qs);
+
+    // Undone: the message goes from the window too.
+    w.window.undoActiveTab();
+    EXPECT_EQ(r->endText(), QString());
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+
+    // A whole run (the rows done before get the header a second time), then the window closed and opened
+    // again.
+    outcome = r->runMethod(M::HeaderNamesIntoCells);
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(r->gauge()->value(), 100);
+    EXPECT_EQ(r->endText(), u"Готово. Изменено ячеек: %1"_qs.arg(2 * kRows));
+    r->close();
+    w.launch(app::ui::ToolWindow::TableRestructuring);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->gauge()->value(), 0);
+    EXPECT_EQ(r->endText(), QString());
 }

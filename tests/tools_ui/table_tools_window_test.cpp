@@ -442,23 +442,23 @@ TEST_F(ToolsWindowTest, MultiplyingShowsItRunsAtOnceIgnoresASecondPressAndStopsW
         ASSERT_EQ(g.cellAtColRow(1, row), QStringLiteral("a%1,b%1").arg(source)) << source;
     EXPECT_EQ(app::GETLastRow(g), kRows + 1 + done);
 
-    EXPECT_TRUE(w.window.statusBar()->currentMessage().startsWith(kRunStoppedStatus));
+    EXPECT_TRUE(w.window.runEndMessage().startsWith(QStringLiteral("Остановлено на ")));
     EXPECT_TRUE(window->runButton()->isEnabled());
     EXPECT_FALSE(window->stopButton()->isEnabled());
     EXPECT_FALSE(w.ws().isBusy(slot()));
 }
 
-// Every run of the window ends with its count in the main window's status bar, and the window keeps its
-// size (the gauge has its place whether shown or not).
-TEST_F(ToolsWindowTest, ARunSaysHowManyCellsItChangedAndTheWindowKeepsItsSize) {
+// Every run of the window ends with what it changed in the main window's status bar, and the window keeps
+// its size (the gauge has its place whether shown or not).
+TEST_F(ToolsWindowTest, ARunSaysWhatItChangedAndTheWindowKeepsItsSize) {
     w.load({{"list"}, {"a,b"}, {"c"}, {"d,e,f"}});
     TableToolsWindow* window = open(TableToolId::multiplyRows);
     const QSize size = window->size();
     const QPoint stopAt = window->stopButton()->pos();
     window->runButton()->click();
     EXPECT_EQ(columnTexts(w.grid(), 1, 7), (QStringList{"list", "a", "b", "c", "d", "e", "f"}));
-    // Rows 2..7 now hold a, b, c, d, e, f where a,b / c / d,e,f / - / - / - stood: all six differ.
-    EXPECT_EQ(w.window.statusBar()->currentMessage(), kChangedCellsStatus + QStringLiteral("6"));
+    // "a,b" became "a" and "b" was added after it; "c" only moved; "d,e,f" became "d", "e", "f".
+    EXPECT_EQ(w.window.runEndMessage(), QStringLiteral("Готово. Изменено ячеек: 2, добавлено строк: 3"));
     QCoreApplication::processEvents();
     EXPECT_EQ(window->size(), size);
     EXPECT_EQ(window->stopButton()->pos(), stopAt);

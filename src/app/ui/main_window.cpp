@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -86,8 +87,12 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
     textPaneZoom_ = new TextPaneZoom(this);
     textPaneZoom_->registerSetting(session_->optionItems());
     buildActions();
-    keys_ = new MainWindowKeys(*this, [this] { return progressWindowShown(); });
+    keys_ = new MainWindowKeys(
+        *this, [this] { return progressWindowShown(); }, [this] { undoActiveTab(); });
     new FileDialogColumns(this);
+    runEndLabel_ = new QLabel(this);
+    runEndLabel_->setObjectName(QStringLiteral("runEndLabel"));
+    statusBar()->addWidget(runEndLabel_, 1);
 
     connect(workspace_, &Workspace::sheetCreated, this, &MainWindow::addSheetTab);
     connect(workspace_, &Workspace::sheetClosed, this, &MainWindow::removeSheetTab);
@@ -103,7 +108,9 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
         if (slot == workspace_->activeIndex())
             CheckUndoButtonEnability();
     });
-    connect(workspace_, &Workspace::busyChanged, this, [this](int slot, bool) {
+    connect(workspace_, &Workspace::busyChanged, this, [this](int slot, bool busy) {
+        if (busy)
+            clearRunEnd(); // the next run starts
         if (slot == workspace_->activeIndex())
             CheckUndoButtonEnability();
         // Closing was put off until the runs had stopped.
@@ -188,6 +195,24 @@ void MainWindow::undoActiveTab() {
     undoAction_->setEnabled(false);
     RestoreSGSnapShot(*workspace_, slot);
     CheckUndoButtonEnability();
+    clearRunEnd();
+}
+
+void MainWindow::showRunEnd(int slot, const QString& text) {
+    runEndSlot_ = slot;
+    runEndLabel_->setText(text);
+}
+
+void MainWindow::clearRunEnd() {
+    if (runEndSlot_ < 0 && runEndLabel_->text().isEmpty())
+        return;
+    runEndSlot_ = -1;
+    runEndLabel_->clear();
+    emit runEndCleared();
+}
+
+QString MainWindow::runEndMessage() const {
+    return runEndLabel_->text();
 }
 
 ProgressWindow& MainWindow::progressWindow() {
@@ -348,6 +373,8 @@ void MainWindow::removeSheetTab(int slot) {
 }
 
 void MainWindow::followActiveSlot(int slot) {
+    if (slot != runEndSlot_)
+        clearRunEnd();
     if (SheetPage* page = pages_.value(slot)) {
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentWidget(page);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTabWidget;
 
@@ -102,9 +103,16 @@ public:
     QAction* newTabAction() const { return newTabAction_; }
     QAction* closeTabAction() const { return closeTabAction_; }
     QAction* undoAction() const { return undoAction_; }
-    // What the toolbar's Undo and Ctrl+Z in the grid do: bring back the active tab's table as it was
-    // before its last change; refused with a message while the tab is busy.
+    // What the toolbar's Undo and Ctrl+Z in the grid and in the tool windows do: bring back the active tab's
+    // table as it was before its last change; refused with a message while the tab is busy.
     void undoActiveTab();
+
+    // The message of how the last run ended and what it changed (app::runEndText builds it), shown in the
+    // status bar until that change is undone, another tab becomes active or the next run starts (any tab
+    // turning busy). Every window that runs work on a table shows its ending here.
+    void showRunEnd(int slot, const QString& text);
+    void clearRunEnd();
+    QString runEndMessage() const;
 
     // Repaints the active tab's grid at once.
     void RePaintCurrentSG();
@@ -127,6 +135,8 @@ signals:
     void setTextRequested(int slot);
     // A cell editor's context menu is being built: tools add their items.
     void cellEditorMenuRequested(QMenu* menu);
+    // The end-of-run message went (see showRunEnd): windows that repeat it clear their copy.
+    void runEndCleared();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -156,6 +166,8 @@ private:
     QAction* newTabAction_ = nullptr;
     QAction* closeTabAction_ = nullptr;
     QAction* undoAction_ = nullptr;
+    QLabel* runEndLabel_ = nullptr;
+    int runEndSlot_ = -1; // the tab the shown end-of-run message is about, -1 when none is shown
     FileCommandsUi* fileCommands_ = nullptr;
     ToolLaunchers* launchers_ = nullptr;
     CellHooks* cellHooks_ = nullptr;

@@ -21,12 +21,15 @@ RunControls::RunControls(QList<QAbstractButton*> runButtons, QAbstractButton* st
 
 void RunControls::begin() {
     running_ = true;
+    finishing_ = false;
     for (const auto& button : std::as_const(runButtons_))
         if (button)
             button->setEnabled(false);
     if (stopButton_)
         stopButton_->setEnabled(true);
     if (gauge_) {
+        gaugeFormat_ = gauge_->format();
+        gaugeTextVisible_ = gauge_->isTextVisible();
         gauge_->setRange(0, 0); // activity: the percentage is not known yet
         gauge_->show();
     }
@@ -35,7 +38,7 @@ void RunControls::begin() {
 }
 
 void RunControls::setPercent(int percent) {
-    if (!gauge_)
+    if (!gauge_ || finishing_)
         return;
     percent = std::clamp(percent, 0, 100);
     if (gauge_->maximum() == 0) {
@@ -46,8 +49,39 @@ void RunControls::setPercent(int percent) {
     gauge_->setValue(percent);
 }
 
+void RunControls::finishing() {
+    if (!running_ || finishing_)
+        return;
+    finishing_ = true;
+    if (stopButton_) {
+        stopButton_->setEnabled(false);
+        stopButton_->repaint();
+    }
+    if (gauge_) {
+        if (gauge_->maximum() == 0)
+            gauge_->setRange(0, 100);
+        if (gauge_->value() < gauge_->minimum())
+            gauge_->setValue(0); // a gauge without a value shows no text
+        gauge_->setFormat(kRunFinishingText);
+        gauge_->setTextVisible(true);
+        gauge_->repaint();
+    }
+}
+
+void RunControls::reset() {
+    if (running_ || !gauge_)
+        return;
+    gauge_->setRange(0, 100);
+    gauge_->setValue(0);
+}
+
 void RunControls::end() {
+    if (gauge_ && finishing_) {
+        gauge_->setFormat(gaugeFormat_);
+        gauge_->setTextVisible(gaugeTextVisible_);
+    }
     running_ = false;
+    finishing_ = false;
     for (const auto& button : std::as_const(runButtons_))
         if (button)
             button->setEnabled(true);

@@ -1,15 +1,22 @@
 #include "app/ui/tool_windows.h"
 
+#include "app/ui/sheet_page.h"
+
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
@@ -64,6 +71,29 @@ bool bindsKey(const QAction* action, const QKeySequence& key) {
     return action->shortcuts().contains(key);
 }
 
+bool lineCanUndo(const QLineEdit* line) {
+    return line && !line->isReadOnly() && line->isUndoAvailable();
+}
+
+// True when Ctrl+Z belongs to the widget rather than to the table: a one-line field while it has typing of
+// its own to undo, and an editable multi-line editor always (rules and texts are written there at length, and
+// one press too many must not throw away the table's last run).
+bool editorKeepsUndo(QWidget& widget) {
+    if (auto* line = qobject_cast<QLineEdit*>(&widget))
+        return lineCanUndo(line);
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(&widget))
+        return lineCanUndo(spin->findChild<QLineEdit*>());
+    if (auto* combo = qobject_cast<QComboBox*>(&widget))
+        return combo->isEditable() && lineCanUndo(combo->lineEdit());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget))
+        return !plain->isReadOnly();
+    if (auto* rich = qobject_cast<QTextEdit*>(&widget))
+        return !rich->isReadOnly();
+    if (auto* scintilla = qobject_cast<QsciScintilla*>(&widget))
+        return !scintilla->isReadOnly();
+    return false;
+}
+
 } // namespace
 
 void adoptToolWindow(QWidget& owner, QWidget& window) {
@@ -116,8 +146,10 @@ bool windowUsesKey(const QWidget& window, const QKeySequence& key) {
     return false;
 }
 
-MainWindowKeys::MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys)
-    : QObject(&mainWindow), mainWindow_(mainWindow), holdKeys_(std::move(holdKeys)) {
+MainWindowKeys::MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys,
+                               std::function<void()> undoTable)
+    : QObject(&mainWindow), mainWindow_(mainWindow), holdKeys_(std::move(holdKeys)),
+      undoTable_(std::move(undoTable)) {
     qApp->installEventFilter(this);
 }
 
@@ -136,10 +168,34 @@ QAction* MainWindowKeys::commandForKey(const QKeySequence& key) const {
     return nullptr;
 }
 
+bool MainWindowKeys::undoesTable(QWidget& receiver) const {
+    // The press is seen where it arrives first: at the focus widget, or the window when none has focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? focus != &receiver : !receiver.isWindow())
+        return false;
+    QWidget* window = receiver.window();
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        qobject_cast<QMenu*>(window))
+        return false;
+    if (window == &mainWindow_) {
+        // The grids and cell editors of the tabs have their own Ctrl+Z.
+        for (const QWidget* w = &receiver; w; w = w->parentWidget())
+            if (qobject_cast<const SheetPage*>(w))
+                return false;
+    } else if (!ownedBy(*window, mainWindow_) || windowUsesKey(*window, QKeySequence::Undo)) {
+        return false;
+    }
+    return !editorKeepsUndo(receiver);
+}
+
 bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* receiver = static_cast<QWidget*>(watched);
+    if (undoTable_ && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) && undoesTable(*receiver)) {
+        undoTable_();
+        return true;
+    }
     // A key press reaches a window only when none of its widgets took it on the way up; a text editor takes
     // every key with Ctrl, so it is asked first whether it has a command for the key.
     const auto* editor = qobject_cast<QsciScintilla*>(receiver);

@@ -42,12 +42,19 @@ bool windowUsesKey(const QWidget& window, const QKeySequence& key);
 // (a text editor is asked whether it has a command of its own for the key), and that the window does not
 // bind itself, triggers the main window's enabled command with that key. Nothing is passed on while a
 // modal dialog or a menu is open.
+//
+// Undo (Ctrl+Z) is the table's undo in every tool window and in the panels of the main window, wherever the
+// focus is, except in a text field or editor that has an edit of its own to undo: there it undoes the
+// field's own typing, and once the field has nothing left to undo the next Ctrl+Z undoes the table. The
+// tabs' grids and cell editors keep their own handling of the key; a window that binds the key itself
+// keeps it.
 class MainWindowKeys final : public QObject {
     Q_OBJECT
 public:
     // Watches the whole application; goes with `mainWindow`. Nothing is passed on while `holdKeys` says
-    // the main window takes no commands (a long operation shows its progress).
-    MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys);
+    // the main window takes no commands (a long operation shows its progress). `undoTable` is the main
+    // window's undo of the active tab (which refuses a busy tab itself).
+    MainWindowKeys(QWidget& mainWindow, std::function<bool()> holdKeys, std::function<void()> undoTable = {});
     ~MainWindowKeys() override;
 
     // The main window's enabled command bound to the key, or null.
@@ -57,8 +64,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when an Undo key press that `receiver` (the focus widget) got is the table's undo.
+    bool undoesTable(QWidget& receiver) const;
+
     QWidget& mainWindow_;
     std::function<bool()> holdKeys_;
+    std::function<void()> undoTable_;
 };
 
 // Qt's own file dialog (shown where the desktop offers none of its own) opens narrow, its detail columns cut

@@ -2,6 +2,7 @@
 
 #include "app/notifier.h"
 #include "app/progress.h"
+#include "app/run_end.h"
 #include "app/ui/main_window.h"
 #include "app/ui/run_controls.h"
 #include "app/workspace.h"
@@ -10,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,6 +42,7 @@ public:
         }
     }
     bool stopped() const override { return window_.stopRequested_; }
+    void finishing() override { window_.controls_->finishing(); }
 
 private:
     TableRestructuringWindow& window_;
@@ -121,12 +125,17 @@ TableRestructuringWindow::TableRestructuringWindow(app::ui::MainWindow& mainWind
     controls_ = std::make_unique<app::ui::RunControls>(
         QList<QAbstractButton*>{runButtons_[0], runButtons_[1], runButtons_[2]}, stopButton_, gauge_);
 
+    endLabel_ = new QLabel;
+    endLabel_->setObjectName(QStringLiteral("endLabel"));
+    connect(&mainWindow_, &app::ui::MainWindow::runEndCleared, endLabel_, &QLabel::clear);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(gauge_, 1);
     bottom->addWidget(stopButton_);
     layout->addLayout(bottom);
+    layout->addWidget(endLabel_);
 
     const RestructuringSettings defaults;
     for (int i = 0; i < 3; ++i)
@@ -181,13 +190,31 @@ TableToolOutcome TableRestructuringWindow::runMethod(Method method) {
             }
         },
         gauge, mainWindow_.notifier());
-    if (outcome.ran)
-        controls_->end();
-    if (outcome.busy)
+    if (outcome.busy) {
         mainWindow_.notifier().show(app::kTableBusyMessage, app::MessageKind::Warning);
-    else if (!outcome.stopped)
-        gauge_->setValue(100);
+        return outcome;
+    }
+    if (!outcome.ran)
+        return outcome;
+    controls_->end();
+    // The gauge stays where the run got: full when done, at the rows kept when stopped.
+    gauge_->setValue(outcome.percentDone);
+    const QString text = app::runEndText(outcome.runEnd(true));
+    mainWindow_.showRunEnd(slot, text);
+    endLabel_->setText(text);
     return outcome;
+}
+
+QString TableRestructuringWindow::endText() const {
+    return endLabel_->text();
+}
+
+void TableRestructuringWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!controls_->running() && !event->spontaneous()) {
+        controls_->reset();
+        endLabel_->clear();
+    }
 }
 
 } // namespace gridora::tools::ui

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -20,7 +21,9 @@ class MainWindow;
 namespace gridora::tools::ui {
 
 // " Перестройка таблицы": the three conversions of characteristics between table layouts, one per page,
-// each run on the active tab with the window's gauge and "Остановить".
+// each run on the active tab with the window's gauge and "Остановить". The gauge follows the rows done;
+// when the run ends the window (and the main window's status bar) says how it ended and what it changed;
+// a window opened again starts with an empty gauge and no message.
 class TableRestructuringWindow final : public QDialog {
     Q_OBJECT
 public:
@@ -41,9 +44,15 @@ public:
     QPushButton* stopButton() const { return stopButton_; }
     QProgressBar* gauge() const { return gauge_; }
     QTabWidget* pages() const { return pages_; }
+    // How the last run ended (empty before a run, after the window was opened again, and once the main
+    // window's message went).
+    QString endText() const;
 
 signals:
     void helpRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Gauge;
@@ -58,6 +67,7 @@ private:
     QPushButton* helpButtons_[3];
     QProgressBar* gauge_;
     QPushButton* stopButton_;
+    QLabel* endLabel_;
     std::unique_ptr<app::ui::RunControls> controls_;
     bool stopRequested_ = false;
 };

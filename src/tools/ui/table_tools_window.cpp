@@ -3,6 +3,7 @@
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/progress.h"
+#include "app/run_end.h"
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/run_controls.h"
@@ -22,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,19 +46,13 @@ public:
         }
     }
     bool stopped() const override { return window_.stopRequested_; }
+    void finishing() override { window_.controls_->finishing(); }
     void finish() override { window_.gauge_->hide(); }
 
 private:
     TableToolsWindow& window_;
     QElapsedTimer pumped_;
 };
-
-QString tableToolOutcomeText(const TableToolOutcome& outcome, bool changesCells) {
-    QString text = outcome.failed ? kRunFailedStatus : outcome.stopped ? kRunStoppedStatus : QString();
-    if (changesCells)
-        text += kChangedCellsStatus + QString::number(outcome.changedCells);
-    return text.isEmpty() ? kRunDoneStatus : text.trimmed();
-}
 
 namespace {
 QSpinBox* frameSpin(int min, int max, int value, const QString& hint, QWidget* parent) {
@@ -211,7 +205,7 @@ TableToolOutcome TableToolsWindow::runCurrentPage() {
     controls_->end();
     running_ = false;
     if (outcome.ran)
-        mainWindow_.statusBar()->showMessage(tableToolOutcomeText(outcome, takesSnapshot));
+        mainWindow_.showRunEnd(slot, app::runEndText(outcome.runEnd(takesSnapshot)));
     if (runPage)
         runPage->runFinished(outcome);
     if (closeAfterRun_) {

@@ -26,17 +26,11 @@ inline const QString kTableToolsCaption = QStringLiteral(
     " Дополнительные функции обработки таблицы (делайте двойной клик по ячейкам таблицы для выбора номера "
     "столбца)");
 
-// What the main window's status bar says after a run: stopped or failed, and how many cells it changed.
-inline const QString kChangedCellsStatus = QStringLiteral("Изменено ячеек: ");
-inline const QString kRunStoppedStatus = QStringLiteral("Остановлено пользователем. ");
-inline const QString kRunFailedStatus = QStringLiteral("Прервано из-за ошибки. ");
-inline const QString kRunDoneStatus = QStringLiteral("Готово");
-QString tableToolOutcomeText(const TableToolOutcome& outcome, bool changesCells);
-
 // The table tools window: the shared fields and buttons above, one page per tool below. "Выполнить" runs
 // the tool of the visible page on the active tab in the common frame (tools/table_tool_frame.h) with the
 // window's own gauge; the run keeps working on that tab when the user switches tabs, and the tab cannot be
-// closed until it ends.
+// closed until it ends. How the run ended and what it changed shows in the main window's status bar
+// (MainWindow::showRunEnd).
 class TableToolsWindow final : public QWidget {
     Q_OBJECT
 public:
