@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -65,28 +68,35 @@ public:
         return out;
     }
 
-    // The first worksheet's cells as xlrd reads them, each value rendered by the program's rules: texts with
-    // CR LF, numbers by their format (XlsxReader::numberFormatIsDate and numberText), booleans and errors.
-    static Cells xlrd(const QString& file, QJsonObject* about = nullptr) {
+    // Each book's first worksheet as xlrd reads it (one xlrd run for all of them), each value rendered by
+    // the program's rules: texts with CR LF, numbers by their format (XlsxReader::numberFormatIsDate and
+    // numberText), booleans and errors. Keyed by the book's path; the book's own line under "about".
+    struct XlrdBook {
+        QJsonObject about;
+        Cells cells;
+    };
+    static QHash<QString, XlrdBook> xlrd(const QStringList& files) {
         QString output;
-        Cells out;
-        if (!xlsx_workbooks::run(xlsx_workbooks::python(), {kScript, QStringLiteral("xlrd"), file}, output)) {
+        QHash<QString, XlrdBook> out;
+        if (!xlsx_workbooks::run(xlsx_workbooks::python(),
+                                 QStringList{kScript, QStringLiteral("xlrd")} + files, output)) {
             ADD_FAILURE() << "xlrd: " << output.toStdString();
             return out;
         }
-        bool first = true;
+        XlrdBook* book = nullptr;
         bool date1904 = false;
         for (const QString& line : output.split(u'\n')) {
             if (!line.startsWith(u'{'))
                 continue; // xlrd's own notes
             const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-            if (first) {
-                first = false;
+            if (o.contains(QLatin1String("file"))) {
+                book = &out[o.value(QLatin1String("file")).toString()];
+                book->about = o;
                 date1904 = o.value(QLatin1String("datemode")).toInt() == 1;
-                if (about)
-                    *about = o;
                 continue;
             }
+            if (!book)
+                continue;
             const int type = o.value(QLatin1String("t")).toInt();
             const QJsonValue v = o.value(QLatin1String("v"));
             QString text;
@@ -112,13 +122,43 @@ public:
                 break;
             }
             if (!text.isEmpty())
-                out.insert({o.value(QLatin1String("r")).toInt() + 1, o.value(QLatin1String("c")).toInt() + 1},
-                           text);
+                book->cells.insert(
+                    {o.value(QLatin1String("r")).toInt() + 1, o.value(QLatin1String("c")).toInt() + 1}, text);
         }
         return out;
     }
 
 private:
+    // A profile that has never been closed after a start in the window-less mode is taken for a first
+    // start each time, which runs LibreOffice's slow first-start checks (tens of seconds): a new profile
+    // gets the version of the installed LibreOffice as the last version it ran.
+    static void seedProfile(const QString& profile, const QString& soffice) {
+        const QString registry = profile + QStringLiteral("/user/registrymodifications.xcu");
+        if (QFile::exists(registry))
+            return;
+        QFile defaults(QFileInfo(QFileInfo(soffice).canonicalFilePath())
+                           .dir()
+                           .filePath(QStringLiteral("../share/registry/main.xcd")));
+        if (!defaults.open(QIODevice::ReadOnly))
+            return;
+        const auto match = QRegularExpression(QStringLiteral("ooSetupVersion\">\\s*<value>([^<]+)</value>"))
+                               .match(QString::fromUtf8(defaults.readAll()));
+        if (!match.hasMatch() || !QDir().mkpath(profile + QStringLiteral("/user")))
+            return;
+        QFile out(registry);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                               "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                               "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop>"
+                               "</item>\n</oor:items>\n")
+                    .arg(match.captured(1))
+                    .toUtf8());
+    }
+
     static QString make() {
         const QString folder = dir_->path();
         QString output;
@@ -128,26 +168,20 @@ private:
         if (!xlsx_workbooks::run(python, {kScript, QStringLiteral("sources"), path(QStringLiteral("src"))},
                                  output))
             return QStringLiteral("make_xls_books.py sources: ") + output;
-        const QString typed = QStringLiteral(GRIDORA_SOURCE_DIR "/tests/data/xlsx/make_workbooks.py");
-        if (!xlsx_workbooks::run(python,
-                                 {typed, QStringLiteral("typed"), QStringLiteral("300"),
-                                  path(QStringLiteral("src/lo_typed.xlsx"))},
-                                 output))
-            return QStringLiteral("make_workbooks.py typed: ") + output;
-
         // Every LibreOffice conversion in one soffice run, with a profile of its own.
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (soffice.isEmpty())
             return QStringLiteral("LibreOffice (soffice) is not installed: scripts/deps installs "
                                   "libreoffice-calc-nogui");
-        QStringList arguments{
-            QStringLiteral("-env:UserInstallation=") +
-                QUrl::fromLocalFile(QStringLiteral(GRIDORA_BINARY_DIR "/xls_test_lo_profile")).toString(),
-            QStringLiteral("--headless"),
-            QStringLiteral("--convert-to"),
-            QStringLiteral("xls"),
-            QStringLiteral("--outdir"),
-            path(QStringLiteral("lo"))};
+        const QString profile = QStringLiteral(GRIDORA_BINARY_DIR "/xls_test_lo_profile");
+        seedProfile(profile, soffice);
+        QStringList arguments{QStringLiteral("-env:UserInstallation=") +
+                                  QUrl::fromLocalFile(profile).toString(),
+                              QStringLiteral("--headless"),
+                              QStringLiteral("--convert-to"),
+                              QStringLiteral("xls"),
+                              QStringLiteral("--outdir"),
+                              path(QStringLiteral("lo"))};
         for (const QString& source : QDir(path(QStringLiteral("src"))).entryList({QStringLiteral("*.xlsx")}))
             arguments.append(path(QStringLiteral("src/") + source));
         if (!xlsx_workbooks::run(soffice, arguments, output) ||
@@ -184,12 +218,11 @@ private:
             {QStringLiteral("upper"), QStringLiteral("sheetjs_small.xls")},
             {QStringLiteral("difat"), QStringLiteral("lo/lo_1904.xls")},
             {QStringLiteral("cp1258"), QStringLiteral("sheetjs_biff5.xls")}};
+        QStringList craft{kScript, QStringLiteral("craft")};
         for (const auto& [kind, source] : crafted)
-            if (!xlsx_workbooks::run(python,
-                                     {kScript, QStringLiteral("craft"), kind, path(source),
-                                      path(QStringLiteral("craft_") + kind + QStringLiteral(".xls"))},
-                                     output))
-                return QStringLiteral("craft ") + kind + QStringLiteral(": ") + output;
+            craft << kind << path(source) << path(QStringLiteral("craft_") + kind + QStringLiteral(".xls"));
+        if (!xlsx_workbooks::run(python, craft, output))
+            return QStringLiteral("make_xls_books.py craft: ") + output;
         return {};
     }
 
@@ -241,10 +274,15 @@ TEST_F(XlsBooks, EveryCellEqualsWhatXlrdReadsRenderedByTheProgramsRules) {
         {QStringLiteral("craft_difat.xls"), 8, QStringLiteral("3,25"), 1, 4},
         {QStringLiteral("craft_cp1258.xls"), 5, QStringLiteral("\u0102\u0309t\u0301 1"), 2, 1},
     };
+    QStringList files;
+    for (const Case& c : cases)
+        if (!files.contains(path(c.file)))
+            files.append(path(c.file));
+    const QHash<QString, XlrdBook> read = xlrd(files);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        QJsonObject about;
-        const Cells expected = xlrd(path(c.file), &about);
+        const QJsonObject about = read.value(path(c.file)).about;
+        const Cells expected = read.value(path(c.file)).cells;
         int lastRow = 0, lastColumn = 0;
         const Cells got = ours(path(c.file), &lastRow, &lastColumn);
         EXPECT_EQ(about.value(QLatin1String("biff")).toInt() / 10, c.biff == 5 ? 7 : c.biff)

@@ -3,9 +3,11 @@ GRIDORA's own: openpyxl writes the sources LibreOffice converts, xlrd reads the 
 the books whose layout is the point are rebuilt from real ones (their records changed, then put in a
 compound file written here).
 
-usage: make_xls_books.py sources DIR          (the openpyxl books LibreOffice converts to .xls)
-       make_xls_books.py xlrd BOOK.xls         (the first worksheet as xlrd reads it: JSON lines)
-       make_xls_books.py craft CASE IN OUT     (a book rebuilt from IN: macrofirst, password, dimensions,
+usage: make_xls_books.py sources DIR          (the openpyxl books LibreOffice converts to .xls, with
+                                                make_workbooks.py's "typed" sheet of 300 rows)
+       make_xls_books.py xlrd BOOK.xls...      (each book's first worksheet as xlrd reads it: JSON lines,
+                                                a line naming the book first)
+       make_xls_books.py craft CASE IN OUT...  (books rebuilt from IN, three arguments each: macrofirst, password, dimensions,
                                                 upper (stream "BOOK" in the mini stream), difat (the stream
                                                 padded past 109 allocation sectors), cp1258 (a BIFF5
                                                 book's code page made 1258 and its texts given combining
@@ -15,6 +17,7 @@ usage: make_xls_books.py sources DIR          (the openpyxl books LibreOffice co
 import datetime
 import json
 import math
+import os
 import struct
 import sys
 
@@ -76,6 +79,11 @@ def sources(folder):
     ws2.append(["Чайник", 10.5])
     wb.save(folder + "/lo_twosheets.xlsx")
 
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xlsx"))
+    import make_workbooks
+
+    make_workbooks.typed(300, folder + "/lo_typed.xlsx")
+
 
 def mixed(rows, out):
     import openpyxl
@@ -104,9 +112,13 @@ def mixed(rows, out):
 def dump(path):
     import xlrd
 
-    book = xlrd.open_workbook(path, formatting_info=True)
+    try:
+        book = xlrd.open_workbook(path, formatting_info=True)
+    except Exception as e:  # said on the book's line; the next books are read all the same
+        print(json.dumps({"file": path, "error": str(e)}, ensure_ascii=False))
+        return
     sheet = book.sheet_by_index(0)
-    print(json.dumps({"datemode": book.datemode, "biff": book.biff_version, "sheet": sheet.name,
+    print(json.dumps({"file": path, "datemode": book.datemode, "biff": book.biff_version, "sheet": sheet.name,
                       "nrows": sheet.nrows, "ncols": sheet.ncols}, ensure_ascii=False))
     for r in range(sheet.nrows):
         for c in range(sheet.ncols):
@@ -244,9 +256,11 @@ if __name__ == "__main__":
     if mode == "sources":
         sources(sys.argv[2])
     elif mode == "xlrd":
-        dump(sys.argv[2])
+        for book in sys.argv[2:]:
+            dump(book)
     elif mode == "craft":
-        craft(sys.argv[2], sys.argv[3], sys.argv[4])
+        for i in range(2, len(sys.argv) - 2, 3):
+            craft(sys.argv[i], sys.argv[i + 1], sys.argv[i + 2])
     elif mode == "mixed":
         mixed(int(sys.argv[2]), sys.argv[3])
     else:
