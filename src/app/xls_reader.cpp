@@ -929,6 +929,8 @@ XlsReader::ReadResult XlsReader::readRows(const RowHandler& handler, ProgressSin
                 text = errorCodeText(cell.length);
                 break;
             }
+            if (text.isEmpty())
+                continue; // a number that is none (NaN, infinity): no value, as in XLSX
             row.columns.append(cell.column + 1);
             row.texts.append(std::move(text));
         }

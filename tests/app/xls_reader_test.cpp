@@ -217,7 +217,8 @@ private:
             {QStringLiteral("dimensions"), QStringLiteral("lo/lo_twosheets.xls")},
             {QStringLiteral("upper"), QStringLiteral("sheetjs_small.xls")},
             {QStringLiteral("difat"), QStringLiteral("lo/lo_1904.xls")},
-            {QStringLiteral("cp1258"), QStringLiteral("sheetjs_biff5.xls")}};
+            {QStringLiteral("cp1258"), QStringLiteral("sheetjs_biff5.xls")},
+            {QStringLiteral("sstsplit"), QString()}};
         QStringList craft{kScript, QStringLiteral("craft")};
         for (const auto& [kind, source] : crafted)
             craft << kind << path(source) << path(QStringLiteral("craft_") + kind + QStringLiteral(".xls"));
@@ -272,6 +273,10 @@ TEST_F(XlsBooks, EveryCellEqualsWhatXlrdReadsRenderedByTheProgramsRules) {
         {QStringLiteral("sheetjs_small.xls"), 8, QStringLiteral("1,5"), 1, 2}, // in the mini stream
         {QStringLiteral("craft_upper.xls"), 8, QStringLiteral("Маленькая"), 1, 1},
         {QStringLiteral("craft_difat.xls"), 8, QStringLiteral("3,25"), 1, 4},
+        {QStringLiteral("craft_sstsplit.xls"), 8,
+         QStringLiteral("Latin part ").repeated(40) + QStringLiteral("Кириллица ").repeated(40), 1, 1},
+        {QStringLiteral("craft_sstsplit.xls"), 8,
+         QStringLiteral("Ёлка ") + QStringLiteral("tail").repeated(30), 2, 1},
         {QStringLiteral("craft_cp1258.xls"), 5, QStringLiteral("\u0102\u0309t\u0301 1"), 2, 1},
     };
     QStringList files;

@@ -11,7 +11,9 @@ usage: make_xls_books.py sources DIR          (the openpyxl books LibreOffice co
                                                 upper (stream "BOOK" in the mini stream), difat (the stream
                                                 padded past 109 allocation sectors), cp1258 (a BIFF5
                                                 book's code page made 1258 and its texts given combining
-                                                marks))
+                                                marks), sstsplit (a book made from scratch whose shared
+                                                strings switch between 8-bit and 16-bit at CONTINUE
+                                                records; IN is not read))
        make_xls_books.py mixed ROWS OUT.xlsx   (ROWS rows of 20 columns of mixed types, for the probe)
 """
 import datetime
@@ -218,7 +220,45 @@ def compound(name, data, out, mini=False):
         f.write(header + body)
 
 
+def rec(rtype, data):
+    return struct.pack("<HH", rtype, len(data)) + data
+
+
+def split_sst_book():
+    """A BIFF8 book built record by record: its shared strings split between the SST record and CONTINUE
+    records in the middle of a text, the part after the boundary switching between 8-bit and 16-bit
+    characters (its own flags byte), as Excel writes them."""
+    latin = "Latin part " * 40  # 440 characters, 8-bit
+    cyrillic = "Кириллица " * 40  # 400 characters, 16-bit
+    bof = lambda kind: rec(0x0809, struct.pack("<HHHHII", 0x0600, kind, 0x0DBB, 0x07CC, 0, 0x0206))
+    # SST: the first string starts 8-bit, 400 characters fit; CONTINUE goes on 16-bit with the rest and the
+    # Cyrillic text; the second string starts 16-bit, its CONTINUE switches to 8-bit.
+    first = latin + cyrillic
+    sst = struct.pack("<II", 2, 2) + struct.pack("<HB", len(first), 0) + first[:400].encode("latin-1")
+    second = "Ёлка " + "tail" * 30
+    cont1 = (b"\x01" + first[400:].encode("utf-16-le") + struct.pack("<HB", len(second), 1) +
+             second[:5].encode("utf-16-le"))
+    cont2 = b"\x00" + second[5:].encode("latin-1")
+    xfs = b"".join(rec(0x00E0, struct.pack("<HHH", 0, 0, 0xFFF5 if i < 15 else 0x0001) + b"\0" * 14)
+                   for i in range(16))
+    globals_head = (bof(0x0005) + rec(0x0042, struct.pack("<H", 1200)) + rec(0x0022, struct.pack("<H", 0)) +
+                    rec(0x0031, struct.pack("<HHHHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0, 0, 5) +
+                        b"\x00Arial") * 4 + xfs)
+    name = "Лист"
+    boundsheet_len = 4 + 8 + 2 * len(name)
+    tail = rec(0x00FC, sst) + rec(0x003C, cont1) + rec(0x003C, cont2) + rec(0x000A, b"")
+    sheet_at = len(globals_head) + boundsheet_len + len(tail)
+    boundsheet = rec(0x0085, struct.pack("<IBBBB", sheet_at, 0, 0, len(name), 1) + name.encode("utf-16-le"))
+    cell = lambda r, c, i: rec(0x00FD, struct.pack("<HHHI", r, c, 15, i))
+    sheet = (bof(0x0010) + rec(0x0200, struct.pack("<IIHHH", 0, 2, 0, 1, 0)) + cell(0, 0, 0) + cell(1, 0, 1) +
+             rec(0x000A, b""))
+    return bytearray(globals_head + boundsheet + tail + sheet)
+
+
 def craft(case, source, out):
+    if case == "sstsplit":
+        compound("Workbook", split_sst_book(), out)
+        return
     s = stream_of(source)
     sheets = [(at, size) for at, rtype, size in records(s) if rtype == 0x0085]
     if case in ("macrofirst", "chartfirst"):  # the first sheet another kind: its BOUNDSHEET and BOF say so
