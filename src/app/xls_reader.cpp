@@ -956,8 +956,9 @@ namespace {
 QString notAWorkbookText(const QByteArray& head) {
     if (head.isEmpty())
         return QStringLiteral("файл пуст");
-    if (head.contains('\0'))
-        return {};
+    for (char c : head)
+        if (quint8(c) < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            return {}; // binary: read as a book, and said to be a broken one
     const QByteArray lower = head.toLower();
     if (lower.contains("<html") || lower.contains("<table") || lower.contains("<?xml"))
         return QStringLiteral("это не книга XLS, а страница HTML или XML под именем .xls: сохраните её в "
@@ -1006,7 +1007,11 @@ bool WorkbookReader::open(const QString& path) {
     xlsx_.reset();
     xlsFile_ = true;
     xls_ = std::make_unique<XlsReader>();
-    return xls_->open(path);
+    if (xls_->open(path))
+        return true;
+    error_ = QStringLiteral("это книга старого формата XLS, и она не читается: ") + xls_->errorText();
+    xls_.reset();
+    return false;
 }
 
 QString WorkbookReader::errorText() const {

@@ -68,9 +68,8 @@ public:
     // Whether bytes begin as a bare BIFF2–BIFF4 sheet file (a BOF record).
     static bool isBareBiff(const QByteArray& head);
 
-    struct Book; // the records read (xls_reader.cpp)
-
 private:
+    struct Book; // the records read (xls_reader.cpp)
     bool fail(const QString& text);
 
     std::unique_ptr<Book> book_;
