@@ -297,7 +297,20 @@ public:
                 multiByte_ = candidate;
                 return;
             }
+            // Every byte after a line feed, decoded in one call (a decoder is slow to start): a line feed
+            // joins with no mark, so each byte gives its own character. Bytes one by one otherwise.
+            QByteArray all;
+            for (int b = 0; b < 256; ++b)
+                all.append(char(b)).append('\n');
+            const QString decoded = decoder.decode(all);
+            bool apart = decoded.size() == 512;
+            for (qsizetype i = 1; apart && i < 512; i += 2)
+                apart = decoded[i] == u'\n';
             for (int b = 0; b < 256; ++b) {
+                if (apart) {
+                    table_[size_t(b)] = decoded[2 * b].unicode();
+                    continue;
+                }
                 const char byte = char(b);
                 const QString one = decoder.decode(QByteArrayView(&byte, 1));
                 table_[size_t(b)] = one.size() == 1 ? one[0].unicode() : char16_t(0xFFFD);
@@ -388,6 +401,7 @@ struct XlsReader::Book {
     int biff = 8;
     bool date1904 = false;
     CodePage codePage;
+    bool codePageSet = false;
     QHash<int, QString> formats;
     int implicitFormats = 0; // BIFF2 to BIFF4 number their formats by order
     QList<quint16> xfFormats;
@@ -529,9 +543,10 @@ bool XlsReader::openData(QByteArray bytes) {
         switch (rec.type) {
         case kFilePass:
             return fail(kWorkbookPasswordText);
-        case kCodePage:
-            if (book.biff < 8)
+        case kCodePage: // the first one counts (a forged book could repeat it at each record)
+            if (book.biff < 8 && !book.codePageSet)
                 book.codePage.set(int(rec.u16(0)));
+            book.codePageSet = true;
             return true;
         case kDateMode:
             book.date1904 = rec.u16(0) == 1;
