@@ -758,7 +758,8 @@ bool XlsReader::openData(QByteArray bytes) {
         }
         if (depth > 0)
             continue;
-        if (sheetAt == 0 && !common(r))
+        // A sheet file, and each sheet of a BIFF4 workbook, carries its own formats and code page.
+        if ((sheetAt == 0 || book.biff < 5) && !common(r))
             return false;
         const int row = int(r.u16(0));
         const int column = int(r.u16(2));
