@@ -3,56 +3,87 @@
 #include "app/progress.h"
 #include "app/xlsx_reader.h"
 
-#include <QHash>
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
 namespace gridora::app {
 
-// Reads the first worksheet of an old binary workbook (".xls", BIFF5 to BIFF8) with FreeXL and gives its
-// rows exactly as XlsxReader gives a worksheet's: numbers in the program's number format, dates as
-// "dd.MM.yyyy" (with " hh:mm:ss" when they carry a time of day), a time alone as "hh:mm:ss", texts with CR
-// LF between lines; booleans "ИСТИНА"/"ЛОЖЬ" and errors by their code. FreeXL keeps no formula results and
-// no boolean or error cells: those are read from the workbook's records (readXlsFormulaCells). FreeXL
-// loads the whole sheet when opening (a BIFF sheet holds at most 65,536 rows of 256 columns).
+// A sheet of an old binary workbook holds at most 65,536 rows of 256 columns.
+inline constexpr int kXlsMaxSheetRows = 65536;
+inline constexpr int kXlsMaxSheetColumns = 256;
+inline constexpr qint64 kXlsFileMax = qint64(256) << 20;    // bytes of the file
+inline constexpr qint64 kXlsCellsMax = qint64(1) << 24;     // cell records of the sheet (65,536 × 256)
+inline constexpr qint64 kXlsTextMax = qint64(256) << 20;    // characters of the sheet's and shared texts
+inline constexpr qint64 kXlsMemoryMax = qint64(1536) << 20; // bytes the reader holds besides the file
+
+// Reads the first worksheet of an old binary workbook (".xls": BIFF2 to BIFF8, in a compound file under
+// the stream "Workbook" or "Book", or a bare BIFF2–BIFF4 sheet file) with no library, and gives its rows
+// exactly as XlsxReader gives a worksheet's, by the same rules (XlsxReader::numberText and its kin):
+// numbers in the program's number format, numbers with a date or time format as dates and times, texts
+// with CR LF between lines, booleans "ИСТИНА"/"ЛОЖЬ", errors by their code, formulas by the value the
+// writing program cached with them. Chart sheets, macro sheets and modules before the first worksheet are
+// passed over. A password-protected book is named as such.
+//
+// open() reads the whole sheet (a BIFF sheet is small: at most 65,536 × 256 cells) into a compact list of
+// cells, numbers kept as numbers, and readRows() hands out the rows in order. The bounds above hold for
+// any file: a book past them is refused with a Russian text, never read into unbounded memory. The
+// DIMENSIONS record is not trusted: the extent comes from the cells.
 class XlsReader {
 public:
     using Row = XlsxReader::Row;
     using RowHandler = XlsxReader::RowHandler;
     using ReadResult = XlsxReader::ReadResult;
 
+    struct Limits {
+        qint64 file = kXlsFileMax;
+        qint64 cells = kXlsCellsMax;
+        qint64 text = kXlsTextMax;
+        qint64 memory = kXlsMemoryMax;
+    };
+
     XlsReader();
     ~XlsReader();
     XlsReader(const XlsReader&) = delete;
     XlsReader& operator=(const XlsReader&) = delete;
 
-    // Opens the workbook and selects its first worksheet. False with errorText() when it cannot be read.
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    // Reads the workbook and its first worksheet. False with errorText() (Russian) when it cannot.
     bool open(const QString& path);
+    bool openData(QByteArray bytes);
     QString errorText() const { return error_; }
+    // The BIFF version of the book read: 2, 3, 4, 5 or 8 (0 before a book was read).
+    int biffVersion() const { return biff_; }
+    QString sheetName() const { return sheetName_; }
+    // The bytes the reader holds for the sheet (cells and texts).
+    qint64 memoryUsed() const;
 
-    // Streams the rows that hold a value, in order; a stopped sink or a handler returning false stops.
+    // Hands out the rows that hold a value, in order; a stopped sink or a handler returning false stops.
     ReadResult readRows(const RowHandler& handler, ProgressSink& progress);
-    // The sheet's used range as the workbook records it (rows and columns, from A1).
+    // The sheet's used range from A1: the last row and column of any cell (empty formatted ones included).
     int lastRow() const { return lastRow_; }
     int lastColumn() const { return lastColumn_; }
 
-    // "2024-02-29" -> "29.02.2024", "2024-02-29 10:00:00" -> "29.02.2024 10:00:00" (the time dropped when it
-    // is midnight); other texts stay as they are.
-    static QString dateText(const char* isoText);
+    // Whether bytes begin as a bare BIFF2–BIFF4 sheet file (a BOF record).
+    static bool isBareBiff(const QByteArray& head);
 
 private:
-    QString timeText(const char* clockText) const;
+    struct Book; // the records read (xls_reader.cpp)
+    bool fail(const QString& text);
 
-    const void* handle_ = nullptr;
-    bool date1904_ = false;
-    QHash<quint64, QString> formulaCells_;
+    std::unique_ptr<Book> book_;
+    Limits limits_;
     QString error_;
+    QString sheetName_;
+    int biff_ = 0;
     int lastRow_ = 0;
     int lastColumn_ = 0;
 };
 
-// The reader of a workbook chosen by its file name: ".xls" through XlsReader, anything else as XLSX (and an
-// old binary workbook that carries an ".xlsx" name through XlsReader after all).
+// The reader of a workbook chosen by its content: an XLSX package (a zip) through XlsxReader, an old
+// binary workbook (a compound file or a bare BIFF sheet) through XlsReader, whatever the file's name.
+// A text file named ".xls" is named as what it is.
 class WorkbookReader {
 public:
     using Row = XlsxReader::Row;
@@ -61,6 +92,9 @@ public:
 
     bool open(const QString& path);
     QString errorText() const;
+    // Whether the file is (or, by its ".xls" name and no other content, was taken for) an old binary
+    // workbook: its messages say "XLS".
+    bool isXls() const { return xlsFile_; }
     ReadResult readRows(const RowHandler& handler, ProgressSink& progress);
     int lastRow() const;
     int lastColumn() const;
@@ -68,9 +102,15 @@ public:
 private:
     std::unique_ptr<XlsxReader> xlsx_;
     std::unique_ptr<XlsReader> xls_;
+    QString error_;
+    bool xlsFile_ = false;
 };
 
 // Whether a file name ends in ".xls" (any letter case).
 bool isXlsFileName(const QString& path);
+
+// "Ошибка открытия XLS файла <path> (<why>)!": the message of an old binary workbook that cannot be read,
+// the same in the import and the converter.
+QString xlsOpenErrorMessage(const QString& path, const QString& why);
 
 } // namespace gridora::app

@@ -35,12 +35,17 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     GuardedProgress sink(progress, guard);
     sink.start();
     sink.setPercent(0);
+    WorkbookReader reader; // an XLSX package or an old binary workbook by its content
+    // An old binary workbook's message says "XLS" and names the file, as the converter's does.
+    auto openErrorMessage = [&](const QString& why) {
+        return reader.isXls() ? xlsOpenErrorMessage(xlsxFile, why)
+                              : kXlsxOpenErrorPrefix + why + QStringLiteral(")!");
+    };
     auto refuse = [&](const QString& why) {
         sink.finish();
-        notifier.show(kXlsxOpenErrorPrefix + why + QStringLiteral(")!"), MessageKind::Error);
+        notifier.show(openErrorMessage(why), MessageKind::Error);
         return XlsxImportResult::Failed;
     };
-    WorkbookReader reader; // ".xls" or ".xlsx" by the name
     try {
         if (!reader.open(xlsxFile))
             return refuse(reader.errorText());
@@ -94,7 +99,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
 
     if (result == XlsxReader::ReadResult::Failed) {
         workspace.markPartlyLoaded(slot, QFileInfo(xlsxFile).fileName());
-        notifier.show(kXlsxOpenErrorPrefix + reader.errorText() + QStringLiteral(")!"), MessageKind::Error);
+        notifier.show(openErrorMessage(reader.errorText()), MessageKind::Error);
         return XlsxImportResult::Failed;
     }
     workspace.markModified(slot);

@@ -38,29 +38,8 @@ QString decodeEscapes(QString text) {
     return out;
 }
 
-// Cell texts keep CR LF between lines; the package stores LF (and sometimes CR LF or a lone CR).
-QString withCrLf(QString text) {
-    if (!text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r') {
-            out.append(QLatin1String("\r\n"));
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out.append(QLatin1String("\r\n"));
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 QString storedText(QString raw) {
-    return withCrLf(decodeEscapes(std::move(raw)));
+    return XlsxReader::withCrLf(decodeEscapes(std::move(raw)));
 }
 
 // A part's name inside the package from a relation's target, relative to the folder of the part that
@@ -406,8 +385,7 @@ QString notAWorkbookText(QIODevice& device, int zipCode, bool& legacyXls) {
     legacyXls = false;
     switch (oleKind(device)) {
     case OleKind::Encrypted:
-        return QStringLiteral("книга защищена паролем (зашифрована): снимите пароль в программе для таблиц, "
-                              "сохраните книгу и повторите");
+        return kWorkbookPasswordText;
     case OleKind::LegacyXls:
         legacyXls = true;
         return QStringLiteral("это книга старого формата XLS, а не XLSX: сохраните её в формате XLSX и "
@@ -688,9 +666,7 @@ QString XlsxReader::cellValueText(QStringView type, int style, const QString& va
     if (type == QLatin1String("s"))
         return {};
     if (type == QLatin1String("b"))
-        return value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true")
-                   ? QStringLiteral("ИСТИНА")
-                   : QStringLiteral("ЛОЖЬ");
+        return booleanText(value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true"));
     if (type == QLatin1String("str") || type == QLatin1String("inlineStr") || type == QLatin1String("e"))
         return storedText(value);
     if (type == QLatin1String("d")) {
@@ -708,9 +684,33 @@ QString XlsxReader::cellValueText(QStringView type, int style, const QString& va
     const double number = value.trimmed().toDouble(&ok);
     if (!ok)
         return value;
-    if (style >= 0 && style < dateStyles_.size() && dateStyles_[style] && number >= 0 && number < 2958466)
-        return dateText(number, date1904_);
-    return text::writeNumber(number);
+    return numberText(number, style >= 0 && style < dateStyles_.size() && dateStyles_[style], date1904_);
+}
+
+QString XlsxReader::numberText(double value, bool dateFormat, bool date1904) {
+    if (dateFormat && value >= 0 && value < 2958466)
+        return dateText(value, date1904);
+    return text::writeNumber(value);
+}
+
+QString XlsxReader::withCrLf(QString text) {
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            out.append(QLatin1String("\r\n"));
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out.append(QLatin1String("\r\n"));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
 }
 
 XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressSink& progress) {

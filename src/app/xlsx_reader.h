@@ -45,6 +45,11 @@ inline constexpr qint64 kXlsxOtherPartMax = qint64(64) << 20;      // workbook, 
 inline constexpr qint64 kXlsxInflatedMax = qint64(1536) << 20;     // all parts read together
 inline constexpr qsizetype kXlsxReadTextMax = qsizetype(16) << 20; // characters of one cell's text
 
+// What a password-protected (encrypted) workbook is said to be, whatever its format.
+inline const QString kWorkbookPasswordText =
+    QStringLiteral("книга защищена паролем (зашифрована): снимите пароль в программе для таблиц, "
+                   "сохраните книгу и повторите");
+
 // The Russian text of a libzip error code ("Not a zip archive" and the like).
 QString zipErrorText(int zipErrorCode);
 
@@ -107,6 +112,14 @@ public:
     // Whether a number format shows a date or a time: a built-in format id, or a custom format's code
     // (used when the code is not empty).
     static bool numberFormatIsDate(int builtInId, QStringView customCode);
+    // The text of a number cell: a date or time (dateText) when its format is one and the number is a day
+    // of years 1900 to 9999, else the number in the program's number format. The one rule of both readers.
+    static QString numberText(double value, bool dateFormat, bool date1904);
+    static QString booleanText(bool value) {
+        return value ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
+    }
+    // A cell's text with CR LF between lines (a workbook stores LF, sometimes CR LF or a lone CR).
+    static QString withCrLf(QString text);
 
 private:
     struct Package;

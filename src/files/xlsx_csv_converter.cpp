@@ -18,10 +18,11 @@ namespace {
 
 constexpr qsizetype kFlushBytes = 1 << 20;
 
-QString openFailedMessage(const QString& path, const QString& why) {
-    return (app::isXlsFileName(path) ? QStringLiteral("Ошибка открытия XLS файла ")
-                                     : QStringLiteral("Ошибка открытия XLSX файла ")) +
-           path + QStringLiteral(" (") + why + QStringLiteral(")!");
+// An old binary workbook by its name or its content says "XLS", the rest "XLSX".
+QString openFailedMessage(const QString& path, const QString& why, bool xls) {
+    return xls ? app::xlsOpenErrorMessage(path, why)
+               : QStringLiteral("Ошибка открытия XLSX файла ") + path + QStringLiteral(" (") + why +
+                     QStringLiteral(")!");
 }
 
 QString saveFailedMessage(const QString& path, const QString& why) {
@@ -153,9 +154,10 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
         return XlsxCsvOutcome::Skipped;
     rows.setPercent(0);
     try {
-        app::WorkbookReader reader; // ".xls" or ".xlsx" by the name
+        app::WorkbookReader reader; // an XLSX package or an old binary workbook by its content
         if (!reader.open(path)) {
-            notifier.show(openFailedMessage(path, reader.errorText()), app::MessageKind::Error);
+            notifier.show(openFailedMessage(path, reader.errorText(), reader.isXls()),
+                          app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
         const QString target = GETUnocuppiedCSVFNFromXLSXFN(path);
@@ -174,7 +176,8 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
             rows);
         if (result == app::WorkbookReader::ReadResult::Failed) {
             file.cancel();
-            notifier.show(openFailedMessage(path, reader.errorText()), app::MessageKind::Error);
+            notifier.show(openFailedMessage(path, reader.errorText(), reader.isXls()),
+                          app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
         if (result == app::WorkbookReader::ReadResult::Stopped && !writeFailed) {
@@ -191,15 +194,17 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
         return XlsxCsvOutcome::Written;
     } catch (const std::bad_alloc&) {
         qCWarning(filesLog) << "converting" << path << "failed: out of memory";
-        notifier.show(
-            openFailedMessage(path, QStringLiteral("недостаточно памяти, чтобы прочитать книгу: она "
-                                                   "слишком велика или повреждена")),
-            app::MessageKind::Error);
+        notifier.show(openFailedMessage(path,
+                                        QStringLiteral("недостаточно памяти, чтобы прочитать книгу: она "
+                                                       "слишком велика или повреждена"),
+                                        app::isXlsFileName(path)),
+                      app::MessageKind::Error);
         return XlsxCsvOutcome::Failed;
     } catch (const std::exception& e) {
         qCWarning(filesLog) << "converting" << path << "failed:" << e.what();
         notifier.show(
-            openFailedMessage(path, QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what())),
+            openFailedMessage(path, QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()),
+                              app::isXlsFileName(path)),
             app::MessageKind::Error);
         return XlsxCsvOutcome::Failed;
     }
