@@ -246,6 +246,10 @@ private:
     // How far the run got, into the outcome; a run that ended early shows it on the gauge too.
     void takeReach() {
         RuleSetReach& reach = outcome_.reach;
+        if (reachLost_) {
+            reach = RuleSetReach();
+            return;
+        }
         reach.cellsTotal = total_;
         reach.cellsDone = cellsDone();
         reach.linesDone = linesDone_;
@@ -527,11 +531,8 @@ private:
         lastPercent_ = gaugePercent(cellsDone(), total_);
         progress_.setPercent(lastPercent_);
         if (guard_.interrupted() || progress_.stopped()) {
-            if (guard_.tableChangedElsewhere()) {
-                changes_.clear();
-                columnChanges_.clear();
-                dropRows();
-            }
+            if (guard_.tableChangedElsewhere())
+                dropChanges();
             outcome_.stopped = true;
             return false;
         }
@@ -667,11 +668,17 @@ private:
 
     void stopInsideCell() {
         outcome_.stopped = true;
-        if (guard_.tableChangedElsewhere()) {
-            changes_.clear();
-            columnChanges_.clear();
-            dropRows();
-        }
+        if (guard_.tableChangedElsewhere())
+            dropChanges();
+    }
+
+    // The table changed under the run: what was built from its old texts and not written yet is dropped,
+    // so the cells kept are no longer those before the place the run reached, and it tells no reach.
+    void dropChanges() {
+        changes_.clear();
+        columnChanges_.clear();
+        dropRows();
+        reachLost_ = true;
     }
 
     // The rules over one cell; a stop inside it leaves the cell as it was.
@@ -832,6 +839,7 @@ private:
     int linesDone_ = 0;
     int lineFirst_ = 0;
     int at_ = 0;
+    bool reachLost_ = false; // the table changed under the run
     // Held while the run lasts: it fills the table with new rows (on the workers, together).
     std::optional<app::WideHeapGrowth> heapGrowth_;
     std::unique_ptr<AheadRounds> ahead_;                 // the workers, started by the first visit on threads

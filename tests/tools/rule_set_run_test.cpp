@@ -378,6 +378,9 @@ TEST_F(RuleSetRun, ATableChangedUnderTheRunStopsItWithoutWritingWhatCameFromTheO
     EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("a"));
     EXPECT_EQ(grid().cellAtColRow(1, 150), QStringLiteral("elsewhere"));
     EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("a"));
+    // The cells before the place it reached were not kept, so the status tells no reach.
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
+              QStringLiteral(" Затронуто ячеек: 0; выполнение остановлено"));
 }
 
 TEST_F(RuleSetRun, ACloseThatAsksToStopEndsTheRunKeepingTheWrittenBatches) {
