@@ -37,10 +37,19 @@ struct RuleRunControl {
     // Asked between rule lines once a good amount of text was worked on since the last question; true
     // stops the run, which then gives back the text it was given. Never asked when empty.
     std::function<bool()> stopRequested;
+    // The longest the text may be after any rule line, in units; negative: no bound. A line whose result
+    // passes it ends the run, which then gives back the text it was given and sets overLength. A caller
+    // that holds many results at once bounds their memory this way, before the rest of the lines grow
+    // the text further.
+    qsizetype lengthLimit = -1;
+    // The longest the text was in the last run: the text given, or after any rule line, in units.
+    qsizetype peakLength = 0;
     // Set when a rule line's result passed the limit and was abandoned.
     bool limitHit = false;
     // Set when the run stopped on stopRequested.
     bool stopped = false;
+    // Set when the run ended on lengthLimit.
+    bool overLength = false;
 };
 
 } // namespace gridora::rules

@@ -160,6 +160,13 @@ public:
                 signature_.take(state_.text);
         }
         state_.OriginalStr2 = state_.text;
+        if (control_) {
+            control_->peakLength = state_.text.size();
+            if (control_->lengthLimit >= 0 && state_.text.size() > control_->lengthLimit) {
+                control_->overLength = true;
+                return input;
+            }
+        }
         const int count = int(data_.lines.size());
         // The text before the current line, for an error inside it; taken again only when the text
         // changed, since most lines leave it alone.
@@ -218,6 +225,13 @@ public:
             if (state_.text.size() > ruleResultCap(before.size())) {
                 state_.text = before;
                 noteLimitHit();
+            }
+            if (control_ && state_.text.size() > control_->peakLength) {
+                control_->peakLength = state_.text.size();
+                if (control_->lengthLimit >= 0 && state_.text.size() > control_->lengthLimit) {
+                    control_->overLength = true;
+                    return input;
+                }
             }
             if (log)
                 log->last()[2] = state_.text;

@@ -47,6 +47,14 @@ constexpr int kRoundLinesPerThread = 128;
 constexpr int kRoundSlots = 3;
 // How long the run waits for its workers before giving the progress window its turn.
 constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
+// Growth a worker gathers before it claims it from the shared budget.
+constexpr qint64 kClaimPiece = qint64(1) << 16;
+
+// Items of a round: `perThread` for every thread, but never more rows in flight (kRoundSlots rounds) than
+// the run allows, whatever the number of threads.
+int roundSize(int threads, int perThread) {
+    return std::max(1, std::min(threads * perThread, kRuleRunRowsInFlight / kRoundSlots));
+}
 
 int runThreads(int requested) {
     return requested > 0 ? requested : app::ThreadTeam::coreCount();
@@ -55,23 +63,36 @@ int runThreads(int requested) {
 // What the rules made of one cell on a worker.
 struct CellResult {
     app::GridRow row; // the cell's row with the new text, when changed (a column visit)
-    QString text;     // the new text, when changed (a row visit)
     bool changed = false;
     bool limitHit = false;
     bool stopped = false; // the run was stopped inside (or before) this cell: it keeps its text
-    qsizetype growth = 0; // characters the change adds to the cell (taken from the run's budget)
+    // Not computed: what the workers computed ahead had spent the budget, or this cell's text passed what
+    // was left of it. The writing thread computes it in row order.
+    bool deferred = false;
+    qsizetype growth = 0;     // characters the change adds to the cell (taken from the run's budget)
+    qsizetype peakGrowth = 0; // characters the text had above the old one at its longest
     std::exception_ptr error;
 };
 
 // What the rules made of the cells of one row line on a worker: one result per column of the line, and
-// the row with all of its changes, used when the visit goes through the whole line.
+// the row with the changes of the cells computed, in rising column order (all of them when `whole`).
 struct RowResult {
     std::vector<CellResult> cells;
     app::GridRow row;
+    bool whole = true; // every cell of the line was computed
     int changed = 0;
     int firstChanged = 0;
     int lastChanged = 0;
 };
+
+// What a worker carries from cell to cell of its part of a round.
+struct Worker {
+    rules::RuleRunControl control;
+    qint64 pending = 0; // growth computed and not yet claimed from the budget
+};
+
+// Whether the cell passed to a run on this thread ends the run, and whether it changed.
+enum class CellStep { Same, Changed, End };
 
 // A row rebuilt with `changes` (column, new text; in rising column order): only the new texts are
 // encoded, the other cells are copied as they stand.
@@ -124,7 +145,7 @@ private:
     std::future<void> running_;
 };
 
-int gaugePercent(int index, int total) {
+int gaugePercent(qint64 index, qint64 total) {
     return total > 0 ? int(std::lround(double(index) * 100.0 / double(total))) : 0;
 }
 
@@ -147,31 +168,99 @@ public:
         heapGrowth_.emplace();
         const int lines = plan.lineCount();
         const bool checkInside = !plan.wholeTable();
+        countCells(plan);
         try {
             if (threads_ > 1 && lines >= kParallelRowLines) {
                 std::vector<VisitLine> rowLines;
                 if (distinctRowLines(plan, rowLines)) {
                     visitRowsOnThreads(plan, rowLines, checkInside);
+                    takeReach();
                     return;
                 }
             }
             for (int i = 0; i < lines; ++i) {
                 const VisitLine line = plan.line(grid_, i);
-                if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
+                beginLine(i, line);
+                if (plan.wholeTable() && !checkpoint(line.fixed))
                     break;
                 const bool goOn = line.downColumn ? visitColumn(line) : visitRow(line, checkInside);
                 // A row is visited once per line, so what a line wrote is in the table before the next.
                 flushRows();
                 if (!goOn)
                     break;
+                endLine(i, line);
             }
         } catch (...) {
+            takeReach();
             flushRows(); // what was done stays done
             throw;
         }
+        takeReach();
     }
 
 private:
+    static int extent(const VisitLine& line) { return std::max(0, line.last - line.first + 1); }
+
+    // The cells the run visits, line by line as the plan's bounds stand now. A listed line's bounds are
+    // taken again when it begins (an earlier line may have emptied the last row, or the same row was
+    // listed twice), and the total follows them; the rows of the whole table are each visited once and
+    // their bounds are the ones read here.
+    void countCells(const RuleSetVisitPlan& plan) {
+        const int lines = plan.lineCount();
+        RuleSetReach& reach = outcome_.reach;
+        reach.wholeTable = plan.wholeTable();
+        if (!reach.wholeTable)
+            estimates_.resize(size_t(lines));
+        for (int i = 0; i < lines; ++i) {
+            const VisitLine line = plan.line(grid_, i);
+            total_ += extent(line);
+            if (reach.wholeTable) {
+                if (i == 0 || i == lines - 1)
+                    reach.lines.append(line.fixed);
+            } else {
+                estimates_[size_t(i)] = extent(line);
+                reach.lines.append(line.fixed);
+            }
+        }
+    }
+
+    void beginLine(int index, const VisitLine& line) {
+        lineFirst_ = line.first;
+        at_ = line.first;
+        if (!estimates_.empty()) {
+            total_ += extent(line) - estimates_[size_t(index)];
+            estimates_[size_t(index)] = extent(line);
+        }
+    }
+
+    void endLine(int index, const VisitLine& line) {
+        lineBase_ += extent(line);
+        linesDone_ = index + 1;
+        lineFirst_ = 0;
+        at_ = 0;
+    }
+
+    // Cells visited before the one at `at_`: those of the lines gone through and of this one up to it.
+    qint64 cellsDone() const { return lineBase_ + std::max(0, at_ - lineFirst_); }
+
+    // How far the run got, into the outcome; a run that ended early shows it on the gauge too.
+    void takeReach() {
+        RuleSetReach& reach = outcome_.reach;
+        if (reachLost_) {
+            reach = RuleSetReach();
+            return;
+        }
+        reach.cellsTotal = total_;
+        reach.cellsDone = cellsDone();
+        reach.linesDone = linesDone_;
+        reach.partFirst = lineFirst_;
+        reach.partLast = at_ - 1;
+        if ((outcome_.stopped || outcome_.overBudget) && gaugePercent(cellsDone(), total_) != lastPercent_) {
+            lastPercent_ = gaugePercent(cellsDone(), total_);
+            progress_.setPercent(lastPercent_);
+        }
+    }
+
     // The lines of a plan that runs along rows, each row at most once, so that no line reads what an
     // earlier one wrote and every line's bounds can be taken before the earlier lines are written.
     bool distinctRowLines(const RuleSetVisitPlan& plan, std::vector<VisitLine>& out) const {
@@ -200,7 +289,7 @@ private:
         };
         Round rounds[kRoundSlots];
         runRounds(
-            int(lines.size()), threads_ * kRoundLinesPerThread,
+            int(lines.size()), roundSize(threads_, kRoundLinesPerThread),
             [&](int slot, int first, int count) {
                 Round& round = rounds[slot];
                 round.rows.resize(size_t(count));
@@ -208,27 +297,28 @@ private:
                 for (int k = 0; k < count; ++k)
                     round.rows[size_t(k)] = grid_.row(lines[size_t(first + k)].fixed);
             },
-            [&](int slot, int first, int k, rules::RuleRunControl& control) {
+            [&](int slot, int first, int k, Worker& worker) {
                 Round& round = rounds[slot];
-                computeRow(lines[size_t(first + k)], round.rows[size_t(k)], round.results[size_t(k)],
-                           control);
+                computeRow(lines[size_t(first + k)], round.rows[size_t(k)], round.results[size_t(k)], worker);
             },
             [&](int slot, int first, int count) {
                 for (int k = 0; k < count; ++k) {
                     const VisitLine& line = lines[size_t(first + k)];
-                    if (plan.wholeTable() && !checkpoint(line.fixed, plan.lastRow()))
+                    beginLine(first + k, line);
+                    if (plan.wholeTable() && !checkpoint(line.fixed))
                         return false;
                     const bool goOn = replayRow(line, rounds[slot].results[size_t(k)], checkInside);
                     flushRows();
                     if (!goOn)
                         return false;
+                    endLine(first + k, line);
                 }
                 return true;
             });
     }
 
     // Runs `total` items in rounds of `roundSize`: prepare(slot, first, count) on this thread takes what
-    // the workers may read of the table, compute(slot, first, k, control) runs on the workers, and
+    // the workers may read of the table, compute(slot, first, k, worker) runs on the workers, and
     // replay(slot, first, count) writes on this thread; it returns false to end the run. While a round
     // is replayed, the workers compute the next one and this thread has already prepared the one after,
     // each in a slot of its own (kRoundSlots), so the workers only read what prepare() took and never
@@ -242,11 +332,12 @@ private:
             const int count = countFrom(first);
             const int chunks = (count - 1) / kWorkerChunk + 1;
             ahead.start(chunks, [this, &compute, slot, first, count](int chunk) {
-                rules::RuleRunControl control;
-                control.stopRequested = [this] { return abort_.load(std::memory_order_relaxed); };
+                Worker worker;
+                worker.control.stopRequested = [this] { return abort_.load(std::memory_order_relaxed); };
                 const int to = std::min(count, (chunk + 1) * kWorkerChunk);
                 for (int k = chunk * kWorkerChunk; k < to; ++k)
-                    compute(slot, first, k, control);
+                    compute(slot, first, k, worker);
+                budget_.claim(worker.pending);
             });
         };
         try {
@@ -291,40 +382,25 @@ private:
         return *ahead_;
     }
 
-    void computeRow(const VisitLine& line, const app::GridRow& old, RowResult& out,
-                    rules::RuleRunControl& control) const {
+    // The cells of a row line on a worker. A line that ends early (a stop, an error, the budget) keeps
+    // the changes of the cells before that place in its row, for the writing to take from.
+    void computeRow(const VisitLine& line, const app::GridRow& old, RowResult& out, Worker& worker) {
         const int width = std::max(0, line.last - line.first + 1);
         out.cells.assign(size_t(width), CellResult());
         out.row = app::GridRow();
+        out.whole = true;
         out.changed = 0;
-        std::vector<std::pair<int, QString>> changes;
+        thread_local std::vector<std::pair<int, QString>> changes;
+        changes.clear();
         for (int k = 0; k < width; ++k) {
             CellResult& cell = out.cells[size_t(k)];
-            if (abort_.load(std::memory_order_relaxed)) {
-                cell.stopped = true;
-                return;
+            std::optional<QString> result = computeText(old, line.first + k, cell, worker);
+            if (cell.stopped || cell.error || cell.deferred) {
+                out.whole = false;
+                break;
             }
-            if (leavesAlone(old, line.first + k))
-                continue;
-            try {
-                const QString text = old.text(line.first + k - 1);
-                QString result = rules_.run(text, ignorecase_, nullptr, &control);
-                cell.limitHit = control.limitHit;
-                cell.stopped = control.stopped;
-                control.limitHit = false;
-                control.stopped = false;
-                if (cell.stopped)
-                    return;
-                if (result != text) {
-                    cell.changed = true;
-                    cell.growth = result.size() - text.size();
-                    cell.text = result;
-                    changes.push_back({line.first + k, std::move(result)});
-                }
-            } catch (...) {
-                cell.error = std::current_exception();
-                return;
-            }
+            if (result)
+                changes.push_back({line.first + k, std::move(*result)});
         }
         if (changes.empty())
             return;
@@ -332,6 +408,53 @@ private:
         out.changed = int(changes.size());
         out.firstChanged = changes.front().first;
         out.lastChanged = changes.back().first;
+        changes.clear();
+    }
+
+    // The rules over the cell in column `col` of `row` on a worker, within what the budget has left of
+    // what the workers computed: fills `out` and gives the new text when the cell changed.
+    std::optional<QString> computeText(const app::GridRow& row, int col, CellResult& out, Worker& worker) {
+        if (abort_.load(std::memory_order_relaxed)) {
+            out.stopped = true;
+            return std::nullopt;
+        }
+        if (leavesAlone(row, col))
+            return std::nullopt;
+        if (!budget_.mayCompute(worker.pending)) {
+            out.deferred = true;
+            return std::nullopt;
+        }
+        try {
+            const QString text = row.text(col - 1);
+            rules::RuleRunControl& control = worker.control;
+            control.lengthLimit = text.size() + budget_.computeRoom(worker.pending);
+            QString result = rules_.run(text, ignorecase_, nullptr, &control);
+            out.stopped = control.stopped;
+            out.deferred = control.overLength;
+            // A cell left to the writing thread is counted when that thread runs it.
+            out.limitHit = control.limitHit && !out.deferred;
+            control.limitHit = false;
+            control.stopped = false;
+            control.overLength = false;
+            if (out.stopped || out.deferred)
+                return std::nullopt;
+            out.peakGrowth = control.peakLength - text.size();
+            if (result == text)
+                return std::nullopt;
+            out.changed = true;
+            out.growth = result.size() - text.size();
+            if (out.growth > 0) {
+                worker.pending += out.growth;
+                if (worker.pending >= kClaimPiece) {
+                    budget_.claim(worker.pending);
+                    worker.pending = 0;
+                }
+            }
+            return result;
+        } catch (...) {
+            out.error = std::current_exception();
+            return std::nullopt;
+        }
     }
 
     // A worker's cell as the writing reaches it: its error is thrown, a limit hit counted, and a stop
@@ -349,27 +472,44 @@ private:
     }
 
     // visitRow() over the cells a worker computed. A line gone through to its end takes the row the
-    // worker built; a line that stops early is built from the changes before the stop.
+    // worker built; a line that stops early, or that the worker left to this thread part way, is built
+    // from the changes before that place (their texts read from the worker's row) and those made here.
     bool replayRow(const VisitLine& line, RowResult& result, bool checkInside) {
         bool goOn = true;
+        bool here = false; // the cells from here on are run on this thread
+        // The row as the worker read it: no line before this one wrote it, and this one writes it after.
+        const app::GridRow& old = grid_.row(line.fixed);
         for (int col = line.first; col <= line.last; ++col) {
-            if (checkInside && !checkpoint(col, line.last)) {
+            at_ = col;
+            if (checkInside && !checkpoint(col)) {
                 goOn = false;
                 break;
             }
             CellResult& cell = result.cells[size_t(col - line.first)];
+            if (here || cell.deferred) {
+                here = true;
+                QString text;
+                const CellStep step = cellHere(old, col, text);
+                if (step == CellStep::End) {
+                    goOn = false;
+                    break;
+                }
+                if (step == CellStep::Changed)
+                    changes_.push_back({col, std::move(text)});
+                continue;
+            }
             if (!reachCell(cell)) {
                 goOn = false;
                 break;
             }
-            if (cell.changed && !withinBudget(cell.growth)) {
+            if (!withinBudget(cell.peakGrowth, cell.changed ? cell.growth : 0)) {
                 goOn = false;
                 break;
             }
             if (cell.changed)
-                changes_.push_back({col, std::move(cell.text)});
+                changes_.push_back({col, result.row.text(col - 1)});
         }
-        if (goOn && result.changed > 0) {
+        if (goOn && !here && result.whole && result.changed > 0) {
             changes_.clear();
             builtRows_.push_back({line.fixed, std::move(result.row)});
             builtCells_ += result.changed;
@@ -383,17 +523,16 @@ private:
 
     // False when the run is to stop: the user asked, or the table changed under the run, in which case
     // the rows built from the old texts are dropped.
-    bool checkpoint(int index, int total) {
+    // Asked before each step of the loop that drives the stop check, with `at_` on the cell the step visits
+    // (the first of its row, for a row of the whole table): the gauge shows the cells visited before it.
+    bool checkpoint(int index) {
         if (index % kStopCheckEvery != 0)
             return true;
-        lastPercent_ = gaugePercent(index, total);
+        lastPercent_ = gaugePercent(cellsDone(), total_);
         progress_.setPercent(lastPercent_);
         if (guard_.interrupted() || progress_.stopped()) {
-            if (guard_.tableChangedElsewhere()) {
-                changes_.clear();
-                columnChanges_.clear();
-                dropRows();
-            }
+            if (guard_.tableChangedElsewhere())
+                dropChanges();
             outcome_.stopped = true;
             return false;
         }
@@ -410,28 +549,21 @@ private:
         bool goOn = true;
         try {
             for (int row = line.first; row <= line.last; ++row) {
-                if (!checkpoint(row, line.last)) {
+                at_ = row;
+                if (!checkpoint(row)) {
                     goOn = false;
                     break;
                 }
                 prefetchAhead(line, row);
-                const app::GridRow& cells = grid_.row(row);
-                if (leavesAlone(cells, line.fixed))
-                    continue;
-                const QString text = cells.text(line.fixed - 1);
-                QString result = runCell(text);
-                if (control_.stopped) {
+                QString result;
+                const CellStep step = cellHere(grid_.row(row), line.fixed, result);
+                if (step == CellStep::End) {
                     goOn = false;
                     break;
                 }
                 // An unchanged text written back is the same cell, so only changes are written.
-                if (result == text)
-                    continue;
-                if (!withinBudget(result.size() - text.size())) {
-                    goOn = false;
-                    break;
-                }
-                addColumnChange(line.fixed, row, std::move(result));
+                if (step == CellStep::Changed)
+                    addColumnChange(line.fixed, row, std::move(result));
             }
         } catch (...) {
             writeColumn(line.fixed);
@@ -470,7 +602,7 @@ private:
         bool goOn = true;
         try {
             goOn = runRounds(
-                line.last - line.first + 1, threads_ * kRoundRowsPerThread,
+                line.last - line.first + 1, roundSize(threads_, kRoundRowsPerThread),
                 [&](int slot, int first, int count) {
                     Round& round = rounds[slot];
                     round.released.swap(round.rows);
@@ -479,21 +611,34 @@ private:
                     for (int k = 0; k < count; ++k)
                         round.rows[size_t(k)] = grid_.row(line.first + first + k);
                 },
-                [&](int slot, int, int k, rules::RuleRunControl& control) {
+                [&](int slot, int, int k, Worker& worker) {
                     Round& round = rounds[slot];
                     if (size_t(k) < round.released.size())
                         round.released[size_t(k)] = app::GridRow();
-                    computeCell(col, round.rows[size_t(k)], round.results[size_t(k)], control);
+                    computeCell(col, round.rows[size_t(k)], round.results[size_t(k)], worker);
                 },
                 [&](int slot, int first, int count) {
                     for (int k = 0; k < count; ++k) {
                         const int row = line.first + first + k;
-                        if (!checkpoint(row, line.last))
+                        at_ = row;
+                        if (!checkpoint(row))
                             return false;
                         CellResult& cell = rounds[slot].results[size_t(k)];
+                        if (cell.deferred) {
+                            // No earlier row of this column is written yet: the row is the one the
+                            // worker read.
+                            const app::GridRow& old = grid_.row(row);
+                            QString result;
+                            const CellStep step = cellHere(old, col, result);
+                            if (step == CellStep::End)
+                                return false;
+                            if (step == CellStep::Changed)
+                                addBuiltRow(col, row, old.withText(col - 1, result));
+                            continue;
+                        }
                         if (!reachCell(cell))
                             return false;
-                        if (cell.changed && !withinBudget(cell.growth))
+                        if (!withinBudget(cell.peakGrowth, cell.changed ? cell.growth : 0))
                             return false;
                         if (cell.changed)
                             addBuiltRow(col, row, std::move(cell.row));
@@ -508,32 +653,11 @@ private:
         return goOn;
     }
 
-    void computeCell(int col, const app::GridRow& row, CellResult& out,
-                     rules::RuleRunControl& control) const {
+    void computeCell(int col, const app::GridRow& row, CellResult& out, Worker& worker) {
         out = CellResult();
-        if (abort_.load(std::memory_order_relaxed)) {
-            out.stopped = true;
-            return;
-        }
-        if (leavesAlone(row, col))
-            return;
-        try {
-            const QString text = row.text(col - 1);
-            QString result = rules_.run(text, ignorecase_, nullptr, &control);
-            out.limitHit = control.limitHit;
-            out.stopped = control.stopped;
-            control.limitHit = false;
-            control.stopped = false;
-            if (!out.stopped && result != text) {
-                // The row is rebuilt here, off the writing thread: no other cell of it changes in this
-                // visit.
-                out.changed = true;
-                out.growth = result.size() - text.size();
-                out.row = row.withText(col - 1, result);
-            }
-        } catch (...) {
-            out.error = std::current_exception();
-        }
+        // The row is rebuilt here, off the writing thread: no other cell of it changes in this visit.
+        if (std::optional<QString> result = computeText(row, col, out, worker))
+            out.row = row.withText(col - 1, *result);
     }
 
     // Whether the stored bytes of the cell in column `col` show that the rules leave it as it is, so it
@@ -544,11 +668,17 @@ private:
 
     void stopInsideCell() {
         outcome_.stopped = true;
-        if (guard_.tableChangedElsewhere()) {
-            changes_.clear();
-            columnChanges_.clear();
-            dropRows();
-        }
+        if (guard_.tableChangedElsewhere())
+            dropChanges();
+    }
+
+    // The table changed under the run: what was built from its old texts and not written yet is dropped,
+    // so the cells kept are no longer those before the place the run reached, and it tells no reach.
+    void dropChanges() {
+        changes_.clear();
+        columnChanges_.clear();
+        dropRows();
+        reachLost_ = true;
     }
 
     // The rules over one cell; a stop inside it leaves the cell as it was.
@@ -563,13 +693,40 @@ private:
         return result;
     }
 
-    // Takes a changed cell's growth from the run's budget, in row order on the writing thread, so a run on
-    // threads stops where a one-thread run does; false (and the run stops there) when it would pass it.
-    bool withinBudget(qsizetype growth) {
-        if (budget_.take(growth))
+    // Takes a cell's growth (at its longest, and at the end when it changed) from the run's budget, in row
+    // order on the writing thread, so a run on threads stops where a one-thread run does; false (and the
+    // run stops there) when it would pass it.
+    bool withinBudget(qsizetype peakGrowth, qsizetype growth) {
+        if (budget_.take(peakGrowth, growth))
             return true;
         outcome_.overBudget = true;
         return false;
+    }
+
+    // One cell run on this thread in row order, within what the budget has left of what the run kept: the
+    // rules stop at the first line that grows the text past it, and the run stops there. End when the run
+    // is to stop at this cell (the user asked, the cell passed the budget); `result` gets a changed text.
+    CellStep cellHere(const app::GridRow& row, int col, QString& result) {
+        if (leavesAlone(row, col))
+            return CellStep::Same;
+        const QString text = row.text(col - 1);
+        control_.lengthLimit = text.size() + budget_.room();
+        result = runCell(text);
+        if (control_.stopped)
+            return CellStep::End;
+        if (control_.overLength) {
+            control_.overLength = false;
+            outcome_.overBudget = true;
+            return CellStep::End;
+        }
+        const bool changed = result != text;
+        const qsizetype growth = changed ? result.size() - text.size() : 0;
+        if (!withinBudget(control_.peakLength - text.size(), growth))
+            return CellStep::End;
+        if (!changed)
+            return CellStep::Same;
+        budget_.claim(growth);
+        return CellStep::Changed;
     }
 
     void addColumnChange(int col, int row, QString text) {
@@ -602,25 +759,19 @@ private:
         const app::GridRow row = grid_.row(line.fixed);
         bool goOn = true;
         for (int col = line.first; col <= line.last; ++col) {
-            if (checkInside && !checkpoint(col, line.last)) {
+            at_ = col;
+            if (checkInside && !checkpoint(col)) {
                 goOn = false;
                 break;
             }
-            if (leavesAlone(row, col))
-                continue;
-            const QString text = row.text(col - 1);
-            QString result = runCell(text);
-            if (control_.stopped) {
+            QString result;
+            const CellStep step = cellHere(row, col, result);
+            if (step == CellStep::End) {
                 goOn = false;
                 break;
             }
-            if (result == text)
-                continue;
-            if (!withinBudget(result.size() - text.size())) {
-                goOn = false;
-                break;
-            }
-            changes_.push_back({col, std::move(result)});
+            if (step == CellStep::Changed)
+                changes_.push_back({col, std::move(result)});
         }
         buildRow(line.fixed);
         if (builtRows_.size() >= kColumnBatch)
@@ -680,6 +831,15 @@ private:
     RuleRunBudget budget_;
     std::atomic<bool> abort_{false}; // the workers are to stop between rule lines
     int lastPercent_ = 0;
+    // The gauge: the cells the run visits (total_), those of the lines gone through (lineBase_, linesDone_),
+    // and in the line at work its first index and the one being visited (at_).
+    qint64 total_ = 0;
+    std::vector<int> estimates_; // listed lines: the cells counted for each, until it begins
+    qint64 lineBase_ = 0;
+    int linesDone_ = 0;
+    int lineFirst_ = 0;
+    int at_ = 0;
+    bool reachLost_ = false; // the table changed under the run
     // Held while the run lasts: it fills the table with new rows (on the workers, together).
     std::optional<app::WideHeapGrowth> heapGrowth_;
     std::unique_ptr<AheadRounds> ahead_;                 // the workers, started by the first visit on threads
@@ -713,6 +873,7 @@ RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
         if (!list.isEmpty()) {
             workspace.takeSnapshot(slot);
             outcome.visited = true;
+            outcome.reach.axis = set.axis;
             // Rule files are read once for the whole run, not once per cell.
             const rules::PreparedRules rules = rules::PreparedRules::prepare(set.rules, true);
             const RuleSetVisitPlan plan(grid, set.axis, list, std::max(set.startValue, 1));
@@ -738,6 +899,82 @@ QString ruleSetOutcomeText(const RuleSetOutcome& outcome) {
                     .arg(outcome.growthBudget);
     else if (outcome.stopped)
         text += QStringLiteral("; выполнение остановлено");
+    else
+        return text;
+    if (outcome.reach.cellsTotal > 0)
+        text += QStringLiteral("; ") + ruleSetReachText(outcome.reach);
+    return text;
+}
+
+namespace {
+
+// Numbers in the order given, consecutive rising ones joined into a range ("2–5000"); past a dozen
+// pieces the rest is counted.
+QString numbersText(const QList<int>& numbers) {
+    constexpr int kPiecesShown = 12;
+    QStringList pieces;
+    int rest = 0;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        if (pieces.size() < kPiecesShown)
+            pieces.append(j == i ? QString::number(numbers[i])
+                                 : QStringLiteral("%1–%2").arg(numbers[i]).arg(numbers[j]));
+        else
+            rest += int(j - i + 1);
+        i = j + 1;
+    }
+    QString text = pieces.join(QStringLiteral(", "));
+    if (rest > 0)
+        text += QStringLiteral(" и ещё %1").arg(rest);
+    return text;
+}
+
+QList<int> numbersFrom(int first, int last) {
+    QList<int> numbers;
+    for (int n = first; n <= last; ++n)
+        numbers.append(n);
+    return numbers;
+}
+
+} // namespace
+
+QString ruleSetReachText(const RuleSetReach& reach) {
+    const bool columns = !reach.wholeTable && reach.axis == RuleSetAxis::Columns;
+    // The lines are columns (their cells rows) only for listed columns; otherwise they are rows.
+    const QString one = columns ? QStringLiteral("столбец") : QStringLiteral("строка");
+    const QString many = columns ? QStringLiteral("столбцы") : QStringLiteral("строки");
+    const QString cellOne = columns ? QStringLiteral("строка") : QStringLiteral("столбец");
+    const QString cellMany = columns ? QStringLiteral("строки") : QStringLiteral("столбцы");
+    auto linesText = [&](const QList<int>& numbers) {
+        return (numbers.size() == 1 ? one : many) + u' ' + numbersText(numbers);
+    };
+    QList<int> lines = reach.lines;
+    if (reach.wholeTable)
+        lines = reach.lines.isEmpty() ? QList<int>() : numbersFrom(reach.lines.first(), reach.lines.last());
+    const int done = int(std::min<qsizetype>(reach.linesDone, lines.size()));
+    const bool part = reach.partLast >= reach.partFirst && done < lines.size();
+    QString text = QStringLiteral("пройдено ячеек: %1 из %2 (%3 %)")
+                       .arg(reach.cellsDone)
+                       .arg(reach.cellsTotal)
+                       .arg(gaugePercent(reach.cellsDone, reach.cellsTotal));
+    QStringList passed;
+    if (done > 0)
+        passed.append(linesText(lines.mid(0, done)) + QStringLiteral(" целиком"));
+    if (part)
+        passed.append(
+            QStringLiteral("%1 %2 — %3")
+                .arg(one)
+                .arg(lines[done])
+                .arg(reach.partFirst == reach.partLast
+                         ? cellOne + u' ' + QString::number(reach.partFirst)
+                         : cellMany + QStringLiteral(" %1–%2").arg(reach.partFirst).arg(reach.partLast)));
+    if (!passed.isEmpty())
+        text += QStringLiteral("; пройдены: ") + passed.join(QStringLiteral(", "));
+    const QList<int> untouched = lines.mid(done + (part ? 1 : 0));
+    if (!untouched.isEmpty())
+        text += QStringLiteral("; не тронуты: ") + linesText(untouched);
     return text;
 }
 

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
@@ -377,6 +378,9 @@ TEST_F(RuleSetRun, ATableChangedUnderTheRunStopsItWithoutWritingWhatCameFromTheO
     EXPECT_EQ(grid().cellAtColRow(1, 2), QStringLiteral("a"));
     EXPECT_EQ(grid().cellAtColRow(1, 150), QStringLiteral("elsewhere"));
     EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("a"));
+    // The cells before the place it reached were not kept, so the status tells no reach.
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
+              QStringLiteral(" Затронуто ячеек: 0; выполнение остановлено"));
 }
 
 TEST_F(RuleSetRun, ACloseThatAsksToStopEndsTheRunKeepingTheWrittenBatches) {
@@ -732,4 +736,175 @@ TEST(RuleSetGrowthBudget, AGrowingSetStopsAtTheBudgetWithTheCellsDoneSoFar) {
 TEST(RuleSetGrowthBudget, TheDefaultBudgetIsBoundedByTheLimit) {
     EXPECT_GT(tools::defaultRuleRunGrowthBudget(), 0);
     EXPECT_LE(tools::defaultRuleRunGrowthBudget(), tools::kRuleRunGrowthLimit);
+}
+
+// The budget's two accounts: the kept one takes cells in row order by their growth at its longest; the
+// computed one, shared by the workers, refuses more work once the growth computed reaches the budget and
+// gives a cell no more room than is left.
+TEST(RuleSetGrowthBudget, TheBudgetKeepsCellsByTheirLongestTextAndStopsTheWorkersAtTheLimit) {
+    tools::RuleRunBudget budget(100);
+    EXPECT_EQ(budget.room(), 100);
+    EXPECT_TRUE(budget.take(60, 40)); // grew to 60 above its old text, ended 40 above it
+    EXPECT_EQ(budget.added(), 40);
+    EXPECT_FALSE(budget.take(61, 0)); // at its longest it passed what is left, though it ended as it was
+    EXPECT_TRUE(budget.take(0, -30)); // a cell that shrinks takes nothing and gives nothing back
+    EXPECT_TRUE(budget.take(60, 60));
+    EXPECT_EQ(budget.room(), 0);
+    EXPECT_FALSE(budget.take(1, 1));
+    EXPECT_TRUE(budget.take(0, 0));
+
+    EXPECT_TRUE(budget.mayCompute());
+    EXPECT_EQ(budget.computeRoom(), 100);
+    budget.claim(70);
+    budget.claim(-5); // nothing
+    EXPECT_EQ(budget.computed(), 70);
+    EXPECT_EQ(budget.computeRoom(), 30);
+    EXPECT_EQ(budget.computeRoom(20), 10); // what a worker has not claimed yet counts
+    EXPECT_TRUE(budget.mayCompute(29));
+    EXPECT_FALSE(budget.mayCompute(30));
+    budget.claim(40);
+    EXPECT_FALSE(budget.mayCompute());
+    EXPECT_EQ(budget.computeRoom(), 0);
+}
+
+// The rules stop a cell at the first line whose text passes the length the caller allows, give back the
+// text they were given and tell so; the longest text is reported either way.
+TEST(RuleSetGrowthBudget, TheRulesStopACellWhoseTextPassesTheLengthAllowed) {
+    const rules::PreparedRules grow = rules::PreparedRules::prepare(
+        QStringLiteral("re:|ab\r\nre:|ab\r\nre:|ab")); // 1 -> 5 -> 17 -> 53 characters
+    rules::RuleRunControl control;
+    EXPECT_EQ(grow.run(QStringLiteral("x"), true, nullptr, &control).size(), 53);
+    EXPECT_EQ(control.peakLength, 53);
+    EXPECT_FALSE(control.overLength);
+    control.lengthLimit = 20;
+    EXPECT_EQ(grow.run(QStringLiteral("x"), true, nullptr, &control), QStringLiteral("x"));
+    EXPECT_TRUE(control.overLength);
+    EXPECT_EQ(control.peakLength, 53);
+    control = rules::RuleRunControl();
+    const rules::PreparedRules growAndShrink = rules::PreparedRules::prepare(QStringLiteral("re:|ab\r\nab|"));
+    EXPECT_EQ(growAndShrink.run(QStringLiteral("xy"), true, nullptr, &control), QStringLiteral("xy"));
+    EXPECT_EQ(control.peakLength, 8);
+}
+
+// A cell whose text grows past the budget while its rules run stops the run there, with the budget's
+// message, even when its last lines would bring it back; on threads as on one, and undo restores it all.
+TEST(RuleSetGrowthBudget, ACellPassingTheBudgetOnTheWayStopsTheRun) {
+    constexpr int kRows = 6000;
+    app::Grid table(2, kRows + 2);
+    for (int r = 2; r <= kRows + 1; ++r)
+        table.setCellAtColRow(1, r, QStringLiteral("x"));
+    table.setCellAtColRow(1, 4000, QStringLiteral("grow"));
+    RuleSet set;
+    // "grow" becomes 20 characters and then "grow" again; every "x" becomes "y".
+    set.rules = QStringLiteral("grow|growgrowgrowgrowgrow\r\ngrowgrowgrowgrowgrow|grow\r\nx|y");
+    set.listText = QStringLiteral("1");
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        app::Workspace workspace;
+        const int slot = workspace.createBlankSheet();
+        putTable(workspace, slot, table);
+        StoppingSink sink;
+        const auto outcome = runRuleSet(workspace, slot, set, sink, threads, 5);
+        EXPECT_TRUE(outcome.overBudget);
+        EXPECT_EQ(outcome.changedCells, 4000 - 2); // rows 2..3999 became "y"
+        const app::Grid& grid = workspace.sheet(slot).grid();
+        EXPECT_EQ(grid.cellAtColRow(1, 3999), QStringLiteral("y"));
+        EXPECT_EQ(grid.cellAtColRow(1, 4000), QStringLiteral("grow"));
+        EXPECT_EQ(grid.cellAtColRow(1, 4001), QStringLiteral("x"));
+        EXPECT_TRUE(tools::ruleSetOutcomeText(outcome).contains(
+            QStringLiteral("выполнение остановлено: правила добавили бы в таблицу больше 5 символов")));
+        app::RestoreSGSnapShot(workspace, slot);
+        for (int r = 2; r <= kRows + 1; ++r)
+            ASSERT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, r), table.cellAtColRow(1, r)) << r;
+    }
+}
+
+// The gauge counts the cells visited among all the run visits, in the order it visits them (the listed
+// columns in the order of their texts: 12 before 3): at a stop it shows the share of the cells kept,
+// they are the first ones of that order, and the status says which.
+TEST(RuleSetGauge, AStopKeepsThePrefixOfTheCellsTheGaugeShows) {
+    constexpr int kRows = 5000; // enough for the workers
+    app::Grid table(13, kRows + 2);
+    for (int r = 1; r <= kRows + 1; ++r)
+        table.setRowTexts(r, QStringList(12, QStringLiteral("a")));
+    RuleSet set;
+    set.rules = QStringLiteral("a|b");
+    set.listText = QStringLiteral("3,4,9,12");
+    set.startValue = 2;
+    constexpr qint64 kTotal = 4 * kRows;
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        app::Workspace workspace;
+        const int slot = workspace.createBlankSheet();
+        putTable(workspace, slot, table);
+        // Stops at the first question after the gauge showed 40 %.
+        class GaugeStop final : public app::ProgressSink {
+        public:
+            void setPercent(int p) override { shown = p; }
+            bool stopped() const override { return shown >= 40; }
+            int shown = 0;
+        } sink;
+        const auto outcome = runRuleSet(workspace, slot, set, sink, threads);
+        const int shown = sink.shown;
+        ASSERT_TRUE(outcome.stopped);
+        const app::Grid& grid = workspace.sheet(slot).grid();
+        int kept = 0;
+        for (int col : {3, 4, 9, 12})
+            for (int r = 2; r <= kRows + 1; ++r)
+                kept += grid.cellAtColRow(col, r) == QStringLiteral("b");
+        EXPECT_EQ(kept, outcome.changedCells);
+        EXPECT_EQ(outcome.reach.cellsDone, kept);
+        EXPECT_EQ(outcome.reach.cellsTotal, kTotal);
+        EXPECT_EQ(shown, int(std::lround(kept * 100.0 / kTotal)));
+        // Column 12 whole, then column 3 from row 2 on, and nothing else.
+        const int lastInThree = kept - kRows + 1;
+        for (int r = 2; r <= kRows + 1; ++r) {
+            ASSERT_EQ(grid.cellAtColRow(12, r), QStringLiteral("b")) << r;
+            ASSERT_EQ(grid.cellAtColRow(3, r), r <= lastInThree ? QStringLiteral("b") : QStringLiteral("a"))
+                << r;
+            ASSERT_EQ(grid.cellAtColRow(4, r), QStringLiteral("a")) << r;
+            ASSERT_EQ(grid.cellAtColRow(9, r), QStringLiteral("a")) << r;
+        }
+        EXPECT_EQ(
+            tools::ruleSetOutcomeText(outcome),
+            QStringLiteral(" Затронуто ячеек: %1; выполнение остановлено; пройдено ячеек: %1 из %2 (%3 %); "
+                           "пройдены: столбец 12 целиком, столбец 3 — строки 2–%4; не тронуты: столбцы 4, 9")
+                .arg(kept)
+                .arg(kTotal)
+                .arg(shown)
+                .arg(lastInThree));
+    }
+}
+
+// How far a run got, told for each kind of visit.
+TEST(RuleSetGauge, TheReachIsToldInTheTermsOfTheVisit) {
+    struct Case {
+        const char* name;
+        tools::RuleSetReach reach;
+        const char* text;
+    };
+    auto reach = [](RuleSetAxis axis, bool whole, QList<int> lines, int done, int first, int last) {
+        tools::RuleSetReach r;
+        r.axis = axis;
+        r.wholeTable = whole;
+        r.lines = std::move(lines);
+        r.linesDone = done;
+        r.partFirst = first;
+        r.partLast = last;
+        r.cellsDone = 10;
+        r.cellsTotal = 40;
+        return r;
+    };
+    const Case cases[] = {
+        {"nothing done", reach(RuleSetAxis::Columns, false, {12, 3}, 0, 2, 1),
+         "пройдено ячеек: 10 из 40 (25 %); не тронуты: столбцы 12, 3"},
+        {"listed rows, one cell of a row", reach(RuleSetAxis::Rows, false, {5, 6, 7, 8, 20}, 1, 4, 4),
+         "пройдено ячеек: 10 из 40 (25 %); пройдены: строка 5 целиком, строка 6 — столбец 4; не тронуты: "
+         "строки 7–8, 20"},
+        {"whole table", reach(RuleSetAxis::Columns, true, {1, 300}, 99, 2, 5),
+         "пройдено ячеек: 10 из 40 (25 %); пройдены: строки 1–99 целиком, строка 100 — столбцы 2–5; не "
+         "тронуты: строки 101–300"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tools::ruleSetReachText(c.reach), QString::fromUtf8(c.text)) << c.name;
 }

@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <Qsci/qsciscintilla.h>
+#include <cmath>
 #include <new>
 
 using namespace gridora;
@@ -128,7 +129,9 @@ TEST(SearchReplaceWindow, ARunThatFailsInsideAnOperatorIsLoggedAndSaysSoInTheSta
 
     const tools::RuleSetOutcome outcome = window->runCurrentSet();
     EXPECT_TRUE(outcome.failed);
-    EXPECT_EQ(window->statusText(), QStringLiteral(" Затронуто ячеек: 1; выполнение прервано ошибкой"));
+    EXPECT_EQ(window->statusText(),
+              QStringLiteral(" Затронуто ячеек: 1; выполнение прервано ошибкой; пройдено "
+                             "ячеек: 1 из 3 (33 %); пройдены: столбец 1 — строка 2"));
     EXPECT_EQ(w.grid().cellAtColRow(1, 2), QStringLiteral("blue")); // the cell done before the failure stays
     EXPECT_EQ(w.grid().cellAtColRow(1, 3), QStringLiteral("красный"));
     EXPECT_TRUE(w.ws().activeSheet()->modified());
@@ -485,9 +488,63 @@ TEST(SearchReplaceWindow, ARunShowsItRunsAtOnceIgnoresASecondPressAndStopsWithTh
     EXPECT_LE(done, kRows + 1);
     for (int r = done; r <= kRows + 1; ++r)
         ASSERT_EQ(w.grid().cellAtColRow(1, r), QStringLiteral("a")) << r;
-    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("; выполнение остановлено")));
+    EXPECT_TRUE(window->statusText().contains(
+        QStringLiteral("; выполнение остановлено; пройдено ячеек: %1 из %2").arg(done - 2).arg(kRows)));
     EXPECT_TRUE(window->runButton()->isEnabled());
     EXPECT_FALSE(window->stopButton()->isEnabled());
+}
+
+// The gauge follows the cells in the order the run visits them (the listed columns in the order of their
+// texts: 12, 3, 4, 9): Stop at 40 % keeps that share of the cells, the first ones of that order, and the
+// status line says which.
+TEST(SearchReplaceWindow, TheGaugeAtAStopShowsTheShareOfTheCellsKeptAndTheStatusSaysWhich) {
+    ShownMainWindow w;
+    constexpr int kRows = 5000;
+    {
+        app::Grid table(13, kRows + 2);
+        for (int r = 1; r <= kRows + 1; ++r)
+            table.setRowTexts(r, QStringList(12, QStringLiteral("a")));
+        putTable(w.ws(), w.ws().activeIndex(), std::move(table));
+    }
+    w.tool->showWindow();
+    SearchReplaceWindow* window = w.tool->window();
+    window->setCurrentSet(0);
+    window->page(0)->rulesField()->setPlainText(QStringLiteral("a|b"));
+    window->page(0)->listField()->setText(QStringLiteral("3,4,9,12"));
+    int shown = 0;
+    bool stopPressed = false;
+    QObject::connect(window->gauge(), &QProgressBar::valueChanged, window, [&](int value) {
+        shown = value;
+        if (!stopPressed && window->gauge()->maximum() == 100 && value >= 40) {
+            stopPressed = true;
+            QTest::mouseClick(window->stopButton(), Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(stopPressed);
+    constexpr int kTotal = 4 * kRows;
+    int kept = 0;
+    for (int col : {3, 4, 9, 12})
+        for (int r = 2; r <= kRows + 1; ++r)
+            kept += w.grid().cellAtColRow(col, r) == QStringLiteral("b");
+    EXPECT_EQ(shown, int(std::lround(kept * 100.0 / kTotal)));
+    const int lastInThree = kept - kRows + 1;
+    ASSERT_GT(lastInThree, 2);
+    for (int r = 2; r <= kRows + 1; ++r) {
+        ASSERT_EQ(w.grid().cellAtColRow(12, r), QStringLiteral("b")) << r;
+        ASSERT_EQ(w.grid().cellAtColRow(3, r), r <= lastInThree ? QStringLiteral("b") : QStringLiteral("a"))
+            << r;
+        ASSERT_EQ(w.grid().cellAtColRow(4, r), QStringLiteral("a")) << r;
+        ASSERT_EQ(w.grid().cellAtColRow(9, r), QStringLiteral("a")) << r;
+    }
+    EXPECT_EQ(
+        window->statusText(),
+        QStringLiteral(" Затронуто ячеек: %1; выполнение остановлено; пройдено ячеек: %1 из %2 (%3 %); "
+                       "пройдены: столбец 12 целиком, столбец 3 — строки 2–%4; не тронуты: столбцы 4, 9")
+            .arg(kept)
+            .arg(kTotal)
+            .arg(shown)
+            .arg(lastInThree));
 }
 
 } // namespace
