@@ -6,6 +6,7 @@
 #include "workspace_fixture.h"
 #include "xlsx_workbooks.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -35,13 +37,37 @@ const QString kScript = QStringLiteral(GRIDORA_SOURCE_DIR "/tests/data/xls/make_
 // BIFF2), and books rebuilt from those where their layout is the point (make_xls_books.py craft).
 class XlsBooks : public ::testing::Test {
 public:
+    // ctest runs each test in a process of its own, several at once: the books are made once per build
+    // folder, by the first process under a lock, in a folder named by the makers' own text, and the others
+    // read them there.
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<QTemporaryDir>();
+        QCryptographicHash makers(QCryptographicHash::Sha1);
+        for (const QString& maker :
+             {kScript, QStringLiteral(GRIDORA_SOURCE_DIR "/tests/data/xls/write_sheetjs_books.js")}) {
+            QFile file(maker);
+            if (file.open(QIODevice::ReadOnly))
+                makers.addData(file.readAll());
+        }
+        const QString root = QStringLiteral(GRIDORA_BINARY_DIR "/xls_test_books");
+        QDir().mkpath(root);
+        QLockFile lock(root + QStringLiteral("/make.lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.lock()) {
+            error_ = QStringLiteral("the lock of ") + root + QStringLiteral(" cannot be taken");
+            return;
+        }
+        folder_ = root + u'/' + QString::fromLatin1(makers.result().toHex().left(16));
+        const QString done = folder_ + QStringLiteral("/done");
+        if (QFile::exists(done))
+            return;
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
         error_ = make();
+        if (error_.isEmpty())
+            QFile(done).open(QIODevice::WriteOnly);
     }
-    static void TearDownTestSuite() { dir_.reset(); }
 
-    static QString path(const QString& name) { return QDir(dir_->path()).filePath(name); }
+    static QString path(const QString& name) { return QDir(folder_).filePath(name); }
     static QString error() { return error_; }
 
     // The first worksheet's cells as our reader gives them; empty with a failure when it cannot read it.
@@ -160,7 +186,7 @@ private:
     }
 
     static QString make() {
-        const QString folder = dir_->path();
+        const QString folder = folder_;
         QString output;
         const QString python = xlsx_workbooks::python();
         QDir(folder).mkpath(QStringLiteral("src"));
@@ -227,7 +253,7 @@ private:
         return {};
     }
 
-    static inline std::unique_ptr<QTemporaryDir> dir_;
+    static inline QString folder_;
     static inline QString error_;
 };
 
