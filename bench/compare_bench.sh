@@ -33,6 +33,7 @@ gen=../shared/bench/gen_products.py
 [ -s "$data/products_100k.csv" ] || python3 "$gen" 100000 "$data/products_100k.csv"
 [ -s "$data/products_1m.csv" ] || python3 "$gen" 1000000 "$data/products_1m.csv"
 [ -s "$data/supplier_1m.csv" ] || /usr/bin/python3 bench/make_supplier.py "$data/products_1m.csv" "$data/supplier_1m.csv"
+cmake -S . -B "$build" -DGRIDORA_BUILD_BENCH=ON >/dev/null # the benchmarks are built only when asked
 cmake --build "$build" --target table_timing csv_merge_bench >/dev/null
 # The system's Python: its csv module is the one compared.
 exec /usr/bin/python3 bench/compare_bench.py --build "$build" --data "$data" --tools "$tools" $duckdb "$@"

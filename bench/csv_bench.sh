@@ -11,6 +11,7 @@ gen=../shared/bench/gen_products.py
 [ -f "$data/products_100k.csv" ] || python3 "$gen" 100000 "$data/products_100k.csv"
 [ -f "$data/products_1m.csv" ] || python3 "$gen" 1000000 "$data/products_1m.csv"
 [ -f "$data/products_100k_cp1251.csv" ] || python3 "$gen" 100000 "$data/products_100k_cp1251.csv" --encoding cp1251
+cmake -S . -B "$build" -DGRIDORA_BUILD_BENCH=ON >/dev/null # the benchmarks are built only when asked
 cmake --build "$build" --target csv_bench >/dev/null
 for size in 100k 1m; do
     for bench in Load LoadWarmHeap LoadAnsi SaveUtf8 SaveAnsi PythonCsvRead; do

@@ -16,6 +16,7 @@ gen=../shared/bench/gen_products.py
 supplier="$data/supplier_1m.csv"
 [ -f "$supplier" ] || /usr/bin/python3 bench/make_supplier.py "$data/products_1m.csv" "$supplier"
 ls -l "$data/products_1m.csv" "$supplier"
+cmake -S . -B "$build" -DGRIDORA_BUILD_BENCH=ON >/dev/null # the benchmarks are built only when asked
 cmake --build "$build" --target csv_merge_bench >/dev/null
 cat "$data/products_1m.csv" "$supplier" > /dev/null
 tmp=$(mktemp -d "$data/merge.XXXXXX")

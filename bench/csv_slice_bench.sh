@@ -13,6 +13,7 @@ gen=../shared/bench/gen_products.py
 big="$data/products_3m.csv"
 [ -f "$big" ] || { cat "$data/products_1m.csv"; tail -n +2 "$data/products_1m.csv"; tail -n +2 "$data/products_1m.csv"; } > "$big"
 ls -l "$big"
+cmake -S . -B "$build" -DGRIDORA_BUILD_BENCH=ON >/dev/null # the benchmarks are built only when asked
 cmake --build "$build" --target csv_slice_bench >/dev/null
 tmp=$(mktemp -d "$data/slice.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT

@@ -10,6 +10,7 @@ gen=../shared/bench/gen_products.py
 [ -f "$gen" ] || gen=/work/shared/bench/gen_products.py
 [ -f "$data/products_10k.csv" ] || python3 "$gen" 10000 "$data/products_10k.csv"
 [ -f "$data/products_1m.csv" ] || python3 "$gen" 1000000 "$data/products_1m.csv"
+cmake -S . -B "$build" -DGRIDORA_BUILD_BENCH=ON >/dev/null # the benchmarks are built only when asked
 cmake --build "$build" --target files_batch_bench >/dev/null
 export GRIDORA_BATCH_SOURCE="$data/products_10k.csv" GRIDORA_SPLIT_SOURCE="$data/products_1m.csv"
 /usr/bin/time -f "script: %e s wall, %M KB peak" "$build/bench/files_batch_bench" \

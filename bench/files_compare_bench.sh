@@ -11,6 +11,7 @@ gen=../shared/bench/gen_products.py
 [ -f "$gen" ] || gen=/work/shared/bench/gen_products.py
 [ -f "$data/products_1m.csv" ] || python3 "$gen" 1000000 "$data/products_1m.csv"
 [ -f "$data/products_100k_seed2.csv" ] || python3 "$gen" 100000 "$data/products_100k_seed2.csv" --seed 2
+cmake -S . -B "$build" -DGRIDORA_BUILD_BENCH=ON >/dev/null # the benchmarks are built only when asked
 cmake --build "$build" --target files_compare_bench >/dev/null
 export GRIDORA_COMPARE_MAIN="$data/products_1m.csv" GRIDORA_COMPARE_ADDITIONAL="$data/products_100k_seed2.csv"
 /usr/bin/time -f "gridora: %e s wall, %M KB peak" "$build/bench/files_compare_bench" \

@@ -14,6 +14,7 @@ gen=../shared/bench/gen_products.py
 [ -s "$data/products_100k_seed2.csv" ] || python3 "$gen" 100000 "$data/products_100k_seed2.csv" --seed 2
 [ -s "$data/products_20k.csv" ] || python3 "$gen" 20000 "$data/products_20k.csv"
 [ -s "$data/products_20k_seed2.csv" ] || python3 "$gen" 20000 "$data/products_20k_seed2.csv" --seed 2
+cmake -S . -B "$build" -DGRIDORA_BUILD_BENCH=ON >/dev/null # the benchmarks are built only when asked
 cmake --build "$build" --target table_merge_bench >/dev/null
 export GRIDORA_MERGE_MAIN="$data/products_100k.csv" GRIDORA_MERGE_ADDED="$data/products_100k_seed2.csv"
 export GRIDORA_MERGE_TITLES_MAIN="$data/products_20k.csv" GRIDORA_MERGE_TITLES_ADDED="$data/products_20k_seed2.csv"

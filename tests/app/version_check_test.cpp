@@ -1,6 +1,7 @@
 #include "app/version_check.h"
 
 #include "scripted_notifier.h"
+#include "test_time.h"
 
 #include <QEventLoop>
 #include <QTcpServer>
@@ -54,7 +55,7 @@ private:
 };
 
 // Waits (boundedly) for the checker's next finished check.
-bool waitForCheck(VersionChecker& checker, int ms = 15000) {
+bool waitForCheck(VersionChecker& checker, int ms = kEventWaitMs) {
     QEventLoop loop;
     bool finished = false;
     QObject::connect(&checker, &VersionChecker::checkFinished, &loop, [&] {
@@ -146,8 +147,8 @@ TEST(VersionCheck, ATickWhileARequestWaitsIsSkippedAndEveryRequestEnds) {
     checker.setTimeoutMs(500);
     ASSERT_TRUE(checker.checkNow());
     EXPECT_TRUE(checker.pending());
-    EXPECT_FALSE(checker.checkNow());          // skipped, not a second request
-    ASSERT_TRUE(waitForCheck(checker, 10000)); // the time-out ends it
+    EXPECT_FALSE(checker.checkNow());   // skipped, not a second request
+    ASSERT_TRUE(waitForCheck(checker)); // the time-out ends it
     EXPECT_FALSE(checker.pending());
     EXPECT_EQ(server.targets.size(), 1);
     EXPECT_TRUE(notifier.messages.isEmpty());

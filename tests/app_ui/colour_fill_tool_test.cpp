@@ -9,6 +9,7 @@
 #include "app/ui/table_commands_ui.h"
 #include "app/workspace.h"
 #include "shown_main_window.h"
+#include "test_time.h"
 #include "workspace_fixture.h"
 
 #include <QAction>
@@ -121,7 +122,7 @@ TEST(ColourFillTool, TheMapIsDrawnRowByRowAndAPressScrollsTheGrid) {
     ui::FillMapWindow* map = w.tool->fillMapWindow();
     ASSERT_NE(map, nullptr);
     map->resize(640, 400);
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map->width() == 640; }, kEventWaitMs));
     map->longerThanSpin()->setValue(6); // "filled" is not longer, "long text" is
     QTest::mouseClick(map->drawButton(), Qt::LeftButton);
     const QImage& image = map->map();

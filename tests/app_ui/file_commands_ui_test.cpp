@@ -9,6 +9,7 @@
 #include "project/program_session.h"
 #include "scripted_notifier.h"
 #include "settings_item_text.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,7 +115,8 @@ TEST(FileCommands, StartUpOpensTheFileGivenOnTheCommandLine) {
     const QString path = w.copyOfExample();
     w.window.setStartupArguments({path});
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ws().activeSheet() && !w.active().path().isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.ws().activeSheet() && !w.active().path().isEmpty(); }, kEventWaitMs));
     EXPECT_EQ(w.active().path(), path);
     EXPECT_EQ(GETLastRow(w.active().grid()), 26);
 }
@@ -195,7 +197,7 @@ TEST(FileCommands, AStoppedOpenSaysSoOnceAndTheTabCaptionShowsAPartialTable) {
     }
     const qint64 fileSize = QFileInfo(path).size();
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.tabs()->count() > 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.tabs()->count() > 0; }, kEventWaitMs));
     w.window.fileCommands().chooseFilesToOpen = [&] { return QStringList{path}; };
     // The user closes the progress window as soon as it shows.
     QTimer::singleShot(0, &w.window, [&] { w.window.progressWindow().close(); });

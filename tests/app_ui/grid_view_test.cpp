@@ -8,6 +8,7 @@
 #include "app/ui/sheet_table_model.h"
 #include "app/workspace.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 #include "workspace_fixture.h"
 
 #include <QAbstractButton>
@@ -36,7 +37,7 @@ struct GridWindow {
     GridWindow() {
         window.resize(1000, 700);
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     Workspace& ws() { return window.workspace(); }
@@ -290,7 +291,7 @@ TEST(GridView, TheWheelScrollsOrZoomsAndNeverMovesTheCurrentCell) {
 
     // A second after the last scroll step the grid repaints once more.
     EXPECT_TRUE(w.view()->repaintAfterScrollPending());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.view()->repaintAfterScrollPending(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.view()->repaintAfterScrollPending(); }, kEventWaitMs));
 }
 
 TEST(GridView, F6KeepsTheCaretLineOfColumnsTwoAndOne) {

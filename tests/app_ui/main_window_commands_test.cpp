@@ -15,6 +15,7 @@
 #include "app/xlsx_exchange.h"
 #include "app/xlsx_reader.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 #include "workspace_fixture.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ struct Shown {
     Shown() {
         window.setUrlOpener([this](const QUrl& url) { return opened.append(url), true; });
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     }
     Workspace& ws() { return window.workspace(); }
     GridView* view() { return window.activePage()->view(); }
@@ -169,7 +170,7 @@ TEST(MainWindowCommands, NavigationWindowListsTabsAndColumnsAndJumps) {
     nav.navigationAction()->trigger();
     NavigationWindow* window = nav.navigationWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->columnList()->count() == 60; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->columnList()->count() == 60; }, kEventWaitMs));
     EXPECT_EQ(window->columnList()->item(0)->text(), QStringLiteral("1:1"));
     EXPECT_EQ(window->columnList()->item(1)->text(), QStringLiteral("N/A"));
     EXPECT_EQ(window->tabList()->count(), 1);

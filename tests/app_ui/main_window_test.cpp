@@ -10,6 +10,7 @@
 #include "app/workspace.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QFile>
@@ -36,7 +37,7 @@ struct ShownWindow {
 
     ShownWindow() {
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     }
     Workspace& ws() { return window.workspace(); }
     QString tabText(int position) const { return window.tabs()->tabText(position); }

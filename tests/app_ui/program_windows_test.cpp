@@ -15,6 +15,7 @@
 #include "project/program_session.h"
 #include "scripted_notifier.h"
 #include "settings_item_text.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,7 +55,7 @@ struct ShownWindow {
 
     ShownWindow() {
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     }
     Workspace& ws() { return window.workspace(); }
     SheetPage* page() { return window.activePage(); }
@@ -64,7 +65,7 @@ struct ShownWindow {
 // would not ask for it: ask its native window, as a click on it does.
 void activate(QWidget* window) {
     window->windowHandle()->requestActivate();
-    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, kEventWaitMs));
 }
 
 // A tool window as a tool builds one: a text field and a button, adopted by the main window.
@@ -352,7 +353,8 @@ TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellA
     EXPECT_FALSE(notice->text().isEmpty());
     EXPECT_LE(notice->geometry().right(), editor->width());
     w.window.resize(1600, 900);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->text() == cellPreviewNotice(huge.size()); }, 2000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return notice->text() == cellPreviewNotice(huge.size()); }, kEventWaitMs))
         << notice->text().toStdString() << " " << editor->width();
 
     // Typing in the preview changes nothing: the cell keeps its whole text, the tab stays as it was.

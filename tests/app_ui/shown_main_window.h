@@ -7,6 +7,7 @@
 #include "app/ui/table_commands_ui.h"
 #include "app/workspace.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -27,7 +28,7 @@ struct ShownMainWindow {
         window.tableCommands().setClipboard(std::move(own));
         window.resize(1000, 700);
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     gridora::app::Workspace& ws() { return window.workspace(); }

@@ -9,6 +9,7 @@
 #include "app/workspace.h"
 #include "grid_fixture.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 #include "workspace_fixture.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ struct CommandsWindow {
 
     CommandsWindow() {
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         putTable(ws(), slot(),

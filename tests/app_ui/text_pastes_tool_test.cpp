@@ -9,6 +9,7 @@
 #include "app/workspace.h"
 #include "project/program_session.h"
 #include "shown_main_window.h"
+#include "test_time.h"
 #include "workspace_fixture.h"
 
 #include <QAction>
@@ -186,7 +187,7 @@ TEST(TextPastesTool, EnterOnABlockSetsOneTextInEveryCellAsOneUndoableEdit) {
     w.view()->setFocus();
     QTest::keyClick(w.view(), Qt::Key_Backspace);
     ASSERT_TRUE(setText->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == setText; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == setText; }, kEventWaitMs));
     setText->editor()->setPlainText(QStringLiteral("other"));
     QTest::keyClick(setText->editor(), Qt::Key_Escape);
     EXPECT_FALSE(setText->isVisible());

@@ -2,6 +2,8 @@
 
 // Starts form_http_server.py on 127.0.0.1 for one test and stops it at the end: the server that echoes,
 // transforms, fails, answers slowly or with a byte-order mark (see the script for its paths).
+#include "test_time.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -18,7 +20,7 @@ public:
         process_.setArguments({QStringLiteral(GRIDORA_TESTS_COMMON_DIR "/") + script});
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
-        if (!process_.waitForStarted(5000)) {
+        if (!process_.waitForStarted(kEventWaitMs)) {
             ADD_FAILURE() << "the HTTP server did not start";
             return;
         }

@@ -2,6 +2,8 @@
 
 // Starts ftp_server.py (pyftpdlib) on 127.0.0.1 for one test and stops it at the end. The served folder
 // is a temporary folder the test can look into.
+#include "test_time.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,7 +22,7 @@ public:
         process_.setArguments(args);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
-        if (!process_.waitForStarted(5000)) {
+        if (!process_.waitForStarted(kEventWaitMs)) {
             ADD_FAILURE() << "the FTP server did not start";
             return;
         }

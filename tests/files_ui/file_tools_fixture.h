@@ -7,6 +7,7 @@
 #include "files_test_support.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ struct FileToolsFixture {
 
     FileToolsFixture() {
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     }
     gridora::app::Workspace& ws() { return window.workspace(); }
 };

@@ -5,6 +5,7 @@
 #include "app/workspace.h"
 #include "grid_fixture.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 #include "workspace_fixture.h"
 
 #include <QFileInfo>
@@ -26,7 +27,7 @@ struct ProductMainWindow {
             return true;
         });
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     }
     gridora::app::Workspace& ws() { return window.workspace(); }
     const gridora::app::Grid& grid() { return ws().activeSheet()->grid(); }

@@ -3,6 +3,7 @@
 #include "program_fixture.h"
 
 #include "app/ui/table_commands_ui.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,7 @@ struct ShownProgram {
         program.window.resize(width, 768);
         program.window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.window));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program.window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.window.tabs()->count() > 0; }, kEventWaitMs));
         QApplication::processEvents();
     }
     QList<QToolBar*> bars() {

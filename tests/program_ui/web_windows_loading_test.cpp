@@ -4,6 +4,7 @@
 #include "program_fixture.h"
 
 #include "app/ui/tool_launchers.h"
+#include "test_time.h"
 #include "web/ui/browser_view.h"
 #include "web/ui/page_preview_tool.h"
 #include "web/ui/page_preview_window.h"
@@ -61,7 +62,7 @@ TEST(WebWindowsLoading, TheProgramShowsItsWindowWithoutTheBrowsersLibraries) {
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, {});
-    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForStarted(kEventWaitMs));
     QByteArray out;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -69,7 +70,7 @@ TEST(WebWindowsLoading, TheProgramShowsItsWindowWithoutTheBrowsersLibraries) {
             out += process.readAllStandardOutput();
             return out.contains("window shown") || process.state() != QProcess::Running;
         },
-        30000));
+        kEventWaitMs));
     ASSERT_TRUE(out.contains("gridora: window shown")) << out.toStdString();
     QTest::qWait(1000); // what the window does in its first second counts too
     const qint64 pid = process.processId();

@@ -3,6 +3,7 @@
 #include "app/undo.h"
 #include "form_http_server.h"
 #include "table_tool_test_support.h"
+#include "test_time.h"
 #include "web/curl_client.h"
 
 #include <QJsonArray>
@@ -79,7 +80,7 @@ protected:
             return false;
         EXPECT_TRUE(run.running());
         EXPECT_TRUE(workspace.isBusy(slot));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return finished; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return finished; }, kEventWaitMs));
         EXPECT_FALSE(run.running());
         EXPECT_FALSE(workspace.isBusy(slot));
         return true;
@@ -195,7 +196,7 @@ TEST_F(ApiProcessingTab, ABusyTabIsRefusedAndAColumnOutsideTheTableSendsNothing)
         s.url = server.url(u"/upper"_qs);
         finished = false;
         ASSERT_TRUE(run.start(slot, s, notifier));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return finished; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return finished; }, kEventWaitMs));
         EXPECT_EQ(summary.total, 0);
     }
     EXPECT_EQ(cell(2, 2), u"one"_qs);

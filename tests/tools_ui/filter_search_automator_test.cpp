@@ -6,6 +6,7 @@
 #include "project/settings_registry.h"
 #include "settings_item_text.h"
 #include "shown_main_window.h"
+#include "test_time.h"
 #include "tools/ui/automator_tool.h"
 #include "tools/ui/multi_search_tool.h"
 #include "tools/ui/row_filter_tool.h"
@@ -120,7 +121,7 @@ TEST(AutomatorWindow, RunsAScriptOnceAndKeepsItInTheProject) {
     tool->window()->runButton()->click();
     EXPECT_FALSE(tool->window()->runButton()->isEnabled());
     tool->run(); // a second click while running starts nothing
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, kEventWaitMs));
     QTest::qWait(50);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(tool->window()->runButton()->isEnabled());

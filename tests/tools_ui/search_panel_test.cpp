@@ -3,6 +3,7 @@
 #include "app/ui/grid_view.h"
 #include "app/ui/sheet_page.h"
 #include "shown_main_window.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,7 +112,7 @@ TEST(SearchPanel, EscAndCloseHideThePanel) {
 TEST(SearchPanel, AtEightHundredPixelsTheWindowKeepsItsWidthAndEveryButtonShows) {
     ShownMainWindow w;
     w.window.resize(800, 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.width() == 800; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.width() == 800; }, kEventWaitMs));
     w.tool->CtrlFExecute();
     SearchPanel* panel = w.tool->searchPanel();
     panel->notFoundLabel()->show(); // "Не найдено" takes its place too
@@ -138,8 +139,8 @@ TEST(SearchPanel, AtEightHundredPixelsTheWindowKeepsItsWidthAndEveryButtonShows)
 
     // Wide enough for one line, the panel takes one line; narrow again, two.
     w.window.resize(1900, 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->onOneLine(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->onOneLine(); }, kEventWaitMs));
     w.window.resize(800, 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->onOneLine(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->onOneLine(); }, kEventWaitMs));
     EXPECT_EQ(w.window.width(), 800);
 }

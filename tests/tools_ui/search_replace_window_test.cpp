@@ -9,6 +9,7 @@
 #include "scripted_random.h"
 #include "settings_item_text.h"
 #include "shown_main_window.h"
+#include "test_time.h"
 #include "text/random_source.h"
 #include "tools/rule_operator_catalog.h"
 #include "tools/ui/rule_editor_window.h"
@@ -340,7 +341,7 @@ TEST(SearchReplaceWindow, CtrlSAndCtrlOFromTheWindowRunTheMainWindowsCommands) {
     };
     w.tool->showWindow();
     SearchReplaceWindow* window = w.tool->window();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, kEventWaitMs));
     QPlainTextEdit* rules = window->page(0)->rulesField();
     rules->setFocus();
     QTest::keyClick(rules, Qt::Key_S, Qt::ControlModifier);
@@ -355,7 +356,7 @@ TEST(SearchReplaceWindow, KeysTheRuleEditorUsesItselfStayInIt) {
     w.tool->showWindow();
     w.tool->window()->page(0)->editorButton()->click();
     tools::ui::RuleEditorWindow* editor = w.tool->window()->ruleEditor();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, kEventWaitMs));
     editor->rulesEdit()->setFocus();
     // Ctrl+F searches the rule editor's panes; the main window's search strip stays hidden.
     QTest::keyClick(editor->rulesEdit(), Qt::Key_F, Qt::ControlModifier);

@@ -6,6 +6,7 @@
 #include "app/workspace.h"
 #include "grid_fixture.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 #include "tools/ui/search_replace_tool.h"
 #include "workspace_fixture.h"
 
@@ -28,7 +29,7 @@ struct ShownMainWindow {
                 statusMessages.append(text);
         });
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     }
     gridora::app::Workspace& ws() { return window.workspace(); }
     const gridora::app::Grid& grid() { return ws().activeSheet()->grid(); }

@@ -7,6 +7,7 @@
 #include "app/ui/sheet_page.h"
 #include "app/ui/sheet_table_model.h"
 #include "shown_main_window.h"
+#include "test_time.h"
 #include "tools/ui/rule_set_page.h"
 #include "tools/ui/search_replace_window.h"
 #include "workspace_fixture.h"
@@ -209,6 +210,6 @@ TEST(TableEditFrame, ClosingTheProgramDuringARunAsksToStopItAndClosesOnceItHasSt
     // The cells written before the stop stay, and the rest is as it was.
     EXPECT_EQ(cellsOtherThan(w.grid(), kRows, QStringLiteral("b")), kRows - outcome.changedCells);
     EXPECT_EQ(w.notifier.texts().value(0), app::ui::kStopBeforeCloseQuestion);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.isVisible(); }, kEventWaitMs));
     EXPECT_EQ(w.notifier.texts().size(), 2); // then the usual question about the unsaved tab
 }

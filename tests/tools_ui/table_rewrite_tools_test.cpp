@@ -11,6 +11,7 @@
 
 #include "project/program_session.h"
 #include "project/settings_registry.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,7 +195,7 @@ TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFai
     EXPECT_FALSE(api->runButton()->isEnabled());
     EXPECT_TRUE(api->stopButton()->isVisible());
     EXPECT_TRUE(api->stopButton()->text().endsWith(u"/2 остановить"_qs));
-    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, kEventWaitMs));
     EXPECT_FALSE(api->stopButton()->isVisible());
     EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs}));
     EXPECT_EQ(api->statusLabel()->text(), u"Обработано ячеек: 2 из 2."_qs);
@@ -203,7 +204,7 @@ TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFai
     s.url = server.url(u"/fail"_qs);
     api->setSettings(s);
     api->runButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, kEventWaitMs));
     EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs}));
     ASSERT_EQ(w.notifier.messages.size(), 1);
     EXPECT_TRUE(w.notifier.messages[0].text.startsWith(u"Не удалось обработать ячеек: 2 из 2."_qs));

@@ -2,6 +2,7 @@
 
 #include "loopback_http_server.h"
 #include "png_bytes.h"
+#include "test_time.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -113,7 +114,7 @@ TEST(CellThumbnails, DownloadsRunAFewAtATimeEachAnswerByItsIdAndFailuresCountAsD
     QSignalSpy all(&downloads, &ThumbnailDownloads::allFinished);
     ASSERT_TRUE(downloads.start(requests));
     EXPECT_FALSE(downloads.start({}));
-    ASSERT_TRUE(all.wait(20000));
+    ASSERT_TRUE(all.wait(kEventWaitMs));
     EXPECT_FALSE(downloads.running());
     EXPECT_EQ(downloads.done(), int(requests.size()));
     ASSERT_EQ(answers.size(), int(requests.size()));

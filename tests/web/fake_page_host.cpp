@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         return 3;
     QLocalSocket socket;
     socket.connectToServer(value(QStringLiteral("--server")));
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(60000))
         return 2;
     if (mode != u"silent-hello") {
         socket.write("hello " + value(QStringLiteral("--token")).toLatin1() + ' ' +

@@ -4,6 +4,7 @@
 #include "loopback_http_server.h"
 #include "scripted_notifier.h"
 #include "silent_tcp_server.h"
+#include "test_time.h"
 #include "web/image_download_run.h"
 
 #include <QBuffer>
@@ -92,7 +93,7 @@ protected:
     // Starts the run and waits until a worker has taken its first row.
     void startAndWaitForTheFirstRow() {
         ASSERT_TRUE(run.start(slot, settings, ftp, processing));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return run.counts().lastRowHandedOut > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.counts().lastRowHandedOut > 0; }, kEventWaitMs));
     }
 
     LoopbackHttpServer server;
@@ -287,7 +288,7 @@ TEST_F(DownloadRun, RunningAgainAfterAStopKeepsTheReferencesWritten) {
     QSignalSpy finished(&run, &ImageDownloadRun::finished);
     startAndWaitForTheFirstRow();
     run.stop();
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     QStringList written;
     for (int i = 0; i < 12; ++i)
         if (grid().cellAtColRow(3, i + 2).startsWith("images/"))
@@ -332,7 +333,7 @@ TEST_F(DownloadRun, StopLeavesTheRowsNotHandedOut) {
     QSignalSpy finished(&run, &ImageDownloadRun::finished);
     startAndWaitForTheFirstRow();
     run.stop();
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     int written = 0;
     for (int i = 0; i < 20; ++i)
         written += grid().cellAtColRow(3, i + 2).startsWith("images/") ? 1 : 0;
@@ -388,7 +389,7 @@ TEST_F(DownloadRun, AStopAskedForTheTabEndsTheRun) {
     QSignalSpy finished(&run, &ImageDownloadRun::finished);
     startAndWaitForTheFirstRow();
     workspace.requestStop(slot); // what closing the program asks of every busy tab
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_LT(run.counts().lastRowHandedOut, 10);
     EXPECT_EQ(grid().cellAtColRow(3, 31), cells[29]);
     EXPECT_FALSE(workspace.isBusy(slot));

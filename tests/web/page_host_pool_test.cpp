@@ -1,5 +1,7 @@
 #include "web/page_host_pool.h"
 
+#include "test_time.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,8 +20,8 @@ protected:
         o.hostArguments = QStringList{QStringLiteral("--mode")} + mode;
         o.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
         o.maximalSlots = slotCount;
-        o.announceTimeoutMs = 5000;
-        o.answerTimeoutMs = 5000;
+        o.announceTimeoutMs = kEventWaitMs;
+        o.answerTimeoutMs = kEventWaitMs;
         return o;
     }
     static QString page(const QString& url, const QString& cddata = QString()) {
@@ -86,19 +88,25 @@ TEST_F(PageHostPoolTest, HostIsReplacedAfterItsShareOfPages) {
 }
 
 TEST_F(PageHostPoolTest, FailingHostsGiveAnEmptyPageAfterTwoRestarts) {
+    // Only the time-out a case is about is short: a host that is merely slow to start on a busy machine
+    // must not be taken for a failing one.
+    const int shortMs = scaledMs(400);
     const struct {
         const char* mode;
         int hostsStarted;
+        int announceTimeoutMs;
+        int answerTimeoutMs;
     } cases[] = {
-        {"die-before-hello", 3},
-        {"silent-hello", 3}, // killed when the announcement does not come in time
-        {"die-on-load", 3},
-        {"never-answer", 1}, // killed when the answer does not come in time: the page is empty
+        {"die-before-hello", 3, kEventWaitMs, kEventWaitMs},
+        {"silent-hello", 3, shortMs, kEventWaitMs}, // killed when the announcement does not come in time
+        {"die-on-load", 3, kEventWaitMs, kEventWaitMs},
+        {"never-answer", 1, kEventWaitMs,
+         shortMs}, // killed when the answer does not come in time: empty page
     };
     for (const auto& c : cases) {
         PageHostPoolOptions o = options({QString::fromLatin1(c.mode)});
-        o.announceTimeoutMs = 400;
-        o.answerTimeoutMs = 400;
+        o.announceTimeoutMs = c.announceTimeoutMs;
+        o.answerTimeoutMs = c.answerTimeoutMs;
         PageHostPool pool(o);
         bool ok = true;
         EXPECT_TRUE(pool.LoadWEBDocumentWithWBMULTI({QStringLiteral("http://h.test/"), {}, {}}, nullptr, &ok)

@@ -3,6 +3,7 @@
 #include "app/colour_marks.h"
 #include "loopback_http_server.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 #include "workspace_fixture.h"
 
 #include <QSignalSpy>
@@ -36,7 +37,7 @@ protected:
         QSignalSpy finished(&run, &WebContentRun::finished);
         if (!run.start(slot, settings))
             return false;
-        return finished.wait(60000);
+        return finished.wait(kEventWaitMs);
     }
     QString cell(int col, int row) const { return workspace.sheet(slot).grid().cellAtColRow(col, row); }
 
@@ -152,9 +153,10 @@ TEST_F(WebContentRunTest, BusyTabIsRefusedAndStopEndsTheRun) {
     WebContentRun run(workspace, notifier);
     QSignalSpy finished(&run, &WebContentRun::finished);
     ASSERT_TRUE(run.start(slot, s));
-    QTest::qWait(200);
+    // Stopped once the first page is in (the server gives one every 50 ms): the rest is not asked for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.stepsDone() > 0; }, kEventWaitMs));
     run.stop();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_LT(server.totalHits(), 200);
     EXPECT_EQ(cell(3, 2), QStringLiteral("v"));
     EXPECT_FALSE(workspace.isBusy(slot));

@@ -9,6 +9,7 @@
 #include "loopback_http_server.h"
 #include "png_bytes.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -43,7 +44,7 @@ TEST(CellThumbnailsWindow, ARunDrawsThumbnailsInTheirCellsListsSmallImagesAndSwi
     MainWindow window{dir.path(), &notifier};
     auto* tool = new CellThumbnailsTool(window);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     app::Workspace& workspace = window.workspace();
     const int slot = workspace.activeIndex();
     workspace.editTable(slot, app::TableExtent::wholeTable(), [&](app::Grid& g) {
@@ -70,7 +71,7 @@ TEST(CellThumbnailsWindow, ARunDrawsThumbnailsInTheirCellsListsSmallImagesAndSwi
     // Switching the drawing off waits for the run.
     w->switchDrawingOff();
     EXPECT_EQ(notifier.texts().value(0), "Сначала дождитесь завершения работы функции загрузки картинок.");
-    ASSERT_TRUE(finished.wait(15000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_TRUE(w->startButton()->isEnabled());
     EXPECT_EQ(w->progressText(), "3/3");
 

@@ -11,6 +11,7 @@
 #include "project/settings_registry.h"
 #include "scripted_notifier.h"
 #include "settings_item_text.h"
+#include "test_time.h"
 #include "web/characteristics_assistant.h"
 #include "web/page_preview.h"
 #include "web/ui/characteristics_assistant_window.h"
@@ -129,7 +130,7 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     const QModelIndex first = window->rowsView()->model()->index(0, 0);
     window->rowsView()->setCurrentIndex(first);
     emit window->rowsView()->doubleClicked(first);
-    ASSERT_TRUE(finished.wait(15000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("P-1"));
 
     // A characteristic click searches its name on the page.
@@ -138,11 +139,15 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
 
     // The selection button takes the page's selected text into the selected characteristic. (The offscreen
     // browser keeps no selection of its own, so the page stands in for it.)
-    browser.runScript(QStringLiteral("window.getSelection = function() { return 'Белый'; };"));
-    QTest::qWait(100);
+    // The button is pressed once the page has taken the script (an answer after a failed wait lands in the
+    // shared flag, not on this stack).
+    auto replaced = std::make_shared<bool>(false);
+    browser.page()->runJavaScript(QStringLiteral("window.getSelection = function() { return 'Белый'; };"),
+                                  [replaced](const QVariant&) { *replaced = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *replaced; }, kEventWaitMs));
     window->findChild<QToolButton*>(QStringLiteral("ToolButton7"))->click();
     auto cell = [&](int col, int row) { return tables.sheet(tab).grid().cellAtColRow(col, row); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(3, 2) == QStringLiteral("Белый"); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(3, 2) == QStringLiteral("Белый"); }, kEventWaitMs))
         << cell(3, 2).toStdString();
     EXPECT_TRUE(tables.sheet(tab).modified());
     EXPECT_EQ(window->characteristicsView()->model()->rowCount(), 2);
@@ -158,7 +163,7 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     // Ctrl is not held (earlier tests of this process may have left it as the last known key state).
     QTest::keyRelease(preview.windowHandle(), Qt::Key_Control);
     QTest::mouseClick(surface, Qt::RightButton, {}, at);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(5, 2) == QStringLiteral("12 мес."); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(5, 2) == QStringLiteral("12 мес."); }, kEventWaitMs))
         << cell(5, 2).toStdString();
 
     // The assistant's undo empties the last cell and lists its characteristic again.
@@ -170,7 +175,7 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     QTest::keyPress(preview.windowHandle(), Qt::Key_Control);
     QTest::mouseClick(surface, Qt::RightButton, Qt::ControlModifier, at);
     QTest::keyRelease(preview.windowHandle(), Qt::Key_Control);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(5, 2) == QStringLiteral("Белый"); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(5, 2) == QStringLiteral("Белый"); }, kEventWaitMs))
         << cell(5, 2).toStdString();
     window->undoButton()->click();
     EXPECT_EQ(cell(5, 2), QString());

@@ -10,6 +10,7 @@
 #include "project/program_session.h"
 #include "scripted_notifier.h"
 #include "silent_tcp_server.h"
+#include "test_time.h"
 #include "web/image_download_run.h"
 #include "web/ui/ftp_settings_window.h"
 #include "web/ui/image_download_window.h"
@@ -49,7 +50,7 @@ struct ShownWindow {
 
     ShownWindow() {
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     }
     const app::Grid& grid() { return window.workspace().activeSheet()->grid(); }
     void setCell(int col, int row, const QString& text) {
@@ -139,7 +140,7 @@ TEST(ImageDownloadTool, ARunFromTheWindow) {
     EXPECT_TRUE(window.stopButton()->isEnabled());
     EXPECT_FALSE(w.window.pageOfSlot(slot)->editor()->isEnabled());
     EXPECT_TRUE(w.window.workspace().isBusy(slot));
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_TRUE(window.startButton()->isEnabled());
     EXPECT_FALSE(window.stopButton()->isEnabled());
     EXPECT_TRUE(w.window.pageOfSlot(slot)->editor()->isEnabled());
@@ -349,7 +350,7 @@ TEST(ImageDownloadTool, ClosingTheProgramStopsARunAndThenCloses) {
     w.notifier.answerNext(MessageAnswer::Yes);
     w.notifier.answerNext(MessageAnswer::No);
     EXPECT_FALSE(w.window.close()); // asks to stop the run first
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.isVisible(); }, kEventWaitMs));
     EXPECT_FALSE(window.run().running());
     EXPECT_FALSE(w.window.workspace().anyBusy());
 }

@@ -12,6 +12,7 @@
 #include "project/settings_registry.h"
 #include "scripted_notifier.h"
 #include "settings_item_text.h"
+#include "test_time.h"
 #include "web/ui/preview_browser.h"
 #include "workspace_fixture.h"
 
@@ -86,12 +87,12 @@ TEST(ImagePickerWindowTest, PicksPicturesFromASavedResultsPage) {
 
     QSignalSpy finished(&PreviewBrowser::of(window.browser()), &QWebEngineView::loadFinished);
     window.browser().load(QUrl(server.url(QStringLiteral("/search"))));
-    ASSERT_TRUE(finished.wait(15000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     auto cell = [&](int col, int row) { return tables.sheet(tab).grid().cellAtColRow(col, row); };
 
     // "G": the picture under the point is saved, shown in the preview and named in the cell.
     window.picker().runProbeAt({100, 75});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cell(4, 2).isEmpty(); }, 15000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cell(4, 2).isEmpty(); }, kEventWaitMs))
         << window.statusText().toStdString();
     EXPECT_EQ(cell(4, 2), QStringLiteral("image.png"));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/image.png")));
@@ -103,7 +104,7 @@ TEST(ImagePickerWindowTest, PicksPicturesFromASavedResultsPage) {
 
     // An embedded thumbnail is no picture to take.
     window.picker().runProbeAt({300, 75});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.statusText() == kPickerPointMessage; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.statusText() == kPickerPointMessage; }, kEventWaitMs));
 
     // "Y": the address is the link's parameter; too small for the filters, so saved but not inserted.
     s = window.settings();
@@ -112,7 +113,7 @@ TEST(ImagePickerWindowTest, PicksPicturesFromASavedResultsPage) {
     window.picker().runProbeAt({100, 275});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.downloadText().contains(QStringLiteral("меньше указанного в фильтрах")); },
-        15000))
+        kEventWaitMs))
         << window.statusText().toStdString();
     EXPECT_EQ(server.hits("/images/small.png"), 1);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/image_2.png")));

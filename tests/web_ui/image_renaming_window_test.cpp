@@ -7,6 +7,7 @@
 #include "app/workspace.h"
 #include "file_bytes.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -30,7 +31,7 @@ TEST(ImageRenamingWindow, TheLauncherShowsTheWindowWhoseButtonRenamesTheActiveTa
     MainWindow window{dir.path(), &notifier};
     auto* tool = new ImageRenamingTool(window);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     const QString folder = dir.path() + "/pics/";
     ASSERT_TRUE(writeFileBytes(folder + "x.png", "png"));
     app::Workspace& workspace = window.workspace();

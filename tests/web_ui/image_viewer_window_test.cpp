@@ -9,6 +9,7 @@
 #include "project/options_file.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +39,7 @@ struct ViewerFixture {
 
     ViewerFixture() {
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
         QDir().mkpath(folder);
     }
     app::ui::GridView* view() { return window.activePage()->view(); }
@@ -81,8 +82,8 @@ TEST(ImageViewerWindow, F3TakesTheCurrentColumnListsItsFilesAndSyncsWithTheGrid)
     EXPECT_EQ(w->list().item(2).row, 3);
 
     // Thumbnails are read while painting once the list is still.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return w->list().record(0).state == ImageViewerRecord::State::Read; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->list().record(0).state == ImageViewerRecord::State::Read; },
+                                kEventWaitMs));
     EXPECT_EQ(w->list().record(0).thumbnail.size(), QSize(90, 30));
 
     // A click on an item selects its cell and shows its picture.
@@ -130,13 +131,13 @@ TEST(ImageViewerWindow, ScrollingDefersThumbnailsAndLongListsReadOnlyTheVisibleI
     w->LoadItemsToLB1();
     ASSERT_EQ(w->list().size(), 3000);
     QScrollBar* bar = w->listView()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, kEventWaitMs));
     bar->setValue(bar->maximum());
     EXPECT_TRUE(w->scrolling());
     QApplication::processEvents();
     EXPECT_EQ(w->list().record(2999).state, ImageViewerRecord::State::NotRead);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w->list().record(2999).state == ImageViewerRecord::State::Read; }, 3000));
+        [&] { return w->list().record(2999).state == ImageViewerRecord::State::Read; }, kEventWaitMs));
     EXPECT_FALSE(w->scrolling());
     int read = 0;
     for (int i = 0; i < w->list().size(); ++i)

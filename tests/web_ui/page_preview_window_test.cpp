@@ -12,6 +12,7 @@
 #include "project/settings_registry.h"
 #include "scripted_notifier.h"
 #include "settings_item_text.h"
+#include "test_time.h"
 #include "web/download_file.h"
 #include "web/image_galleries.h"
 #include "web/page_load_throttle.h"
@@ -110,7 +111,7 @@ protected:
         // An answer after the wait gave up lands in the shared value, not on this stack.
         auto value = std::make_shared<std::optional<QString>>();
         browser().page()->runJavaScript(expression, [value](const QVariant& v) { *value = v.toString(); });
-        if (!QTest::qWaitFor([&] { return value->has_value(); }, 10000))
+        if (!QTest::qWaitFor([&] { return value->has_value(); }, kEventWaitMs))
             return QString();
         return value->value_or(QString());
     }
@@ -118,7 +119,7 @@ protected:
     static QStringList imageSizes() {
         const QString settled = QStringLiteral("Array.from(document.images).every(function(i){return "
                                                "i.complete;}) && document.images.length > 0");
-        if (!QTest::qWaitFor([&] { return evaluate(settled) == u"true"; }, 15000))
+        if (!QTest::qWaitFor([&] { return evaluate(settled) == u"true"; }, kEventWaitMs))
             return {QStringLiteral("not settled")};
         return evaluate(QStringLiteral("Array.from(document.images).map(function(i){return i.naturalWidth + "
                                        "'x' + i.naturalHeight;}).join(' ')"))
@@ -189,7 +190,7 @@ TEST_F(PagePreviewWindowTest, EveryModeShowsItsPage) {
     EXPECT_EQ(window->preview().pageHtml().count(QStringLiteral("class=\"PWImage\"")), 2);
     QSignalSpy answered(&window->preview(), &PagePreview::bridgeAnswered);
     browser().runScript(QStringLiteral("document.querySelectorAll('p')[1].click();"));
-    ASSERT_TRUE(answered.wait(10000));
+    ASSERT_TRUE(answered.wait(kEventWaitMs));
     EXPECT_EQ(answered.last().at(1).toString(), QStringLiteral("[JSRESULT_MULTI][DELETE_ELEMENT]:6,2,1"));
     EXPECT_TRUE(dialogs.isEmpty());
 
@@ -316,7 +317,7 @@ TEST_F(PagePreviewWindowTest, ScriptResultGoesIntoTheCurrentRow) {
     current = {slot, 1, 2};
     ASSERT_TRUE(showsCell(1, 2));
     window->scriptAction()->trigger(); // F2
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(3, 2) == QStringLiteral("red,apple-true"); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(3, 2) == QStringLiteral("red,apple-true"); }, kEventWaitMs))
         << cell(3, 2).toStdString();
     EXPECT_TRUE(workspace->sheet(slot).modified());
     EXPECT_TRUE(workspace->restoreSnapshot(slot)); // undoable like any edit
@@ -335,7 +336,7 @@ TEST_F(PagePreviewWindowTest, AForeignPageCannotWriteIntoTheTable) {
     // The next page answers on its own: the navigation disarmed the answer, so it is an ordinary alert;
     // its pop-up is refused.
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/alerting"))); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.size() == 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.size() == 2; }, kEventWaitMs));
     EXPECT_EQ(dialogs, (QStringList{QStringLiteral("[JSRESULT]:foreign"),
                                     QStringLiteral("[JSRESULT_MULTI][GTSGROW]:2,2")}));
     QTest::qWait(200);
@@ -353,7 +354,7 @@ TEST_F(PagePreviewWindowTest, CookiesAreKeptAndPurged) {
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/cookie"))); }));
     EXPECT_EQ(jar(), QStringLiteral("jar=flavour=plum"));
     window->findChild<QAction*>(QStringLiteral("Button11"))->trigger(); // "-cookie"
-    EXPECT_TRUE(QTest::qWaitFor([&] { return jar() == QStringLiteral("jar="); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jar() == QStringLiteral("jar="); }, kEventWaitMs));
 }
 
 TEST_F(PagePreviewWindowTest, PagesWithCertificateErrorsStillShow) {
@@ -383,11 +384,11 @@ TEST_F(PagePreviewWindowTest, FindBarSearchesThePage) {
         return found.isEmpty() ? QPair<int, int>()
                                : QPair<int, int>(found.last().at(0).toInt(), found.last().at(1).toInt());
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 1); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 1); }, kEventWaitMs));
     QTest::keyClick(window->findEdit(), Qt::Key_Down);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 2); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 2); }, kEventWaitMs));
     QTest::keyClick(window->findEdit(), Qt::Key_Up);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 1); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastFind() == QPair<int, int>(3, 1); }, kEventWaitMs));
     // Plain "F" is typed, not taken for the find command.
     QTest::keyClick(window->findEdit(), Qt::Key_F);
     EXPECT_EQ(window->findEdit()->text(), QStringLiteral("APPLEf"));
@@ -407,9 +408,9 @@ TEST_F(PagePreviewWindowTest, ScrollPositionIsSavedAndRestored) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             window->preview().saveScrollPosition();
-            return saved.wait(2000) && saved.last().at(0).toPoint().y() > 0;
+            return saved.wait(kEventWaitMs) && saved.last().at(0).toPoint().y() > 0;
         },
-        10000));
+        kEventWaitMs));
     const QPoint position = window->preview().savedScrollPosition();
     EXPECT_NEAR(position.y(), 1200, 2);
     EXPECT_TRUE(window->restoreScrollAction()->isEnabled());
@@ -419,7 +420,7 @@ TEST_F(PagePreviewWindowTest, ScrollPositionIsSavedAndRestored) {
 TEST_F(PagePreviewWindowTest, KeysTypedInThePageReachTheWindow) {
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/product/A-1"))); }));
     window->windowHandle()->requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, kEventWaitMs));
     QWidget* page = browser().focusProxy();
     ASSERT_TRUE(page);
     page->setFocus();
@@ -478,8 +479,7 @@ TEST_F(PagePreviewWindowTest, EveryCommandShowsInAWindow800PixelsWide) {
     PagePreviewWindow* shown = tool->window();
     ASSERT_TRUE(shown);
     shown->resize(800, 600);
-    QTest::qWait(50);
-    ASSERT_EQ(shown->width(), 800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->width() == 800; }, kEventWaitMs));
     QStringList commands;
     for (QToolBar* bar : shown->findChildren<QToolBar*>()) {
         for (QAction* action : bar->actions()) {
@@ -540,7 +540,7 @@ TEST_F(PagePreviewWindowTest, ToolKeepsItsSettingsAndFollowsTheCurrentCell) {
     PreviewBrowser& browser = PreviewBrowser::of(tool->window()->browser());
     QSignalSpy finished(&browser, &QWebEngineView::loadFinished);
     emit mainWindow.currentCellChanged(tab, 2, 2);
-    ASSERT_TRUE(finished.wait(15000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_EQ(browser.pageText().trimmed(), QStringLiteral("followed"));
     EXPECT_TRUE(f2->isEnabled());
     tool->window()->close();
@@ -552,7 +552,7 @@ TEST_F(PagePreviewWindowTest, ToolKeepsItsSettingsAndFollowsTheCurrentCell) {
     emit app::ui::AttributeToolLink::of(mainWindow)
         .openAddressRequested(server->url(QStringLiteral("/product/A-1")));
     EXPECT_TRUE(tool->window()->isVisible());
-    ASSERT_TRUE(finished.wait(15000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_EQ(browser.url().path(), QStringLiteral("/product/A-1"));
 }
 

@@ -5,6 +5,7 @@
 #include "loopback_http_server.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 #include "web/ui/web_content_parser_window.h"
 #include "web/web_content_run.h"
 
@@ -38,7 +39,7 @@ struct ShownParser {
 
     ShownParser() {
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
         tool->showWindow();
         parser = tool->window();
     }
@@ -177,7 +178,7 @@ TEST(WebContentParserWindow, GetRunFillsTheActiveTabAndEnablesStartAgain) {
     ASSERT_TRUE(p.parser->startRun());
     EXPECT_FALSE(p.parser->startButton()->isEnabled());
     EXPECT_TRUE(p.parser->stopButton()->isEnabled());
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     for (int r = 2; r <= 6; ++r)
         EXPECT_EQ(p.cell(2, r), QStringLiteral("42")) << r;
     EXPECT_EQ(p.parser->gauge()->value(), 100);

@@ -4,6 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/tool_launchers.h"
 #include "scripted_notifier.h"
+#include "test_time.h"
 #include "web/ui/image_picker_window.h"
 #include "web/ui/page_preview_tool.h"
 #include "web/ui/web_windows_loader.h"
@@ -28,7 +29,7 @@ TEST(WebWindowsMissing, EveryWindowWithABrowserSaysTheLibraryCannotBeLoaded) {
     const QString message = QStringLiteral("Не удалось загрузить модуль веб-окон: ") + reason;
 
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.activePage() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.activePage() != nullptr; }, kEventWaitMs));
 
     window.launchers().launcher(QStringLiteral("ToolButton31"))->trigger(); // "Webpage Preview"
     window.launchers().launcher(QStringLiteral("ToolButton29"))->trigger(); // the image picker
