@@ -93,6 +93,8 @@ SearchReplaceWindow::SearchReplaceWindow(app::ui::MainWindow& mainWindow, QWidge
     connect(run_, &QPushButton::clicked, this, [this] { runCurrentSet(); });
     connect(stop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
     controls_ = std::make_unique<app::ui::RunControls>(QList<QAbstractButton*>{run_}, stop_, gauge_);
+    // The window repeats the main window's end-of-run message and lets it go with it.
+    connect(&mainWindow_, &app::ui::MainWindow::runEndCleared, status_, &QLabel::clear);
 }
 
 SearchReplaceWindow::~SearchReplaceWindow() = default;
@@ -138,7 +140,11 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
         RunFrame frame(*controls_, mainWindow_.pageOfSlot(slot));
         outcome = runRuleSet(workspace, slot, set, *this);
     }
-    status_->setText(ruleSetOutcomeText(outcome));
+    if (outcome.busy || !workspace.isAlive(slot))
+        return outcome;
+    const QString text = ruleSetOutcomeText(outcome);
+    mainWindow_.showRunEnd(slot, text);
+    status_->setText(text);
     return outcome;
 }
 
@@ -156,6 +162,10 @@ void SearchReplaceWindow::setPercent(int percent) {
         QCoreApplication::processEvents();
         sincePump_.restart();
     }
+}
+
+void SearchReplaceWindow::finishing() {
+    controls_->finishing();
 }
 
 void SearchReplaceWindow::openRuleEditor(int setNumber) {

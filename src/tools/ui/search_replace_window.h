@@ -49,12 +49,14 @@ public:
     QPushButton* runButton() const { return run_; }
     QPushButton* stopButton() const { return stop_; }
     QProgressBar* gauge() const { return gauge_; }
+    // The window's copy of the end-of-run message, gone when the main window's goes.
     QString statusText() const;
 
     // ProgressSink
     void start() override;
     void setPercent(int percent) override;
     bool stopped() const override { return stopRequested_; }
+    void finishing() override;
 
 signals:
     // "Справка": the tool's help page, which the tool opens.
