@@ -68,6 +68,13 @@ TEST(TableRewriteTools, PriceRecalculationWritesTheFactorBackAndRecalculates) {
     EXPECT_EQ(price->factorEdit()->text(), u"1,1"_qs);
     EXPECT_EQ(w.grid().cellAtColRow(3, 2), u"1100"_qs);
     EXPECT_TRUE(w.ws().activeSheet()->modified());
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Изменено ячеек: 1"_qs);
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(w.grid().cellAtColRow(3, 2), u"1 000 руб."_qs);
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+    price->setSettings({.column = 1, .factor = u"2"_qs}); // "Стол" is not a price
+    price->recalculateButton()->click();
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Таблица не изменена"_qs);
 
     price->factorEdit()->setText(u"x"_qs);
     price->recalculateButton()->click();
@@ -92,8 +99,20 @@ TEST(TableRewriteTools, IdGenerationFillsTheChosenColumn) {
     ids->setSettings(s);
     ids->generateButton()->click();
     EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"110"_qs}));
-    EXPECT_TRUE(app::RestoreSGSnapShot(w.ws(), w.ws().activeIndex()));
-    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs}));
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Изменено ячеек: 2"_qs);
+    // Overwriting with the same numbers changes no cell: the count says so.
+    s.overwrite = true;
+    ids->setSettings(s);
+    ids->generateButton()->click();
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Таблица не изменена"_qs);
+    s.firstId = 7;
+    ids->setSettings(s);
+    ids->generateButton()->click();
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"17"_qs}));
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Изменено ячеек: 2"_qs);
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"110"_qs}));
     ids->helpButton()->click();
     EXPECT_EQ(w.lastHelpPage(), u"id_generation.html"_qs);
 }
