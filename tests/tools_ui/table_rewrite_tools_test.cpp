@@ -216,7 +216,8 @@ TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFai
     EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, 20000));
     EXPECT_FALSE(api->stopButton()->isVisible());
     EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs}));
-    EXPECT_EQ(api->statusLabel()->text(), u"Обработано ячеек: 2 из 2."_qs);
+    EXPECT_EQ(api->statusLabel()->text(), u"Готово. Изменено ячеек: 2. Обработано ячеек: 2 из 2"_qs);
+    EXPECT_EQ(w.window.runEndMessage(), api->statusLabel()->text());
     EXPECT_TRUE(w.notifier.messages.isEmpty());
 
     s.url = server.url(u"/fail"_qs);
@@ -226,6 +227,21 @@ TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFai
     EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs}));
     ASSERT_EQ(w.notifier.messages.size(), 1);
     EXPECT_TRUE(w.notifier.messages[0].text.startsWith(u"Не удалось обработать ячеек: 2 из 2."_qs));
+    EXPECT_EQ(api->statusLabel()->text(), u"Готово. Таблица не изменена. Обработано ячеек: 0 из 2"_qs);
+    EXPECT_EQ(w.window.runEndMessage(), api->statusLabel()->text());
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs})); // the second run changed nothing
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+    EXPECT_EQ(api->statusLabel()->text(), QString());
+
+    // A stop says how far the run got.
+    s.url = server.url(u"/slow"_qs);
+    api->setSettings(s);
+    api->runButton()->click();
+    api->stopButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, 60000));
+    EXPECT_EQ(w.window.runEndMessage(),
+              u"Остановлено на 0 %. Таблица не изменена. Обработано ячеек: 0 из 2"_qs);
 
     api->helpButton()->click();
     EXPECT_EQ(w.lastHelpPage(), u"api_processing.html"_qs);
