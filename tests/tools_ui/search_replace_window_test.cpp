@@ -518,6 +518,9 @@ TEST(SearchReplaceWindow, TheGaugeAtAStopShowsTheShareOfTheCellsKeptAndTheStatus
     window->setCurrentSet(0);
     window->page(0)->rulesField()->setPlainText(QStringLiteral("a|b"));
     window->page(0)->listField()->setText(QStringLiteral("3,4,9,12"));
+    QCoreApplication::processEvents();
+    const QSize size = window->size();
+    const QPoint runAt = window->runButton()->pos();
     int shown = 0;
     bool stopPressed = false;
     QObject::connect(window->gauge(), &QProgressBar::valueChanged, window, [&](int value) {
@@ -552,6 +555,10 @@ TEST(SearchReplaceWindow, TheGaugeAtAStopShowsTheShareOfTheCellsKeptAndTheStatus
             .arg(kTotal)
             .arg(shown)
             .arg(lastInThree));
+    // The long message wraps in the window rather than widening it, and nothing above it moves.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->runButton()->pos(), runAt);
 }
 
 // A column of `rows` cells "a" under a header, on the active tab.

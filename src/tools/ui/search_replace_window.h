@@ -12,7 +12,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
 
 namespace gridora::app::ui {
@@ -74,7 +73,6 @@ private:
     QPushButton* run_;
     QPushButton* stop_;
     QProgressBar* gauge_;
-    QStatusBar* statusBar_;
     QLabel* status_;
     RuleEditorWindow* ruleEditor_ = nullptr; // created when first opened
     QElapsedTimer sincePump_;
