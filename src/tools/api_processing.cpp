@@ -207,8 +207,11 @@ void ApiProcessingRun::applyPending() {
                 if (!r.ok)
                     continue;
                 ++summary_.written;
-                if (grid.cellAtColRow(column_, r.row) != r.text)
-                    changed |= grid.setCellAtColRow(column_, r.row, r.text);
+                if (grid.cellAtColRow(column_, r.row) != r.text &&
+                    grid.setCellAtColRow(column_, r.row, r.text)) {
+                    changed = true;
+                    ++summary_.changed;
+                }
             }
             return changed;
         },

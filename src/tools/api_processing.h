@@ -50,6 +50,7 @@ struct ApiProcessingSummary {
     int total = 0;     // cells to process
     int processed = 0; // cells whose requests ended (answered or failed)
     int written = 0;   // cells that took an answer
+    int changed = 0;   // cells whose text the answer changed
     int failed = 0;    // cells whose two attempts both failed: their text was kept
     bool stopped = false;
     QString lastError; // of the last failed cell

@@ -48,11 +48,15 @@ IdGenerationOutcome generateIds(app::Workspace& workspace, int slot, const IdGen
                             for (int row = startRow; row <= lastRow; ++row) {
                                 if (!settings.overwrite && !grid.cellIsEmptyAtColRow(column, row))
                                     continue;
-                                grid.setCellAtColRow(column, row, QString::number(id));
+                                const QString text = QString::number(id);
+                                if (grid.cellAtColRow(column, row) != text) {
+                                    grid.setCellAtColRow(column, row, text);
+                                    ++outcome.changedCells;
+                                }
                                 ++outcome.written;
                                 id = advanced(id, settings.step);
                             }
-                            return outcome.written > 0;
+                            return outcome.changedCells > 0;
                         });
     return outcome;
 }

@@ -25,6 +25,7 @@ struct IdGenerationOutcome {
     bool ran = false;
     bool busy = false; // the tab was busy with another operation (the user was told)
     int written = 0;
+    int changedCells = 0; // the cells written whose text differs from what they held (overwriting)
     int lastRow = 0;
 };
 

@@ -32,14 +32,4 @@ struct SearchReplaceSettings {
     bool operator==(const SearchReplaceSettings&) const = default;
 };
 
-// The status line after a run; `limitedCells` counts the cells where a rule's result grew past the rule
-// result limit and was abandoned.
-inline QString ruleSetStatusText(int changedCells, int limitedCells = 0) {
-    QString text = QStringLiteral(" Затронуто ячеек: ") + QString::number(changedCells);
-    if (limitedCells > 0)
-        text += QStringLiteral("; правило дало слишком длинный текст и не применено в ячейках: ") +
-                QString::number(limitedCells);
-    return text;
-}
-
 } // namespace gridora::tools

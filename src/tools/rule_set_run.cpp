@@ -4,6 +4,7 @@
 #include "app/grid_primitives.h"
 #include "app/heap_growth.h"
 #include "app/progress.h"
+#include "app/run_end.h"
 #include "app/thread_team.h"
 #include "app/workspace.h"
 #include "rules/prepared_rules.h"
@@ -167,6 +168,7 @@ public:
         // The changed rows are new memory, whether this thread or the workers build them.
         heapGrowth_.emplace();
         const int lines = plan.lineCount();
+        lineCount_ = lines;
         const bool checkInside = !plan.wholeTable();
         countCells(plan);
         try {
@@ -225,6 +227,7 @@ private:
     }
 
     void beginLine(int index, const VisitLine& line) {
+        lastLine_ = index == lineCount_ - 1;
         lineFirst_ = line.first;
         at_ = line.first;
         if (!estimates_.empty()) {
@@ -238,6 +241,14 @@ private:
         linesDone_ = index + 1;
         lineFirst_ = 0;
         at_ = 0;
+    }
+
+    // Called when a line's cells were all visited without a stop. After the last line's, the run has
+    // passed its last point where it could stop: only its last batch is left to write, which runs to its
+    // end, so the window turns its Stop off.
+    void lineVisited() {
+        if (lastLine_)
+            progress_.finishing();
     }
 
     // Cells visited before the one at `at_`: those of the lines gone through and of this one up to it.
@@ -509,6 +520,8 @@ private:
             if (cell.changed)
                 changes_.push_back({col, result.row.text(col - 1)});
         }
+        if (goOn)
+            lineVisited();
         if (goOn && !here && result.whole && result.changed > 0) {
             changes_.clear();
             builtRows_.push_back({line.fixed, std::move(result.row)});
@@ -565,6 +578,8 @@ private:
                 if (step == CellStep::Changed)
                     addColumnChange(line.fixed, row, std::move(result));
             }
+            if (goOn)
+                lineVisited();
         } catch (...) {
             writeColumn(line.fixed);
             throw;
@@ -645,6 +660,8 @@ private:
                     }
                     return true;
                 });
+            if (goOn)
+                lineVisited();
         } catch (...) {
             writeColumn(col);
             throw;
@@ -773,6 +790,8 @@ private:
             if (step == CellStep::Changed)
                 changes_.push_back({col, std::move(result)});
         }
+        if (goOn)
+            lineVisited();
         buildRow(line.fixed);
         if (builtRows_.size() >= kColumnBatch)
             flushRows();
@@ -839,6 +858,8 @@ private:
     int linesDone_ = 0;
     int lineFirst_ = 0;
     int at_ = 0;
+    int lineCount_ = 0;
+    bool lastLine_ = false;  // the line at work is the plan's last
     bool reachLost_ = false; // the table changed under the run
     // Held while the run lasts: it fills the table with new rows (on the workers, together).
     std::optional<app::WideHeapGrowth> heapGrowth_;
@@ -890,20 +911,27 @@ RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
 }
 
 QString ruleSetOutcomeText(const RuleSetOutcome& outcome) {
-    QString text = ruleSetStatusText(outcome.changedCells, outcome.limitedCells);
-    if (outcome.failed)
-        text += QStringLiteral("; выполнение прервано ошибкой");
-    else if (outcome.overBudget)
-        text += QStringLiteral("; выполнение остановлено: правила добавили бы в таблицу больше %1 символов "
-                               "текста, остальные ячейки не изменены")
-                    .arg(outcome.growthBudget);
-    else if (outcome.stopped)
-        text += QStringLiteral("; выполнение остановлено");
-    else
-        return text;
-    if (outcome.reach.cellsTotal > 0)
-        text += QStringLiteral("; ") + ruleSetReachText(outcome.reach);
-    return text;
+    const bool endedEarly = outcome.failed || outcome.overBudget || outcome.stopped;
+    const bool reached = endedEarly && outcome.reach.cellsTotal > 0;
+    app::RunEnd end;
+    end.failed = outcome.failed;
+    end.stopped = outcome.overBudget || outcome.stopped;
+    end.percentDone = reached ? gaugePercent(outcome.reach.cellsDone, outcome.reach.cellsTotal) : -1;
+    end.changes.changedCells = outcome.changedCells;
+    QStringList sentences{app::runEndText(end)};
+    if (outcome.limitedCells > 0)
+        sentences << QStringLiteral("Правило дало слишком длинный текст и не применено в ячейках: %1")
+                         .arg(outcome.limitedCells);
+    if (!outcome.failed && outcome.overBudget)
+        sentences << QStringLiteral(
+                         "Причина остановки: правила добавили бы в таблицу больше %1 символов текста")
+                         .arg(outcome.growthBudget);
+    if (reached) {
+        QString reach = ruleSetReachText(outcome.reach);
+        reach[0] = reach[0].toUpper();
+        sentences << reach;
+    }
+    return sentences.join(QStringLiteral(". "));
 }
 
 namespace {

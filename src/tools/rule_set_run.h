@@ -62,8 +62,9 @@ struct RuleSetOutcome {
 RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& set,
                           app::ProgressSink& progress, int threads = 0, qint64 growthBudget = 0);
 
-// The status line after a run: the changed cells, then whether the user stopped the run or it broke off;
-// a run that ended early says how far it got (ruleSetReachText).
+// The end-of-run message (app::runEndText: how the run ended and the cells it changed), then the cells
+// where a rule's result was too long, why the budget stopped the run, and for a run that ended early how
+// far it got (ruleSetReachText), each a sentence of its own.
 QString ruleSetOutcomeText(const RuleSetOutcome& outcome);
 
 // How far a run that ended early got, in the user's terms: the cells visited of all, the lines gone

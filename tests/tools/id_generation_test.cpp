@@ -52,6 +52,27 @@ TEST_F(IdGenerationTab, NumbersOnlyTheRowsItWrites) {
     }
 }
 
+// Only the cells whose text the numbers change count as changed; a run that changes none leaves the tab
+// unmodified.
+TEST_F(IdGenerationTab, CellsThatAlreadyHoldTheirNumberAreNotCountedAsChanged) {
+    load({{u"Имя"_qs, u"ID"_qs}, {u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}, {u"c"_qs, u"9"_qs}});
+    IdGenerationSettings s;
+    s.column = 2;
+    s.overwrite = true;
+    ASSERT_FALSE(workspace.sheet(slot).modified());
+    tools::IdGenerationOutcome outcome = generate(s);
+    EXPECT_EQ(outcome.written, 3);
+    EXPECT_EQ(outcome.changedCells, 1);
+    EXPECT_EQ(column(2, 4).mid(1), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs}));
+    EXPECT_TRUE(workspace.sheet(slot).modified());
+
+    load({{u"Имя"_qs, u"ID"_qs}, {u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}});
+    outcome = generate(s);
+    EXPECT_EQ(outcome.written, 2);
+    EXPECT_EQ(outcome.changedCells, 0);
+    EXPECT_FALSE(workspace.sheet(slot).modified());
+}
+
 TEST_F(IdGenerationTab, TheCounterStopsAtItsRangeInsteadOfWrapping) {
     loadFive();
     IdGenerationSettings s;

@@ -205,7 +205,7 @@ TEST_F(RuleSetRun, ARunThatChangesNothingKeepsTheModifiedMarkButTakesTheSnapshot
     EXPECT_EQ(outcome.changedCells, 0);
     EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
     EXPECT_FALSE(workspace.sheet(slot).modified());
-    EXPECT_EQ(tools::ruleSetStatusText(outcome.changedCells), QStringLiteral(" Затронуто ячеек: 0"));
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome), QStringLiteral("Готово. Таблица не изменена"));
 }
 
 TEST_F(RuleSetRun, AnEmptyListTakesNoSnapshot) {
@@ -315,16 +315,51 @@ TEST_F(RuleSetRun, AnErrorInsideTheRunEndsItWithTheCellsDoneSoFarCountedAndMarke
     EXPECT_EQ(sink.finishes, 1);
 }
 
-TEST(RuleSetOutcomeText, SaysWhetherTheRunWasStoppedOrBrokeOff) {
-    tools::RuleSetOutcome outcome;
-    outcome.changedCells = 3;
-    EXPECT_EQ(tools::ruleSetOutcomeText(outcome), QStringLiteral(" Затронуто ячеек: 3"));
-    outcome.stopped = true;
-    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
-              QStringLiteral(" Затронуто ячеек: 3; выполнение остановлено"));
-    outcome.failed = true; // an error during the stop is still an error
-    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
-              QStringLiteral(" Затронуто ячеек: 3; выполнение прервано ошибкой"));
+// The end-of-run message: how the run ended and what it changed, then what the rules could not do and,
+// for a run that ended early, how far it got.
+TEST(RuleSetOutcomeText, SaysHowTheRunEndedWhatItChangedAndHowFarItGot) {
+    tools::RuleSetReach reach;
+    reach.lines = {3};
+    reach.linesDone = 0;
+    reach.partFirst = 2;
+    reach.partLast = 5;
+    reach.cellsDone = 4;
+    reach.cellsTotal = 10;
+    struct Case {
+        const char* name;
+        int changed, limited;
+        bool stopped, failed, overBudget, reached;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"done", 3, 0, false, false, false, false, "Готово. Изменено ячеек: 3"},
+        {"done, nothing changed", 0, 0, false, false, false, false, "Готово. Таблица не изменена"},
+        {"done, results too long", 2, 2, false, false, false, false,
+         "Готово. Изменено ячеек: 2. Правило дало слишком длинный текст и не применено в ячейках: 2"},
+        {"stopped", 3, 0, true, false, false, true,
+         "Остановлено на 40 %. Изменено ячеек: 3. Пройдено ячеек: 4 из 10 (40 %); пройдены: столбец 3 — "
+         "строки 2–5"},
+        {"stopped, no reach", 3, 0, true, false, false, false, "Остановлено. Изменено ячеек: 3"},
+        {"over the budget", 4, 0, false, false, true, true,
+         "Остановлено на 40 %. Изменено ячеек: 4. Причина остановки: правила добавили бы в таблицу больше "
+         "7 символов текста. Пройдено ячеек: 4 из 10 (40 %); пройдены: столбец 3 — строки 2–5"},
+        // An error during the stop is still an error.
+        {"failed", 0, 0, true, true, false, true,
+         "Прервано из-за ошибки на 40 %. Таблица не изменена. Пройдено ячеек: 4 из 10 (40 %); пройдены: "
+         "столбец 3 — строки 2–5"},
+    };
+    for (const Case& c : cases) {
+        tools::RuleSetOutcome outcome;
+        outcome.changedCells = c.changed;
+        outcome.limitedCells = c.limited;
+        outcome.stopped = c.stopped;
+        outcome.failed = c.failed;
+        outcome.overBudget = c.overBudget;
+        outcome.growthBudget = 7;
+        if (c.reached)
+            outcome.reach = reach;
+        EXPECT_EQ(tools::ruleSetOutcomeText(outcome), QString::fromUtf8(c.text)) << c.name;
+    }
 }
 
 TEST_F(RuleSetRun, ADeadSlotIsLeftAlone) {
@@ -379,8 +414,7 @@ TEST_F(RuleSetRun, ATableChangedUnderTheRunStopsItWithoutWritingWhatCameFromTheO
     EXPECT_EQ(grid().cellAtColRow(1, 150), QStringLiteral("elsewhere"));
     EXPECT_EQ(grid().cellAtColRow(1, 300), QStringLiteral("a"));
     // The cells before the place it reached were not kept, so the status tells no reach.
-    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
-              QStringLiteral(" Затронуто ячеек: 0; выполнение остановлено"));
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome), QStringLiteral("Остановлено. Таблица не изменена"));
 }
 
 TEST_F(RuleSetRun, ACloseThatAsksToStopEndsTheRunKeepingTheWrittenBatches) {
@@ -413,10 +447,9 @@ TEST_F(RuleSetRun, CellsWhereARuleGrewPastTheLimitKeepTheirTextAndAreCounted) {
     EXPECT_EQ(grid().cellAtColRow(1, 3), QString(1000, u'a'));
     EXPECT_EQ(grid().cellAtColRow(1, 4), QStringLiteral("c"));
     EXPECT_EQ(grid().cellAtColRow(1, 5), QString(2000, u'a'));
-    EXPECT_EQ(tools::ruleSetStatusText(outcome.changedCells, outcome.limitedCells),
-              QStringLiteral(" Затронуто ячеек: 2; правило дало слишком длинный текст и не применено в "
+    EXPECT_EQ(tools::ruleSetOutcomeText(outcome),
+              QStringLiteral("Готово. Изменено ячеек: 2. Правило дало слишком длинный текст и не применено в "
                              "ячейках: 2"));
-    EXPECT_EQ(tools::ruleSetStatusText(3), QStringLiteral(" Затронуто ячеек: 3"));
 }
 
 // A cell whose rules work long answers the stop button between rule lines and keeps its text; the cells
@@ -627,6 +660,62 @@ TEST_F(RuleSetOnThreads, StopWhereOneThreadStops) {
     }
 }
 
+// Once it has visited its last cell the run tells its progress that it can no longer stop, once, and from
+// then on neither asks whether to stop nor moves the gauge: only its last batch is still written. A run
+// that stops never tells it.
+TEST_F(RuleSetOnThreads, TheRunSaysItIsFinishingOnceItsLastCellIsVisited) {
+    const app::Grid table = generatedTable(12000);
+    RuleSet set;
+    set.rules = QStringLiteral("re:^|x"); // every cell changes, so every batch writes
+    class Recorder final : public app::ProgressSink {
+    public:
+        explicit Recorder(int stopAt) : stopAt_(stopAt) {}
+        void setPercent(int p) override {
+            events.append(QStringLiteral("percent"));
+            reached_ = std::max(reached_, p);
+        }
+        bool stopped() const override {
+            events.append(QStringLiteral("asked"));
+            return stopAt_ >= 0 && reached_ >= stopAt_;
+        }
+        void finishing() override { events.append(QStringLiteral("finishing")); }
+        void finish() override { events.append(QStringLiteral("finish")); }
+        mutable QStringList events;
+
+    private:
+        int stopAt_;
+        int reached_ = 0;
+    };
+    for (const Visit& visit : visits()) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(std::string(visit.name) + " on threads: " + std::to_string(threads));
+            app::Workspace workspace;
+            const int slot = workspace.createBlankSheet();
+            putTable(workspace, slot, table);
+            Recorder sink(-1);
+            QObject::connect(&workspace, &app::Workspace::tableAboutToChange,
+                             [&sink] { sink.events.append(QStringLiteral("write")); });
+            const auto outcome = runRuleSet(workspace, slot, withVisit(set, visit), sink, threads);
+            ASSERT_FALSE(outcome.stopped);
+            ASSERT_GT(outcome.changedCells, 10000);
+            EXPECT_EQ(sink.events.count(QStringLiteral("finishing")), 1);
+            const qsizetype at = sink.events.indexOf(QStringLiteral("finishing"));
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(sink.events.mid(at + 1), (QStringList{"write", "finish"}));
+        }
+    }
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        app::Workspace workspace;
+        const int slot = workspace.createBlankSheet();
+        putTable(workspace, slot, table);
+        Recorder sink(50);
+        const auto outcome = runRuleSet(workspace, slot, withVisit(set, visits().first()), sink, threads);
+        ASSERT_TRUE(outcome.stopped);
+        EXPECT_FALSE(sink.events.contains(QStringLiteral("finishing")));
+    }
+}
+
 TEST_F(RuleSetOnThreads, AFailingCellEndsTheRunAfterTheRowsBeforeIt) {
     // An error in the middle of the run (thrown here by the gauge once it passes half way) keeps the
     // batches written before it, the same on threads as on one.
@@ -723,7 +812,9 @@ TEST(RuleSetGrowthBudget, AGrowingSetStopsAtTheBudgetWithTheCellsDoneSoFar) {
                 ASSERT_EQ(grid.cellAtColRow(1, r).size(), fitting.contains(r) ? grown(before) : before) << r;
             }
             EXPECT_TRUE(tools::ruleSetOutcomeText(outcome).startsWith(
-                QStringLiteral(" Затронуто ячеек: %1; выполнение остановлено: правила добавили бы")
+                QStringLiteral(
+                    "Остановлено на %1 %. Изменено ячеек: %2. Причина остановки: правила добавили бы")
+                    .arg(int(std::lround(outcome.reach.cellsDone * 100.0 / outcome.reach.cellsTotal)))
                     .arg(fitting.size())));
             app::RestoreSGSnapShot(workspace, slot);
             for (int r = 1; r <= kRows + 1; ++r)
@@ -812,7 +903,7 @@ TEST(RuleSetGrowthBudget, ACellPassingTheBudgetOnTheWayStopsTheRun) {
         EXPECT_EQ(grid.cellAtColRow(1, 4000), QStringLiteral("grow"));
         EXPECT_EQ(grid.cellAtColRow(1, 4001), QStringLiteral("x"));
         EXPECT_TRUE(tools::ruleSetOutcomeText(outcome).contains(
-            QStringLiteral("выполнение остановлено: правила добавили бы в таблицу больше 5 символов")));
+            QStringLiteral("Причина остановки: правила добавили бы в таблицу больше 5 символов")));
         app::RestoreSGSnapShot(workspace, slot);
         for (int r = 2; r <= kRows + 1; ++r)
             ASSERT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, r), table.cellAtColRow(1, r)) << r;
@@ -867,7 +958,7 @@ TEST(RuleSetGauge, AStopKeepsThePrefixOfTheCellsTheGaugeShows) {
         }
         EXPECT_EQ(
             tools::ruleSetOutcomeText(outcome),
-            QStringLiteral(" Затронуто ячеек: %1; выполнение остановлено; пройдено ячеек: %1 из %2 (%3 %); "
+            QStringLiteral("Остановлено на %3 %. Изменено ячеек: %1. Пройдено ячеек: %1 из %2 (%3 %); "
                            "пройдены: столбец 12 целиком, столбец 3 — строки 2–%4; не тронуты: столбцы 4, 9")
                 .arg(kept)
                 .arg(kTotal)

@@ -2,6 +2,7 @@
 #include "workspace_fixture.h"
 
 #include "app/ui/file_commands_ui.h"
+#include "app/ui/run_controls.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/text_pane_zoom.h"
 #include "log_capture.h"
@@ -64,7 +65,8 @@ TEST(SearchReplaceWindow, RulesOfSetTwoRunOnTheLoadedTableAndUndo) {
     EXPECT_FALSE(window->stopButton()->isEnabled());
 
     QTest::mouseClick(window->runButton(), Qt::LeftButton);
-    EXPECT_EQ(window->statusText(), QStringLiteral(" Затронуто ячеек: 2"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Готово. Изменено ячеек: 2"));
+    EXPECT_EQ(w.window.runEndMessage(), window->statusText());
     EXPECT_EQ(w.grid().cellAtColRow(2, 2), QStringLiteral("red"));
     EXPECT_EQ(w.grid().cellAtColRow(2, 3), QStringLiteral("синий"));
     EXPECT_EQ(w.grid().cellAtColRow(2, 4), QStringLiteral("red"));
@@ -80,6 +82,9 @@ TEST(SearchReplaceWindow, RulesOfSetTwoRunOnTheLoadedTableAndUndo) {
     w.window.undoAction()->trigger();
     EXPECT_EQ(w.grid().cellAtColRow(2, 2), QStringLiteral("Красный"));
     EXPECT_EQ(w.grid().cellAtColRow(2, 4), QStringLiteral("красный"));
+    // The end-of-run message went with the run it told of, in both places.
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+    EXPECT_EQ(window->statusText(), QString());
 }
 
 TEST(SearchReplaceWindow, CaseBoxAndRowModeComeFromTheSelectedSet) {
@@ -108,7 +113,7 @@ TEST(SearchReplaceWindow, AnEmptyListChangesNothingAndSaysZero) {
     window->page(0)->rulesField()->setPlainText(QStringLiteral("a|b"));
     window->page(0)->listField()->setText(QStringLiteral("x"));
     window->runCurrentSet();
-    EXPECT_EQ(window->statusText(), QStringLiteral(" Затронуто ячеек: 0"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Готово. Таблица не изменена"));
     EXPECT_FALSE(w.ws().activeSheet()->undoAvailable());
     EXPECT_FALSE(w.ws().activeSheet()->modified());
 }
@@ -130,9 +135,10 @@ TEST(SearchReplaceWindow, ARunThatFailsInsideAnOperatorIsLoggedAndSaysSoInTheSta
 
     const tools::RuleSetOutcome outcome = window->runCurrentSet();
     EXPECT_TRUE(outcome.failed);
-    EXPECT_EQ(window->statusText(),
-              QStringLiteral(" Затронуто ячеек: 1; выполнение прервано ошибкой; пройдено "
-                             "ячеек: 1 из 3 (33 %); пройдены: столбец 1 — строка 2"));
+    EXPECT_EQ(
+        window->statusText(),
+        QStringLiteral("Прервано из-за ошибки на 33 %. Изменено ячеек: 1. Пройдено ячеек: 1 из 3 (33 %); "
+                       "пройдены: столбец 1 — строка 2"));
     EXPECT_EQ(w.grid().cellAtColRow(1, 2), QStringLiteral("blue")); // the cell done before the failure stays
     EXPECT_EQ(w.grid().cellAtColRow(1, 3), QStringLiteral("красный"));
     EXPECT_TRUE(w.ws().activeSheet()->modified());
@@ -489,8 +495,9 @@ TEST(SearchReplaceWindow, ARunShowsItRunsAtOnceIgnoresASecondPressAndStopsWithTh
     EXPECT_LE(done, kRows + 1);
     for (int r = done; r <= kRows + 1; ++r)
         ASSERT_EQ(w.grid().cellAtColRow(1, r), QStringLiteral("a")) << r;
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Остановлено на ")));
     EXPECT_TRUE(window->statusText().contains(
-        QStringLiteral("; выполнение остановлено; пройдено ячеек: %1 из %2").arg(done - 2).arg(kRows)));
+        QStringLiteral(". Изменено ячеек: %1. Пройдено ячеек: %1 из %2").arg(done - 2).arg(kRows)));
     EXPECT_TRUE(window->runButton()->isEnabled());
     EXPECT_FALSE(window->stopButton()->isEnabled());
 }
@@ -512,6 +519,9 @@ TEST(SearchReplaceWindow, TheGaugeAtAStopShowsTheShareOfTheCellsKeptAndTheStatus
     window->setCurrentSet(0);
     window->page(0)->rulesField()->setPlainText(QStringLiteral("a|b"));
     window->page(0)->listField()->setText(QStringLiteral("3,4,9,12"));
+    QCoreApplication::processEvents();
+    const QSize size = window->size();
+    const QPoint runAt = window->runButton()->pos();
     int shown = 0;
     bool stopPressed = false;
     QObject::connect(window->gauge(), &QProgressBar::valueChanged, window, [&](int value) {
@@ -540,12 +550,89 @@ TEST(SearchReplaceWindow, TheGaugeAtAStopShowsTheShareOfTheCellsKeptAndTheStatus
     }
     EXPECT_EQ(
         window->statusText(),
-        QStringLiteral(" Затронуто ячеек: %1; выполнение остановлено; пройдено ячеек: %1 из %2 (%3 %); "
+        QStringLiteral("Остановлено на %3 %. Изменено ячеек: %1. Пройдено ячеек: %1 из %2 (%3 %); "
                        "пройдены: столбец 12 целиком, столбец 3 — строки 2–%4; не тронуты: столбцы 4, 9")
             .arg(kept)
             .arg(kTotal)
             .arg(shown)
             .arg(lastInThree));
+    // The long message wraps in the window rather than widening it, and nothing above it moves.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->runButton()->pos(), runAt);
+}
+
+// A column of `rows` cells "a" under a header, on the active tab.
+void fillColumnOfA(ShownMainWindow& w, int rows) {
+    app::Grid table(3, rows + 2);
+    table.setCellAtColRow(1, 1, QStringLiteral("head"));
+    for (int r = 2; r <= rows + 1; ++r)
+        table.setCellAtColRow(1, r, QStringLiteral("a"));
+    putTable(w.ws(), w.ws().activeIndex(), std::move(table));
+}
+
+SearchReplaceWindow* ruleWindow(ShownMainWindow& w, const QString& rules) {
+    w.tool->showWindow();
+    SearchReplaceWindow* window = w.tool->window();
+    window->setCurrentSet(0);
+    window->page(0)->rulesField()->setPlainText(rules);
+    window->page(0)->listField()->setText(QStringLiteral("1"));
+    return window;
+}
+
+// The window's end-of-run message is the main window's: it goes from both from the moment the next run
+// starts, and on a tab switch.
+TEST(SearchReplaceWindow, TheEndMessageGoesWhenTheNextRunStartsAndOnATabSwitch) {
+    ShownMainWindow w;
+    w.load({{"head"}, {"a"}, {"a"}});
+    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    window->runButton()->click();
+    EXPECT_EQ(w.window.runEndMessage(), QStringLiteral("Готово. Изменено ячеек: 2"));
+    EXPECT_EQ(window->statusText(), w.window.runEndMessage());
+
+    window->page(0)->rulesField()->setPlainText(QStringLiteral("b|c"));
+    QStringList duringRun;
+    const QMetaObject::Connection watch =
+        QObject::connect(&w.ws(), &app::Workspace::tableAboutToChange, window,
+                         [&] { duringRun << w.window.runEndMessage() << window->statusText(); });
+    window->runButton()->click();
+    QObject::disconnect(watch);
+    EXPECT_EQ(duringRun, (QStringList{QString(), QString()}));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Готово. Изменено ячеек: 2"));
+
+    w.ws().createBlankSheet();
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+    EXPECT_EQ(window->statusText(), QString());
+}
+
+// Once the run has visited its last cell it can no longer stop: Stop is off and the gauge says it is
+// finishing while the last batch is written; before, Stop was on. The idle window is as before the run.
+TEST(SearchReplaceWindow, StopIsOffWhileTheLastBatchIsWritten) {
+    ShownMainWindow w;
+    constexpr int kRows = 200'000;
+    fillColumnOfA(w, kRows);
+    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    struct Write {
+        bool stopOn;
+        QString gauge;
+    };
+    QList<Write> writes;
+    const QMetaObject::Connection watch =
+        QObject::connect(&w.ws(), &app::Workspace::tableAboutToChange, window, [&] {
+            writes.append({window->stopButton()->isEnabled(), window->gauge()->text()});
+        });
+    const tools::RuleSetOutcome outcome = window->runCurrentSet();
+    QObject::disconnect(watch);
+    ASSERT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.changedCells, kRows);
+    ASSERT_GT(writes.size(), 1);
+    EXPECT_TRUE(writes.first().stopOn);
+    EXPECT_FALSE(writes.last().stopOn);
+    EXPECT_EQ(writes.last().gauge, app::ui::kRunFinishingText);
+    EXPECT_FALSE(window->stopButton()->isEnabled());
+    EXPECT_TRUE(window->runButton()->isEnabled());
+    EXPECT_NE(window->gauge()->text(), app::ui::kRunFinishingText);
+    EXPECT_EQ(w.window.runEndMessage(), QStringLiteral("Готово. Изменено ячеек: %1").arg(kRows));
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST(TableEditFrame, UndoPressedWhileARuleSetRunsLeavesTheRunWholeAndUndoableAft
     ASSERT_GT(undo.presses, 0) << "the run never let events through";
     EXPECT_FALSE(undoEnabledWhileBusy);
     EXPECT_EQ(cellsOtherThan(w.grid(), kRows, QStringLiteral("b")), 0); // whole after
-    EXPECT_EQ(window->statusText(), tools::ruleSetStatusText(kRows));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Готово. Изменено ячеек: %1").arg(kRows));
     EXPECT_TRUE(w.ws().activeSheet()->modified());
     ASSERT_TRUE(w.window.undoAction()->isEnabled());
 

@@ -69,6 +69,13 @@ TEST(TableRewriteTools, PriceRecalculationWritesTheFactorBackAndRecalculates) {
     EXPECT_EQ(price->factorEdit()->text(), u"1,1"_qs);
     EXPECT_EQ(w.grid().cellAtColRow(3, 2), u"1100"_qs);
     EXPECT_TRUE(w.ws().activeSheet()->modified());
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Изменено ячеек: 1"_qs);
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(w.grid().cellAtColRow(3, 2), u"1 000 руб."_qs);
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+    price->setSettings({.column = 1, .factor = u"2"_qs}); // "Стол" is not a price
+    price->recalculateButton()->click();
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Таблица не изменена"_qs);
 
     price->factorEdit()->setText(u"x"_qs);
     price->recalculateButton()->click();
@@ -93,8 +100,20 @@ TEST(TableRewriteTools, IdGenerationFillsTheChosenColumn) {
     ids->setSettings(s);
     ids->generateButton()->click();
     EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"110"_qs}));
-    EXPECT_TRUE(app::RestoreSGSnapShot(w.ws(), w.ws().activeIndex()));
-    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs}));
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Изменено ячеек: 2"_qs);
+    // Overwriting with the same numbers changes no cell: the count says so.
+    s.overwrite = true;
+    ids->setSettings(s);
+    ids->generateButton()->click();
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Таблица не изменена"_qs);
+    s.firstId = 7;
+    ids->setSettings(s);
+    ids->generateButton()->click();
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"17"_qs}));
+    EXPECT_EQ(w.window.runEndMessage(), u"Готово. Изменено ячеек: 2"_qs);
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"110"_qs}));
     ids->helpButton()->click();
     EXPECT_EQ(w.lastHelpPage(), u"id_generation.html"_qs);
 }
@@ -198,7 +217,8 @@ TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFai
     EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, kEventWaitMs));
     EXPECT_FALSE(api->stopButton()->isVisible());
     EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs}));
-    EXPECT_EQ(api->statusLabel()->text(), u"Обработано ячеек: 2 из 2."_qs);
+    EXPECT_EQ(api->statusLabel()->text(), u"Готово. Изменено ячеек: 2. Обработано ячеек: 2 из 2"_qs);
+    EXPECT_EQ(w.window.runEndMessage(), api->statusLabel()->text());
     EXPECT_TRUE(w.notifier.messages.isEmpty());
 
     s.url = server.url(u"/fail"_qs);
@@ -208,6 +228,21 @@ TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFai
     EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs}));
     ASSERT_EQ(w.notifier.messages.size(), 1);
     EXPECT_TRUE(w.notifier.messages[0].text.startsWith(u"Не удалось обработать ячеек: 2 из 2."_qs));
+    EXPECT_EQ(api->statusLabel()->text(), u"Готово. Таблица не изменена. Обработано ячеек: 0 из 2"_qs);
+    EXPECT_EQ(w.window.runEndMessage(), api->statusLabel()->text());
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs})); // the second run changed nothing
+    EXPECT_EQ(w.window.runEndMessage(), QString());
+    EXPECT_EQ(api->statusLabel()->text(), QString());
+
+    // A stop says how far the run got.
+    s.url = server.url(u"/slow"_qs);
+    api->setSettings(s);
+    api->runButton()->click();
+    api->stopButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, 60000));
+    EXPECT_EQ(w.window.runEndMessage(),
+              u"Остановлено на 0 %. Таблица не изменена. Обработано ячеек: 0 из 2"_qs);
 
     api->helpButton()->click();
     EXPECT_EQ(w.lastHelpPage(), u"api_processing.html"_qs);

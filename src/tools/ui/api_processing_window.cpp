@@ -1,6 +1,7 @@
 #include "tools/ui/api_processing_window.h"
 
 #include "app/notifier.h"
+#include "app/run_end.h"
 #include "app/ui/main_window.h"
 #include "app/workspace.h"
 
@@ -76,6 +77,8 @@ ApiProcessingWindow::ApiProcessingWindow(app::ui::MainWindow& mainWindow, app::F
     connect(helpButton_, &QPushButton::clicked, this, &ApiProcessingWindow::helpRequested);
     connect(run_, &ApiProcessingRun::progressed, this, &ApiProcessingWindow::showProgress);
     connect(run_, &ApiProcessingRun::finished, this, &ApiProcessingWindow::runFinished);
+    // The window repeats the main window's end-of-run message and lets it go with it.
+    connect(&mainWindow_, &app::ui::MainWindow::runEndCleared, statusLabel_, &QLabel::clear);
     setSettings(ApiProcessingSettings{});
 }
 
@@ -103,6 +106,7 @@ void ApiProcessingWindow::runProcessing() {
     app::Workspace& workspace = mainWindow_.workspace();
     if (!run_->start(workspace.activeIndex(), settings(), mainWindow_.notifier()))
         return;
+    runSlot_ = workspace.activeIndex();
     runButton_->setEnabled(false);
     stopButton_->setEnabled(true);
     stopButton_->show();
@@ -118,10 +122,17 @@ void ApiProcessingWindow::runFinished(const ApiProcessingSummary& summary) {
     runButton_->setEnabled(true);
     stopButton_->hide();
     stopButton_->setText(QStringLiteral("остановить"));
-    QString status = QStringLiteral("Обработано ячеек: %1 из %2.").arg(summary.written).arg(summary.total);
-    if (summary.stopped)
-        status += QStringLiteral(" Обработка остановлена.");
-    statusLabel_->setText(status);
+    app::RunEnd end;
+    end.stopped = summary.stopped;
+    if (summary.stopped && summary.total > 0)
+        end.percentDone = int(qint64(summary.processed) * 100 / summary.total);
+    end.changes.changedCells = summary.changed;
+    const QString text =
+        app::runEndText(end) +
+        QStringLiteral(". Обработано ячеек: %1 из %2").arg(summary.written).arg(summary.total);
+    if (runSlot_ >= 0 && mainWindow_.workspace().isAlive(runSlot_))
+        mainWindow_.showRunEnd(runSlot_, text);
+    statusLabel_->setText(text);
     if (summary.failed > 0)
         mainWindow_.notifier().show(apiFailureMessage(summary), app::MessageKind::Warning);
 }

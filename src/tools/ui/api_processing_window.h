@@ -54,7 +54,8 @@ private:
     QPushButton* runButton_;
     QPushButton* stopButton_;
     QPushButton* helpButton_;
-    QLabel* statusLabel_;
+    QLabel* statusLabel_; // the window's copy of the end-of-run message
+    int runSlot_ = -1;    // the tab of the run going, or of the last one
 };
 
 } // namespace gridora::tools::ui

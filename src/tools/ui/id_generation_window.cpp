@@ -1,5 +1,6 @@
 #include "tools/ui/id_generation_window.h"
 
+#include "app/run_end.h"
 #include "app/ui/main_window.h"
 #include "app/workspace.h"
 
@@ -84,7 +85,13 @@ void IdGenerationWindow::setSettings(const IdGenerationSettings& s) {
 
 void IdGenerationWindow::generate() {
     app::Workspace& workspace = mainWindow_.workspace();
-    generateIds(workspace, workspace.activeIndex(), settings(), mainWindow_.notifier());
+    const int slot = workspace.activeIndex();
+    const IdGenerationOutcome outcome = generateIds(workspace, slot, settings(), mainWindow_.notifier());
+    if (outcome.ran) {
+        app::RunEnd end;
+        end.changes.changedCells = outcome.changedCells;
+        mainWindow_.showRunEnd(slot, app::runEndText(end));
+    }
 }
 
 } // namespace gridora::tools::ui

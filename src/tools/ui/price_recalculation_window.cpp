@@ -1,5 +1,6 @@
 #include "tools/ui/price_recalculation_window.h"
 
+#include "app/run_end.h"
 #include "app/ui/main_window.h"
 #include "app/workspace.h"
 
@@ -97,7 +98,14 @@ void PriceRecalculationWindow::setSettings(const PriceRecalculationSettings& s) 
 void PriceRecalculationWindow::recalculate() {
     factorEdit_->setText(normalizedPriceFactor(factorEdit_->text()));
     app::Workspace& workspace = mainWindow_.workspace();
-    recalculatePrices(workspace, workspace.activeIndex(), settings(), mainWindow_.notifier());
+    const int slot = workspace.activeIndex();
+    const PriceRecalculationOutcome outcome =
+        recalculatePrices(workspace, slot, settings(), mainWindow_.notifier());
+    if (outcome.ran) {
+        app::RunEnd end;
+        end.changes.changedCells = outcome.changedCells;
+        mainWindow_.showRunEnd(slot, app::runEndText(end));
+    }
 }
 
 } // namespace gridora::tools::ui

@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
@@ -58,8 +57,7 @@ private:
 SearchReplaceWindow::SearchReplaceWindow(app::ui::MainWindow& mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window), mainWindow_(mainWindow), tabs_(new QTabWidget),
       run_(new QPushButton(QStringLiteral("Выполнить"))),
-      stop_(new QPushButton(QStringLiteral("Остановить"))), gauge_(new QProgressBar),
-      statusBar_(new QStatusBar), status_(new QLabel) {
+      stop_(new QPushButton(QStringLiteral("Остановить"))), gauge_(new QProgressBar), status_(new QLabel) {
     setWindowTitle(QStringLiteral(" Функция поиск-замены"));
     tabs_->setDocumentMode(true);
     for (int i = 0; i < kRuleSetCount; ++i) {
@@ -72,8 +70,14 @@ SearchReplaceWindow::SearchReplaceWindow(app::ui::MainWindow& mainWindow, QWidge
     gauge_->setRange(0, 100);
     gauge_->setValue(0);
     gauge_->setTextVisible(false);
-    statusBar_->addWidget(status_, 1);
-    statusBar_->setSizeGripEnabled(false);
+    // A run that ended early says how far it got at length: the line wraps rather than being cut or
+    // widening the window.
+    status_->setWordWrap(true);
+    status_->setContentsMargins(2, 2, 2, 4);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for two lines whether a message is shown or not, so the buttons above do not move when one comes.
+    status_->setMinimumHeight(2 * status_->fontMetrics().lineSpacing() + 6);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(run_);
@@ -87,12 +91,14 @@ SearchReplaceWindow::SearchReplaceWindow(app::ui::MainWindow& mainWindow, QWidge
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
-    layout->addWidget(statusBar_);
+    layout->addWidget(status_);
     resize(720, 480);
 
     connect(run_, &QPushButton::clicked, this, [this] { runCurrentSet(); });
     connect(stop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
     controls_ = std::make_unique<app::ui::RunControls>(QList<QAbstractButton*>{run_}, stop_, gauge_);
+    // The window repeats the main window's end-of-run message and lets it go with it.
+    connect(&mainWindow_, &app::ui::MainWindow::runEndCleared, status_, &QLabel::clear);
 }
 
 SearchReplaceWindow::~SearchReplaceWindow() = default;
@@ -138,7 +144,11 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
         RunFrame frame(*controls_, mainWindow_.pageOfSlot(slot));
         outcome = runRuleSet(workspace, slot, set, *this);
     }
-    status_->setText(ruleSetOutcomeText(outcome));
+    if (outcome.busy || !workspace.isAlive(slot))
+        return outcome;
+    const QString text = ruleSetOutcomeText(outcome);
+    mainWindow_.showRunEnd(slot, text);
+    status_->setText(text);
     return outcome;
 }
 
@@ -156,6 +166,10 @@ void SearchReplaceWindow::setPercent(int percent) {
         QCoreApplication::processEvents();
         sincePump_.restart();
     }
+}
+
+void SearchReplaceWindow::finishing() {
+    controls_->finishing();
 }
 
 void SearchReplaceWindow::openRuleEditor(int setNumber) {

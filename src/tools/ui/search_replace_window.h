@@ -12,7 +12,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
 
 namespace gridora::app::ui {
@@ -49,12 +48,14 @@ public:
     QPushButton* runButton() const { return run_; }
     QPushButton* stopButton() const { return stop_; }
     QProgressBar* gauge() const { return gauge_; }
+    // The window's copy of the end-of-run message, gone when the main window's goes.
     QString statusText() const;
 
     // ProgressSink
     void start() override;
     void setPercent(int percent) override;
     bool stopped() const override { return stopRequested_; }
+    void finishing() override;
 
 signals:
     // "Справка": the tool's help page, which the tool opens.
@@ -72,7 +73,6 @@ private:
     QPushButton* run_;
     QPushButton* stop_;
     QProgressBar* gauge_;
-    QStatusBar* statusBar_;
     QLabel* status_;
     RuleEditorWindow* ruleEditor_ = nullptr; // created when first opened
     QElapsedTimer sincePump_;
