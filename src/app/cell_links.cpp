@@ -163,15 +163,15 @@ bool looksLikeLocalPath(QStringView entry) {
     if (lower.startsWith(QLatin1String("./")) || lower.startsWith(QLatin1String("../")) ||
         lower.startsWith(QLatin1String(".\\")) || lower.startsWith(QLatin1String("..\\")))
         return true;
+    // A backslash is a path's mark; a slash alone is not (article numbers "AB-12/34", sizes "40/42" and sites
+    // typed without a scheme still go to the web search), unless the text ends in a file's type.
     bool space = false;
     for (const QChar c : lower)
         space = space || c.isSpace();
-    if (!space && (lower.contains(u'/') || lower.contains(u'\\')))
+    if (!space && lower.contains(u'\\'))
         return true;
     return !lower.contains(u'\n') && !lower.contains(u'\r') && hasFileTypeExtension(lower);
 }
-
-namespace {} // namespace
 
 CellReference cellReference(QStringView entryText, const QList<ReferenceFolder>& folders) {
     const QString entry = text::ClearStringTails(entryText).toString();

@@ -146,6 +146,8 @@ TEST(CellLinks, LocalReferencesAreToldFromTexts) {
              Case{"https://shop.example/a.jpg", false},
              Case{"//shop.example/a.jpg", false},
              Case{"Куртка синяя 40/42", false},
+             Case{"AB-12/34", false},
+             Case{"www.shop.example/catalog", false},
              Case{"Версия 2.0", false},
              Case{"Чайник", false},
          }) {
