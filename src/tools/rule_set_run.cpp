@@ -983,10 +983,8 @@ QString ruleSetReachText(const RuleSetReach& reach) {
         lines = reach.lines.isEmpty() ? QList<int>() : numbersFrom(reach.lines.first(), reach.lines.last());
     const int done = int(std::min<qsizetype>(reach.linesDone, lines.size()));
     const bool part = reach.partLast >= reach.partFirst && done < lines.size();
-    QString text = QStringLiteral("пройдено ячеек: %1 из %2 (%3 %)")
-                       .arg(reach.cellsDone)
-                       .arg(reach.cellsTotal)
-                       .arg(gaugePercent(reach.cellsDone, reach.cellsTotal));
+    // No percentage here: the run's first sentence ("Остановлено на 40 %") already gives it.
+    QString text = QStringLiteral("пройдено ячеек: %1 из %2").arg(reach.cellsDone).arg(reach.cellsTotal);
     QStringList passed;
     if (done > 0)
         passed.append(linesText(lines.mid(0, done)) + QStringLiteral(" целиком"));

@@ -68,8 +68,8 @@ RuleSetOutcome runRuleSet(app::Workspace& workspace, int slot, const RuleSet& se
 QString ruleSetOutcomeText(const RuleSetOutcome& outcome);
 
 // How far a run that ended early got, in the user's terms: the cells visited of all, the lines gone
-// through, the part of the line it ended in and the lines not touched, e.g. "пройдено ячеек: 1597 из 3996
-// (40 %); пройдены: столбец 12 целиком, столбец 3 — строки 2–599; не тронуты: столбцы 4, 9".
+// through, the part of the line it ended in and the lines not touched, e.g. "пройдено ячеек: 1597 из 3996;
+// пройдены: столбец 12 целиком, столбец 3 — строки 2–599; не тронуты: столбцы 4, 9".
 QString ruleSetReachText(const RuleSetReach& reach);
 
 } // namespace gridora::tools

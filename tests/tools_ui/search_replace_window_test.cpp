@@ -135,10 +135,9 @@ TEST(SearchReplaceWindow, ARunThatFailsInsideAnOperatorIsLoggedAndSaysSoInTheSta
 
     const tools::RuleSetOutcome outcome = window->runCurrentSet();
     EXPECT_TRUE(outcome.failed);
-    EXPECT_EQ(
-        window->statusText(),
-        QStringLiteral("Прервано из-за ошибки на 33 %. Изменено ячеек: 1. Пройдено ячеек: 1 из 3 (33 %); "
-                       "пройдены: столбец 1 — строка 2"));
+    EXPECT_EQ(window->statusText(),
+              QStringLiteral("Прервано из-за ошибки на 33 %. Изменено ячеек: 1. Пройдено ячеек: 1 из 3; "
+                             "пройдены: столбец 1 — строка 2"));
     EXPECT_EQ(w.grid().cellAtColRow(1, 2), QStringLiteral("blue")); // the cell done before the failure stays
     EXPECT_EQ(w.grid().cellAtColRow(1, 3), QStringLiteral("красный"));
     EXPECT_TRUE(w.ws().activeSheet()->modified());
@@ -550,7 +549,7 @@ TEST(SearchReplaceWindow, TheGaugeAtAStopShowsTheShareOfTheCellsKeptAndTheStatus
     }
     EXPECT_EQ(
         window->statusText(),
-        QStringLiteral("Остановлено на %3 %. Изменено ячеек: %1. Пройдено ячеек: %1 из %2 (%3 %); "
+        QStringLiteral("Остановлено на %3 %. Изменено ячеек: %1. Пройдено ячеек: %1 из %2; "
                        "пройдены: столбец 12 целиком, столбец 3 — строки 2–%4; не тронуты: столбцы 4, 9")
             .arg(kept)
             .arg(kTotal)
