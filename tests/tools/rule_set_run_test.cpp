@@ -5,6 +5,7 @@
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "grid_fixture.h"
+#include "listed_columns_stop.h"
 #include "workspace_fixture.h"
 
 #include "rules/prepared_rules.h"
@@ -939,31 +940,13 @@ TEST(RuleSetGauge, AStopKeepsThePrefixOfTheCellsTheGaugeShows) {
         const int shown = sink.shown;
         ASSERT_TRUE(outcome.stopped);
         const app::Grid& grid = workspace.sheet(slot).grid();
-        int kept = 0;
-        for (int col : {3, 4, 9, 12})
-            for (int r = 2; r <= kRows + 1; ++r)
-                kept += grid.cellAtColRow(col, r) == QStringLiteral("b");
+        const int kept = listedColumnCellsKept(grid, kRows);
         EXPECT_EQ(kept, outcome.changedCells);
         EXPECT_EQ(outcome.reach.cellsDone, kept);
         EXPECT_EQ(outcome.reach.cellsTotal, kTotal);
         EXPECT_EQ(shown, int(std::lround(kept * 100.0 / kTotal)));
-        // Column 12 whole, then column 3 from row 2 on, and nothing else.
-        const int lastInThree = kept - kRows + 1;
-        for (int r = 2; r <= kRows + 1; ++r) {
-            ASSERT_EQ(grid.cellAtColRow(12, r), QStringLiteral("b")) << r;
-            ASSERT_EQ(grid.cellAtColRow(3, r), r <= lastInThree ? QStringLiteral("b") : QStringLiteral("a"))
-                << r;
-            ASSERT_EQ(grid.cellAtColRow(4, r), QStringLiteral("a")) << r;
-            ASSERT_EQ(grid.cellAtColRow(9, r), QStringLiteral("a")) << r;
-        }
-        EXPECT_EQ(
-            tools::ruleSetOutcomeText(outcome),
-            QStringLiteral("Остановлено на %3 %. Изменено ячеек: %1. Пройдено ячеек: %1 из %2; "
-                           "пройдены: столбец 12 целиком, столбец 3 — строки 2–%4; не тронуты: столбцы 4, 9")
-                .arg(kept)
-                .arg(kTotal)
-                .arg(shown)
-                .arg(lastInThree));
+        ASSERT_NO_FATAL_FAILURE(expectListedColumnsStoppedInOrder(grid, kRows, kept, int(kTotal), shown,
+                                                                  tools::ruleSetOutcomeText(outcome)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/ui/run_controls.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/text_pane_zoom.h"
+#include "listed_columns_stop.h"
 #include "log_capture.h"
 #include "project/program_session.h"
 #include "scripted_random.h"
@@ -533,28 +534,11 @@ TEST(SearchReplaceWindow, TheGaugeAtAStopShowsTheShareOfTheCellsKeptAndTheStatus
     QTest::mouseClick(window->runButton(), Qt::LeftButton);
     ASSERT_TRUE(stopPressed);
     constexpr int kTotal = 4 * kRows;
-    int kept = 0;
-    for (int col : {3, 4, 9, 12})
-        for (int r = 2; r <= kRows + 1; ++r)
-            kept += w.grid().cellAtColRow(col, r) == QStringLiteral("b");
+    const int kept = listedColumnCellsKept(w.grid(), kRows);
     EXPECT_EQ(shown, int(std::lround(kept * 100.0 / kTotal)));
-    const int lastInThree = kept - kRows + 1;
-    ASSERT_GT(lastInThree, 2);
-    for (int r = 2; r <= kRows + 1; ++r) {
-        ASSERT_EQ(w.grid().cellAtColRow(12, r), QStringLiteral("b")) << r;
-        ASSERT_EQ(w.grid().cellAtColRow(3, r), r <= lastInThree ? QStringLiteral("b") : QStringLiteral("a"))
-            << r;
-        ASSERT_EQ(w.grid().cellAtColRow(4, r), QStringLiteral("a")) << r;
-        ASSERT_EQ(w.grid().cellAtColRow(9, r), QStringLiteral("a")) << r;
-    }
-    EXPECT_EQ(
-        window->statusText(),
-        QStringLiteral("Остановлено на %3 %. Изменено ячеек: %1. Пройдено ячеек: %1 из %2; "
-                       "пройдены: столбец 12 целиком, столбец 3 — строки 2–%4; не тронуты: столбцы 4, 9")
-            .arg(kept)
-            .arg(kTotal)
-            .arg(shown)
-            .arg(lastInThree));
+    ASSERT_GT(lastListedRowInColumnThree(kept, kRows), 2);
+    ASSERT_NO_FATAL_FAILURE(
+        expectListedColumnsStoppedInOrder(w.grid(), kRows, kept, kTotal, shown, window->statusText()));
     // The long message wraps in the window rather than widening it, and nothing above it moves.
     QCoreApplication::processEvents();
     EXPECT_EQ(window->size(), size);
