@@ -48,12 +48,12 @@ using namespace gridora::app::ui;
 
 namespace {
 
-struct ShownWindow {
+struct ShownProgramWindow {
     QTemporaryDir dir;
     ScriptedNotifier notifier;
     MainWindow window{dir.path(), &notifier};
 
-    ShownWindow() {
+    ShownProgramWindow() {
         window.show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     }
@@ -69,11 +69,11 @@ void activate(QWidget* window) {
 }
 
 // A tool window as a tool builds one: a text field and a button, adopted by the main window.
-struct ToolWindow {
+struct AdoptedToolWindow {
     QWidget* window = new QWidget(nullptr, Qt::Window);
     QLineEdit* field = new QLineEdit(window);
 
-    explicit ToolWindow(MainWindow& owner) {
+    explicit AdoptedToolWindow(MainWindow& owner) {
         auto* layout = new QVBoxLayout(window);
         layout->addWidget(field);
         layout->addWidget(new QPushButton(QStringLiteral("Выполнить")));
@@ -102,7 +102,7 @@ TEST(ProgramWindows, QtsOwnButtonsAndDialogsSpeakRussian) {
 }
 
 TEST(ProgramWindows, TheCellEditorOpensWithTheNormalTextSize) {
-    ShownWindow w;
+    ShownProgramWindow w;
     QsciScintilla* editor = w.page()->editor();
     const QFont normal = QApplication::font();
     ASSERT_GT(normal.pointSizeF(), 0);
@@ -121,7 +121,7 @@ TEST(ProgramWindows, TheCellEditorOpensWithTheNormalTextSize) {
 }
 
 TEST(ProgramWindows, OneZoomForEveryTextPaneKeptInTheOptionsFile) {
-    ShownWindow w;
+    ShownProgramWindow w;
     const int second = w.ws().createBlankSheet();
     QsciScintilla* first = w.window.pageOfSlot(0)->editor();
     QsciScintilla* other = w.window.pageOfSlot(second)->editor();
@@ -134,7 +134,7 @@ TEST(ProgramWindows, OneZoomForEveryTextPaneKeptInTheOptionsFile) {
         options.writeText().contains(settingsItemText(TextPaneZoom::kSettingTag, QStringLiteral("3"))));
 
     // The next run reads it back into every pane, new ones included; a value out of range is bounded.
-    ShownWindow next;
+    ShownProgramWindow next;
     ASSERT_TRUE(next.window.session().optionItems().readText(
         settingsItemText(TextPaneZoom::kSettingTag, QStringLiteral("5"))));
     EXPECT_EQ(next.page()->editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 5);
@@ -146,8 +146,8 @@ TEST(ProgramWindows, OneZoomForEveryTextPaneKeptInTheOptionsFile) {
 }
 
 TEST(ProgramWindows, ToolWindowsAreOwnedByTheMainWindowAndKeptAboveIt) {
-    ShownWindow w;
-    ToolWindow tool(w.window);
+    ShownProgramWindow w;
+    AdoptedToolWindow tool(w.window);
     EXPECT_EQ(tool.window->parentWidget(), &w.window);
     EXPECT_EQ(tool.window->windowType(), Qt::Dialog);
     ASSERT_NE(tool.window->windowHandle(), nullptr);
@@ -155,8 +155,8 @@ TEST(ProgramWindows, ToolWindowsAreOwnedByTheMainWindowAndKeptAboveIt) {
 }
 
 TEST(ProgramWindows, TheMainWindowsKeysWorkFromAToolWindowUnlessItUsesThem) {
-    ShownWindow w;
-    ToolWindow tool(w.window);
+    ShownProgramWindow w;
+    AdoptedToolWindow tool(w.window);
     int opens = 0;
     w.window.fileCommands().chooseFilesToOpen = [&] {
         ++opens;
@@ -192,8 +192,8 @@ TEST(ProgramWindows, TheMainWindowsKeysWorkFromAToolWindowUnlessItUsesThem) {
 }
 
 TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileAModalDialogIsOpen) {
-    ShownWindow w;
-    ToolWindow tool(w.window);
+    ShownProgramWindow w;
+    AdoptedToolWindow tool(w.window);
     int opens = 0;
     w.window.fileCommands().chooseFilesToOpen = [&] {
         ++opens;
@@ -224,7 +224,7 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
 }
 
 TEST(ProgramWindows, AHelpPageThatCannotBeShownIsSaid) {
-    ShownWindow w;
+    ShownProgramWindow w;
     QList<QUrl> opened;
     w.window.setUrlOpener([&](const QUrl& url) {
         opened.append(url);
@@ -261,7 +261,7 @@ TEST(ProgramWindows, HelpSaysWhenTheDesktopHasNoBrowserForThePage) {
     QTemporaryDir dir;
     MainWindow window(dir.path());
     window.show();
-    ToolWindow tool(window);
+    AdoptedToolWindow tool(window);
     QString text;
     QWidget* owner = nullptr;
     QTimer closer;
@@ -293,7 +293,7 @@ TEST(ProgramWindows, HelpSaysWhenTheDesktopHasNoBrowserForThePage) {
 // Qt's own file dialog: its columns fit the names, sizes and dates of the folder it shows, whatever widths
 // they had before.
 TEST(ProgramWindows, TheFileDialogsColumnsFitWhatTheyShow) {
-    ShownWindow w;
+    ShownProgramWindow w;
     QTemporaryDir folder;
     const QString name = QString(60, QChar(u'ш')) + QStringLiteral(".csv");
     {
@@ -325,7 +325,7 @@ TEST(ProgramWindows, TheFileDialogsColumnsFitWhatTheyShow) {
 }
 
 TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellAlone) {
-    ShownWindow w;
+    ShownProgramWindow w;
     const int slot = w.ws().activeIndex();
     QString huge;
     huge.reserve(3'000'000);
@@ -376,7 +376,7 @@ TEST(ProgramWindows, AHugeCellOpensAsAReadOnlyPreviewThatSaysSoAndLeavesTheCellA
 }
 
 TEST(ProgramWindows, ACellJustWithinTheLimitOpensWholeAndEditable) {
-    ShownWindow w;
+    ShownProgramWindow w;
     QsciScintilla* editor = w.page()->editor();
     const QString atLimit(kCellEditorTextLimit, u'я');
     EXPECT_FALSE(setCellEditorText(editor, atLimit));
@@ -391,8 +391,8 @@ TEST(ProgramWindows, ACellJustWithinTheLimitOpensWholeAndEditable) {
 }
 
 TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileALongOperationShowsItsProgress) {
-    ShownWindow w;
-    ToolWindow tool(w.window);
+    ShownProgramWindow w;
+    AdoptedToolWindow tool(w.window);
     int opens = 0;
     w.window.fileCommands().chooseFilesToOpen = [&] {
         ++opens;
@@ -409,7 +409,7 @@ TEST(ProgramWindows, NoKeyReachesTheMainWindowWhileALongOperationShowsItsProgres
 }
 
 TEST(ProgramWindows, APreviewStaysReadOnlyAcrossALongOperationAndIsNotReloadedByOtherEdits) {
-    ShownWindow w;
+    ShownProgramWindow w;
     const int slot = w.ws().activeIndex();
     const QString huge(kCellEditorTextLimit + 10, u'ж');
     w.ws().editTable(slot, TableExtent::wholeTable(), [&](Grid& g) {

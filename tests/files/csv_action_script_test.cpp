@@ -12,13 +12,6 @@ using namespace gridora::files;
 
 namespace {
 
-CsvTable tableOf(const QList<QStringList>& rows) {
-    CsvTable table;
-    for (const QStringList& row : rows)
-        table.appendRow(CsvRow::fromTexts(row));
-    return table;
-}
-
 // Runs the script's lines on a table the way a run does.
 struct Actions {
     explicit Actions(FilterRowsSettings filterSettings = {}) : filter(std::move(filterSettings)) {}

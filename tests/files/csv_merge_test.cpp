@@ -18,13 +18,6 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-CsvTable tableOf(const Rows& rows) {
-    CsvTable t;
-    for (const QStringList& r : rows)
-        t.appendRow(CsvRow::fromTexts(r));
-    return t;
-}
-
 // How the merge by names runs: key columns, the key, whether unfound rows are appended, the separator.
 struct ByNames {
     ByNames(bool useKeys = false, QString keyText = QStringLiteral("1-1"), bool appendUnfound = false,

@@ -2,6 +2,7 @@
 #include "files_test_support.h"
 #include "scripted_notifier.h"
 #include "text/cp1251_codec.h"
+#include "text_literals.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,8 +11,6 @@
 using namespace gridora::files;
 
 namespace {
-
-const QByteArray kBom("\xEF\xBB\xBF");
 
 class StopAtReport final : public gridora::app::ProgressSink {
 public:

@@ -11,6 +11,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A table of the given rows, the first being its headers.
+inline gridora::files::CsvTable tableOf(const QList<QStringList>& rows) {
+    gridora::files::CsvTable table;
+    for (const QStringList& row : rows)
+        table.appendRow(gridora::files::CsvRow::fromTexts(row));
+    return table;
+}
+
 // A temporary folder to write test files into.
 class FilesFolder {
 public:

@@ -4,6 +4,7 @@
 #include "scripted_notifier.h"
 #include "stop_after_reports.h"
 #include "text/cp1251_codec.h"
+#include "text_literals.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,6 @@ using namespace gridora;
 using namespace gridora::files;
 
 namespace {
-
-const QByteArray kBom("\xEF\xBB\xBF");
 
 // A grid whose rows 1.. hold the given rows.
 app::Grid gridOf(const QList<QStringList>& rows) {

@@ -5,6 +5,7 @@
 #include "file_size_limit.h"
 #include "files_test_support.h"
 #include "text/cp1251_codec.h"
+#include "text_literals.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,6 @@ using files::XlsxCsvOutcome;
 using files::XlsxCsvSettings;
 
 namespace {
-
-constexpr const char* kBom = "\xEF\xBB\xBF";
 
 // A copy of a made workbook in a folder of the test's own, so the CSV files written beside it are the test's.
 QString copyInto(const FilesFolder& folder, const QString& source, const QString& name) {

@@ -13,8 +13,8 @@ using namespace gridora::app;
 
 namespace {
 
-const char* const kSeparators[] = {";", ",", "|", "||", "¦", ";;", "\";\"", "-", " ", "#"};
-const char* const kQuotes[] = {"\"", "", "'", "##", "|", "¦", "**", "#"};
+const char* const kRoundTripSeparators[] = {";", ",", "|", "||", "¦", ";;", "\";\"", "-", " ", "#"};
+const char* const kRoundTripQuotes[] = {"\"", "", "'", "##", "|", "¦", "**", "#"};
 
 bool isTrimmed(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0xA0);
@@ -42,8 +42,8 @@ QString expectedCell(const QString& cell) {
 int fuzzCsvRoundTrip(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     CsvSaveParams params;
-    params.separator = QString::fromUtf8(kSeparators[in.choice(std::size(kSeparators))]);
-    params.container = QString::fromUtf8(kQuotes[in.choice(std::size(kQuotes))]);
+    params.separator = QString::fromUtf8(kRoundTripSeparators[in.choice(std::size(kRoundTripSeparators))]);
+    params.container = QString::fromUtf8(kRoundTripQuotes[in.choice(std::size(kRoundTripQuotes))]);
     params.selectiveNoContainers = in.choice(2) == 1;
     params.writeBOM = false;
     // Rows end at byte 1, cells at byte 0.

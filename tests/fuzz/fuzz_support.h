@@ -51,6 +51,14 @@ struct FuzzTargetRegistration {
     } while (false)
 #endif
 
+// Whether a message is written in Russian: it holds a lowercase Cyrillic letter.
+inline bool russian(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x0430 && c.unicode() <= 0x044F)
+            return true;
+    return false;
+}
+
 // Takes bytes off the front of an input: small choices first, then the rest as text.
 class FuzzInput {
 public:

@@ -97,13 +97,6 @@ QByteArray compound(QByteArray stream, bool mini, bool book) {
     return out + fatBytes;
 }
 
-bool russian(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x0430 && c.unicode() <= 0x044F)
-            return true;
-    return false;
-}
-
 int fuzzXlsReader(const uint8_t* data, size_t size) {
     QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     if (!gridora::app::CompoundFile::hasSignature(input) && !XlsReader::isBareBiff(input)) {

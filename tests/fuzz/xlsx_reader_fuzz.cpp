@@ -46,13 +46,6 @@ QByteArray zipped(const QList<QPair<QByteArray, QByteArray>>& parts) {
     return out;
 }
 
-bool russian(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x0430 && c.unicode() <= 0x044F)
-            return true;
-    return false;
-}
-
 int fuzzXlsxReader(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     QList<QPair<QByteArray, QByteArray>> parts;

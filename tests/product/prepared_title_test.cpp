@@ -1,5 +1,6 @@
 #include "product/prepared_title.h"
 #include "product/title_compare.h"
+#include "title_rules_of.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,6 @@
 using namespace gridora::product;
 
 namespace {
-
-CompareTitlesRules makeRules(const QString& replace, const QString& remove) {
-    CompareTitlesRules rules;
-    LoadCompareTwoTitlesReplaceRules(rules, replace);
-    LoadCompareTwoTitlesRemoveWordsRules(rules, remove);
-    return rules;
-}
 
 const QStringList kTitles{
     u""_qs,

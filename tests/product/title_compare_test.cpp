@@ -1,17 +1,11 @@
 #include "product/title_compare.h"
+#include "title_rules_of.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::product;
 
 namespace {
-
-CompareTitlesRules makeRules(const QString& replace, const QString& remove) {
-    CompareTitlesRules rules;
-    LoadCompareTwoTitlesReplaceRules(rules, replace);
-    LoadCompareTwoTitlesRemoveWordsRules(rules, remove);
-    return rules;
-}
 
 struct CompareCase {
     const char* name;

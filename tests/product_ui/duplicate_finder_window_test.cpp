@@ -3,6 +3,7 @@
 #include "app/ui/grid_view.h"
 #include "app/ui/sheet_page.h"
 #include "app/undo.h"
+#include "list_texts.h"
 #include "product/ui/duplicate_keep_list_window.h"
 #include "product/ui/shared_words_view.h"
 #include "product_main_window.h"
@@ -17,17 +18,6 @@ using namespace gridora;
 using product::DuplicateFinderSettings;
 using product::ui::DuplicateFinderTool;
 using product::ui::DuplicateFinderWindow;
-
-namespace {
-
-QStringList texts(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
-} // namespace
 
 TEST(DuplicateFinderWindow, FindsRecordsAndMarksDuplicatesInTheTabItRead) {
     ProductMainWindow main;
@@ -44,7 +34,7 @@ TEST(DuplicateFinderWindow, FindsRecordsAndMarksDuplicatesInTheTabItRead) {
     ASSERT_TRUE(w->isVisible());
 
     w->getDataButton()->click();
-    EXPECT_EQ(texts(w->titleList()),
+    EXPECT_EQ(listTexts(w->titleList()),
               (QStringList{u"Стол дуб 120"_qs, u"Стол 120 дуб"_qs, u"Стол дуб 140"_qs, u"Диван"_qs}));
     EXPECT_EQ(w->titleList()->item(0)->background().color(), QColor(255, 0, 0));
     EXPECT_EQ(w->titleList()->item(2)->background().color(), QColor(255, 128, 0));
@@ -54,15 +44,16 @@ TEST(DuplicateFinderWindow, FindsRecordsAndMarksDuplicatesInTheTabItRead) {
     EXPECT_FALSE(w->stopButton()->isEnabled());
 
     w->titleList()->setCurrentRow(0);
-    EXPECT_EQ(texts(w->candidateList()), (QStringList{u"3|3|3| Стол 120 дуб"_qs, u"2|3|4| Стол дуб 140"_qs}));
+    EXPECT_EQ(listTexts(w->candidateList()),
+              (QStringList{u"3|3|3| Стол 120 дуб"_qs, u"2|3|4| Стол дуб 140"_qs}));
     w->candidateList()->setCurrentRow(0);
     EXPECT_EQ(w->secondTitleLabel()->text(), u"Стол 120 дуб"_qs);
     EXPECT_EQ(w->wordsView()->pairs().firstPartner, (QList<int>{0, 2, 1}));
 
     // Delete records the candidate as a duplicate of the selected title
     QTest::keyClick(w->candidateList(), Qt::Key_Delete);
-    EXPECT_EQ(texts(w->groupList()), QStringList{u"2: 3"_qs});
-    EXPECT_EQ(texts(w->candidateList()), QStringList{u"2|3|4| Стол дуб 140"_qs});
+    EXPECT_EQ(listTexts(w->groupList()), QStringList{u"2: 3"_qs});
+    EXPECT_EQ(listTexts(w->candidateList()), QStringList{u"2|3|4| Стол дуб 140"_qs});
     EXPECT_EQ(w->titleList()->item(1)->background().color(), QColor(192, 192, 192));
 
     // Space puts the done mark on the title
@@ -94,7 +85,7 @@ TEST(DuplicateFinderWindow, FindsRecordsAndMarksDuplicatesInTheTabItRead) {
     // getting the data again asks first
     main.notifier.answerNext(app::MessageAnswer::No);
     w->getDataButton()->click();
-    EXPECT_EQ(texts(w->groupList()), QStringList{u"2: 3"_qs});
+    EXPECT_EQ(listTexts(w->groupList()), QStringList{u"2: 3"_qs});
     EXPECT_EQ(main.notifier.texts(), QStringList{product::kDuplicateResetQuestion});
 
     w->helpButton()->click();

@@ -1,6 +1,7 @@
 #include "product/ui/product_options_tool.h"
 
 #include "app/ui/attribute_tool_link.h"
+#include "list_texts.h"
 #include "product/ui/failed_values_window.h"
 #include "product_main_window.h"
 #include "project/program_session.h"
@@ -18,13 +19,6 @@ using product::ui::ProductOptionsTool;
 using product::ui::ProductOptionsWindow;
 
 namespace {
-
-QStringList items(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
 
 const QString kAdminPage =
     u"<table><tr class=\"ant-table-row\"><td><a href=\"/o/1\">1</a></td><td>Цвет</td></tr>"
@@ -67,9 +61,9 @@ TEST(ProductOptionsWindow, OptionsFromThePreviewColumnsAndTheirColours) {
     EXPECT_TRUE(w->isVisible());
     w->firstColumnSpin()->setValue(2);
     w->buildColumnList();
-    EXPECT_EQ(items(w->optionList()), (QStringList{u"Цвет"_qs, u"Материал"_qs}));
+    EXPECT_EQ(listTexts(w->optionList()), (QStringList{u"Цвет"_qs, u"Материал"_qs}));
     EXPECT_EQ(w->optionLinks(), (QStringList{u"/o/1"_qs, u"/o/2"_qs}));
-    EXPECT_EQ(items(w->columnList()), (QStringList{u"Цвет корпуса"_qs, u"Материал"_qs}));
+    EXPECT_EQ(listTexts(w->columnList()), (QStringList{u"Цвет корпуса"_qs, u"Материал"_qs}));
     EXPECT_EQ(w->colourCodes(w->optionList()), (QList<int>{product::kOptionPartial, product::kOptionExact}));
     EXPECT_EQ(w->colourCodes(w->columnList()), (QList<int>{product::kOptionPartial, product::kOptionExact}));
 
@@ -93,14 +87,15 @@ TEST(ProductOptionsWindow, CheckFailedValuesAndRewriteTheColumn) {
     w->buildColumnList();
     w->columnList()->setCurrentRow(0);
     w->loadColumnValues();
-    EXPECT_EQ(items(w->valueList()), (QStringList{u"Красный, синий"_qs, u"зелёный"_qs, u"синий,Белый"_qs}));
+    EXPECT_EQ(listTexts(w->valueList()),
+              (QStringList{u"Красный, синий"_qs, u"зелёный"_qs, u"синий,Белый"_qs}));
     w->clipboardText = [] {
         return u"Наименование опции (RU) Красный Наименование опции (KZ) x\r\n"
                "Наименование опции (RU)Синий Наименование опции (KZ)"_qs;
     };
     w->setMode(product::OptionCheckMode::CommaSeparated);
     w->pasteAllowedValues();
-    EXPECT_EQ(items(w->allowedList()), (QStringList{u" Красный "_qs, u"Синий "_qs}));
+    EXPECT_EQ(listTexts(w->allowedList()), (QStringList{u" Красный "_qs, u"Синий "_qs}));
     EXPECT_EQ(w->colourCodes(w->valueList()), (QList<int>{1, 0, 2}));
     EXPECT_EQ(w->validityLabel()->text(), u"Валидность столбца: 1/3"_qs);
 
@@ -125,7 +120,7 @@ TEST(ProductOptionsWindow, CheckFailedValuesAndRewriteTheColumn) {
     w->chooseValue(1);
     failed->failedEdit()->selectAll();
     failed->addButton()->click();
-    EXPECT_EQ(items(w->allowedList()).last(), u"зелёный"_qs);
+    EXPECT_EQ(listTexts(w->allowedList()).last(), u"зелёный"_qs);
     EXPECT_EQ(w->validityLabel()->text(), u"Валидность столбца: 3/3"_qs);
 
     // The replace rules run over the loaded column.

@@ -3,6 +3,7 @@
 #include "app/ui/grid_view.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/tool_launchers.h"
+#include "list_texts.h"
 #include "product_main_window.h"
 #include "project/program_session.h"
 #include "property_db_server.h"
@@ -35,13 +36,6 @@ PropertyValidationWindow* openWindow(ProductMainWindow& main, PropertyValidation
     return tool.window();
 }
 
-QStringList items(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
 } // namespace
 
 TEST(PropertyValidationWindow, ChecksAndReplacesTheColumnFromTheLocalSet) {
@@ -55,14 +49,14 @@ TEST(PropertyValidationWindow, ChecksAndReplacesTheColumnFromTheLocalSet) {
     w->localEditor()->setPlainText(u"Красный|red\nСветло-фиолетовый|сиреневый"_qs);
     w->columnSpin()->setValue(2);
     w->checkButton()->click();
-    EXPECT_EQ(items(w->unmatchedList()), QStringList{u"лиловый"_qs});
+    EXPECT_EQ(listTexts(w->unmatchedList()), QStringList{u"лиловый"_qs});
     const int slot = main.ws().activeIndex();
     EXPECT_EQ(main.ws().sheet(slot).colours().code(2, 2), product::kMarkSynonymChecked);
     EXPECT_EQ(main.grid().cellAtColRow(2, 2), u"red"_qs);
 
     w->unmatchedList()->setCurrentRow(0);
     w->showSimilarLines(0);
-    EXPECT_EQ(items(w->similarFromStartList()),
+    EXPECT_EQ(listTexts(w->similarFromStartList()),
               (QStringList{u"Светло-фиолетовый|сиреневый"_qs, u"Красный|red"_qs}));
     w->similarFromStartList()->item(0)->setSelected(true);
     w->selectDictionaryLine(w->similarFromStartList()->item(0)->data(Qt::UserRole).toInt());

@@ -1,17 +1,10 @@
 #include "rules/avoid_regex_mode.h"
 #include "rules/word_mode.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::rules;
-
-namespace {
-
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-
-} // namespace
 
 TEST(WordMode, ReplacesWholeWordsThroughThePairTable) {
     struct Case {

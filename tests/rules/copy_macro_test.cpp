@@ -1,5 +1,6 @@
 #include "rules/copy_macro.h"
 #include "rules/logic_expression.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@ using namespace gridora::rules;
 
 namespace {
 
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-
-struct Case {
+struct MacroCase {
     const char16_t* in;
     const char16_t* out;
 };
@@ -19,7 +16,7 @@ struct Case {
 } // namespace
 
 TEST(CopyMacro, SelectsPiecesByPositionAndLength) {
-    const Case cases[] = {
+    const MacroCase cases[] = {
         {u"[COPY:1|5]Hello world[/COPY]", u"Hello"},
         {u"[COPY:5]Hello world[/COPY]", u"Hello"},
         {u"[COPY:{LENGTH}-4|5]Hello world[/COPY]", u"world"},
@@ -48,12 +45,12 @@ TEST(CopyMacro, SelectsPiecesByPositionAndLength) {
         {u"no macro", u"no macro"},
         {u"", u""},
     };
-    for (const Case& c : cases)
+    for (const MacroCase& c : cases)
         EXPECT_EQ(COPY_MACRO(S(c.in)), S(c.out)) << QString::fromUtf16(c.in).toStdString();
 }
 
 TEST(Logic, EvaluatesArithmeticComparisonsAndLogic) {
-    const Case cases[] = {
+    const MacroCase cases[] = {
         {u"2*3*4", u"24"},
         {u"10-2-3", u"5"},
         {u"10-2*-3", u"16"},
@@ -87,7 +84,7 @@ TEST(Logic, EvaluatesArithmeticComparisonsAndLogic) {
         {u"[TEXT]a = 1", u""},
         {u"(1+2", u"2"},
     };
-    for (const Case& c : cases)
+    for (const MacroCase& c : cases)
         EXPECT_EQ(DOLogic(S(c.in)), S(c.out)) << QString::fromUtf16(c.in).toStdString();
 }
 

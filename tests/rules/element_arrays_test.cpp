@@ -1,14 +1,11 @@
 #include "rules/element_arrays.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::rules;
 
 namespace {
-
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 constexpr const char16_t* kRows = u"[ELEMENTGRAN]<tr>(*)</tr>[/ELEMENTGRAN][KEYGRAN]<td>(*)</td>[/KEYGRAN]";
 

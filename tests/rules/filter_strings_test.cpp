@@ -1,16 +1,9 @@
 #include "rules/filter_strings.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::rules;
-
-namespace {
-
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-
-} // namespace
 
 TEST(FilterStrings, RemovesOrKeepsLinesByTheirKeys) {
     const QString colours = S(u"red car\r\nred blue\r\nblue sky\r\ngreen\r\n\r\nRed Blue stripes");

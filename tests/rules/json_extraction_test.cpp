@@ -6,16 +6,16 @@ using namespace gridora::rules;
 
 namespace {
 
-struct Case {
+struct JsonCase {
     const char16_t* find;
     const char16_t* replace;
     const char16_t* input;
     const char16_t* expected;
 };
 
-void expectCases(QString (*op)(const QString&, const QString&, const QString&),
-                 std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
+void expectJsonCases(QString (*op)(const QString&, const QString&, const QString&),
+                     std::initializer_list<JsonCase> cases) {
+    for (const JsonCase& c : cases) {
         const QString find = QString::fromUtf16(c.find);
         const QString input = QString::fromUtf16(c.input);
         EXPECT_EQ(op(input, find, QString::fromUtf16(c.replace)), QString::fromUtf16(c.expected))
@@ -29,7 +29,7 @@ constexpr const char16_t* kMarker = u"[MARKER]{res}[/MARKER]";
 } // namespace
 
 TEST(JsonContainer, WrapsObjectAndArrayElementsOfTheContainer) {
-    expectCases(
+    expectJsonCases(
         ParseJSON_V3,
         {
             {kItems, kMarker, u"{\"items\":[{\"a\":1},{\"b\":[2]},3]}",
@@ -45,7 +45,7 @@ TEST(JsonContainer, WrapsObjectAndArrayElementsOfTheContainer) {
 }
 
 TEST(JsonContainer, EveryContainerOfTheRegionIsHandled) {
-    expectCases(
+    expectJsonCases(
         ParseJSON_V3,
         {
             {kItems, kMarker, u"{\"items\":[{\"a\":1}],\"x\":{\"items\":[[1]]}}",
@@ -65,18 +65,19 @@ TEST(JsonContainer, EveryContainerOfTheRegionIsHandled) {
 }
 
 TEST(JsonContainer, StringsAreNotContainers) {
-    expectCases(ParseJSON_V3,
-                {
-                    {kItems, kMarker, u"{\"items\":\"[{x}]\"}", u"{\"items\":\"[{x}]\"}"},
-                    {kItems, kMarker, u"{\"a\":\"items: [{1}]\"}", u"{\"a\":\"items: [{1}]\"}"},
-                    {kItems, kMarker, u"{\"a\":\"\\\"items\\\":[{1}]\"}", u"{\"a\":\"\\\"items\\\":[{1}]\"}"},
-                    {kItems, kMarker, u"{\"items\":[{\"a\":\"}]\"},{\"b\":2}]}",
-                     u"{\"items\":[[MARKER]{\"a\":\"}]\"}[/MARKER],[MARKER]{\"b\":2}[/MARKER]]}"},
-                });
+    expectJsonCases(
+        ParseJSON_V3,
+        {
+            {kItems, kMarker, u"{\"items\":\"[{x}]\"}", u"{\"items\":\"[{x}]\"}"},
+            {kItems, kMarker, u"{\"a\":\"items: [{1}]\"}", u"{\"a\":\"items: [{1}]\"}"},
+            {kItems, kMarker, u"{\"a\":\"\\\"items\\\":[{1}]\"}", u"{\"a\":\"\\\"items\\\":[{1}]\"}"},
+            {kItems, kMarker, u"{\"items\":[{\"a\":\"}]\"},{\"b\":2}]}",
+             u"{\"items\":[[MARKER]{\"a\":\"}]\"}[/MARKER],[MARKER]{\"b\":2}[/MARKER]]}"},
+        });
 }
 
 TEST(JsonContainer, QuotesNamesAndEscapes) {
-    expectCases(
+    expectJsonCases(
         ParseJSON_V3,
         {
             {u"[JSON]{container} Items {/container}", kMarker, u"{\"items\":[{}]}",
@@ -96,18 +97,19 @@ TEST(JsonContainer, QuotesNamesAndEscapes) {
 }
 
 TEST(JsonContainer, UnbalancedTextKeepsEveryCharacter) {
-    expectCases(ParseJSON_V3,
-                {
-                    {kItems, kMarker, u"{\"items\":[{\"a\":1}", u"{\"items\":[[MARKER]{\"a\":1}[/MARKER]"},
-                    {kItems, kMarker, u"{\"items\":[{\"a\":1", u"{\"items\":[[MARKER]{\"a\":1[/MARKER]"},
-                    {kItems, kMarker, u"{\"items\":[{", u"{\"items\":[[MARKER]{[/MARKER]"},
-                    {kItems, kMarker, u"{\"items\":[\"open", u"{\"items\":[\"open"},
-                    {kItems, kMarker, u"{\"items", u"{\"items"},
-                });
+    expectJsonCases(
+        ParseJSON_V3,
+        {
+            {kItems, kMarker, u"{\"items\":[{\"a\":1}", u"{\"items\":[[MARKER]{\"a\":1}[/MARKER]"},
+            {kItems, kMarker, u"{\"items\":[{\"a\":1", u"{\"items\":[[MARKER]{\"a\":1[/MARKER]"},
+            {kItems, kMarker, u"{\"items\":[{", u"{\"items\":[[MARKER]{[/MARKER]"},
+            {kItems, kMarker, u"{\"items\":[\"open", u"{\"items\":[\"open"},
+            {kItems, kMarker, u"{\"items", u"{\"items"},
+        });
 }
 
 TEST(JsonPath, WrapsTheContentOfTheTargetOnce) {
-    expectCases(
+    expectJsonCases(
         ParseJSON_V3_Path,
         {
             {u"[JSON]{path}{}>data>items{/path}", kMarker, u"{\"data\":{\"items\":[1,2,3]}}",
@@ -128,19 +130,19 @@ TEST(JsonPath, WrapsTheContentOfTheTargetOnce) {
 }
 
 TEST(JsonPath, GroupStepsMatchGroupsMetInsideTheCurrentOne) {
-    expectCases(ParseJSON_V3_Path,
-                {
-                    {u"[JSON]{path}{}>list>{}{/path}", kMarker, u"{\"list\":[{\"a\":1},{\"b\":[5]}]}",
-                     u"{\"list\":[{[MARKER]\"a\":1[/MARKER]},{\"b\":[5]}]}"},
-                    {u"[JSON]{path}{}>list>[]{/path}", kMarker, u"{\"list\":[{\"a\":[7]},[8,9]]}",
-                     u"{\"list\":[{\"a\":[7]},[[MARKER]8,9[/MARKER]]]}"},
-                    {u"[JSON]{path}[]>{}{/path}", kMarker, u"[{\"a\":1},{\"b\":2}]",
-                     u"[{[MARKER]\"a\":1[/MARKER]},{\"b\":2}]"},
-                });
+    expectJsonCases(ParseJSON_V3_Path,
+                    {
+                        {u"[JSON]{path}{}>list>{}{/path}", kMarker, u"{\"list\":[{\"a\":1},{\"b\":[5]}]}",
+                         u"{\"list\":[{[MARKER]\"a\":1[/MARKER]},{\"b\":[5]}]}"},
+                        {u"[JSON]{path}{}>list>[]{/path}", kMarker, u"{\"list\":[{\"a\":[7]},[8,9]]}",
+                         u"{\"list\":[{\"a\":[7]},[[MARKER]8,9[/MARKER]]]}"},
+                        {u"[JSON]{path}[]>{}{/path}", kMarker, u"[{\"a\":1},{\"b\":2}]",
+                         u"[{[MARKER]\"a\":1[/MARKER]},{\"b\":2}]"},
+                    });
 }
 
 TEST(JsonPath, RegionAndMissingPaths) {
-    expectCases(
+    expectJsonCases(
         ParseJSON_V3_Path,
         {
             {u"[JSON]{path}{}>data>items{/path}{start}var x = {/start}", kMarker,

@@ -1,6 +1,7 @@
 #include "rules/ifhas.h"
 #include "rules/random_words.h"
 #include "scripted_random.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 using namespace gridora::rules;
 using gridora::text::RandomSource;
 using gridora::text::SeededRandom;
-
-namespace {
-
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-
-} // namespace
 
 TEST(RandomWords, ResolvesEveryBlockWithTheInjectedSource) {
     struct Case {

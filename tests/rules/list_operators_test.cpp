@@ -3,16 +3,13 @@
 #include "rules/line_cleanup.h"
 #include "rules/purge_string.h"
 #include "rules/sector_names.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::rules;
 
 namespace {
-
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 struct TextCase {
     const char16_t* in;

@@ -6,14 +6,14 @@ using namespace gridora::rules;
 
 namespace {
 
-struct Case {
+struct MainContentCase {
     const char16_t* rule;
     const char16_t* input;
     const char16_t* expected;
 };
 
-void expectCases(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
+void expectMainContent(std::initializer_list<MainContentCase> cases) {
+    for (const MainContentCase& c : cases) {
         const QString rule = QString::fromUtf16(c.rule);
         EXPECT_EQ(GETMainContentForExtendedReplaceFunction(rule, QString::fromUtf16(c.input)),
                   QString::fromUtf16(c.expected))
@@ -24,7 +24,7 @@ void expectCases(std::initializer_list<Case> cases) {
 } // namespace
 
 TEST(MainContent, CountsPassOverWholeOccurrences) {
-    expectCases({
+    expectMainContent({
         {u"[GETHTML]:<b>|||</b>", u"x<b>1</b><b>2</b>", u"1"},
         {u"[GETHTML]:[1]<b>|||</b>", u"x<b>1</b><b>2</b>", u"2"},
         {u"[GETHTML]:[2]<b>|||</b>", u"x<b>1</b><b>2</b>", u""},
@@ -38,7 +38,7 @@ TEST(MainContent, CountsPassOverWholeOccurrences) {
 }
 
 TEST(MainContent, MissingBoundariesGiveNothing) {
-    expectCases({
+    expectMainContent({
         {u"[GETHTML]:abc", u"abc", u""},
         {u"[GETHTML]:|||</b>", u"<b>1</b>", u""},
         {u"[GETHTML]:<b>|||", u"<b>1</b>", u""},
@@ -49,7 +49,7 @@ TEST(MainContent, MissingBoundariesGiveNothing) {
 }
 
 TEST(MainContent, SkipGapsAndLineBreaks) {
-    expectCases({
+    expectMainContent({
         {u"[GETHTML]:<td>{skip}<td>|||</td>", u"<td>a</td><td>b</td>", u"b"},
         {u"[GETHTML]:[1]<td>{skip}<td>|||</td>", u"<td>a</td><td>b</td><td>c</td><td>d</td>", u"d"},
         {u"[GETHTML]:{skip}<i>{skip}|||</i>", u"<i>x</i>", u"x"},
@@ -59,7 +59,7 @@ TEST(MainContent, SkipGapsAndLineBreaks) {
 }
 
 TEST(MainContent, AlternativesAndTheirCounts) {
-    expectCases({
+    expectMainContent({
         // Without a leading count block "[ALTERNATE]" itself is cut as the count.
         {u"[GETHTML]:<i>[ALTERNATE]<b>|||</b>", u"<i><b>x</b>", u"x"},
         {u"[GETHTML]:<i>[ALTERNATE]<b>|||</b>", u"<b>x</b>", u""},
@@ -75,7 +75,7 @@ TEST(MainContent, AlternativesAndTheirCounts) {
 }
 
 TEST(MainContent, AutoEndBalancesTheElement) {
-    expectCases({
+    expectMainContent({
         {u"[GETHTML]:[0]<div id=a>|||[0][AUTO]div", u"<div id=a><div>1</div>2</div>3", u"<div>1</div>2"},
         {u"[GETHTML]:[0]<div id=a>|||[0][AUTO]div", u"<div id=a>x<!-- </div> -->y</div>z",
          u"x<!-- </div> -->y"},
@@ -95,7 +95,7 @@ TEST(MainContent, AutoEndBalancesTheElement) {
 }
 
 TEST(MainContent, JsonAutoEndClosesTheBracket) {
-    expectCases({
+    expectMainContent({
         {u"[GETHTML]:[0]a:[|||[0][JSONAUTO]square", u"{a:[1,[2,3]],n:1}", u"1,[2,3]"},
         {u"[GETHTML]:[0]a:[|||[0][JSONAUTO]]", u"{a:[1,[2,3]],n:1}", u"1,[2,3]"},
         {u"[GETHTML]:[0]a:|||[0][JSONAUTO]square", u"{a:[1,[2,3]],n:1}", u""},
@@ -136,7 +136,7 @@ TEST(MainContent, GetMainContentForGetHtmlTakesCountsApart) {
 }
 
 TEST(MainContent, AutoEndsReportTheClosingTagOrBracket) {
-    struct Case {
+    struct MainContentCase {
         bool json;
         const char16_t* text;
         qsizetype start;
@@ -154,7 +154,7 @@ TEST(MainContent, AutoEndsReportTheClosingTagOrBracket) {
         {true, u"{a:[1]}", 4, 0, u"[JSONAUTO]other", 6, 1, u"}"},
         {true, u"{a:\"}\",b:1}", 1, 0, u"[JSONAUTO]curly", 4, 1, u"}"},
     };
-    for (const Case& c : cases) {
+    for (const MainContentCase& c : cases) {
         QString found = QStringLiteral("stale");
         qsizetype pos = 99;
         qsizetype length = 99;

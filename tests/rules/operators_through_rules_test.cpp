@@ -1,4 +1,5 @@
 #include "rules/extended_replace.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,6 @@
 using namespace gridora::rules;
 
 namespace {
-
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 QString run(const QString& text, const QString& rules) {
     return extendedreplace(text, rules, true, false, true);

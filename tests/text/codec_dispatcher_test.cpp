@@ -1,16 +1,11 @@
 #include "text/base64_codec.h"
 #include "text/codec_dispatcher.h"
 #include "text/system_code_page.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::text;
-
-namespace {
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-} // namespace
 
 TEST(CodecDispatcher, SelectsByNormalisedName) {
     struct Case {

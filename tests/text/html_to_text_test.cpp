@@ -1,16 +1,11 @@
 #include "text/html_tag_parts.h"
 #include "text/html_to_text.h"
 #include "text/text_lines.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::text;
-
-namespace {
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-} // namespace
 
 TEST(HtmlToText, SmartDelHtmlTags) {
     struct Case {

@@ -1,14 +1,9 @@
 #include "text/json_codecs.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::text;
-
-namespace {
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-} // namespace
 
 TEST(JsonCodecs, Decode) {
     struct Case {

@@ -1,6 +1,7 @@
 #include "text/random_choice.h"
 
 #include "scripted_random.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,6 @@
 #include <vector>
 
 using namespace gridora::text;
-
-namespace {
-
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-
-} // namespace
 
 TEST(RandomChoice, ResolvesGroupsWithTheInjectedSource) {
     struct Case {

@@ -1,14 +1,9 @@
 #include "text/string_core.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::text;
-
-namespace {
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-} // namespace
 
 TEST(StringCore, FastReplace) {
     struct Case {

@@ -1,15 +1,10 @@
 #include "text/url_codecs.h"
 #include "text/url_facilities.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace gridora::text;
-
-namespace {
-QString S(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-} // namespace
 
 TEST(UrlCodecs, URLEncodeToParsing) {
     EXPECT_EQ(URLEncodeToParsing(u"/каталог?q=синий цвет#top", true),

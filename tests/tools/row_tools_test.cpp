@@ -20,9 +20,9 @@ using tools::TableToolRun;
 namespace {
 
 // Stops when asked for the `stopAfter`-th time (never with -1).
-class StoppingSink final : public app::ProgressSink {
+class RowToolsSink final : public app::ProgressSink {
 public:
-    explicit StoppingSink(int stopAfter = -1) : stopAfter_(stopAfter) {}
+    explicit RowToolsSink(int stopAfter = -1) : stopAfter_(stopAfter) {}
     void setPercent(int p) override { percents.append(p); }
     bool stopped() const override { return stopAfter_ >= 0 && ++asked_ >= stopAfter_; }
     QList<int> percents;
@@ -49,7 +49,7 @@ protected:
     app::Workspace workspace;
     int slot = -1;
     ScriptedNotifier notifier;
-    StoppingSink progress;
+    RowToolsSink progress;
 };
 
 // ---- the frame
@@ -189,7 +189,7 @@ TEST_F(RowTools, AStartRowBelowTheTableDoesNothingButStillCountsAsARun) {
 
 TEST_F(RowTools, MergeStopsWithTheRowsReadSoFarAndUndoRestoresTheTable) {
     load({{"k", "v"}, {"a", "1"}, {"a", "2"}, {"a", "3"}});
-    progress = StoppingSink(3); // rows 2 and 3 are read, the stop comes at row 4
+    progress = RowToolsSink(3); // rows 2 and 3 are read, the stop comes at row 4
     run({1, 2, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
     EXPECT_EQ(column(2, 4), (QStringList{"v", "1,2", "3", ""}));
     EXPECT_EQ(column(1, 4), (QStringList{"k", "a", "a", ""}));
@@ -338,7 +338,7 @@ TEST_F(RowTools, TitleDuplicatesStoppedAtOnceLeaveTheTableAndKeepTheSnapshot) {
           {"Смартфон Samsung Galaxy A52 128GB черный"},
           {"Смартфон Samsung Galaxy A52 128GB черный"}});
     markUnmodified(workspace, slot);
-    progress = StoppingSink(1);
+    progress = RowToolsSink(1);
     tools::TitleDuplicatesOutcome outcome;
     const TableToolOutcome frame =
         run({1, 2, 0}, [&](TableToolRun& r) { outcome = tools::deleteTitleDuplicates(r, {}); });

@@ -26,11 +26,11 @@ using tools::ui::RuleEditorWindow;
 
 namespace {
 
-struct Editor {
+struct OperatorsEditor {
     ScriptedNotifier notifier;
     RuleEditorWindow window{notifier};
 
-    Editor() {
+    OperatorsEditor() {
         window.openSet(1, QString());
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -61,7 +61,7 @@ struct Editor {
 };
 
 TEST(RuleEditorOperators, ButtonsEditTheRulesAsOneUndoStep) {
-    Editor e;
+    OperatorsEditor e;
     e.setRules(QStringLiteral("кот|пёс"), 3);
     e.press(QStringLiteral("{skip}"));
     EXPECT_EQ(e.rules()->text(), QStringLiteral("кот{skip}|пёс"));
@@ -82,7 +82,7 @@ TEST(RuleEditorOperators, ButtonsEditTheRulesAsOneUndoStep) {
 }
 
 TEST(RuleEditorOperators, ARegexLineRefusesWithAMessage) {
-    Editor e;
+    OperatorsEditor e;
     e.setRules(QStringLiteral("re:a|b"), 4);
     e.press(QStringLiteral("{skip}"));
     EXPECT_EQ(e.notifier.texts(), QStringList{"Макрос {skip} не работает с регулярным выражением (re:)!"});
@@ -90,7 +90,7 @@ TEST(RuleEditorOperators, ARegexLineRefusesWithAMessage) {
 }
 
 TEST(RuleEditorOperators, InsertingWithAutomaticTestUpdatesTheResult) {
-    Editor e;
+    OperatorsEditor e;
     e.window.autoTestAction()->setChecked(true);
     e.window.inputPane()->setText(QStringLiteral("x <b>y</b>"));
     e.setRules(QString(), 0);
@@ -100,7 +100,7 @@ TEST(RuleEditorOperators, InsertingWithAutomaticTestUpdatesTheResult) {
 }
 
 TEST(RuleEditorOperators, TabCommentsAndUncommentsTheCaretsLine) {
-    Editor e;
+    OperatorsEditor e;
     e.setRules(QStringLiteral("a|b\r\nc|d"), 6);
     QTest::keyClick(e.rules(), Qt::Key_Tab);
     EXPECT_EQ(e.rules()->text(), QStringLiteral("a|b\r\n|c|d"));
@@ -112,7 +112,7 @@ TEST(RuleEditorOperators, TabCommentsAndUncommentsTheCaretsLine) {
 }
 
 TEST(RuleEditorOperators, ContextMenuMirrorsAndEndsWithCancelAndDone) {
-    Editor e;
+    OperatorsEditor e;
     e.setRules(QStringLiteral("a|b\r\nc|d\r\n"), 0);
     QMenu* menu = e.window.rulesMenu();
     const QList<QAction*> actions = menu->actions();
@@ -121,12 +121,12 @@ TEST(RuleEditorOperators, ContextMenuMirrorsAndEndsWithCancelAndDone) {
     EXPECT_EQ(actions.back()->text(), QStringLiteral("готово (ctrl+enter)"));
 
     tools::ui::setEditorSelection(e.rules(), {0, 5});
-    Editor::menuItem(menu, QStringLiteral("отразить выделенное"))->trigger();
+    OperatorsEditor::menuItem(menu, QStringLiteral("отразить выделенное"))->trigger();
     EXPECT_EQ(e.rules()->text(), QStringLiteral("b|a\r\nc|d\r\n"));
-    Editor::menuItem(menu, QStringLiteral("отразить все"))->trigger();
+    OperatorsEditor::menuItem(menu, QStringLiteral("отразить все"))->trigger();
     EXPECT_EQ(e.rules()->text(), QStringLiteral("a|b\r\nd|c\r\n"));
 
-    QAction* ifHas = Editor::menuItem(
+    QAction* ifHas = OperatorsEditor::menuItem(
         menu,
         QStringLiteral("{ifhas}подстрока{then}сработает, если подстрока содержится в тексте{else}сработает, "
                        "если подстроки нет в тексте"));
@@ -137,31 +137,31 @@ TEST(RuleEditorOperators, ContextMenuMirrorsAndEndsWithCancelAndDone) {
 }
 
 TEST(RuleEditorOperators, TopBarMenusInsertAndHelpItemsAskForTheirTopic) {
-    Editor e;
+    OperatorsEditor e;
     QSignalSpy help(e.window.operators(), &RuleEditorOperators::helpRequested);
     e.setRules(QStringLiteral("a|b"), 0);
     QAction* json = e.window.operators()->buttonAction(QStringLiteral("JSON"));
     ASSERT_NE(json, nullptr);
     ASSERT_NE(json->menu(), nullptr);
-    Editor::menuItem(json->menu(),
-                     QStringLiteral("вставить конструкцию [JSON] с параметром {path} для парсинга "
-                                    "указанного элемента"))
+    OperatorsEditor::menuItem(json->menu(),
+                              QStringLiteral("вставить конструкцию [JSON] с параметром {path} для парсинга "
+                                             "указанного элемента"))
         ->trigger();
     EXPECT_EQ(e.rules()->text(),
               QStringLiteral("a|b\r\n[JSON]{path}{/path}{start}{/start}{end}{/end}|[MARKER]{res}[/MARKER]"));
-    Editor::menuItem(json->menu(), QStringLiteral("справка"))->trigger();
+    OperatorsEditor::menuItem(json->menu(), QStringLiteral("справка"))->trigger();
     ASSERT_EQ(help.count(), 1);
     EXPECT_EQ(help[0][0].toString(), QStringLiteral("json"));
 }
 
 TEST(RuleEditorOperators, LoadFromFileAppendsThePickedFile) {
-    Editor e;
+    OperatorsEditor e;
     QString picked;
     e.window.operators()->setRuleFilePicker([&picked] { return picked; });
     e.setRules(QStringLiteral("a|b"), 1);
     QAction* second = e.window.operators()->buttonAction(QStringLiteral("доп. 2"));
     ASSERT_NE(second, nullptr);
-    QAction* load = Editor::menuItem(
+    QAction* load = OperatorsEditor::menuItem(
         second->menu(),
         QStringLiteral("[LOADFROMFILE] (загрузка правил поиск-замены из UTF8 текстового файла на диске)"));
     ASSERT_NE(load, nullptr);
@@ -173,7 +173,7 @@ TEST(RuleEditorOperators, LoadFromFileAppendsThePickedFile) {
 }
 
 TEST(RuleEditorOperators, LongHintsFollowTheHintsButton) {
-    Editor e;
+    OperatorsEditor e;
     QAction* skip = e.window.operators()->buttonAction(QStringLiteral("{skip}"));
     ASSERT_NE(skip, nullptr);
     EXPECT_TRUE(
@@ -199,7 +199,7 @@ TEST(RuleEditorOperators, LongHintsFollowTheHintsButton) {
 }
 
 TEST(RuleEditorOperators, OutlineSelectsNodesAndGivesWayToARun) {
-    Editor e;
+    OperatorsEditor e;
     const QString json = QStringLiteral(R"({"a": {"b": [1, 2]}, "c": "x"})");
     e.window.inputPane()->setText(json);
     e.window.outlineAction()->trigger();
@@ -240,7 +240,7 @@ TEST(RuleEditorOperators, OutlineSelectsNodesAndGivesWayToARun) {
 }
 
 TEST(RuleEditorOperators, AnEmptyOutlineShowsNotAvailable) {
-    Editor e;
+    OperatorsEditor e;
     e.window.ShowTreeView1Panel();
     JsonOutlinePanel* panel = e.window.outlinePanel();
     EXPECT_EQ(panel->model()->rowCount(), 0);

@@ -35,7 +35,7 @@ int cellsOtherThan(const app::Grid& grid, int rows, const QString& text) {
 }
 
 // The search-replace window with set 1 holding `rules` over column 1 from row 2.
-SearchReplaceWindow* ruleWindow(ShownMainWindow& w, const QString& rules) {
+SearchReplaceWindow* searchReplaceFromRowTwo(ShownMainWindow& w, const QString& rules) {
     w.tool->windowAction()->trigger();
     SearchReplaceWindow* window = w.tool->window();
     window->setCurrentSet(0);
@@ -80,7 +80,7 @@ TEST(TableEditFrame, UndoPressedWhileARuleSetRunsLeavesTheRunWholeAndUndoableAft
     fillColumnOfA(w, slot, kRows);
     // An earlier edit, so that a snapshot is there to be spent.
     editCells(w.ws(), slot, [](app::Grid& g) { g.setCellAtColRow(2, 1, QStringLiteral("h2")); });
-    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    SearchReplaceWindow* window = searchReplaceFromRowTwo(w, QStringLiteral("a|b"));
 
     bool undoEnabledWhileBusy = false;
     PressWhileBusy undo(w.ws(), slot, [&] {
@@ -110,7 +110,7 @@ TEST(TableEditFrame, CloseSaveAndRunPressedDuringARuleRunAreRefusedInTheStatusBa
     constexpr int kRows = 400'000;
     const int slot = w.ws().activeIndex();
     fillColumnOfA(w, slot, kRows);
-    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    SearchReplaceWindow* window = searchReplaceFromRowTwo(w, QStringLiteral("a|b"));
     PressWhileBusy presses(w.ws(), slot, [&] {
         w.window.closeTabAction()->trigger();
         w.window.fileCommands().saveAction()->trigger();
@@ -139,7 +139,7 @@ TEST(TableEditFrame, RunPressedWhileAFileLoadsIsRefusedAndTheLoadEndsWholeAndSav
             bytes += "a\r\n";
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
-    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    SearchReplaceWindow* window = searchReplaceFromRowTwo(w, QStringLiteral("a|b"));
     const int slot = w.ws().activeIndex(); // blank: the load goes into it
     PressWhileBusy run(w.ws(), slot, [&] { window->runButton()->click(); });
     w.window.fileCommands().chooseFilesToOpen = [&] { return QStringList{path}; };
@@ -174,7 +174,7 @@ TEST(TableEditFrame, ARuleRunOverOneColumnKeepsTheSelectionTheCurrentCellAndTheS
     const QItemSelection selection = view->selectionModel()->selection();
     const QModelIndex current = view->currentIndex();
 
-    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    SearchReplaceWindow* window = searchReplaceFromRowTwo(w, QStringLiteral("a|b"));
     window->runButton()->click();
 
     EXPECT_EQ(w.grid().cellAtColRow(1, 305), QStringLiteral("b"));
@@ -192,7 +192,7 @@ TEST(TableEditFrame, ClosingTheProgramDuringARunAsksToStopItAndClosesOnceItHasSt
         for (int r = 2; r <= kRows + 1; ++r)
             g.setCellAtColRow(1, r, QStringLiteral("a"));
     });
-    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    SearchReplaceWindow* window = searchReplaceFromRowTwo(w, QStringLiteral("a|b"));
     w.notifier.answerNext(app::MessageAnswer::Yes); // stop the run
     w.notifier.answerNext(app::MessageAnswer::No);  // do not save the tab
     bool closeAsked = false;

@@ -10,7 +10,7 @@ using text::FormRequest;
 
 namespace {
 
-web::HttpPostOptions quickOptions() {
+web::HttpPostOptions quickPostOptions() {
     web::HttpPostOptions options;
     options.userAgent = u"gridora-test"_qs;
     options.limits.connectTimeoutMs = 10000;
@@ -21,7 +21,7 @@ web::HttpPostOptions quickOptions() {
 // What the server's /echo saw.
 QJsonObject echo(const FormHttpServer& server, const FormRequest& request) {
     const web::HttpPostResult result =
-        web::httpPostForm(server.url(u"/echo"_qs).toUtf8(), request, quickOptions());
+        web::httpPostForm(server.url(u"/echo"_qs).toUtf8(), request, quickPostOptions());
     EXPECT_TRUE(result.complete) << result.error.toStdString();
     EXPECT_EQ(result.status, 200);
     return QJsonDocument::fromJson(result.body).object();
@@ -73,7 +73,7 @@ TEST(FormPost, AFileOfTheRequestTextGoesAsMultipart) {
     FormRequest missing;
     missing.AddSubmitFile(u"f"_qs, dir.filePath(u"none.txt"_qs));
     const web::HttpPostResult result =
-        web::httpPostForm(server.url(u"/echo"_qs).toUtf8(), missing, quickOptions());
+        web::httpPostForm(server.url(u"/echo"_qs).toUtf8(), missing, quickPostOptions());
     EXPECT_FALSE(result.complete);
     EXPECT_FALSE(result.error.isEmpty());
 }

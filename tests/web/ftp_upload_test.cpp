@@ -16,7 +16,7 @@ using namespace gridora::web;
 
 namespace {
 
-FtpUploadOptions quickOptions() {
+FtpUploadOptions quickUploadOptions() {
     FtpUploadOptions o;
     o.retryPauseMs = 10;
     o.makeDirPauseMs = 10;
@@ -89,7 +89,7 @@ TEST_F(FtpUpload, UploadsIntoNewFoldersInBothModes) {
         bool ok = false;
         const QString name = passive ? "p/q/a.jpg" : "p/r/b.jpg";
         const QString message = UPLoadFileToFTP2(local, "/site/", name, server.serverText(), "user", "secret",
-                                                 passive, ok, quickOptions());
+                                                 passive, ok, quickUploadOptions());
         EXPECT_TRUE(ok) << message.toStdString();
         EXPECT_EQ(message, "файл успешно загружен на FTP-сервер (/site/" + name + ")");
         EXPECT_EQ(fileBytes(server.root() + "/site/" + name), QByteArray(20000, 'p'));
@@ -110,7 +110,7 @@ TEST_F(FtpUpload, ExplicitTlsWhenTheServerTextAsksForIt) {
     s.server = server.serverText(false);
     EXPECT_TRUE(testFtpConnection(s).startsWith("550")) << testFtpConnection(s).toStdString();
     bool ok = true;
-    FtpUploadOptions options = quickOptions();
+    FtpUploadOptions options = quickUploadOptions();
     options.maximalAttempts = 2;
     UPLoadFileToFTP2(local, "", "a.jpg", server.serverText(false), "user", "secret", true, ok, options);
     EXPECT_FALSE(ok);
@@ -120,7 +120,7 @@ TEST_F(FtpUpload, ExplicitTlsWhenTheServerTextAsksForIt) {
 TEST_F(FtpUpload, AWrongPasswordEndsAtOnceWithTheReplyCode) {
     LoopbackFtpServer server("user", "secret");
     bool ok = true;
-    FtpUploadOptions options = quickOptions();
+    FtpUploadOptions options = quickUploadOptions();
     options.retryPauseMs = 2000; // a retry would show as a long wait; there is none
     QElapsedTimer timer;
     timer.start();
@@ -138,7 +138,7 @@ TEST_F(FtpUpload, AnUnreachableServerIsTriedFiveTimes) {
         deadPort = quint16(gone.port());
     }
     bool ok = true;
-    FtpUploadOptions options = quickOptions();
+    FtpUploadOptions options = quickUploadOptions();
     QStringList waits;
     options.onActivity = [&waits](const QString& what) { waits.append(what); };
     const QString server = QStringLiteral("127.0.0.1[PORT]%1").arg(deadPort);

@@ -23,7 +23,7 @@ using namespace gridora::web;
 
 namespace {
 
-QByteArray pngBytes(int w, int h) {
+QByteArray translucentPngBytes(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(QColor(10, 200, 30, 128));
     QByteArray bytes;
@@ -35,7 +35,7 @@ QByteArray pngBytes(int w, int h) {
 
 // What the image routes answer: a real image, for a download counts only bytes of a known image format.
 const QByteArray& imageBytes() {
-    static const QByteArray bytes = pngBytes(3, 2);
+    static const QByteArray bytes = translucentPngBytes(3, 2);
     return bytes;
 }
 
@@ -46,7 +46,7 @@ protected:
         image.body = imageBytes();
         server.routePrefix("/img/", image);
         LoopbackHttpServer::Reply png;
-        png.body = pngBytes(40, 20);
+        png.body = translucentPngBytes(40, 20);
         server.routePrefix("/png/", png);
         slot = workspace.createBlankSheet();
         settings.saveFolder = dir.path() + "/Images/";
@@ -240,7 +240,7 @@ TEST_F(DownloadRun, ReEncodingAndConversion) {
     processing.width = 10;
     // A PNG cut after its header: taken for an image, but the re-encoding cannot read it.
     LoopbackHttpServer::Reply broken;
-    broken.body = pngBytes(40, 20).left(40);
+    broken.body = translucentPngBytes(40, 20).left(40);
     server.routePrefix("/broken/", broken);
     setUrlCells({url("/png/p.png"), url("/broken/cut.png")});
     ASSERT_TRUE(runToEnd());

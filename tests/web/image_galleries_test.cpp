@@ -71,7 +71,7 @@ struct GalleryBench {
     }
 };
 
-const AlertSource kProgramPage{true, true};
+const AlertSource kGalleryProgramPage{true, true};
 const AlertSource kWebPage{true, false};
 
 } // namespace
@@ -85,7 +85,7 @@ TEST(ImageGalleries, DeleteRemovesTheItemOnlyWhileTheCellIsUnchanged) {
     b.preview.setSettings(s);
     b.preview.PerformF30ItemLoad(b.slot, 3, 2);
     ASSERT_EQ(b.browser.documents.size(), 1);
-    EXPECT_TRUE(b.answer("[JSRESULT_MULTI][DELETE_ELEMENT]:2,3,1", kProgramPage));
+    EXPECT_TRUE(b.answer("[JSRESULT_MULTI][DELETE_ELEMENT]:2,3,1", kGalleryProgramPage));
     EXPECT_EQ(b.cell(3, 2), "http://a/1.jpg");
     EXPECT_EQ(b.thumbnailsRemoved, QList<QPoint>{QPoint(3, 2)});
     EXPECT_EQ(b.selected, QList<QPoint>{QPoint(3, 2)});
@@ -97,12 +97,12 @@ TEST(ImageGalleries, DeleteRemovesTheItemOnlyWhileTheCellIsUnchanged) {
     // The cell changed after the gallery was built: the Delete does nothing.
     b.preview.PerformF30ItemLoad(b.slot, 3, 2);
     b.setCell(3, 2, "http://a/1.jpg, http://a/3.jpg");
-    b.answer("[JSRESULT_MULTI][DELETE_ELEMENT]:2,3,0", kProgramPage);
+    b.answer("[JSRESULT_MULTI][DELETE_ELEMENT]:2,3,0", kGalleryProgramPage);
     EXPECT_EQ(b.cell(3, 2), "http://a/1.jpg, http://a/3.jpg");
     // A web page cannot send gallery commands; numbers that do not read end the handling.
     b.preview.PerformF30ItemLoad(b.slot, 3, 2);
     EXPECT_FALSE(b.answer("[JSRESULT_MULTI][DELETE_ELEMENT]:2,3,0", kWebPage));
-    b.answer("[JSRESULT_MULTI][DELETE_ELEMENT]:2,x,0", kProgramPage);
+    b.answer("[JSRESULT_MULTI][DELETE_ELEMENT]:2,x,0", kGalleryProgramPage);
     EXPECT_EQ(b.cell(3, 2), "http://a/1.jpg, http://a/3.jpg");
 }
 
@@ -119,9 +119,9 @@ TEST(ImageGalleries, ImageTableSelectsTheClickedCellAndStopsPastItsLimit) {
     // A quote cannot end the attribute: the address is encoded.
     EXPECT_TRUE(page.contains("http://a/%222.jpg"));
     EXPECT_TRUE(page.endsWith("</td></tr></table>"));
-    EXPECT_TRUE(b.answer("[JSRESULT_MULTI][GTSGROW]: 3,2", kProgramPage));
+    EXPECT_TRUE(b.answer("[JSRESULT_MULTI][GTSGROW]: 3,2", kGalleryProgramPage));
     EXPECT_EQ(b.selected, QList<QPoint>{QPoint(2, 3)});
-    b.answer("[JSRESULT_MULTI][GTSGROW]:99999,2", kProgramPage); // beyond the table
+    b.answer("[JSRESULT_MULTI][GTSGROW]:99999,2", kGalleryProgramPage); // beyond the table
     EXPECT_EQ(b.selected.size(), 1);
     EXPECT_TRUE(b.notifier.texts().isEmpty());
 

@@ -28,7 +28,7 @@ LoopbackHttpServer::Reply reply(QByteArray body) {
     return r;
 }
 
-class StubBrowser final : public PageBrowser {
+class PickerBrowser final : public PageBrowser {
 public:
     void setEvents(Events) override {}
     void load(const QUrl& url) override {
@@ -65,7 +65,7 @@ QString probeAnswer(const QString& node, const QStringList& attributes) {
 struct PickerBench {
     QTemporaryDir dir;
     app::Workspace workspace;
-    StubBrowser browser;
+    PickerBrowser browser;
     ImagePicker picker{browser, workspace};
     int slot = workspace.createBlankSheet();
     QStringList statuses; // "!" marks a red one
