@@ -63,43 +63,50 @@ struct RunEndTest : testing::Test {
 
 } // namespace
 
-// Ctrl+Z with the focus anywhere in a tool window (or a panel of the main window) undoes the table's last
-// change, except in a text field that has typing of its own to undo, which undoes that first.
-TEST_F(RunEndTest, CtrlZInAToolWindowOrAPanelUndoesTheTableUnlessAFieldHasItsOwnTypingToUndo) {
+// Ctrl+Z with the focus on a widget of a tool window (or a panel of the main window) that edits no text
+// undoes the table's last change; a text field or number field keeps the key for its own typing, also once it
+// has nothing left to undo.
+TEST_F(RunEndTest, CtrlZInAToolWindowOrAPanelUndoesTheTableExceptInAFieldWhereTextIsTyped) {
     const QStringList lists{"list", "a,b", "c"};
+    const QStringList multiplied{"list", "a", "b", "c"};
     w.load({{"list"}, {"a,b"}, {"c"}});
     TableToolsWindow* window = openMultiply();
     window->runButton()->click();
-    EXPECT_EQ(columnTexts(w.grid(), 1, 4), (QStringList{"list", "a", "b", "c"}));
+    EXPECT_EQ(columnTexts(w.grid(), 1, 4), multiplied);
     EXPECT_TRUE(w.window.undoAction()->isEnabled()); // the toolbar's Undo too
 
-    // On a button, and on a spin box with nothing typed: the table.
+    // On a button: the table.
     pressUndoIn(window->runButton());
     EXPECT_EQ(columnTexts(w.grid(), 1, 3), lists);
     EXPECT_FALSE(w.window.undoAction()->isEnabled());
 
+    // On a number field and a text field, with nothing typed: the field's, not the table's.
     window->runButton()->click();
     pressUndoIn(window->columnSpin());
-    EXPECT_EQ(columnTexts(w.grid(), 1, 3), lists);
-
-    // In a field with typing: first the typing, then the table.
-    window->runButton()->click();
+    EXPECT_EQ(columnTexts(w.grid(), 1, 4), multiplied);
     QLineEdit* separator = separatorField(window);
     ASSERT_NE(separator, nullptr);
+    pressUndoIn(separator);
+    EXPECT_EQ(columnTexts(w.grid(), 1, 4), multiplied);
+
+    // In a field with typing: the typing, and the next press still not the table.
     const QString typedOver = separator->text();
     separator->setFocus();
     QTest::keyClicks(separator, QStringLiteral(";"));
     pressUndoIn(separator);
     EXPECT_EQ(separator->text(), typedOver);
-    EXPECT_EQ(columnTexts(w.grid(), 1, 4), (QStringList{"list", "a", "b", "c"}));
+    EXPECT_EQ(columnTexts(w.grid(), 1, 4), multiplied);
     pressUndoIn(separator);
-    EXPECT_EQ(columnTexts(w.grid(), 1, 3), lists);
+    EXPECT_EQ(separator->text(), typedOver);
+    EXPECT_EQ(columnTexts(w.grid(), 1, 4), multiplied);
+    EXPECT_TRUE(w.window.undoAction()->isEnabled());
 
-    // The sort panel, docked in the main window.
-    window->runButton()->click();
+    // The sort panel, docked in the main window: its value field keeps the key, its buttons undo the table.
     app::ui::SortPanel* panel = w.window.tableCommands().sortPanel();
     panel->toggleAction()->trigger();
     pressUndoIn(panel->valueField());
+    EXPECT_EQ(columnTexts(w.grid(), 1, 4), multiplied);
+    pressUndoIn(panel->sortButton());
     EXPECT_EQ(columnTexts(w.grid(), 1, 3), lists);
 }
 
@@ -107,14 +114,15 @@ TEST_F(RunEndTest, CtrlZInAToolWindowIsRefusedWhileTheTabIsBusy) {
     constexpr int kRows = 200'000;
     loadLists(kRows);
     TableToolsWindow* window = openMultiply();
-    window->columnSpin()->setFocus();
+    // On a widget that edits no text: the key is the table's undo, which a busy tab refuses.
+    window->helpButton()->setFocus();
     bool pressed = false;
     QTimer presser;
     QObject::connect(&presser, &QTimer::timeout, window, [&] {
         if (pressed || !w.ws().isBusy(slot()))
             return;
         pressed = true;
-        pressUndoIn(window->columnSpin());
+        pressUndoIn(window->helpButton());
     });
     presser.start(0);
     const tools::TableToolOutcome outcome = window->runCurrentPage();

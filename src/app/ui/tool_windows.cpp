@@ -71,20 +71,29 @@ bool bindsKey(const QAction* action, const QKeySequence& key) {
     return action->shortcuts().contains(key);
 }
 
-bool lineCanUndo(const QLineEdit* line) {
-    return line && !line->isReadOnly() && line->isUndoAvailable();
+// True inside a web page: the page's own focus widget is a child of the browser control. Asked by class
+// name, as the program loads the browser's library only when the first web window opens.
+bool inWebPage(const QWidget& widget) {
+    for (const QWidget* w = &widget; w; w = w->parentWidget())
+        if (w->inherits("QWebEngineView"))
+            return true;
+    return false;
 }
 
-// True when Ctrl+Z belongs to the widget rather than to the table: a one-line field while it has typing of
-// its own to undo, and an editable multi-line editor always (rules and texts are written there at length, and
-// one press too many must not throw away the table's last run).
+// True when Ctrl+Z belongs to the widget rather than to the table: every widget where text is typed (a
+// one-line field, a number field, an editable list, a multi-line editor, a web page) keeps the key for its
+// own typing, also when it has nothing left to undo, so that one press too many never throws away the table's
+// last change (the table has one level of undo and no redo). A web page undoes its own fields; which of its
+// elements has the focus is not known here, so the whole page keeps the key.
 bool editorKeepsUndo(QWidget& widget) {
+    if (inWebPage(widget))
+        return true;
     if (auto* line = qobject_cast<QLineEdit*>(&widget))
-        return lineCanUndo(line);
+        return !line->isReadOnly();
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(&widget))
-        return lineCanUndo(spin->findChild<QLineEdit*>());
+        return !spin->isReadOnly();
     if (auto* combo = qobject_cast<QComboBox*>(&widget))
-        return combo->isEditable() && lineCanUndo(combo->lineEdit());
+        return combo->isEditable() && combo->lineEdit() && !combo->lineEdit()->isReadOnly();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget))
         return !plain->isReadOnly();
     if (auto* rich = qobject_cast<QTextEdit*>(&widget))

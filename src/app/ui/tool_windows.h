@@ -43,11 +43,12 @@ bool windowUsesKey(const QWidget& window, const QKeySequence& key);
 // bind itself, triggers the main window's enabled command with that key. Nothing is passed on while a
 // modal dialog or a menu is open.
 //
-// Undo (Ctrl+Z) is the table's undo in every tool window and in the panels of the main window, wherever the
-// focus is, except in a text field or editor that has an edit of its own to undo: there it undoes the
-// field's own typing, and once the field has nothing left to undo the next Ctrl+Z undoes the table. The
-// tabs' grids and cell editors keep their own handling of the key; a window that binds the key itself
-// keeps it.
+// Undo (Ctrl+Z) is the table's undo in every tool window and in the panels of the main window while the focus
+// is on a widget that edits no text of its own (a button, a list, a check box). A widget where text is typed
+// keeps the key for its own typing, also when it has nothing left to undo: a one-line or multi-line field, a
+// number field, an editable list, a rule or text editor, and a web page shown in a window (the page undoes
+// its own fields). The tabs' grids and cell editors keep their own handling of the key; a window that binds
+// the key itself keeps it.
 class MainWindowKeys final : public QObject {
     Q_OBJECT
 public:
