@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextBlock>
 
@@ -53,6 +54,44 @@ TEST(RowFilterWindow, HidesDeletesAndKeepsItsSettingsInTheProject) {
     EXPECT_TRUE(tool->settings().full);
     EXPECT_EQ(tool->settings().entries, QStringLiteral("a\r\nb"));
     EXPECT_TRUE(items.writeText().contains(settingsItemText("F26_MEMO3", "a\r\nb")));
+}
+
+// The gauge shows below the buttons while rows are deleted, in a place kept for it: no button moves.
+TEST(RowFilterWindow, TheButtonsStayInPlaceWhileTheGaugeShows) {
+    ShownMainWindow w;
+    auto* tool = new RowFilterTool(w.window);
+    app::Grid grid(2, 2);
+    grid.setRowCount(602);
+    grid.setCellAtColRow(1, 1, QStringLiteral("k"));
+    for (int row = 2; row < grid.rowCount(); ++row)
+        grid.setCellAtColRow(1, row, row % 2 ? QStringLiteral("red") : QStringLiteral("blue"));
+    putTable(w.ws(), w.ws().activeIndex(), grid);
+    tool->showWindow();
+    RowFilterWindow* window = tool->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    tools::RowFilterSettings s;
+    s.entries = QStringLiteral("red");
+    tool->setSettings(s);
+    QCoreApplication::processEvents();
+    auto* gauge = window->findChild<QProgressBar*>();
+    ASSERT_NE(gauge, nullptr);
+    const QList<QWidget*> buttons{window->hideButton(), window->deleteButton(), window->unhideLabel()};
+    QList<QPoint> placed;
+    for (QWidget* button : buttons)
+        placed.append(button->mapTo(window, QPoint()));
+    int seen = 0;
+    QObject::connect(gauge, &QProgressBar::valueChanged, window, [&] {
+        if (!gauge->isVisible())
+            return;
+        ++seen;
+        for (int i = 0; i < buttons.size(); ++i)
+            EXPECT_EQ(buttons[i]->mapTo(window, QPoint()), placed[i])
+                << i << " at " << gauge->value() << " %";
+    });
+    window->deleteButton()->click();
+    EXPECT_GE(seen, 3);
+    EXPECT_EQ(w.notifier.texts().last(), QStringLiteral("Удалено - 300"));
+    EXPECT_FALSE(gauge->isVisible());
 }
 
 TEST(MultiSearchWindow, ListsFoundValuesAndDeletesTheirRows) {

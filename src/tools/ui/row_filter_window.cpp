@@ -73,6 +73,11 @@ RowFilterWindow::RowFilterWindow(QWidget* parent) : QWidget(parent) {
     deleteButton_ = new QPushButton(QStringLiteral("Удалить строки"), this);
     unhide_ = linkLabel(QStringLiteral("Раскрыть все строки"), QString(), this);
     gauge_ = new QProgressBar(this);
+    // The gauge keeps its place while hidden, so the buttons above it stay where they are when a run shows
+    // it.
+    QSizePolicy gaugePolicy = gauge_->sizePolicy();
+    gaugePolicy.setRetainSizeWhenHidden(true);
+    gauge_->setSizePolicy(gaugePolicy);
     gauge_->hide();
 
     auto* fields = new QGridLayout;

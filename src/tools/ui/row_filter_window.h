@@ -24,7 +24,8 @@ public:
     RowFilterSettings settings() const;
     void setSettings(const RowFilterSettings& settings);
     void setColumn(int column);
-    // The progress bar shown while a run lasts, and the delete button disabled meanwhile.
+    // The progress bar shown while a run lasts (in a place kept for it, so nothing moves), and the delete
+    // button disabled meanwhile.
     void setRunning(bool running);
     void setPercent(int percent);
 
