@@ -618,4 +618,23 @@ TEST(SearchReplaceWindow, StopIsOffWhileTheLastBatchIsWritten) {
     EXPECT_EQ(w.window.runEndMessage(), QStringLiteral("Готово. Изменено ячеек: %1").arg(kRows));
 }
 
+// A run that went through every cell shows a full gauge beside «Готово», whatever percentage it reported
+// last (161 cells report 61 % after their first hundred, one cell none); when the message goes (undo), the
+// gauge empties.
+TEST(SearchReplaceWindow, TheGaugeIsFullBesideDoneAndEmptiesWithTheMessage) {
+    ShownMainWindow w;
+    SearchReplaceWindow* window = ruleWindow(w, QStringLiteral("a|b"));
+    for (const int rows : {1, 161, 250}) {
+        SCOPED_TRACE(rows);
+        fillColumnOfA(w, rows);
+        window->runButton()->click();
+        EXPECT_EQ(window->statusText(), QStringLiteral("Готово. Изменено ячеек: %1").arg(rows));
+        EXPECT_EQ(window->gauge()->value(), 100);
+        EXPECT_EQ(window->gauge()->maximum(), 100);
+        w.window.undoAction()->trigger();
+        EXPECT_EQ(window->statusText(), QString());
+        EXPECT_EQ(window->gauge()->value(), 0);
+    }
+}
+
 } // namespace

@@ -97,8 +97,11 @@ SearchReplaceWindow::SearchReplaceWindow(app::ui::MainWindow& mainWindow, QWidge
     connect(run_, &QPushButton::clicked, this, [this] { runCurrentSet(); });
     connect(stop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
     controls_ = std::make_unique<app::ui::RunControls>(QList<QAbstractButton*>{run_}, stop_, gauge_);
-    // The window repeats the main window's end-of-run message and lets it go with it.
-    connect(&mainWindow_, &app::ui::MainWindow::runEndCleared, status_, &QLabel::clear);
+    // The window repeats the main window's end-of-run message and lets it go with it, the gauge too.
+    connect(&mainWindow_, &app::ui::MainWindow::runEndCleared, this, [this] {
+        status_->clear();
+        controls_->reset();
+    });
 }
 
 SearchReplaceWindow::~SearchReplaceWindow() = default;
@@ -146,6 +149,10 @@ RuleSetOutcome SearchReplaceWindow::runCurrentSet() {
     }
     if (outcome.busy || !workspace.isAlive(slot))
         return outcome;
+    // A run that went through every cell reads full beside its «Готово» (the last percentage reported may be
+    // any below 100 on a small table); a run that ended early keeps the share of the cells it got through.
+    if (!outcome.stopped && !outcome.failed && !outcome.overBudget)
+        controls_->setPercent(100);
     const QString text = ruleSetOutcomeText(outcome);
     mainWindow_.showRunEnd(slot, text);
     status_->setText(text);
