@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 #include <Qsci/qsciscintilla.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace gridora;
@@ -130,6 +132,43 @@ TEST(RuleEditorWindow, EscClosesWithoutAQuestionUnlessTheRulesChanged) {
     ASSERT_EQ(e.saved.count(), 1);
     EXPECT_EQ(e.saved[0][0].toInt(), 2);
     EXPECT_EQ(e.saved[0][1].toString(), QStringLiteral("a|bd"));
+}
+
+// «отмена» asks only when the rule text differs from the set's: text typed and taken back again, by the
+// editor's undo or by erasing it, is no change.
+TEST(RuleEditorWindow, CancelDoesNotAskWhenTheTextIsBackAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(QsciScintilla*)> takeBack;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z", [](QsciScintilla* rules) { QTest::keyClick(rules, Qt::Key_Z, Qt::ControlModifier); }},
+        {"Backspace",
+         [](QsciScintilla* rules) {
+             QTest::keyClick(rules, Qt::Key_Backspace);
+             QTest::keyClick(rules, Qt::Key_Backspace);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        QAction* cancel = nullptr;
+        for (QAction* action : e.window.operatorBar()->actions())
+            if (action->text() == QStringLiteral("отмена"))
+                cancel = action;
+        ASSERT_NE(cancel, nullptr);
+        e.open(2, QStringLiteral("a|b"));
+        e.type(e.window.rulesEdit(), QStringLiteral("cd"));
+        ASSERT_EQ(e.window.rulesEdit()->text(), QStringLiteral("a|bcd"));
+        ASSERT_TRUE(e.window.hasChanges());
+        c.takeBack(e.window.rulesEdit());
+        ASSERT_EQ(e.window.rulesEdit()->text(), QStringLiteral("a|b"));
+        EXPECT_FALSE(e.window.hasChanges());
+        cancel->trigger();
+        EXPECT_FALSE(e.window.isVisible());
+        EXPECT_TRUE(e.notifier.messages.isEmpty());
+        EXPECT_EQ(e.saved.count(), 0);
+    }
 }
 
 TEST(RuleEditorWindow, OpeningAnotherSetOverUnsavedChangesAsksFirst) {

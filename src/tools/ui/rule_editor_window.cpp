@@ -219,7 +219,7 @@ bool RuleEditorWindow::logMode() const {
 void RuleEditorWindow::openSet(int setNumber, const QString& rules) {
     const bool wasVisible = isVisible();
     QString text = rules;
-    if (wasVisible && hasChanges_ &&
+    if (wasVisible && hasChanges() &&
         notifier_.show(kApplyChangesQuestion, app::MessageKind::Confirmation, app::MessageButtons::YesNo) ==
             app::MessageAnswer::Yes) {
         const QString edited = rulesEdit_->text();
@@ -233,7 +233,7 @@ void RuleEditorWindow::openSet(int setNumber, const QString& rules) {
     loading_ = false;
     if (wasVisible) {
         // A set loaded into the open window starts unchanged, as when the window is first shown.
-        hasChanges_ = false;
+        original_ = rulesEdit_->text();
         rulesEdit_->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     }
     show();
@@ -248,12 +248,12 @@ void RuleEditorWindow::showEvent(QShowEvent* event) {
     rulesEdit_->setFocus();
     if (autoTest_->isChecked())
         runAll();
-    hasChanges_ = false;
+    original_ = rulesEdit_->text();
 }
 
 void RuleEditorWindow::closeEvent(QCloseEvent* event) {
-    if (hasChanges_ && notifier_.show(kApplyChangesQuestion, app::MessageKind::Confirmation,
-                                      app::MessageButtons::YesNo) == app::MessageAnswer::Yes)
+    if (hasChanges() && notifier_.show(kApplyChangesQuestion, app::MessageKind::Confirmation,
+                                       app::MessageButtons::YesNo) == app::MessageAnswer::Yes)
         SaveRData();
     if (logMode())
         leaveLogMode();
@@ -261,8 +261,8 @@ void RuleEditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RuleEditorWindow::SaveRData() {
-    hasChanges_ = false;
     const QString text = rulesEdit_->text();
+    original_ = text;
     if (source_ >= 1 && source_ <= 5)
         emit rulesSaved(source_, text);
 }
@@ -374,10 +374,13 @@ void RuleEditorWindow::findNextFromPane(QsciScintilla* pane, QLineEdit* box) {
     searchPane(pane, box, true);
 }
 
+bool RuleEditorWindow::hasChanges() const {
+    return rulesEdit_->text() != original_;
+}
+
 void RuleEditorWindow::onRulesChanged() {
     if (loading_)
         return;
-    hasChanges_ = true;
     if (autoTest_->isChecked())
         runAll();
 }

@@ -42,7 +42,9 @@ public:
     void openSet(int setNumber, const QString& rules);
 
     int source() const { return source_; }
-    bool hasChanges() const { return hasChanges_; }
+    // True when the rule text differs from the one the set had when put in or last saved (text typed and
+    // undone again, or typed back as it was, is no change).
+    bool hasChanges() const;
     bool logMode() const;
 
     QsciScintilla* rulesEdit() const { return rulesEdit_; }
@@ -125,7 +127,7 @@ private:
     JsonOutlinePanel* outline_ = nullptr;
 
     int source_ = 0;
-    bool hasChanges_ = false;
+    QString original_;     // the rule text as put in or last saved: closing asks only when the text differs
     bool loading_ = false; // text put in by the program, not typed
     rules::StepLog log_;
 };
