@@ -1,9 +1,11 @@
 #include "rules/avoid_regex_mode.h"
+#include "rules/element_arrays.h"
 #include "rules/extended_replace.h"
 #include "rules/filter_strings.h"
 #include "rules/growth_limit.h"
 #include "rules/html_tags_group.h"
 #include "rules/inject_csv.h"
+#include "rules/json_extraction.h"
 #include "rules/plain_replacer.h"
 #include "rules/prepared_rules.h"
 #include "rules/regex.h"
@@ -142,6 +144,31 @@ TEST(RuleGrowthLimit, OperatorsBuildingALineInOnePieceStopAtTheCap) {
          [&] {
              return InjectCSVDataToPROcessingSource(QString(6 << 20, u','), QStringLiteral("\"{INJECT_CSV}"),
                                                     QStringLiteral(","));
+         }},
+        {"JSON elements wrapped",
+         [&] {
+             return ParseJSON_V3(QStringLiteral("{\"items\":[") + QStringLiteral("{},").repeated(1000) +
+                                     QStringLiteral("{}]}"),
+                                 QStringLiteral("[JSON]{container}items{/container}"),
+                                 QStringLiteral("{res}").repeated(25000));
+         }},
+        {"element arrays, each match wrapping the ones before",
+         [&] {
+             // Every further match of one key doubles the element: 22 matches make 80 million units.
+             const ElementsArrayDATA stored(22, ElementArrayEntry{QStringLiteral("t"), QStringLiteral("k")});
+             return PasteElementsArrayDATAStrForReplFUNction(
+                 QStringLiteral("<tr><td>k</td></tr>"),
+                 QStringLiteral("[ELEMENTGRAN]<tr>(*)</tr>[/ELEMENTGRAN][KEYGRAN]<td>(*)</td>[/KEYGRAN]"
+                                "[TEMPLATE]{TEXTTOPASTE}{ELEMENT}{ELEMENT}[/TEMPLATE]"),
+                 stored);
+         }},
+        {"boundary value repeated",
+         [&] {
+             QString text = QStringLiteral("<") + QString(10000, u'v') + QStringLiteral(">");
+             SkipGetMemory memory;
+             ReplaceRule(QStringLiteral("<{get}>"), QStringLiteral("{get}").repeated(5000))
+                 .apply(text, LineFlags(), memory);
+             return text;
          }},
     };
     for (const Case& c : cases) {
