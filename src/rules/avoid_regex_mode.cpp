@@ -1,5 +1,6 @@
 #include "rules/avoid_regex_mode.h"
 
+#include "rules/growth_limit.h"
 #include "text/string_core.h"
 
 namespace gridora::rules {
@@ -42,6 +43,7 @@ QString AvoidReTable::apply(const QString& Str) const {
         }
         if (best >= 0) {
             out.append(pairs_[size_t(best)].replace);
+            checkRuleGrowth(out.size(), n);
             i += pairs_[size_t(best)].find.size();
         } else {
             out.append(Str[i]);

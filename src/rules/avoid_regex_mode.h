@@ -13,7 +13,8 @@ public:
     explicit AvoidReTable(const QString& ReplaceRules);
 
     // One scan ignoring case: at each position the first pair in block order whose find text starts
-    // there is replaced and the scan jumps past it, so inserted text is never replaced again.
+    // there is replaced and the scan jumps past it, so inserted text is never replaced again. Throws
+    // RuleGrowthLimitHit (rules/growth_limit.h) as soon as the result passes the rule result cap.
     QString apply(const QString& Str) const;
     bool empty() const { return pairs_.empty(); }
 

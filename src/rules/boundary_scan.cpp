@@ -1,5 +1,6 @@
 #include "rules/boundary_scan.h"
 
+#include "rules/growth_limit.h"
 #include "rules/skip_value_list.h"
 #include "text/text_builder.h"
 
@@ -38,12 +39,22 @@ void capture(GapKind kind, QStringView value, MatchValues& match, BoundaryCaptur
     }
 }
 
-QString replacementFor(const QString& replace, const MatchValues& match) {
+// Each value is put in one piece: a replacement that names a long value many times is refused (a
+// RuleGrowthLimitHit for a text of `textLength` units) before it is built.
+QString replacementFor(const QString& replace, const MatchValues& match, qsizetype textLength) {
     QString out = replace;
-    out.replace(kSkip, match.lastSkip);
-    out.replace(kGet, match.get);
+    auto fill = [&](QLatin1String marker, const QString& value) {
+        const qsizetype count = out.count(marker);
+        if (count == 0)
+            return;
+        checkRuleGrowth(out.size() + count * (value.size() - marker.size()), textLength);
+        out.replace(marker, value);
+    };
+    fill(kSkip, match.lastSkip);
+    fill(kGet, match.get);
     if (out.contains(kSkipIndexed))
         out = ApplySkipIndexedVALUEToFoEParam(match.skips.join(kSkipValueSeparator), out);
+    checkRuleGrowth(out.size(), textLength);
     return out;
 }
 
@@ -121,6 +132,8 @@ QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, 
     qsizetype scan = forward ? 0 : n;
     QString list;
     bool multiget = false, listHasEntry = false;
+    // What the replacements add to the text, held to the rule result cap while they are gathered.
+    qsizetype growth = 0;
 
     for (;;) {
         MatchValues match;
@@ -159,17 +172,22 @@ QString scanBoundaries(const BoundaryScanInput& in, BoundaryCaptures& captures, 
             capture(open, between(captureFrom, regionFar), match, captures, !fixedReplacement);
         }
 
-        QString replacement = fixedReplacement ? in.replace : replacementFor(in.replace, match);
+        QString replacement = fixedReplacement ? in.replace : replacementFor(in.replace, match, n);
         const Outcome outcome = fixedReplacement ? (pattern.holdsGet ? Outcome::Extract : Outcome::Replace)
                                                  : outcomeOf(replacement, match, pattern, multiget);
         switch (outcome) {
         case Outcome::Extract:
             return replacement;
         case Outcome::Remove:
-            if (!match.get.isEmpty())
+            if (!match.get.isEmpty()) {
                 addMultigetEntry(list, listHasEntry, replacement);
+                checkRuleGrowth(list.size(), n);
+            }
             break;
         case Outcome::Replace:
+            growth +=
+                replacement.size() - (std::max(regionNear, regionFar) - std::min(regionNear, regionFar));
+            checkRuleGrowth(n + growth, n);
             replaced.push_back(
                 {std::min(regionNear, regionFar), std::max(regionNear, regionFar), std::move(replacement)});
             break;

@@ -2,6 +2,7 @@
 
 #include "rules/boundaried_part.h"
 #include "rules/extract_support.h"
+#include "rules/growth_limit.h"
 #include "text/string_core.h"
 
 #include <QHash>
@@ -169,7 +170,7 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
     const PasteTemplate filler(templ);
 
     // Every matching element is planned with the stored texts it takes, then the text is written once.
-    detail::Splices plan;
+    detail::Splices plan(Str.size());
     QList<const QList<qsizetype>*> matchesOf;
     forEachElement(Str, element, [&](qsizetype start, qsizetype end) {
         setMatchingKey(k, keyOf(QStringView(Str).mid(start, end - start), key));
@@ -179,8 +180,11 @@ QString PasteElementsArrayDATAStrForReplFUNction(const QString& Str, const QStri
         if (found == byKey.constEnd())
             return;
         qsizetype length = end - start;
-        for (qsizetype index : *found)
+        // Each further match wraps the ones before, so a few matches of one key multiply the element.
+        for (qsizetype index : *found) {
             length = filler.filledLength(texts[index].size(), length);
+            checkRuleGrowth(length, Str.size());
+        }
         plan.add(start, end, length, matchesOf.size());
         matchesOf.append(&*found);
     });

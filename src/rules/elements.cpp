@@ -1,5 +1,6 @@
 #include "rules/elements.h"
 
+#include "rules/growth_limit.h"
 #include "rules/logic_expression.h"
 #include "text/string_core.h"
 
@@ -111,9 +112,12 @@ QString PROceedElements(const QString& Str, const QString& Params) {
         if (e < 0)
             break;
         const QString result = inner(src.mid(contentStart, e - contentStart), separator, count, op);
-        if (isGet(op))
+        if (isGet(op)) {
             appendTrimmed(collected, separator, result);
+            checkRuleGrowth(collected.size(), Str.size());
+        }
         out.append(QStringView(src).mid(off, b - off));
+        checkRuleGrowth(out.size() + begin.size() + result.size(), Str.size());
         const QString rewritten = begin + result;
         if (!multi) {
             out.append(rewritten);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/growth_limit.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -36,9 +38,14 @@ private:
 };
 
 // Replacements of stretches of a text, planned during a scan and then written in one pass into an output
-// of exactly the final size, so that a large output is allocated once and never regrown.
+// of exactly the final size, so that a large output is allocated once and never regrown. The plan is held
+// to the rule result cap as it grows: add() throws RuleGrowthLimitHit (rules/growth_limit.h) once the
+// planned text passes it, before anything is built.
 class Splices {
 public:
+    // `textLength`: the length of the text the plan rewrites.
+    explicit Splices(qsizetype textLength) : textLength_(textLength) {}
+
     struct Splice {
         qsizetype start; // first position replaced
         qsizetype end;   // position after the last one replaced
@@ -48,6 +55,7 @@ public:
     void add(qsizetype start, qsizetype end, qsizetype newLength, qsizetype tag = 0) {
         list_.append({start, end, tag});
         growth_ += newLength - (end - start);
+        checkRuleGrowth(textLength_ + growth_, textLength_);
     }
     bool isEmpty() const { return list_.isEmpty(); }
     // How much longer the text becomes.
@@ -71,6 +79,7 @@ public:
 
 private:
     QList<Splice> list_;
+    qsizetype textLength_;
     qsizetype growth_ = 0;
 };
 

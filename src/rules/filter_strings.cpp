@@ -1,5 +1,6 @@
 #include "rules/filter_strings.h"
 
+#include "rules/growth_limit.h"
 #include "text/string_core.h"
 
 #include <QStringList>
@@ -9,7 +10,9 @@ namespace gridora::rules {
 namespace {
 
 // "{STR}" and "{USEDKEY}" put in one pass, so a line holding either marker is not expanded again.
-QString applyTemplate(const QString& templ, const QString& line, const QString& usedKey) {
+// Throws RuleGrowthLimitHit once the filled template passes the cap for a text of `inputLength` units.
+QString applyTemplate(const QString& templ, const QString& line, const QString& usedKey,
+                      qsizetype inputLength) {
     constexpr QStringView kStr = u"{STR}";
     constexpr QStringView kUsedKey = u"{USEDKEY}";
     QString out;
@@ -18,9 +21,11 @@ QString applyTemplate(const QString& templ, const QString& line, const QString& 
     while (i < t.size()) {
         if (t.mid(i).startsWith(kStr)) {
             out.append(line);
+            checkRuleGrowth(out.size(), inputLength);
             i += kStr.size();
         } else if (t.mid(i).startsWith(kUsedKey)) {
             out.append(usedKey);
+            checkRuleGrowth(out.size(), inputLength);
             i += kUsedKey.size();
         } else {
             out.append(t[i]);
@@ -60,6 +65,14 @@ QString LineFilter::apply(const QString& Str) const {
     if (keys_.empty())
         return Str;
     QStringList kept;
+    // The kept lines joined, as far as they go: a template that repeats its line is held to the rule
+    // result cap line by line.
+    qsizetype keptLength = 0;
+    auto keep = [&](QString line) {
+        keptLength += line.size() + (kept.isEmpty() ? 0 : 2);
+        checkRuleGrowth(keptLength, Str.size());
+        kept.append(std::move(line));
+    };
     for (const QString& line : text::splitLines(Str)) {
         const Key* used = nullptr;
         bool all = !line.isEmpty();
@@ -81,11 +94,11 @@ QString LineFilter::apply(const QString& Str) const {
         const QString usedKey = used ? used->text : QString();
         if (clearMode_) {
             if (!line.isEmpty() && !all)
-                kept.append(line);
+                keep(line);
             else if (template_)
-                kept.append(applyTemplate(*template_, line, usedKey));
+                keep(applyTemplate(*template_, line, usedKey, Str.size()));
         } else if (used) {
-            kept.append(template_ ? applyTemplate(*template_, line, usedKey) : line);
+            keep(template_ ? applyTemplate(*template_, line, usedKey, Str.size()) : line);
         }
     }
     return kept.join(QStringLiteral("\r\n"));

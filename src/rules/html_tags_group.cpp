@@ -1,6 +1,7 @@
 #include "rules/html_tags_group.h"
 
 #include "rules/extract_support.h"
+#include "rules/growth_limit.h"
 #include "rules/tag_balance.h"
 #include "text/string_core.h"
 
@@ -32,13 +33,15 @@ QString PROCeedHTMLTagsGroup(const QString& Str, const QString& FIRSTParam, cons
 
     QString extracted;
     QString filled;
-    detail::Splices groups;
+    detail::Splices groups(Str.size());
     while (start >= 0) {
         const TagSpan close = findBalancingCloseTag(Str, start + startText.size(), tagName, 1);
         if (close.pos < 0)
             break;
         const qsizetype groupEnd = close.pos + close.length;
         if (extract) {
+            // A template holding the group many times would build one piece larger than the cap.
+            checkRuleGrowth(extracted.size() + filler.filledLength(groupEnd - start), Str.size());
             filled.resize(0);
             filler.appendFilled(filled, QStringView(Str).mid(start, groupEnd - start));
             const QStringView trimmed = text::ClearStringTails(QStringView(filled));

@@ -1,5 +1,6 @@
 #include "rules/inject_csv.h"
 
+#include "rules/growth_limit.h"
 #include "text/string_core.h"
 
 namespace gridora::rules {
@@ -44,9 +45,11 @@ QString InjectCSVDataToPROcessingSource(const QString& Str, const QString& FIRST
             ++i;
         } else if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n')) {
             out.append(u"[CSVLB]");
+            checkRuleGrowth(out.size(), n);
             i += 2;
         } else if (!delimiter.isEmpty() && s.mid(i).startsWith(delimiter)) {
             out.append(u"[CSVCS]");
+            checkRuleGrowth(out.size(), n);
             i += delimiter.size();
         } else {
             out.append(s[i]);

@@ -148,7 +148,7 @@ QString ParseJSON_V3(const QString& Str, const QString& FirstParam, const QStrin
     const Region region = computeRegion(Str, rule);
     const detail::TemplateParts filler(rule.templ, u"{res}");
     const QStringView str = Str;
-    detail::Splices plan;
+    detail::Splices plan(Str.size());
     qsizetype i = region.first;
     while (i <= region.last) {
         if (!isJsonQuote(str[i])) {
@@ -208,7 +208,7 @@ QString ParseJSON_V3_Path(const QString& Str, const QString& FirstParam, const Q
         if (matchedOpen >= 0) {
             if (current == steps.size() - 1) {
                 const detail::TemplateParts filler(rule.templ, u"{res}");
-                detail::Splices plan;
+                detail::Splices plan(Str.size());
                 planContent(str, matchedOpen + 1, filler, plan);
                 return applyPlan(Str, plan, filler);
             }
@@ -223,7 +223,7 @@ QString ParseJSON_V3_Path(const QString& Str, const QString& FirstParam, const Q
 QString PROceedJSONElementGroup(qsizetype ElementGroupStartPos, const QString& Str,
                                 const QString& ResTemplate, qsizetype& ElementGroupEndPos) {
     const detail::TemplateParts filler(ResTemplate, u"{res}");
-    detail::Splices plan;
+    detail::Splices plan(Str.size());
     ElementGroupEndPos = planElements(Str, ElementGroupStartPos, filler, plan) + plan.growth();
     return applyPlan(Str, plan, filler);
 }
@@ -231,7 +231,7 @@ QString PROceedJSONElementGroup(qsizetype ElementGroupStartPos, const QString& S
 QString PROceedJSONElement(qsizetype ElementGroupStartPos, const QString& Str, const QString& ResTemplate,
                            qsizetype& ElementGroupEndPos) {
     const detail::TemplateParts filler(ResTemplate, u"{res}");
-    detail::Splices plan;
+    detail::Splices plan(Str.size());
     ElementGroupEndPos = planContent(Str, ElementGroupStartPos, filler, plan) + plan.growth();
     return applyPlan(Str, plan, filler);
 }

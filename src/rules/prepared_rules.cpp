@@ -1,5 +1,6 @@
 #include "rules/prepared_rules.h"
 
+#include "rules/avoid_regex_mode.h"
 #include "rules/call_state.h"
 #include "rules/growth_limit.h"
 #include "rules/line_form.h"
@@ -11,11 +12,13 @@
 #include "rules/rule_plan.h"
 #include "rules/rules_log.h"
 #include "rules/unit_signature.h"
+#include "rules/word_mode.h"
 #include "text/byte_scan.h"
 #include "text/exception_text.h"
 #include "text/required_text.h"
 #include "text/string_core.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -70,6 +73,9 @@ struct PreparedLine {
     Block block = Block::None;
     int next = 0;
     QString blockLines;
+    // The block's table, built once for every text the rules run over.
+    std::shared_ptr<const WordModeTable> wordMode;
+    std::shared_ptr<const AvoidReTable> avoidRe;
     bool dynamic = false; // "[RANDOMWORD]" or "{ifhas}": analysed per run
     LineForm form;
     // A replace rule and nothing else: no flow marker, no modifier that acts around the rule (save and
@@ -250,9 +256,8 @@ private:
     int runLine(int index, const PreparedLine& line) {
         if (line.block != Block::None) {
             if (!line.blockLines.isEmpty())
-                state_.text = line.block == Block::WordMode
-                                  ? WordModeReplace(state_.text, line.raw, line.blockLines)
-                                  : AvoidRe_ModeReplace(state_.text, line.blockLines);
+                state_.text = line.block == Block::WordMode ? line.wordMode->apply(state_.text)
+                                                            : line.avoidRe->apply(state_.text);
             return line.next;
         }
         if (line.dynamic)
@@ -550,12 +555,14 @@ PreparedRules PreparedRules::prepare(const RuleEngine& engine, const QString& ru
         if (line.raw.startsWith(u"[WORDMODE]")) {
             line.block = Block::WordMode;
             collectBlock(data->lines, i, u"[/WORDMODE]");
+            line.wordMode = std::make_shared<const WordModeTable>(line.raw, line.blockLines);
             i = size_t(line.next);
             continue;
         }
         if (line.raw.startsWith(u"[AVOID_RE]")) {
             line.block = Block::AvoidRe;
             collectBlock(data->lines, i, u"[/AVOID_RE]");
+            line.avoidRe = std::make_shared<const AvoidReTable>(line.blockLines);
             i = size_t(line.next);
             continue;
         }

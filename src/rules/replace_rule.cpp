@@ -90,6 +90,7 @@ ReplaceRule::ReplaceRule(const QString& find, const QString& replace) : replace_
         operand_ = f.left(f.size() - kTextEnd.size());
     } else if (f == u"{text}") {
         matcher_ = Matcher::Text;
+        textMarkers_ = replace_.count(u"{text}");
     } else if (f == u"{niltext}") {
         matcher_ = Matcher::NilText;
     } else {
@@ -295,8 +296,13 @@ bool ReplaceRule::match(QString& text, const LineFlags& flags, SkipGetMemory& me
             text = text.left(text.size() - operand_.size()) + replace_;
         return true;
     case Matcher::Text:
-        if (!isBlank(text))
+        if (!isBlank(text)) {
+            // The template is filled in one piece: a template holding the text many times is refused
+            // before it is built.
+            constexpr qsizetype kMarker = 6; // "{text}"
+            checkRuleGrowth(replace_.size() + textMarkers_ * (text.size() - kMarker), text.size());
             text = text::FastReplace(replace_, u"{text}", text, true, false);
+        }
         return true;
     case Matcher::NilText:
         if (isBlank(text))

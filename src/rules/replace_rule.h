@@ -62,6 +62,7 @@ private:
     QString find_;    // find part without scope markers
     QString operand_; // find part without the text operator's markers
     QString replace_;
+    qsizetype textMarkers_ = 0; // "{text}" in the replacement of a whole-text template
     Regex regex_;
     RegexTemplate template_;
     PlainReplacer plain_;

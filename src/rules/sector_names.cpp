@@ -1,5 +1,6 @@
 #include "rules/sector_names.h"
 
+#include "rules/growth_limit.h"
 #include "text/string_core.h"
 
 namespace gridora::rules {
@@ -47,6 +48,7 @@ QString PasteSectorNameToEntries(const QString& DATAStr, const QString& Str) {
         } else if (!insertion.isEmpty() && hay.mid(i).startsWith(place)) {
             out.append(insertion);
             out.append(QStringView(Str).mid(i, place.size()));
+            checkRuleGrowth(out.size(), n);
             i += place.size();
         } else {
             out.append(Str[i]);

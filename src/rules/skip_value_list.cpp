@@ -1,7 +1,9 @@
 #include "rules/skip_value_list.h"
 
+#include "rules/growth_limit.h"
 #include "text/string_core.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -50,8 +52,11 @@ QString applyIndexedValues(const QString& list, const QString& str, QStringView 
             continue;
         }
         out += QStringView(str).mid(copied, at - copied);
-        if (const auto index = parseIndex(text::ClearStringTails(str.mid(inner, close - inner))))
+        if (const auto index = parseIndex(text::ClearStringTails(str.mid(inner, close - inner)))) {
             out += GETPrevSkipVALUEFromDATAStr(list, *index);
+            // Many markers naming one long value would otherwise repeat it without end.
+            checkRuleGrowth(out.size(), std::max(list.size(), str.size()));
+        }
         copied = close + kIndexClose.size();
         at = str.indexOf(marker, copied);
     }

@@ -1,5 +1,6 @@
 #include "rules/word_mode.h"
 
+#include "rules/growth_limit.h"
 #include "text/string_core.h"
 
 namespace gridora::rules {
@@ -53,10 +54,14 @@ QString WordModeTable::apply(const QString& Str) const {
         for (qsizetype k = 0; k < word.size(); ++k)
             lowerWord[k] = text::lowerUnit(word[k]);
         const auto found = firstPair_.constFind(lowerWord);
-        if (found == firstPair_.constEnd())
+        if (found == firstPair_.constEnd()) {
             out.append(word);
-        else
+        } else {
             out.append(pairs_[size_t(*found)].replace);
+            // A long replacement of a short word repeated over a long text would otherwise build
+            // gigabytes before the rule runner could refuse the result.
+            checkRuleGrowth(out.size(), n);
+        }
         i = end;
     }
     return out;

@@ -16,7 +16,8 @@ public:
     WordModeTable(const QString& WordModeRules, const QString& ReplaceRules);
 
     // Every whole word that equals, ignoring case, the find text of a pair replaced by that pair's
-    // replacement; the characters between words copied unchanged.
+    // replacement; the characters between words copied unchanged. Throws RuleGrowthLimitHit
+    // (rules/growth_limit.h) as soon as the result passes the rule result cap.
     QString apply(const QString& Str) const;
     bool empty() const { return pairs_.empty(); }
 

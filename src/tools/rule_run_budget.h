@@ -65,10 +65,26 @@ public:
     }
     qint64 computed() const { return computed_.load(std::memory_order_relaxed); }
 
+    // What the run built on the way, any thread: the most a cell's text grew at its longest while its
+    // rules ran, whether the cell was kept or refused (a cell stopped at the first rule line that passed
+    // what was left counts what that line made), and the cells a worker ran that passed what was left of
+    // the computed account (the writing thread runs them again).
+    void noteCellPeak(qint64 peakGrowth) {
+        qint64 seen = largestCellGrowth_.load(std::memory_order_relaxed);
+        while (peakGrowth > seen &&
+               !largestCellGrowth_.compare_exchange_weak(seen, peakGrowth, std::memory_order_relaxed)) {
+        }
+    }
+    qint64 largestCellGrowth() const { return largestCellGrowth_.load(std::memory_order_relaxed); }
+    void noteCellPastRoom() { cellsPastRoom_.fetch_add(1, std::memory_order_relaxed); }
+    int cellsPastRoom() const { return cellsPastRoom_.load(std::memory_order_relaxed); }
+
 private:
     const qint64 limit_;
     qint64 added_ = 0;
     std::atomic<qint64> computed_{0};
+    std::atomic<qint64> largestCellGrowth_{0};
+    std::atomic<int> cellsPastRoom_{0};
 };
 
 } // namespace gridora::tools

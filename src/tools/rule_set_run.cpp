@@ -177,6 +177,7 @@ public:
                 if (distinctRowLines(plan, rowLines)) {
                     visitRowsOnThreads(plan, rowLines, checkInside);
                     takeReach();
+                    takeFigures();
                     return;
                 }
             }
@@ -195,9 +196,11 @@ public:
         } catch (...) {
             takeReach();
             flushRows(); // what was done stays done
+            takeFigures();
             throw;
         }
         takeReach();
+        takeFigures();
     }
 
 private:
@@ -272,6 +275,16 @@ private:
         }
     }
 
+    // What the budget saw, into the outcome.
+    void takeFigures() {
+        RuleRunFigures& figures = outcome_.figures;
+        figures.computedGrowth = budget_.computed();
+        figures.keptGrowth = budget_.added();
+        figures.largestCellGrowth = budget_.largestCellGrowth();
+        figures.cellsPastRoom = budget_.cellsPastRoom();
+        figures.rowsInFlight = rowsInFlight_;
+    }
+
     // The lines of a plan that runs along rows, each row at most once, so that no line reads what an
     // earlier one wrote and every line's bounds can be taken before the earlier lines are written.
     bool distinctRowLines(const RuleSetVisitPlan& plan, std::vector<VisitLine>& out) const {
@@ -339,6 +352,16 @@ private:
                    const Replay& replay) {
         AheadRounds& ahead = aheadRounds();
         auto countFrom = [&](int first) { return std::min(roundSize, total - first); };
+        // The rows each slot holds: a slot keeps its round's rows until it is prepared again.
+        int held[kRoundSlots] = {};
+        auto prepareSlot = [&](int slot, int first) {
+            prepare(slot, first, countFrom(first));
+            held[slot] = countFrom(first);
+            int rows = 0;
+            for (int count : held)
+                rows += count;
+            rowsInFlight_ = std::max(rowsInFlight_, rows);
+        };
         auto start = [&](int slot, int first) {
             const int count = countFrom(first);
             const int chunks = (count - 1) / kWorkerChunk + 1;
@@ -352,10 +375,10 @@ private:
             });
         };
         try {
-            prepare(0, 0, countFrom(0));
+            prepareSlot(0, 0);
             start(0, 0);
             if (roundSize < total)
-                prepare(1, roundSize, countFrom(roundSize));
+                prepareSlot(1, roundSize);
             int slot = 0;
             for (int first = 0; first < total; first += roundSize) {
                 ahead.wait(kStopPollInterval, [this] {
@@ -369,7 +392,7 @@ private:
                 if (next < total)
                     start((slot + 1) % kRoundSlots, next);
                 if (next + roundSize < total)
-                    prepare((slot + 2) % kRoundSlots, next + roundSize, countFrom(next + roundSize));
+                    prepareSlot((slot + 2) % kRoundSlots, next + roundSize);
                 if (!replay(slot, first, countFrom(first))) {
                     // What the workers compute past a stop is thrown away.
                     abort_.store(true, std::memory_order_relaxed);
@@ -440,6 +463,9 @@ private:
             rules::RuleRunControl& control = worker.control;
             control.lengthLimit = text.size() + budget_.computeRoom(worker.pending);
             QString result = rules_.run(text, ignorecase_, nullptr, &control);
+            budget_.noteCellPeak(control.peakLength - text.size());
+            if (control.overLength)
+                budget_.noteCellPastRoom();
             out.stopped = control.stopped;
             out.deferred = control.overLength;
             // A cell left to the writing thread is counted when that thread runs it.
@@ -729,6 +755,7 @@ private:
         const QString text = row.text(col - 1);
         control_.lengthLimit = text.size() + budget_.room();
         result = runCell(text);
+        budget_.noteCellPeak(control_.peakLength - text.size());
         if (control_.stopped)
             return CellStep::End;
         if (control_.overLength) {
@@ -848,6 +875,7 @@ private:
     const int threads_;
     rules::RuleRunControl control_;
     RuleRunBudget budget_;
+    int rowsInFlight_ = 0;           // the most rows the rounds held at once
     std::atomic<bool> abort_{false}; // the workers are to stop between rule lines
     int lastPercent_ = 0;
     // The gauge: the cells the run visits (total_), those of the lines gone through (lineBase_, linesDone_),

@@ -29,6 +29,16 @@ struct RuleSetReach {
     int partLast = -1;
 };
 
+// What a run's growth budget saw (RuleRunBudget), in characters unless said otherwise: it tells how much
+// memory the run's new text took at most, without asking the system.
+struct RuleRunFigures {
+    qint64 computedGrowth = 0;    // the growth of every cell computed: kept, or computed ahead and dropped
+    qint64 keptGrowth = 0;        // the growth of the cells written to the table
+    qint64 largestCellGrowth = 0; // the most one cell's text grew at its longest while its rules ran
+    int cellsPastRoom = 0;        // cells a worker ran that grew past what was left of the budget
+    int rowsInFlight = 0;         // the most rows the workers' rounds held at once (0 on one thread)
+};
+
 struct RuleSetOutcome {
     int changedCells = 0;
     int limitedCells = 0; // cells where a rule's result passed the rule result limit and was abandoned
@@ -40,6 +50,7 @@ struct RuleSetOutcome {
     bool overBudget = false;
     qint64 growthBudget = 0; // the run's growth budget, in characters
     RuleSetReach reach;      // how far the run got
+    RuleRunFigures figures;  // what the budget saw
 };
 
 // Runs a rule set over the table of `slot`: expands the list against the table's extent, takes the undo

@@ -1,8 +1,19 @@
+#include "rules/avoid_regex_mode.h"
+#include "rules/element_arrays.h"
 #include "rules/extended_replace.h"
+#include "rules/filter_strings.h"
 #include "rules/growth_limit.h"
+#include "rules/html_tags_group.h"
+#include "rules/inject_csv.h"
+#include "rules/json_extraction.h"
 #include "rules/plain_replacer.h"
 #include "rules/prepared_rules.h"
 #include "rules/regex.h"
+#include "rules/replace_rule.h"
+#include "rules/sector_names.h"
+#include "rules/word_mode.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +90,107 @@ TEST(RuleGrowthLimit, BuildersThrowAsSoonAsTheCapIsPassed) {
     EXPECT_THROW(Regex(QStringLiteral("a")).replace(text, longReplacement), RuleGrowthLimitHit);
     EXPECT_EQ(PlainReplacer(QStringLiteral("a")).replace(text, longReplacement, false, false).size(),
               999 + longReplacement.size());
+}
+
+// Every operator that builds a line's result in one piece stops as soon as it passes the cap: a short
+// text and a long replacement, repeated, would otherwise build far past it (the cases here would build
+// 40 to 60 million units; a million-unit cell under a ten-thousand-unit replacement, gigabytes) before
+// the rule runner could refuse the result.
+TEST(RuleGrowthLimit, OperatorsBuildingALineInOnePieceStopAtTheCap) {
+    const QString words = QStringLiteral("a ").repeated(1000);
+    const QString big(50000, u'b');
+    const QString groups = QStringLiteral("<div>x</div>").repeated(1000);
+    const QString autoTimesFiveThousand = QStringLiteral("{AUTO}").repeated(5000);
+    struct Case {
+        const char* name;
+        std::function<QString()> build;
+    };
+    const Case cases[] = {
+        {"word mode",
+         [&] { return WordModeReplace(words, QStringLiteral("[WORDMODE]"), QStringLiteral("a|") + big); }},
+        {"avoid-regex mode", [&] { return AvoidRe_ModeReplace(words, QStringLiteral("a|") + big); }},
+        {"whole-text template",
+         [&] {
+             QString text = big;
+             SkipGetMemory memory;
+             ReplaceRule(QStringLiteral("{text}"), QStringLiteral("{text}").repeated(1000))
+                 .apply(text, LineFlags(), memory);
+             return text;
+         }},
+        {"tag groups",
+         [&] {
+             return PROCeedHTMLTagsGroup(groups, QStringLiteral("<div{AUTO}div"),
+                                         QStringLiteral("{ALL}") + autoTimesFiveThousand);
+         }},
+        {"tag groups taken out",
+         [&] {
+             return PROCeedHTMLTagsGroup(groups, QStringLiteral("<div{AUTO}div"),
+                                         QStringLiteral("{ALL}{GETMETHOD}") + autoTimesFiveThousand);
+         }},
+        {"line filter template",
+         [&] {
+             return DOFilterStrings(QStringLiteral("a\r\n").repeated(1000),
+                                    QStringLiteral("a[STEMPLATE]") + QStringLiteral("{STR}").repeated(50000) +
+                                        QStringLiteral("[/STEMPLATE]"),
+                                    false);
+         }},
+        {"section names",
+         [&] {
+             return PasteSectorNameToEntries(
+                 QStringLiteral("<h2>[SECTORNAME]</h2>[INSERTTO]<li>[INSERTTEMPLATE]{SECTORNAME}") + big,
+                 QStringLiteral("<h2>S</h2>") + QStringLiteral("<li>").repeated(1000));
+         }},
+        {"CSV injection",
+         [&] {
+             return InjectCSVDataToPROcessingSource(QString(6 << 20, u','), QStringLiteral("\"{INJECT_CSV}"),
+                                                    QStringLiteral(","));
+         }},
+        {"JSON elements wrapped",
+         [&] {
+             return ParseJSON_V3(QStringLiteral("{\"items\":[") + QStringLiteral("{},").repeated(1000) +
+                                     QStringLiteral("{}]}"),
+                                 QStringLiteral("[JSON]{container}items{/container}"),
+                                 QStringLiteral("{res}").repeated(25000));
+         }},
+        {"element arrays, each match wrapping the ones before",
+         [&] {
+             // Every further match of one key doubles the element: 22 matches make 80 million units.
+             const ElementsArrayDATA stored(22, ElementArrayEntry{QStringLiteral("t"), QStringLiteral("k")});
+             return PasteElementsArrayDATAStrForReplFUNction(
+                 QStringLiteral("<tr><td>k</td></tr>"),
+                 QStringLiteral("[ELEMENTGRAN]<tr>(*)</tr>[/ELEMENTGRAN][KEYGRAN]<td>(*)</td>[/KEYGRAN]"
+                                "[TEMPLATE]{TEXTTOPASTE}{ELEMENT}{ELEMENT}[/TEMPLATE]"),
+                 stored);
+         }},
+        {"boundary value repeated",
+         [&] {
+             QString text = QStringLiteral("<") + QString(10000, u'v') + QStringLiteral(">");
+             SkipGetMemory memory;
+             ReplaceRule(QStringLiteral("<{get}>"), QStringLiteral("{get}").repeated(5000))
+                 .apply(text, LineFlags(), memory);
+             return text;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.build(), RuleGrowthLimitHit);
+    }
+    // Within the cap they build their results as before.
+    EXPECT_EQ(WordModeReplace(QStringLiteral("a b a"), QStringLiteral("[WORDMODE]"), QStringLiteral("a|xyz")),
+              QStringLiteral("xyz b xyz"));
+}
+
+// A [WORDMODE] block whose result would pass the cap is abandoned like any other line: the text keeps what
+// it had, the run tells so, and the lines after it still run.
+TEST(RuleGrowthLimit, AWordModeBlockPastTheCapIsAbandonedAndTheRunGoesOn) {
+    const QString rules =
+        QStringLiteral("[WORDMODE]\r\na|") + QString(10000, u'b') + QStringLiteral("\r\n[/WORDMODE]\r\nc|d");
+    const QString cell = QStringLiteral("a ").repeated(5000) + u'c';
+    RuleRunControl control;
+    const QString result = PreparedRules::prepare(rules).run(cell, true, nullptr, &control);
+    EXPECT_TRUE(control.limitHit);
+    EXPECT_EQ(result, QStringLiteral("a ").repeated(5000) + u'd');
+    EXPECT_LE(control.peakLength, cell.size());
 }
 
 // Other operators are held to the same limit after they ran.

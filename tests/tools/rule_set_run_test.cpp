@@ -859,6 +859,119 @@ TEST(RuleSetGrowthBudget, TheBudgetKeepsCellsByTheirLongestTextAndStopsTheWorker
     EXPECT_EQ(budget.computeRoom(), 0);
 }
 
+namespace {
+
+// A column of `rows` data rows (2 ..) holding `text`, with `others` put in the rows given.
+app::Grid budgetTable(int rows, const QString& text, const QList<std::pair<int, QString>>& others = {}) {
+    app::Grid table(2, rows + 2);
+    for (int r = 2; r <= rows + 1; ++r)
+        table.setCellAtColRow(1, r, text);
+    for (const auto& [row, other] : others)
+        table.setCellAtColRow(1, row, other);
+    return table;
+}
+
+tools::RuleSetOutcome runOnColumn(const app::Grid& table, const QString& rules, int threads, qint64 budget,
+                                  app::Grid* after = nullptr) {
+    app::Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    putTable(workspace, slot, table);
+    RuleSet set;
+    set.rules = rules;
+    set.listText = QStringLiteral("1");
+    StoppingSink sink;
+    const auto outcome = runRuleSet(workspace, slot, set, sink, threads, budget);
+    if (after)
+        *after = workspace.sheet(slot).grid();
+    return outcome;
+}
+
+} // namespace
+
+// Every growth the run keeps was counted against the budget before the workers computed further: by the
+// writing thread for the cells it runs itself, by the workers for theirs, in small pieces and in large
+// ones, so the workers never compute ahead as if the growth kept were not there.
+TEST(RuleSetGrowthBudget, EveryGrowthKeptIsCountedAgainstTheBudget) {
+    // Five lines make "g" 100 000 characters long: one such cell is more than a worker gathers before it
+    // counts what it computed.
+    const QString tenfold = QStringLiteral("g|gggggggggg\r\n").repeated(5);
+    struct Case {
+        const char* name;
+        app::Grid table;
+        QString rules;
+        int threads;
+        qint64 kept;
+    };
+    const Case cases[] = {
+        {"one thread", budgetTable(100, QStringLiteral("x")), QStringLiteral("x|xy"), 1, 100},
+        {"small growths on threads", budgetTable(5000, QStringLiteral("x")), QStringLiteral("x|xy"), 4, 5000},
+        {"large growths on threads",
+         budgetTable(5000, QStringLiteral("x"),
+                     {{100, QStringLiteral("g")}, {101, QStringLiteral("g")}, {102, QStringLiteral("g")}}),
+         tenfold, 4, 3 * 99999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = runOnColumn(c.table, c.rules, c.threads, qint64(1) << 24);
+        EXPECT_FALSE(outcome.overBudget);
+        EXPECT_EQ(outcome.figures.keptGrowth, c.kept);
+        EXPECT_GE(outcome.figures.computedGrowth, c.kept);
+        if (c.threads == 1) {
+            EXPECT_EQ(outcome.figures.computedGrowth, c.kept);
+        }
+    }
+}
+
+// Once what the workers computed reaches the budget they run no further cell: the cells after it are left
+// to the writing thread, which stops at the first one that does not fit, rather than run on the workers
+// only to be found too long.
+TEST(RuleSetGrowthBudget, WorkersRunNoCellOnceTheBudgetIsSpent) {
+    constexpr int kRows = 20000;
+    constexpr qint64 kBudget = 1000;
+    app::Grid after;
+    const auto outcome =
+        runOnColumn(budgetTable(kRows, QStringLiteral("x")), QStringLiteral("x|xy"), 4, kBudget, &after);
+    EXPECT_TRUE(outcome.overBudget);
+    EXPECT_EQ(outcome.changedCells, kBudget);
+    EXPECT_EQ(outcome.figures.keptGrowth, kBudget);
+    EXPECT_EQ(after.cellAtColRow(1, kBudget + 1), QStringLiteral("xy"));
+    EXPECT_EQ(after.cellAtColRow(1, kBudget + 2), QStringLiteral("x"));
+    // A worker may find a cell too long only in the moment another one counts the last of the budget.
+    EXPECT_LT(outcome.figures.cellsPastRoom, 64);
+}
+
+// A cell that grows past what is left of the budget is stopped at the first rule line that passes it, on
+// the writing thread and on a worker alike: the text built for it is that line's, not what the lines after
+// it would have made, and none of it is counted as computed.
+TEST(RuleSetGrowthBudget, ACellIsStoppedAtTheFirstLinePastTheRoomLeft) {
+    const QString tenfold = QStringLiteral("g|gggggggggg\r\n").repeated(3); // 1 -> 10 -> 100 -> 1000
+    const app::Grid table = budgetTable(6000, QStringLiteral("x"), {{3000, QStringLiteral("g")}});
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        app::Grid after;
+        const auto outcome = runOnColumn(table, tenfold, threads, 20, &after);
+        EXPECT_TRUE(outcome.overBudget);
+        EXPECT_EQ(outcome.changedCells, 0);
+        EXPECT_EQ(after.cellAtColRow(1, 3000), QStringLiteral("g"));
+        EXPECT_EQ(outcome.figures.largestCellGrowth, 99);
+        EXPECT_EQ(outcome.figures.computedGrowth, 0);
+        EXPECT_EQ(outcome.figures.keptGrowth, 0);
+    }
+}
+
+// However many threads compute ahead, the rows held at once stay within the cap.
+TEST(RuleSetGrowthBudget, TheRowsInFlightStayWithinTheCapOnManyThreads) {
+    // More than the cap: the first two rounds of 4096 rows for each of sixteen threads would hold them.
+    constexpr int kRows = tools::kRuleRunRowsInFlight + 2000;
+    app::Grid after;
+    const auto outcome = runOnColumn(budgetTable(kRows, QStringLiteral("x")), QStringLiteral("x|y"), 16,
+                                     qint64(1) << 24, &after);
+    EXPECT_EQ(outcome.changedCells, kRows);
+    EXPECT_EQ(after.cellAtColRow(1, kRows + 1), QStringLiteral("y"));
+    EXPECT_GT(outcome.figures.rowsInFlight, 0);
+    EXPECT_LE(outcome.figures.rowsInFlight, tools::kRuleRunRowsInFlight);
+}
+
 // The rules stop a cell at the first line whose text passes the length the caller allows, give back the
 // text they were given and tell so; the longest text is reported either way.
 TEST(RuleSetGrowthBudget, TheRulesStopACellWhoseTextPassesTheLengthAllowed) {
