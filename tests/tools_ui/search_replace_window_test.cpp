@@ -73,19 +73,21 @@ TEST(SearchReplaceWindow, RulesOfSetTwoRunOnTheLoadedTableAndUndo) {
     EXPECT_EQ(w.grid().cellAtColRow(2, 4), QStringLiteral("red"));
     EXPECT_EQ(w.grid().cellAtColRow(1, 1), QStringLiteral("Название"));
     EXPECT_TRUE(w.ws().activeSheet()->modified());
-    // Idle again: the run button, the stop button, the cell editor.
+    // Idle again: the run button, the stop button, the cell editor; the gauge full, as every cell was gone
+    // through.
     EXPECT_TRUE(window->runButton()->isEnabled());
     EXPECT_FALSE(window->stopButton()->isEnabled());
     EXPECT_TRUE(w.window.activePage()->editor()->isEnabled());
-    EXPECT_EQ(window->gauge()->value(), 0);
+    EXPECT_EQ(window->gauge()->value(), 100);
 
     ASSERT_TRUE(w.window.undoAction()->isEnabled());
     w.window.undoAction()->trigger();
     EXPECT_EQ(w.grid().cellAtColRow(2, 2), QStringLiteral("Красный"));
     EXPECT_EQ(w.grid().cellAtColRow(2, 4), QStringLiteral("красный"));
-    // The end-of-run message went with the run it told of, in both places.
+    // The end-of-run message went with the run it told of, in both places, and the gauge with it.
     EXPECT_EQ(w.window.runEndMessage(), QString());
     EXPECT_EQ(window->statusText(), QString());
+    EXPECT_EQ(window->gauge()->value(), 0);
 }
 
 TEST(SearchReplaceWindow, CaseBoxAndRowModeComeFromTheSelectedSet) {
