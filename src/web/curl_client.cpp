@@ -6,8 +6,10 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <curl/curl.h>
 #include <mutex>
+#include <optional>
 
 namespace gridora::web {
 
@@ -288,6 +290,30 @@ size_t discardBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
+// How long a stop waits for the server's confirmation of a file whose every byte was sent: the server has
+// the whole file then, and a file that arrived whole is not to be counted as failed.
+constexpr auto kUploadConfirmationGrace = std::chrono::seconds(2);
+
+struct UploadProgress {
+    const std::atomic_bool* abort;
+    curl_off_t size;
+    std::optional<std::chrono::steady_clock::time_point> stopSeenAfterSending;
+};
+
+// A stop breaks an upload off at once while bytes are still to be sent; after the last one, it waits
+// kUploadConfirmationGrace for the server's reply.
+int uploadAbortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+    auto* progress = static_cast<UploadProgress*>(user);
+    if (!progress->abort || !progress->abort->load(std::memory_order_relaxed))
+        return 0;
+    if (sent < progress->size)
+        return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (!progress->stopSeenAfterSending)
+        progress->stopSeenAfterSending = now;
+    return now - *progress->stopSeenAfterSending >= kUploadConfirmationGrace ? 1 : 0;
+}
+
 } // namespace
 
 FtpClient::FtpClient(FtpEndpoint endpoint) : endpoint_(std::move(endpoint)) {}
@@ -385,7 +411,12 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &ftpRead);
     curl_easy_setopt(h, CURLOPT_READDATA, &file);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    UploadProgress progress{endpoint_.abort, curl_off_t(file.size()), std::nullopt};
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &uploadAbortCheck);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress);
     const bool ok = perform(QStringLiteral("put"));
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &abortCheck);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(endpoint_.abort));
     curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(h, CURLOPT_READDATA, nullptr);
     return ok;

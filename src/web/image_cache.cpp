@@ -10,6 +10,7 @@
 namespace gridora::web {
 
 void ImageCache::clear() {
+    carriedOver_ = 0;
     entries_.clear();
     byKey_.clear();
 }
@@ -77,6 +78,7 @@ void LoadF78LLDataArray(ImageCache& cache, const QString& path, bool saveCache) 
             continue;
         cache.append(line.left(sep), referenceFromFile(line.mid(sep + kImageCacheSeparator.size())));
     }
+    cache.markCarriedOver();
 }
 
 bool SaveF78LLDataArray(const ImageCache& cache, const QString& path, bool saveCache) {

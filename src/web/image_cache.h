@@ -31,7 +31,14 @@ public:
     // Empties an entry's key and reference: it is neither found again nor saved.
     void forget(int index);
 
+    // Whether an entry was read from the cache file (its file may have gone since), rather than planned in
+    // this run.
+    bool carriedOver(int index) const { return index < carriedOver_; }
+    // Every entry so far counts as read from the cache file.
+    void markCarriedOver() { carriedOver_ = size(); }
+
 private:
+    int carriedOver_ = 0;
     QList<Entry> entries_;
     QHash<QString, QList<int>> byKey_; // the live entries of each key, in order
 };

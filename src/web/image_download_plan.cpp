@@ -96,6 +96,8 @@ QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool
             parts.append(cutToUtf8Bytes(part));
     if (parts.isEmpty())
         parts.append(QStringLiteral("Untitled"));
+    // The last one leaves room for the "_" and number the per-folder limit puts after it.
+    parts.last() = cutToUtf8Bytes(parts.last(), kMaxNameBytes - kFolderNumberBytes);
     return parts.join(u'/') + u'/';
 }
 
@@ -133,10 +135,28 @@ QString addressOfEntry(const QString& entry, const QString& urlPrefix) {
     return !url.isEmpty() && IsItAnURL(url) ? url : QString();
 }
 
-// A reference a run wrote (the save folder holds its file, or it carries the reference prefix), or a
-// local file named by its full path: never fetched again, never replaced.
-bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s) {
-    if (!s.referencePrefix.isEmpty() && entry.startsWith(s.referencePrefix, Qt::CaseInsensitive))
+// Whether a reference relative to the save folder names a file a run saved: under the save folder, or,
+// with the per-folder limit (whose references begin with the last folder's name), beside the row's folder.
+bool namesSavedFile(QString reference, const ImageDownloadRunSettings& s, const QString& rowFolder) {
+    reference.replace(u'\\', u'/');
+    if (s.saveFolder.isEmpty() || reference.isEmpty())
+        return false;
+    if (QFileInfo(s.saveFolder + reference).isFile())
+        return true;
+    if (s.imagesPerFolder <= 0)
+        return false;
+    QString folder = s.saveFolder + rowFolder;
+    folder.chop(1);
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    return slash >= 0 && QFileInfo(folder.left(slash + 1) + reference).isFile();
+}
+
+// A reference a run wrote (the reference prefix and a file the run saved, or a saved file without the
+// prefix), or a local file named by its full path: never fetched again, never replaced. An entry that
+// only begins with the prefix names no saved file: it is an address like any other.
+bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, const QString& rowFolder) {
+    if (!s.referencePrefix.isEmpty() && entry.startsWith(s.referencePrefix, Qt::CaseInsensitive) &&
+        namesSavedFile(entry.mid(s.referencePrefix.size()), s, rowFolder))
         return true;
     if (hasWebScheme(entry) || entry.startsWith(u"//") || entry.startsWith(u"\\\\"))
         return false;
@@ -144,7 +164,7 @@ bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s) {
     path.replace(u'\\', u'/');
     if (QDir::isAbsolutePath(path))
         return QFileInfo(path).isFile();
-    return !s.saveFolder.isEmpty() && QFileInfo(s.saveFolder + path).isFile();
+    return namesSavedFile(path, s, rowFolder);
 }
 
 } // namespace
@@ -160,14 +180,15 @@ QStringList imageURLsOfCell(const QString& cell, const QString& separator, const
     return urls;
 }
 
-QList<ImageCellEntry> imageCellEntries(const QString& cell, const ImageDownloadRunSettings& s) {
+QList<ImageCellEntry> imageCellEntries(const QString& cell, const ImageDownloadRunSettings& s,
+                                       const QString& rowFolder) {
     QList<ImageCellEntry> entries;
     QSet<QString> fresh;
     for (const QString& text : cellEntryTexts(cell, s.inSeparator)) {
         if (text.isEmpty())
             continue;
         ImageCellEntry entry{text, QString()};
-        if (!isLocalReference(text, s)) {
+        if (!isLocalReference(text, s, rowFolder)) {
             // Without the URL prefix a text that is no web address is a local reference and stays; with
             // it, a relative text is an address on the prefix's site.
             entry.url = addressOfEntry(text, s.urlPrefix);
@@ -218,6 +239,13 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
         const QString key = PrepareAbsoluteURLForDupChecking(url);
         if (settings.useCache) {
             item.cacheIndex = cache.find(key);
+            // An entry of the cache file whose file is gone names nothing: it is forgotten and the address
+            // fetched again.
+            while (item.cacheIndex >= 0 && cache.carriedOver(item.cacheIndex) &&
+                   !namesSavedFile(cache.entry(item.cacheIndex).reference, settings, rowFolder)) {
+                cache.forget(item.cacheIndex);
+                item.cacheIndex = cache.find(key);
+            }
             if (item.cacheIndex >= 0) {
                 item.reference = cache.entry(item.cacheIndex).reference;
                 plan.append(item);

@@ -53,9 +53,13 @@ ImageDownloadRunSettings makeImageDownloadRunSettings(const ImageDownloadSetting
 
 // The name text of a row's names cell: lines trimmed, line breaks removed.
 QString rowNameText(const QString& cell);
+// Room the per-folder limit needs after a folder's name: "_" and a number of up to ten digits.
+inline constexpr qsizetype kFolderNumberBytes = 11;
+
 // The folder of a row from its folders cell, cleaned into a relative folder name ending in "/"; "." and
 // ".." parts and leading separators are dropped, so the folder always lies inside the save folder; each
-// folder name is cut to kMaxNameBytes bytes of UTF-8.
+// folder name is cut to kMaxNameBytes bytes of UTF-8, the last one to kFolderNumberBytes fewer, so that
+// its numbered siblings can be made too.
 QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate);
 // The image addresses of a URL cell: split at the separator (line breaks inside an entry are removed),
 // cleaned, "//" addresses with "http:" in front, relative ones behind the prefix; entries that are no
@@ -69,11 +73,15 @@ struct ImageCellEntry {
     QString url;  // the address to fetch; empty for an entry kept as it stands
 };
 
-// The entries of a URL cell, split as imageURLsOfCell() splits it. An entry is kept when it begins with
-// the reference prefix, names a file that exists (relative to the save folder, or an absolute path), or
-// is no web address (without the URL prefix every text that is no address is a local reference). Fresh
-// addresses that repeat one before them, ignoring case, and empty entries are left out.
-QList<ImageCellEntry> imageCellEntries(const QString& cell, const ImageDownloadRunSettings& settings);
+// The entries of a URL cell, split as imageURLsOfCell() splits it. An entry is kept when it names a file
+// that exists: with or without the reference prefix in front, relative to the save folder (with the
+// per-folder limit also to the folder above the row's folder `rowFolder`, where its references start), or
+// as an absolute path; and when it is no web address (without the URL prefix every text that is no
+// address is a local reference). An entry that begins with the reference prefix but names no saved file
+// is fetched like any other address. Fresh addresses that repeat one before them, ignoring case, and empty
+// entries are left out.
+QList<ImageCellEntry> imageCellEntries(const QString& cell, const ImageDownloadRunSettings& settings,
+                                       const QString& rowFolder = {});
 
 // The per-folder limit: folders are counted as files are planned into them; when a folder is full the
 // files go to the same path with "_2", "_3", ... after its last folder.
@@ -94,7 +102,7 @@ private:
 // One address of a row as planned.
 struct PlannedImage {
     QString url;
-    bool download = false; // false: taken from the cache
+    bool download = false; // false: taken from the cache (a saved file, or one this run is fetching)
     QString reference;     // relative to the save folder, "/" between folders
     QString localPath;     // empty for an address taken from the cache
     int cacheIndex = -1;
@@ -109,7 +117,8 @@ struct DownloadPlanner {
     NumberedFolders& folders;
     NumberedNameMemory& names;
 
-    // Plans the addresses of one row: from the cache when used, else a new, reserved local file.
+    // Plans the addresses of one row: from the cache when used (an entry read from the cache file only while
+    // its file is there), else a new, reserved local file.
     QList<PlannedImage> planRow(const QStringList& urls, const QString& nameText, const QString& rowFolder);
 };
 

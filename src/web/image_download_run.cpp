@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
+#include <QSet>
+#include <chrono>
 
 Q_LOGGING_CATEGORY(lcWeb, "gridora.web")
 
@@ -23,6 +26,23 @@ constexpr int kFlushIntervalMs = 100;
 constexpr int kStatusIntervalMs = 100;
 constexpr int kWatchIntervalMs = 100;
 
+void noteWait(std::map<std::thread::id, QString>& waits, const QString& what) {
+    if (what.isEmpty())
+        waits.erase(std::this_thread::get_id());
+    else
+        waits[std::this_thread::get_id()] = what;
+}
+
+// The first wait, and how many more there are.
+QString waitsText(const std::map<std::thread::id, QString>& waits) {
+    if (waits.empty())
+        return {};
+    QString text = waits.begin()->second;
+    if (waits.size() > 1)
+        text += QStringLiteral(" (и ещё загрузок: %1)").arg(waits.size() - 1);
+    return text;
+}
+
 } // namespace
 
 QString imageDownloadStatusLine(const ImageDownloadCounts& c) {
@@ -34,6 +54,10 @@ QString imageDownloadStatusLine(const ImageDownloadCounts& c) {
                        .arg(c.fromCache);
     if (c.notReEncoded > 0)
         line += QStringLiteral("   не обработано: %1").arg(c.notReEncoded);
+    if (c.stopping)
+        line += QStringLiteral("   остановка");
+    if (!c.downloadWait.isEmpty())
+        line += QStringLiteral("   ") + c.downloadWait;
     return line;
 }
 
@@ -100,9 +124,11 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
         failures_.clear();
     }
     {
-        std::lock_guard waitsGuard(ftpWaitsLock_);
+        std::lock_guard waitsGuard(waitsLock_);
         ftpWaits_.clear();
+        downloadWaits_.clear();
     }
+    fetches_.clear();
     stop_ = false;
     abort_ = false;
     lastHanded_ = 0;
@@ -117,10 +143,10 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     pendingRows_.clear();
     accepting_ = true;
 
-    downloadOptions.abort = &abort_;
+    // Stop breaks downloads and uploads off at once: a server that does not answer would otherwise hold the
+    // run for all its attempts and their waits.
+    downloadOptions.abort = &stop_;
     downloadOptions.imagesOnly = true;
-    // Stop breaks an upload off at once: a server that does not answer would otherwise hold the run for
-    // all its attempts.
     ftpOptions.abort = &stop_;
     const int count = std::clamp(settings.threadCount, kImageDownloadThreadsMin, kImageDownloadThreadsMax);
     activeWorkers_ = count;
@@ -178,18 +204,40 @@ ImageDownloadCounts ImageDownloadRun::counts() const {
     c.uploaded = uploaded_;
     c.notUploaded = notUploaded_;
     c.notReEncoded = notReEncoded_;
-    std::lock_guard guard(ftpWaitsLock_);
-    if (!ftpWaits_.empty()) {
-        c.ftpWait = ftpWaits_.begin()->second;
-        if (ftpWaits_.size() > 1)
-            c.ftpWait += QStringLiteral(" (и ещё загрузок: %1)").arg(ftpWaits_.size() - 1);
-    }
+    c.stopping = stop_ && activeWorkers_ > 0;
+    std::lock_guard guard(waitsLock_);
+    c.ftpWait = waitsText(ftpWaits_);
+    c.downloadWait = waitsText(downloadWaits_);
     return c;
 }
 
 QString ImageDownloadRun::failedUrls() const {
     std::lock_guard guard(failuresLock_);
     return failures_;
+}
+
+void ImageDownloadRun::settleFetch(int cacheIndex, FetchOutcome outcome) {
+    const auto it = fetches_.find(cacheIndex);
+    if (it == fetches_.end() || it->second != FetchOutcome::Pending)
+        return;
+    it->second = outcome;
+    settled_.notify_all();
+}
+
+ImageDownloadRun::FetchOutcome ImageDownloadRun::fetchOutcome(int cacheIndex) {
+    std::unique_lock guard(lock_);
+    for (;;) {
+        const auto it = fetches_.find(cacheIndex);
+        if (it == fetches_.end())
+            return FetchOutcome::Saved; // a file an earlier run saved
+        if (it->second != FetchOutcome::Pending)
+            return it->second;
+        if (abort_)
+            return FetchOutcome::BrokenOff;
+        // Rows only wait for rows planned before them, so the wait always ends; the time-out only looks
+        // for an abort.
+        settled_.wait_for(guard, std::chrono::milliseconds(100));
+    }
 }
 
 void ImageDownloadRun::workerLoop() {
@@ -216,18 +264,40 @@ void ImageDownloadRun::workerLoop() {
                         : QString();
                 // References written by an earlier run (a run again after a stop) and other local references
                 // stay as they stand; only the fresh web addresses are fetched and replaced.
-                entries = imageCellEntries(urlCell, settings_);
+                entries = imageCellEntries(urlCell, settings_, rowFolder);
                 QStringList urls;
                 for (const ImageCellEntry& entry : entries)
                     if (!entry.url.isEmpty())
                         urls.append(entry.url);
                 if (!urls.isEmpty())
                     plan = planner.planRow(urls, nameText, rowFolder);
+                for (const PlannedImage& item : plan)
+                    if (item.download)
+                        fetches_[item.cacheIndex] = FetchOutcome::Pending;
             }
             // A cell with no fresh address is not rewritten.
             if (plan.isEmpty())
                 continue;
+            // Whatever ends the row (an abort, an error), no other row waits for its downloads for ever.
+            const auto settleRest = qScopeGuard([this, &plan] {
+                std::lock_guard guard(lock_);
+                for (const PlannedImage& item : plan)
+                    if (item.download)
+                        settleFetch(item.cacheIndex, FetchOutcome::BrokenOff);
+            });
             QString result;
+            QSet<int> failedInRow; // an address that failed counts once in a row, however often it stands
+            // An address that did not reach a file stays as the cell had it (unless failed ones are removed).
+            const auto keepEntry = [&](const ImageCellEntry& entry, bool failed) {
+                if (!failed || !settings_.dropFailed)
+                    result = text::StrPlusStr(result, settings_.outSeparator, entry.text);
+            };
+            const auto countFailure = [&](int cacheIndex) {
+                if (!failedInRow.contains(cacheIndex)) {
+                    failedInRow.insert(cacheIndex);
+                    ++failed_;
+                }
+            };
             qsizetype next = 0; // the plan item of the next fresh entry
             for (const ImageCellEntry& entry : entries) {
                 if (abort_)
@@ -238,27 +308,32 @@ void ImageDownloadRun::workerLoop() {
                 }
                 const PlannedImage& item = plan[next++];
                 if (item.download) {
-                    const bool ok =
-                        DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), downloadOptions) ||
-                        DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), downloadOptions);
+                    bool ok = false;
+                    for (int attempt = 1; attempt <= 2 && !ok && !stop_; ++attempt) {
+                        noteDownloadWait(
+                            QStringLiteral("скачивание %1, попытка %2 из 2").arg(item.url).arg(attempt));
+                        ok = DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(),
+                                             downloadOptions);
+                    }
+                    noteDownloadWait({});
                     if (!ok) {
                         std::lock_guard guard(lock_);
                         // Only the empty placeholder this run wrote goes; an image that was there stays.
                         if (item.reserved && QFileInfo(item.localPath).size() == 0)
                             QFile::remove(item.localPath);
                         cache_.forget(item.cacheIndex);
+                        // A transfer broken off by a stop is no failure: the address stays, uncounted.
+                        const bool brokenOff = stop_ || abort_;
+                        settleFetch(item.cacheIndex,
+                                    brokenOff ? FetchOutcome::BrokenOff : FetchOutcome::Failed);
                         if (abort_)
-                            break; // broken off, not failed
-
-                        {
+                            break;
+                        if (!brokenOff) {
                             std::lock_guard failuresGuard(failuresLock_);
                             failures_ += item.url + QStringLiteral("\r\n");
+                            countFailure(item.cacheIndex);
                         }
-                        ++failed_;
-                        // The address stays where it was, so that nothing the cell named is lost, unless
-                        // the user chose to have failed addresses removed.
-                        if (!settings_.dropFailed)
-                            result = text::StrPlusStr(result, settings_.outSeparator, entry.text);
+                        keepEntry(entry, !brokenOff);
                     } else {
                         const QString ext = GETEXTFromFilePath(item.localPath);
                         if (settings_.recompress && IsItImageExtension(ext)) {
@@ -267,6 +342,11 @@ void ImageDownloadRun::workerLoop() {
                                                       settings_.processing, nullptr, &reEncodeFailed);
                             if (reEncodeFailed)
                                 ++notReEncoded_;
+                        }
+                        // The file is there: rows waiting for this address may reference it now.
+                        {
+                            std::lock_guard guard(lock_);
+                            settleFetch(item.cacheIndex, FetchOutcome::Saved);
                         }
                         const FtpSettings& ftp = settings_.ftp;
                         if (settings_.upload && !ftp.userName.isEmpty() && !ftp.password.isEmpty() &&
@@ -283,9 +363,23 @@ void ImageDownloadRun::workerLoop() {
                         ++downloaded_;
                     }
                 } else {
-                    result = text::StrPlusStr(result, settings_.outSeparator,
-                                              settings_.referencePrefix + item.reference);
-                    ++fromCache_;
+                    // Another row (or this one, earlier) may still be fetching the address: its outcome
+                    // decides, so that no cell names a file that was never written.
+                    switch (fetchOutcome(item.cacheIndex)) {
+                    case FetchOutcome::Saved:
+                    case FetchOutcome::Pending:
+                        result = text::StrPlusStr(result, settings_.outSeparator,
+                                                  settings_.referencePrefix + item.reference);
+                        ++fromCache_;
+                        break;
+                    case FetchOutcome::Failed:
+                        countFailure(item.cacheIndex);
+                        keepEntry(entry, true);
+                        break;
+                    case FetchOutcome::BrokenOff:
+                        keepEntry(entry, false);
+                        break;
+                    }
                 }
                 QMetaObject::invokeMethod(this, &ImageDownloadRun::noteStatus, Qt::QueuedConnection);
             }
@@ -299,6 +393,7 @@ void ImageDownloadRun::workerLoop() {
     } catch (...) {
         qCWarning(lcWeb) << "image download worker failed";
     }
+    noteDownloadWait({});
     QMetaObject::invokeMethod(this, &ImageDownloadRun::workerEnded, Qt::QueuedConnection);
 }
 
@@ -309,11 +404,16 @@ void ImageDownloadRun::noteStatus() {
 
 void ImageDownloadRun::noteFtpWait(const QString& what) {
     {
-        std::lock_guard guard(ftpWaitsLock_);
-        if (what.isEmpty())
-            ftpWaits_.erase(std::this_thread::get_id());
-        else
-            ftpWaits_[std::this_thread::get_id()] = what;
+        std::lock_guard guard(waitsLock_);
+        noteWait(ftpWaits_, what);
+    }
+    QMetaObject::invokeMethod(this, &ImageDownloadRun::noteStatus, Qt::QueuedConnection);
+}
+
+void ImageDownloadRun::noteDownloadWait(const QString& what) {
+    {
+        std::lock_guard guard(waitsLock_);
+        noteWait(downloadWaits_, what);
     }
     QMetaObject::invokeMethod(this, &ImageDownloadRun::noteStatus, Qt::QueuedConnection);
 }
@@ -372,6 +472,7 @@ void ImageDownloadRun::workerEnded() {
     if (saveCache_ && !SaveF78LLDataArray(cache_, cacheFile_, true))
         qCWarning(lcWeb) << "image cache file not written:" << cacheFile_;
     cache_.clear();
+    fetches_.clear();
     folders_.clear();
     names_.clear();
     statusTimer_.stop();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -31,11 +32,13 @@ struct ImageDownloadCounts {
     int fromCache = 0;
     int uploaded = 0;
     int notUploaded = 0;
-    int notReEncoded = 0; // downloaded images the re-encoding could not read or write (kept as downloaded)
-    QString ftpWait;      // what an upload in progress waits for; empty when none is
+    int notReEncoded = 0;  // downloaded images the re-encoding could not read or write (kept as downloaded)
+    QString ftpWait;       // what an upload in progress waits for; empty when none is
+    QString downloadWait;  // what a download in progress waits for; empty when none is
+    bool stopping = false; // a stop was asked and the workers are ending
 };
 
-// "строка: ..." and "ftp ..." lines of the download window; the ftp line ends with what an upload in
+// "строка: ..." and "ftp ..." lines of the download window; each ends with what a download or an upload in
 // progress waits for.
 QString imageDownloadStatusLine(const ImageDownloadCounts& counts);
 QString imageDownloadFtpStatusLine(const ImageDownloadCounts& counts, bool uploading);
@@ -57,7 +60,8 @@ public:
     // cannot be made) when it did not start. The settings are copied: later changes do not reach this run.
     bool start(int slot, const ImageDownloadSettings& settings, const FtpSettings& ftp,
                const ImageProcessingSettings& processing);
-    // Every worker finishes the row in hand and takes no new one.
+    // Every worker finishes the row in hand and takes no new one; transfers in progress are broken off (their
+    // addresses stay in their cells, not counted as failed).
     void stop();
     // Stops at once: transfers in progress are broken off and nothing more is written into the table;
     // waits for the workers (used when the program closes: it never touches the table).
@@ -86,13 +90,20 @@ private:
         int row;
         QString text;
     };
+    // What became of an address a worker fetches, for the rows that take it from the cache meanwhile.
+    enum class FetchOutcome { Pending, Saved, Failed, BrokenOff };
     void workerLoop();
+    // Records the outcome of a planned download and wakes the rows waiting for it (under lock_).
+    void settleFetch(int cacheIndex, FetchOutcome outcome);
+    // Waits for the outcome of an address planned in this run (Saved for one fetched before it).
+    FetchOutcome fetchOutcome(int cacheIndex);
     void acceptRow(int row, const QString& text);
     void flushRows();
     void workerEnded();
     void noteStatus();
-    // Keeps what the calling worker's upload waits for (empty: it ended) for the status line.
+    // Keeps what the calling worker's upload or download waits for (empty: it ended) for the status lines.
     void noteFtpWait(const QString& what);
+    void noteDownloadWait(const QString& what);
     void joinWorkers();
     void releaseTab();
     void watchTab();
@@ -114,11 +125,14 @@ private:
     bool saveCache_ = false;
     NumberedFolders folders_;
     NumberedNameMemory names_;
+    std::map<int, FetchOutcome> fetches_; // the downloads planned in this run, by cache index
+    std::condition_variable settled_;     // a download of fetches_ ended
 
     mutable std::mutex failuresLock_;
     QString failures_;
-    mutable std::mutex ftpWaitsLock_;
-    std::map<std::thread::id, QString> ftpWaits_; // one entry per worker with an upload in progress
+    mutable std::mutex waitsLock_;
+    std::map<std::thread::id, QString> ftpWaits_;      // one entry per worker with an upload in progress
+    std::map<std::thread::id, QString> downloadWaits_; // one entry per worker with a download in progress
 
     std::atomic_bool stop_{false};
     std::atomic_bool abort_{false};

@@ -111,12 +111,18 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         const QString asWritten = text::ALLSpacesClear(part);
         QString element = asWritten;
         element.replace(u'\\', u'/');
-        if (element.startsWith(u'/'))
+        // A full path written with a leading "/" names its file wherever it is (the download window writes
+        // such references when its prefix is a folder): it is never looked for inside the images folder,
+        // and keeps its folders. A leading "\" stays a path inside the images folder; a drive path counts
+        // as full when the folders of the cells do.
+        const bool rooted = asWritten.startsWith(u'/');
+        if (!rooted && element.startsWith(u'/'))
             element.remove(0, 1);
         if (element.endsWith(u'/'))
             element.chop(1);
-        if (!keepFolders)
+        if (!keepFolders && !rooted)
             element = element.mid(element.lastIndexOf(u'/') + 1);
+        const bool absolute = rooted || (element.size() > 1 && element.at(1) == u':');
         if (element.trimmed().isEmpty())
             continue; // an empty item between two separators names no file
         if (!hasFileExtension(element)) {
@@ -124,8 +130,8 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             continue;
         }
 
-        const bool absolute = element.size() > 1 && element.at(1) == u':';
-        // What the cell keeps in front of the new name: the folders written in it (only with keepFolders).
+        // What the cell keeps in front of the new name: the folders written in it (with keepFolders, and
+        // always for a full path, so that the cell still names the file).
         const QString cellFolder = element.left(element.lastIndexOf(u'/') + 1);
         // The file as the system finds it; every check and the rename act on this one path, and files are
         // told apart as the file system tells them (letter case counts here).
@@ -187,6 +193,8 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         if (target != source) {
             ++counts_.renamed;
             moved_.emplace_back(source, newName);
+            // A later item naming the file by its new name is the same file, not one to rename again.
+            handled_.insert(resolvedPath(target), cellText);
         }
         handled_.insert(source, cellText);
         changed = changed || cellText != asWritten;

@@ -96,7 +96,9 @@ FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits
                                              body.append(data, size);
                                              return true;
                                          });
-    page.ok = result.complete && result.status > 0 && result.status < 400;
+    // An answer without a body is a page that did not load: the row keeps its values and is listed among
+    // the failed pages rather than blanked by what the rules make of an empty text.
+    page.ok = result.complete && result.status > 0 && result.status < 400 && !body.isEmpty();
     if (page.ok)
         page.text = DecodePageBytes(body, result.contentType);
     return page;

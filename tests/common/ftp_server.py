@@ -1,8 +1,11 @@
-"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls]
+"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls|slow|late]
 
 Serves ROOT to one user on 127.0.0.1 at a free port and prints the port on the first line of its
 output. With "tls" the session must be secured with AUTH TLS (a self-signed certificate is made in ROOT's
-parent folder); a plain login is then refused."""
+parent folder); a plain login is then refused. With "slow" the data connections move 2 KB a second, so
+that an upload of a few megabytes is still going on when the test looks. With "late" the server confirms a
+file it has received whole ("226") one second late."""
+import logging
 import os
 import subprocess
 import sys
@@ -15,6 +18,8 @@ from pyftpdlib.servers import FTPServer
 def main():
     root, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
     tls = len(sys.argv) > 4 and sys.argv[4] == "tls"
+    slow = len(sys.argv) > 4 and sys.argv[4] == "slow"
+    late = len(sys.argv) > 4 and sys.argv[4] == "late"
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     handler = FTPHandler
@@ -38,6 +43,26 @@ def main():
         context = handler.get_ssl_context()
         context.set_session_id(b"gridora-tests")
         handler.ssl_context = context
+    if slow:
+        from pyftpdlib.handlers import ThrottledDTPHandler
+        dtp = ThrottledDTPHandler
+        dtp.read_limit = 2048
+        dtp.write_limit = 2048
+        handler.dtp_handler = dtp
+    if late:
+        class LateHandler(FTPHandler):
+            def respond(self, resp, logfun=logging.debug):
+                if not resp.startswith("226"):
+                    FTPHandler.respond(self, resp, logfun)
+                    return
+
+                def confirm():
+                    try:
+                        FTPHandler.respond(self, resp, logfun)
+                    except Exception:
+                        pass  # the client has gone
+                self.ioloop.call_later(1.0, confirm)
+        handler = LateHandler
     handler.authorizer = authorizer
     # A refused login is answered at once rather than after the usual three seconds.
     handler.auth_failed_timeout = 0.05

@@ -13,12 +13,26 @@
 
 class LoopbackFtpServer {
 public:
-    LoopbackFtpServer(const QString& user, const QString& password, bool tls = false) {
+    // How the server behaves beyond plain FTP.
+    enum class Mode {
+        Plain,
+        Tls,
+        Slow, // data connections move 2 KB a second
+        Late, // a file received whole is confirmed a second late
+    };
+
+    LoopbackFtpServer(const QString& user, const QString& password, bool tls = false)
+        : LoopbackFtpServer(user, password, tls ? Mode::Tls : Mode::Plain) {}
+    LoopbackFtpServer(const QString& user, const QString& password, Mode mode) {
         QDir(dir_.path()).mkpath(QStringLiteral("root"));
         process_.setProgram(python());
         QStringList args{QStringLiteral(GRIDORA_TESTS_COMMON_DIR "/ftp_server.py"), root(), user, password};
-        if (tls)
+        if (mode == Mode::Tls)
             args.append(QStringLiteral("tls"));
+        if (mode == Mode::Slow)
+            args.append(QStringLiteral("slow"));
+        if (mode == Mode::Late)
+            args.append(QStringLiteral("late"));
         process_.setArguments(args);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();

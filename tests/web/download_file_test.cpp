@@ -1,11 +1,14 @@
 #include "file_bytes.h"
 #include "loopback_http_server.h"
+#include "png_bytes.h"
 #include "web/download_file.h"
+#include "web/image_bytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,4 +131,32 @@ TEST_F(DownloadFile, AnAbortBreaksAStalledTransferOff) {
     EXPECT_FALSE(download(server.url("/stalled"), path("a.jpg"), 5));
     stopper.join();
     EXPECT_LT(timer.elapsed(), 30000); // not the minute of the stall limit
+}
+
+// Only raster images count as images: a vector drawing is told by text that an HTML page may hold too, so
+// an answer that is a drawing is refused and never saved. Where Qt's SVG image plugin is missing no reader
+// takes a drawing for an image anyway, and the refusal cannot be told from that.
+TEST_F(DownloadFile, AVectorDrawingIsNoImage) {
+    const QByteArray png = pngBytes(3, 2);
+    EXPECT_TRUE(isImageData(png));
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                           "<rect width=\"10\" height=\"10\" fill=\"red\"/></svg>\n";
+    if (!QImageReader::supportedImageFormats().contains("svg"))
+        GTEST_SKIP() << "Qt's SVG image plugin (libqt6svg6) is not installed";
+    LoopbackHttpServer::Reply drawing;
+    drawing.body = svg;
+    server.route("/drawing.jpg", drawing);
+    LoopbackHttpServer::Reply prolog;
+    prolog.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + svg;
+    server.route("/prolog.png", prolog);
+    options.imagesOnly = true;
+    for (const char* name : {"/drawing.jpg", "/prolog.png"}) {
+        SCOPED_TRACE(name);
+        const QString target = path(QString::fromLatin1(name).mid(1));
+        EXPECT_FALSE(download(server.url(QString::fromLatin1(name)), target));
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_FALSE(isImageData(svg));
+    server.route("/real.png", {200, png, {}});
+    EXPECT_TRUE(download(server.url("/real.png"), path("real.png")));
 }

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -190,6 +192,39 @@ TEST_F(FtpUpload, AStopEndsTheAttemptOnAServerThatDoesNotAnswerAndStartsNoOther)
     EXPECT_EQ(message, kFtpUploadStoppedMessage);
     EXPECT_EQ(waits, QStringList{QString()});
     EXPECT_EQ(silent.connections(), 1);
+}
+
+// A stop breaks off a transfer in progress, not only a wait for a server's reply: the upload to a server
+// that takes 2 KB a second would otherwise go on for half an hour.
+TEST_F(FtpUpload, AStopBreaksOffATransferInProgress) {
+    const QString big = dir.path() + "/big.jpg";
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4 << 20, 'b'));
+    f.close();
+    auto server = std::make_unique<LoopbackFtpServer>("user", "secret", LoopbackFtpServer::Mode::Slow);
+    const QString remote = server->root() + "/big.jpg";
+    std::atomic_bool stop{false};
+    std::atomic_bool ended{false};
+    FtpUploadOptions options; // the program's limits
+    options.abort = &stop;
+    bool ok = true;
+    QString message;
+    std::thread upload([&] {
+        message =
+            UPLoadFileToFTP2(big, "", "big.jpg", server->serverText(), "user", "secret", true, ok, options);
+        ended = true;
+    });
+    const bool transferring = QTest::qWaitFor([&] { return QFileInfo(remote).size() > 0; }, kEventWaitMs);
+    stop = true;
+    const bool stopped = QTest::qWaitFor([&] { return ended.load(); }, kEventWaitMs);
+    if (!stopped)
+        server.reset(); // ends the transfer the stop did not
+    upload.join();
+    EXPECT_TRUE(transferring);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(message.isEmpty());
 }
 
 TEST_F(FtpUpload, ConnectionTest) {

@@ -71,6 +71,43 @@ TEST(ImageDownloadPlan, AddressesOfACell) {
         EXPECT_EQ(imageURLsOfCell(c.cell, c.separator, c.prefix), c.urls) << c.cell.toStdString();
 }
 
+// Which entries of a cell are fetched: fresh addresses once each (ignoring case), and entries that begin
+// with the reference prefix only when no saved file answers to them.
+TEST(ImageDownloadPlan, EntriesOfACell) {
+    QTemporaryDir dir;
+    ImageDownloadRunSettings s;
+    s.saveFolder = dir.path() + "/save/";
+    s.inSeparator = ",";
+    s.referencePrefix = "images/";
+    s.urlPrefix = "https://shop.ru";
+    QDir().mkpath(s.saveFolder);
+    QFile saved(s.saveFolder + "saved.jpg");
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write("x");
+    saved.close();
+    const struct {
+        QString cell;
+        QStringList urls; // one per entry, empty for an entry kept as it stands
+    } cases[] = {
+        {"http://a.ru/X.jpg,HTTP://A.RU/x.JPG,http://a.ru/X.jpg", {"http://a.ru/X.jpg"}},
+        {"images/saved.jpg,images/new.jpg,saved.jpg",
+         {QString(), "https://shop.ru/images/new.jpg", QString()}},
+        {"/img/1.jpg, img/1.jpg", {"https://shop.ru/img/1.jpg"}},
+    };
+    for (const auto& c : cases) {
+        QStringList urls;
+        for (const ImageCellEntry& entry : imageCellEntries(c.cell, s))
+            urls.append(entry.url);
+        EXPECT_EQ(urls, c.urls) << c.cell.toStdString();
+    }
+    // Without the URL prefix an entry that is no web address stays, whatever it begins with.
+    s.urlPrefix.clear();
+    const QList<ImageCellEntry> entries = imageCellEntries("images/new.jpg", s);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].url, QString());
+    EXPECT_EQ(entries[0].text, "images/new.jpg");
+}
+
 TEST(ImageDownloadPlan, RowFolders) {
     EXPECT_EQ(rowFolderName("Мужская обувь", "-", true), "Muzhskaya-obuv/");
     EXPECT_EQ(rowFolderName(" a\\\\b//c/ ", "-", false), "a/b/c/");
@@ -82,7 +119,8 @@ TEST(ImageDownloadPlan, RowFolders) {
 }
 
 // A long cell makes folder names a file system takes: each cut to 255 bytes of UTF-8, never inside a
-// character; the folders can be made.
+// character, the last one leaving room for the number of the per-folder limit; the folders and their
+// numbered siblings can be made.
 TEST(ImageDownloadPlan, RowFolderNamesFromLongCellsAreCutToWhatAFileSystemTakes) {
     QTemporaryDir dir;
     const struct {
@@ -90,17 +128,19 @@ TEST(ImageDownloadPlan, RowFolderNamesFromLongCellsAreCutToWhatAFileSystemTakes)
         bool transliterate;
         QString folder;
     } cases[] = {
-        {QString(5000, u'a'), false, QString(255, u'a') + u'/'},
-        {QString(5000, u'ж'), false, QString(127, u'ж') + u'/'}, // two bytes each
-        {QStringLiteral("b") + QString(5000, u'ж'), false, QStringLiteral("b") + QString(127, u'ж') + u'/'},
+        {QString(5000, u'a'), false, QString(244, u'a') + u'/'},
+        {QString(5000, u'ж'), false, QString(122, u'ж') + u'/'}, // two bytes each
+        {QStringLiteral("b") + QString(5000, u'ж'), false, QStringLiteral("b") + QString(121, u'ж') + u'/'},
         {QString(300, u'x') + u'/' + QString(300, u'y'), false,
-         QString(255, u'x') + u'/' + QString(255, u'y') + u'/'},
-        {QString(5000, u'ж'), true, QStringLiteral("zh").repeated(127) + QStringLiteral("z/")}, // cut last
+         QString(255, u'x') + u'/' + QString(244, u'y') + u'/'},
+        {QString(5000, u'ж'), true, QStringLiteral("zh").repeated(122) + u'/'}, // cut after transliteration
     };
     for (const auto& c : cases) {
         const QString folder = rowFolderName(c.cell, "-", c.transliterate);
         EXPECT_EQ(folder, c.folder) << c.cell.left(20).toStdString();
         EXPECT_TRUE(QDir(dir.path()).mkpath(folder)) << folder.left(20).toStdString();
+        EXPECT_TRUE(QDir(dir.path()).mkpath(folder.chopped(1) + QStringLiteral("_2147483647/")))
+            << folder.left(20).toStdString();
     }
     // A character of four bytes is kept whole or left out whole.
     const QString emoji = QStringLiteral("\U0001F600");

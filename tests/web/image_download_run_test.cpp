@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace gridora;
 using namespace gridora::web;
@@ -89,6 +91,14 @@ protected:
             cells.append(url(QStringLiteral("/slow/%1.jpg").arg(i)));
         setUrlCells(cells);
         return cells;
+    }
+    // Every downloaded file goes to `ftpServer` as user "shop", in passive mode.
+    void uploadTo(const LoopbackFtpServer& ftpServer) {
+        ftp.userName = "shop";
+        ftp.password = "pw";
+        ftp.server = ftpServer.serverText();
+        ftp.passiveMode = true;
+        settings.uploadToFtp = true;
     }
     // Starts the run and waits until a worker has taken its first row.
     void startAndWaitForTheFirstRow() {
@@ -182,18 +192,26 @@ TEST_F(DownloadRun, ASecondRunKeepsItsOwnAndOtherLocalReferences) {
         QString urlPrefix;
         QString cell;
         QString written;
+        int fetched; // addresses the first run downloads
     };
     const QString shop = url("/shop/img/"); // answers 404, as an address that is no image yet would
     const Case cases[] = {
-        {"URL prefix", "images/", url("/site"), url("/img/r1.jpg"), "images/r1.jpg"},
-        {"web reference prefix", shop, QString(), url("/img/r1.jpg"), shop + "r1.jpg"},
-        {"both prefixes", shop, url("/site"), url("/img/r1.jpg"), shop + "r1.jpg"},
-        {"no reference prefix, URL prefix", QString(), url("/site"), url("/img/r1.jpg"), "r1.jpg"},
+        {"URL prefix", "images/", url("/site"), url("/img/r1.jpg"), "images/r1.jpg", 1},
+        {"web reference prefix", shop, QString(), url("/img/r1.jpg"), shop + "r1.jpg", 1},
+        {"both prefixes", shop, url("/site"), url("/img/r1.jpg"), shop + "r1.jpg", 1},
+        {"no reference prefix, URL prefix", QString(), url("/site"), url("/img/r1.jpg"), "r1.jpg", 1},
         {"local reference beside an address", "images/", QString(), "images/p1.jpg," + url("/img/p2.jpg"),
-         "images/p1.jpg,images/p2.jpg"},
+         "images/p1.jpg,images/p2.jpg", 1},
         {"absolute local path beside an address", "images/", url("/site"),
-         dir.path() + "/own.jpg," + url("/img/p3.jpg"), dir.path() + "/own.jpg,images/p3.jpg"},
-        {"relative address behind the URL prefix", "images/", url("/img"), "new.jpg", "images/new.jpg"},
+         dir.path() + "/own.jpg," + url("/img/p3.jpg"), dir.path() + "/own.jpg,images/p3.jpg", 1},
+        {"relative address behind the URL prefix", "images/", url("/img"), "new.jpg", "images/new.jpg", 1},
+        // Entries that merely begin with the reference prefix name no saved file yet: they are fetched.
+        {"web reference prefix that begins the addresses", url("/img/"), QString(),
+         url("/img/p1.jpg") + u',' + url("/img/p2.jpg"), url("/img/p1.jpg") + u',' + url("/img/p2.jpg"), 2},
+        {"relative addresses that begin with the reference prefix", "images/", url("/img"),
+         "images/p1.jpg,img/p2.jpg", "images/p1.jpg,images/p2.jpg", 2},
+        {"absolute folder as the reference prefix", dir.path() + "/Images10/", url("/img"),
+         dir.path() + "/Images10/p1.jpg", dir.path() + "/Images10/p1.jpg", 1},
     };
     QFile own(dir.path() + "/own.jpg");
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
@@ -209,6 +227,7 @@ TEST_F(DownloadRun, ASecondRunKeepsItsOwnAndOtherLocalReferences) {
         ASSERT_TRUE(runToEnd());
         EXPECT_EQ(grid().cellAtColRow(3, 2), c.written);
         EXPECT_EQ(run.counts().failed, 0);
+        EXPECT_EQ(run.counts().downloaded, c.fetched);
         const int hits = server.totalHits();
         ASSERT_TRUE(runToEnd());
         EXPECT_EQ(grid().cellAtColRow(3, 2), c.written);
@@ -216,6 +235,110 @@ TEST_F(DownloadRun, ASecondRunKeepsItsOwnAndOtherLocalReferences) {
         EXPECT_EQ(run.counts().downloaded, 0);
         EXPECT_EQ(server.totalHits(), hits);
     }
+}
+
+// References written into a folder of the folders column, with the per-folder limit (whose references
+// begin with the last folder's name), are the run's own on the next run.
+TEST_F(DownloadRun, ReferencesIntoRowFoldersAreRecognisedOnTheNextRun) {
+    settings.urlPrefix = url("/img");
+    settings.foldersColumn = 4;
+    settings.imagesPerFolder = 1;
+    setUrlCells({"n1.jpg,n2.jpg"});
+    setCell(4, 2, "Посуда/Чайники");
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/CHajniki/n1.jpg,images/CHajniki_2/n2.jpg");
+    EXPECT_TRUE(QFileInfo(settings.saveFolder + "Posuda/CHajniki/n1.jpg").isFile());
+    EXPECT_TRUE(QFileInfo(settings.saveFolder + "Posuda/CHajniki_2/n2.jpg").isFile());
+    const int hits = server.totalHits();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().downloaded, 0);
+    EXPECT_EQ(run.counts().failed, 0);
+    EXPECT_EQ(server.totalHits(), hits);
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/CHajniki/n1.jpg,images/CHajniki_2/n2.jpg");
+}
+
+// A folder name cut to what a file system takes leaves room for the numbered folders after it.
+TEST_F(DownloadRun, ALongRowFolderTakesItsNumberedSiblings) {
+    settings.foldersColumn = 4;
+    settings.imagesPerFolder = 1;
+    setUrlCells({url("/img/1.jpg") + u',' + url("/img/2.jpg")});
+    setCell(4, 2, QString(5000, u'a'));
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().downloaded, 2);
+    EXPECT_EQ(run.counts().failed, 0);
+    const QString folder = QString(kMaxNameBytes - kFolderNumberBytes, u'a');
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/" + folder + "/1.jpg,images/" + folder + "_2/2.jpg");
+    EXPECT_TRUE(QFileInfo(settings.saveFolder + folder + "_2/2.jpg").isFile());
+}
+
+// Rows that reach an address another row is fetching take its outcome: a failure leaves the address in
+// every row that had it (counted once in each), a success gives each the reference of the saved file.
+TEST_F(DownloadRun, RowsSharingAnAddressTakeItsOutcome) {
+    LoopbackHttpServer::Reply slowMissing; // a slow 404
+    slowMissing.status = 404;
+    slowMissing.body = "not here";
+    slowMissing.pieces = 2;
+    slowMissing.pauseMs = 300;
+    server.routePrefix("/missing/", slowMissing);
+    LoopbackHttpServer::Reply slowImage;
+    slowImage.body = imageBytes();
+    slowImage.pieces = 2;
+    slowImage.pauseMs = 300;
+    server.routePrefix("/slow/", slowImage);
+    const QString failing = url("/missing/shared.jpg");
+    const QString saved = url("/slow/common.jpg");
+    QStringList cells;
+    for (int i = 0; i < 12; ++i)
+        cells.append(url(QStringLiteral("/img/own%1.jpg").arg(i)) + u',' + failing + u',' + saved);
+    setUrlCells(cells);
+    settings.threadCount = 10;
+    ASSERT_TRUE(runToEnd());
+    int keptFailing = 0;
+    for (int i = 0; i < 12; ++i) {
+        const QString cell = grid().cellAtColRow(3, i + 2);
+        EXPECT_EQ(cell, QStringLiteral("images/own%1.jpg,").arg(i) + failing + ",images/common.jpg") << i;
+        keptFailing += cell.contains(failing) ? 1 : 0;
+    }
+    std::cout << "rows keeping the shared failing address: " << keptFailing << " of 12\n";
+    EXPECT_EQ(run.counts().failed, 12);
+    EXPECT_EQ(run.counts().downloaded, 12 + 1);
+    EXPECT_EQ(run.counts().fromCache, 11);
+    // Rows planned after the failure try the address again (the cache forgets a failed address); each
+    // download that failed lists it once.
+    const int failingHits = server.hits("/missing/shared.jpg");
+    EXPECT_GE(failingHits, 2);
+    EXPECT_EQ(failingHits % 2, 0); // two attempts per download
+    EXPECT_EQ(run.failedUrls(), QString(failing + "\r\n").repeated(failingHits / 2));
+    EXPECT_EQ(server.hits("/slow/common.jpg"), 1);
+    EXPECT_TRUE(QFileInfo(settings.saveFolder + "common.jpg").isFile());
+    EXPECT_FALSE(QFileInfo::exists(settings.saveFolder + "shared.jpg"));
+
+    // One address written twice in a cell in two spellings of one key, on one worker.
+    settings.threadCount = 1;
+    const QString twice = url("/missing/x.jpg") + u',' + url("/missing/x.jpg/");
+    QStringList onlyTheFirst(12);
+    onlyTheFirst[0] = twice;
+    setUrlCells(onlyTheFirst);
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), twice);
+    EXPECT_EQ(run.counts().failed, 1);
+    EXPECT_EQ(run.counts().fromCache, 0);
+}
+
+// An entry of the cache file whose file is gone is fetched again, never referenced.
+TEST_F(DownloadRun, ACachedReferenceWhoseFileIsGoneIsFetchedAgain) {
+    settings.saveCache = true;
+    settings.cacheFile = dir.path() + "/cache.txt";
+    setUrlCells({url("/img/1.jpg")});
+    ASSERT_TRUE(runToEnd());
+    ASSERT_TRUE(QFile::remove(settings.saveFolder + "1.jpg"));
+    setUrlCells({url("/img/1.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().fromCache, 0);
+    EXPECT_EQ(run.counts().downloaded, 1);
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
+    EXPECT_TRUE(QFileInfo(settings.saveFolder + "1.jpg").isFile());
+    EXPECT_EQ(server.hits("/img/1.jpg"), 2);
 }
 
 TEST_F(DownloadRun, SeparatorsPrefixesFoldersAndNames) {
@@ -257,11 +380,7 @@ TEST_F(DownloadRun, ReEncodingAndConversion) {
 
 TEST_F(DownloadRun, AnAnswerThatIsNoImageIsAnErrorNeitherSavedNorUploadedNorReferenced) {
     LoopbackFtpServer ftpServer("shop", "pw");
-    ftp.userName = "shop";
-    ftp.password = "pw";
-    ftp.server = ftpServer.serverText();
-    ftp.passiveMode = true;
-    settings.uploadToFtp = true;
+    uploadTo(ftpServer);
     settings.threadCount = 1;
     LoopbackHttpServer::Reply page;
     page.body = "<html><body>Not found</body></html>\r\n";
@@ -287,6 +406,9 @@ TEST_F(DownloadRun, RunningAgainAfterAStopKeepsTheReferencesWritten) {
     settings.threadCount = 2;
     QSignalSpy finished(&run, &ImageDownloadRun::finished);
     startAndWaitForTheFirstRow();
+    // Stop once a row is written: the downloads in progress then are broken off.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return grid().cellAtColRow(3, 2).startsWith("images/"); }, kEventWaitMs));
     run.stop();
     ASSERT_TRUE(finished.wait(kEventWaitMs));
     QStringList written;
@@ -334,12 +456,18 @@ TEST_F(DownloadRun, StopLeavesTheRowsNotHandedOut) {
     startAndWaitForTheFirstRow();
     run.stop();
     ASSERT_TRUE(finished.wait(kEventWaitMs));
+    // The rows in hand (one per worker) get their references, or keep their addresses when the stop broke
+    // their downloads off; no row after them is touched, and nothing counts as failed.
     int written = 0;
-    for (int i = 0; i < 20; ++i)
-        written += grid().cellAtColRow(3, i + 2).startsWith("images/") ? 1 : 0;
-    EXPECT_GE(written, 1);
+    for (int i = 0; i < 20; ++i) {
+        const QString cell = grid().cellAtColRow(3, i + 2);
+        written += cell.startsWith("images/") ? 1 : 0;
+        if (i >= 2) {
+            EXPECT_EQ(cell, cells[i]) << i;
+        }
+    }
     EXPECT_LE(written, 2);
-    EXPECT_EQ(grid().cellAtColRow(3, 21), cells[19]);
+    EXPECT_EQ(run.counts().failed, 0);
     EXPECT_FALSE(run.running());
 }
 
@@ -397,12 +525,8 @@ TEST_F(DownloadRun, AStopAskedForTheTabEndsTheRun) {
 
 TEST_F(DownloadRun, UploadsEveryDownloadedFile) {
     LoopbackFtpServer ftpServer("shop", "pw");
-    ftp.userName = "shop";
-    ftp.password = "pw";
-    ftp.server = ftpServer.serverText();
+    uploadTo(ftpServer);
     ftp.folder = "/www/img";
-    ftp.passiveMode = true;
-    settings.uploadToFtp = true;
     settings.foldersColumn = 4;
     setUrlCells({url("/img/1.jpg"), url("/img/2.jpg")});
     setCell(4, 2, "cat");
@@ -427,7 +551,10 @@ TEST_F(DownloadRun, StopBreaksOffAnUploadToAServerThatDoesNotAnswer) {
     ftp.passiveMode = true;
     settings.uploadToFtp = true;
     settings.threadCount = 1;
-    run.ftpOptions = FtpUploadOptions(); // the program's limits: five attempts of up to 30 s each
+    run.ftpOptions = FtpUploadOptions(); // the program's limits: five attempts
+    // Only the stop can end the wait for the greeting.
+    run.ftpOptions.limits.stallTimeoutSec = 3600;
+    run.ftpOptions.limits.connectTimeoutMs = 3600 * 1000;
     setUrlCells({url("/img/1.jpg"), url("/img/2.jpg")});
     QSignalSpy finished(&run, &ImageDownloadRun::finished);
     ASSERT_TRUE(run.start(slot, settings, ftp, processing));
@@ -447,9 +574,72 @@ TEST_F(DownloadRun, StopBreaksOffAnUploadToAServerThatDoesNotAnswer) {
     EXPECT_EQ(grid().cellAtColRow(3, 3), url("/img/2.jpg")); // the row after the stop is not handed out
 }
 
+// Stop breaks off a download from a server that accepts the connection and never answers: the run ends
+// without waiting out the transfer's limits, the address stays and counts as no failure.
+TEST_F(DownloadRun, StopBreaksOffADownloadFromAServerThatNeverAnswers) {
+    SilentTcpServer silent;
+    const QString silentUrl = QStringLiteral("http://127.0.0.1:%1/a.jpg").arg(silent.port());
+    setUrlCells({silentUrl + u',' + url("/img/after.jpg"), url("/img/2.jpg")});
+    settings.threadCount = 1;
+    run.downloadOptions = DownloadOptions();
+    run.downloadOptions.limits.stallTimeoutSec = 3600; // only the stop can end the wait
+    QSignalSpy finished(&run, &ImageDownloadRun::finished);
+    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+    ASSERT_TRUE(silent.waitForConnections(1));
+    // The status line says what the run waits for.
+    const QString waiting = "скачивание " + silentUrl + ", попытка 1 из 2";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.counts().downloadWait == waiting; }, kEventWaitMs));
+    EXPECT_TRUE(imageDownloadStatusLine(run.counts()).endsWith("   " + waiting));
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    run.stop();
+    EXPECT_TRUE(imageDownloadStatusLine(run.counts()).contains("   остановка"));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(kEventWaitMs));
+    std::cout << "HTTP stop to the run's end: " << sinceStop.elapsed() << " ms\n";
+    EXPECT_EQ(silent.connections(), 1); // no second attempt
+    // The row in hand is finished: the address broken off stays, the one after it is not started.
+    EXPECT_EQ(grid().cellAtColRow(3, 2), silentUrl + u',' + url("/img/after.jpg"));
+    EXPECT_EQ(grid().cellAtColRow(3, 3), url("/img/2.jpg"));
+    EXPECT_EQ(run.counts().failed, 0);
+    EXPECT_EQ(run.counts().downloaded, 0);
+    EXPECT_EQ(run.counts().downloadWait, QString());
+    EXPECT_EQ(server.totalHits(), 0);
+    EXPECT_FALSE(QFileInfo::exists(settings.saveFolder + "a.jpg"));
+}
+
+// A stop that comes after every byte of a file reached the server waits for the server's confirmation: a
+// file that arrived whole counts as uploaded, not as failed.
+TEST_F(DownloadRun, AStopAfterAFileWasSentWholeCountsItAsUploaded) {
+    LoopbackFtpServer ftpServer("shop", "pw", LoopbackFtpServer::Mode::Late);
+    uploadTo(ftpServer);
+    settings.threadCount = 1;
+    run.ftpOptions = FtpUploadOptions(); // the program's limits
+    setUrlCells({url("/img/1.jpg"), url("/img/2.jpg")});
+    QSignalSpy finished(&run, &ImageDownloadRun::finished);
+    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+    const QString remote = ftpServer.root() + "/1.jpg";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo(remote).size() == imageBytes().size(); }, kEventWaitMs));
+    run.stop(); // the server has the file and confirms it a second later
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(kEventWaitMs));
+    EXPECT_EQ(run.counts().uploaded, 1);
+    EXPECT_EQ(run.counts().notUploaded, 0);
+    EXPECT_EQ(fileBytes(remote), imageBytes());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
+    EXPECT_EQ(grid().cellAtColRow(3, 3), url("/img/2.jpg"));
+}
+
 TEST(DownloadStatus, Lines) {
-    ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1, 0, QString()};
+    ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1, 0, QString(), QString(), false};
     EXPECT_EQ(imageDownloadStatusLine(c), "строка: 12/40   скачано: 20   ошибка: 2   взято из cache: 3");
+    // What a download waits for, and a stop on its way.
+    c.downloadWait = QStringLiteral("скачивание http://a.ru/1.jpg, попытка 1 из 2");
+    c.stopping = true;
+    EXPECT_EQ(imageDownloadStatusLine(c),
+              "строка: 12/40   скачано: 20   ошибка: 2   взято из cache: 3   остановка"
+              "   скачивание http://a.ru/1.jpg, попытка 1 из 2");
+    c.downloadWait.clear();
+    c.stopping = false;
     EXPECT_EQ(imageDownloadFtpStatusLine(c, true), "ftp   uploaded: 5   ошибка: 1");
     EXPECT_EQ(imageDownloadFtpStatusLine(c, false), "ftp   (upload не включен)");
     c.ftpWait = QStringLiteral("подключение к h:21, попытка 2 из 5");

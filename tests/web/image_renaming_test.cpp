@@ -190,6 +190,48 @@ TEST_F(ImageRenaming, NothingOutsideTheFolderIsTouchedAndAHeaderIsNoFileName) {
         << notifier.texts()[0].toStdString();
 }
 
+// A full path is the file it names: renamed in place when it lies inside the images folder, refused and
+// kept when it lies outside, removed only when the file is truly missing.
+TEST_F(ImageRenaming, FullPathsNameTheirFilesWhereverTheyAre) {
+    const QString outside = dir.path() + "/home/";
+    ASSERT_TRUE(writeFileBytes(outside + "c.jpg", "outside"));
+    makeFiles({"a.jpg", "sub/b.jpg"});
+    putRows({{"h", "", "h"},
+             {"Один", "", folder + "a.jpg"},
+             {"Два", "", folder + "sub/b.jpg"},
+             {"Три", "", outside + "c.jpg"},
+             {"Четыре", "", folder + "gone.jpg, " + folder + "Odin.jpg"}});
+    for (const bool keepFolders : {false, true}) {
+        SCOPED_TRACE(keepFolders);
+        settings.keepFolders = keepFolders;
+        const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier);
+        EXPECT_EQ(counts.renamed, keepFolders ? 0 : 2);
+        EXPECT_EQ(counts.failed, 1);
+        EXPECT_EQ(counts.notFound, keepFolders ? 0 : 1);
+        EXPECT_EQ(cell(3, 2), folder + "Odin.jpg");
+        EXPECT_EQ(cell(3, 3), folder + "sub/Dva.jpg");
+        EXPECT_EQ(cell(3, 4), outside + "c.jpg");
+        // The second item is the first row's file under its new name: a second reference to it.
+        EXPECT_EQ(cell(3, 5), folder + "Odin.jpg");
+        EXPECT_EQ(fileBytes(folder + "Odin.jpg"), "a.jpg");
+        EXPECT_EQ(fileBytes(folder + "sub/Dva.jpg"), "sub/b.jpg");
+        EXPECT_EQ(fileBytes(outside + "c.jpg"), "outside");
+    }
+
+    // An images folder that cannot be made holds nothing: a full path is outside it, whatever it names.
+    ASSERT_TRUE(writeFileBytes(dir.path() + "/plain", "a file, no folder"));
+    settings.folder = dir.path() + "/plain/Images/";
+    settings.endRow = 3;
+    putRows({{"h", "", "h"}, {"Пять", "", outside + "c.jpg"}, {"Шесть", "", folder + "Odin.jpg"}});
+    const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier);
+    EXPECT_EQ(counts.renamed, 0);
+    EXPECT_EQ(counts.failed, 2);
+    EXPECT_EQ(cell(3, 2), outside + "c.jpg");
+    EXPECT_EQ(cell(3, 3), folder + "Odin.jpg");
+    EXPECT_EQ(fileBytes(outside + "c.jpg"), "outside");
+    EXPECT_EQ(fileBytes(folder + "Odin.jpg"), "a.jpg");
+}
+
 TEST_F(ImageRenaming, FailedRenamesAreListedAndLeaveTheTabUnmodified) {
     // A new name longer than a file system allows fails whoever runs the program (root too).
     const QString longExtension = "." + QString(250, u'x');

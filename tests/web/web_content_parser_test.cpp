@@ -72,7 +72,7 @@ TEST(WebContentParser, PageCharsetComesFromTheHeaderThenTheMetaTagThenUtf8) {
         EXPECT_EQ(DecodePageBytes(c.bytes, c.contentType), c.text) << c.contentType.constData();
 }
 
-TEST(WebContentParser, GetFetchesThePageAndTellsAFailureFromAnEmptyPage) {
+TEST(WebContentParser, GetFetchesThePageAndCountsAnAnswerWithoutAPageAsAFailure) {
     LoopbackHttpServer server;
     server.route("/ansi", {200,
                            gridora::text::encodeAnsi(QStringLiteral("<b>Цена</b>")),
@@ -84,8 +84,9 @@ TEST(WebContentParser, GetFetchesThePageAndTellsAFailureFromAnEmptyPage) {
     EXPECT_TRUE(page.ok);
     EXPECT_EQ(page.text, QStringLiteral("<b>Цена</b>"));
     EXPECT_EQ(server.lastUserAgent(), kParserUserAgent.toUtf8());
+    // A 200 without a body brings no page: a failure, so that the row keeps its values.
     page = F72GETWEBPageSource(server.url(QStringLiteral("/empty")));
-    EXPECT_TRUE(page.ok);
+    EXPECT_FALSE(page.ok);
     EXPECT_TRUE(page.text.isEmpty());
     EXPECT_FALSE(F72GETWEBPageSource(server.url(QStringLiteral("/gone"))).ok);
     EXPECT_FALSE(F72GETWEBPageSource(QStringLiteral("  ")).ok);

@@ -77,12 +77,13 @@ TEST_F(WebContentRunTest, FailedPagesWriteNothingAndEmptyAddressesAreSkipped) {
     server.route("/p/2", {200, "<b>two</b>", {}});
     server.route("/p/3", {500, "<b>error page</b>", {}});
     server.route("/p/4", {200, "<b>four</b>", {}});
-    fillTable(3);
+    server.route("/p/5", {200, "", {}}); // an answer without a page
+    fillTable(4);
     putCells(workspace, slot, [](app::Grid& g) {
-        g.setRowCount(6);
-        for (int r = 2; r <= 5; ++r)
+        g.setRowCount(7);
+        for (int r = 2; r <= 6; ++r)
             g.setCellAtColRow(3, r, QStringLiteral("old"));
-        g.setCellAtColRow(2, 5, QStringLiteral("x")); // row 5: no address
+        g.setCellAtColRow(2, 6, QStringLiteral("x")); // row 6: no address
     });
     WebContentParserSettings s;
     s.loaderCount = 2;
@@ -97,11 +98,12 @@ TEST_F(WebContentRunTest, FailedPagesWriteNothingAndEmptyAddressesAreSkipped) {
     EXPECT_EQ(cell(3, 3), QStringLiteral("old"));
     EXPECT_EQ(cell(3, 4), QStringLiteral("four"));
     EXPECT_EQ(cell(3, 5), QStringLiteral("old"));
-    EXPECT_EQ(server.totalHits(), 3);
-    EXPECT_EQ(run.stepsDone(), 4);
-    // The run's summary names the page that failed.
-    EXPECT_EQ(notifier.texts(), QStringList{failedPagesMessage({3})});
-    EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не удалось загрузить страниц: 1"))
+    EXPECT_EQ(cell(3, 6), QStringLiteral("old"));
+    EXPECT_EQ(server.totalHits(), 4);
+    EXPECT_EQ(run.stepsDone(), 5);
+    // The run's summary names the pages that failed, the empty one among them.
+    EXPECT_EQ(notifier.texts(), QStringList{failedPagesMessage({3, 5})});
+    EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не удалось загрузить страниц: 2"))
         << notifier.texts().value(0).toStdString();
 }
 

@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,7 +58,23 @@ struct ShownWindow {
         window.workspace().editTable(window.workspace().activeIndex(), app::TableExtent::cell(col, row),
                                      [&](app::Grid& g) { return g.setCellAtColRow(col, row, text); });
     }
+    // Shows the download window saving into "pics" of the test's folder.
+    ImageDownloadWindow& downloadWindow() {
+        tool->showWindow();
+        ImageDownloadWindow& shown = *tool->window();
+        ImageDownloadSettings s = shown.settings();
+        s.saveFolder = dir.path() + "/pics/";
+        shown.setSettings(s);
+        return shown;
+    }
 };
+
+// Every "/img/" path of the server answers with a small PNG.
+void serveImages(LoopbackHttpServer& server) {
+    LoopbackHttpServer::Reply image;
+    image.body = pngBytes(2, 2);
+    server.routePrefix("/img/", image);
+}
 
 } // namespace
 
@@ -297,9 +314,7 @@ TEST(ImageDownloadTool, FtpWindowTestsItsFields) {
 
 TEST(ImageDownloadTool, TheFtpLineSaysWhatAnUploadWaitsForAndStopEndsIt) {
     LoopbackHttpServer server;
-    LoopbackHttpServer::Reply image;
-    image.body = pngBytes(2, 2);
-    server.routePrefix("/img/", image);
+    serveImages(server);
     SilentTcpServer silent; // an FTP server that never answers
     ShownWindow w;
     w.setCell(3, 2, server.url("/img/a.jpg"));
@@ -309,10 +324,8 @@ TEST(ImageDownloadTool, TheFtpLineSaysWhatAnUploadWaitsForAndStopEndsIt) {
     ftp.password = "pw";
     ftp.server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.port());
     w.tool->setFtpSettings(ftp);
-    w.tool->showWindow();
-    ImageDownloadWindow& window = *w.tool->window();
+    ImageDownloadWindow& window = w.downloadWindow();
     ImageDownloadSettings s = window.settings();
-    s.saveFolder = w.dir.path() + "/pics/";
     s.uploadToFtp = true;
     s.threadCount = 1;
     window.setSettings(s);
@@ -328,6 +341,48 @@ TEST(ImageDownloadTool, TheFtpLineSaysWhatAnUploadWaitsForAndStopEndsIt) {
     EXPECT_EQ(window.ftpStatusLabel()->text(), "ftp   uploaded: 0   ошибка: 1");
     EXPECT_TRUE(window.startButton()->isEnabled());
     EXPECT_EQ(w.grid().cellAtColRow(3, 3), server.url("/img/b.jpg"));
+}
+
+// From the window: addresses that begin with a web reference prefix are downloaded (and counted), and
+// «остановить» breaks off a download from a server that never answers, saying what the run waits for.
+TEST(ImageDownloadTool, PrefixedAddressesAreFetchedAndStopEndsADownloadThatHangs) {
+    LoopbackHttpServer server;
+    serveImages(server);
+    SilentTcpServer silent; // a web server that never answers
+    ShownWindow w;
+    for (int row = 2; row <= 6; ++row)
+        w.setCell(3, row, server.url(QStringLiteral("/img/p%1.jpg").arg(row)));
+    ImageDownloadWindow& window = w.downloadWindow();
+    ImageDownloadSettings s = window.settings();
+    s.referencePrefix = server.url("/img/");
+    window.setSettings(s);
+    QSignalSpy finished(&window.run(), &ImageDownloadRun::finished);
+    window.startButton()->click();
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
+    EXPECT_EQ(window.statusLabel()->text(), "строка: 6/6   скачано: 5   ошибка: 0   взято из cache: 0");
+    EXPECT_EQ(w.grid().cellAtColRow(3, 4), server.url("/img/p4.jpg"));
+    EXPECT_TRUE(QFileInfo(s.saveFolder + "p4.jpg").isFile());
+
+    const QString hanging = QStringLiteral("http://127.0.0.1:%1/h.jpg").arg(silent.port());
+    w.setCell(3, 2, hanging);
+    s.startRow = 2;
+    s.threadCount = 1;
+    window.setSettings(s);
+    window.run().downloadOptions.limits.stallTimeoutSec = 3600; // only the stop ends the wait
+    window.startButton()->click();
+    ASSERT_TRUE(silent.waitForConnections(1));
+    const QString waiting = "скачивание " + hanging + ", попытка 1 из 2";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.statusLabel()->text().endsWith(waiting); }, kEventWaitMs))
+        << window.statusLabel()->text().toStdString();
+    window.stopButton()->click();
+    EXPECT_FALSE(window.stopButton()->isEnabled());
+    EXPECT_TRUE(window.statusLabel()->text().contains("   остановка"))
+        << window.statusLabel()->text().toStdString();
+    ASSERT_TRUE(finished.count() > 1 || finished.wait(kEventWaitMs));
+    EXPECT_EQ(window.statusLabel()->text(), "строка: 2/6   скачано: 0   ошибка: 0   взято из cache: 0");
+    EXPECT_EQ(w.grid().cellAtColRow(3, 2), hanging);
+    EXPECT_TRUE(window.startButton()->isEnabled());
+    EXPECT_EQ(silent.connections(), 1);
 }
 
 TEST(ImageDownloadTool, ClosingTheProgramStopsARunAndThenCloses) {

@@ -215,7 +215,12 @@ ImageDownloadWindow::ImageDownloadWindow(app::ui::MainWindow& mainWindow,
     setSettings(ImageDownloadSettings{});
 
     connect(start_, &QPushButton::clicked, this, [this] { startRun(); });
-    connect(stop_, &QPushButton::clicked, run_, &ImageDownloadRun::stop);
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        run_->stop();
+        // The status line says the run is ending, and what it still waits for.
+        stop_->setEnabled(false);
+        showStatus();
+    });
     connect(panelButton_, &QToolButton::toggled, panel_, &QWidget::setVisible);
     connect(folderIcon, &QToolButton::clicked, this,
             [this] { chooseSaveFolder(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)); });
