@@ -1,8 +1,9 @@
-"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls]
+"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls] [busy=NAME]
 
 Serves ROOT to one user on 127.0.0.1 at a free port and prints the port on the first line of its
 output. With "tls" the session must be secured with AUTH TLS (a self-signed certificate is made in ROOT's
-parent folder); a plain login is then refused."""
+parent folder); a plain login is then refused. With "busy=NAME" a change into any folder named NAME is
+answered "450" (try later), as a server does that cannot serve the folder for now."""
 import os
 import subprocess
 import sys
@@ -14,7 +15,9 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     root, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
-    tls = len(sys.argv) > 4 and sys.argv[4] == "tls"
+    options = sys.argv[4:]
+    tls = "tls" in options
+    busy = [option[5:] for option in options if option.startswith("busy=")]
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     handler = FTPHandler
@@ -38,6 +41,17 @@ def main():
         context = handler.get_ssl_context()
         context.set_session_id(b"gridora-tests")
         handler.ssl_context = context
+    if busy:
+        base = handler
+
+        class BusyFolderHandler(base):
+            def ftp_CWD(self, path):
+                if os.path.basename(os.path.normpath(path)) in busy:
+                    self.respond("450 Folder is busy, try later.")
+                    return None
+                return base.ftp_CWD(self, path)
+
+        handler = BusyFolderHandler
     handler.authorizer = authorizer
     # A refused login is answered at once rather than after the usual three seconds.
     handler.auth_failed_timeout = 0.05

@@ -13,12 +13,15 @@
 
 class LoopbackFtpServer {
 public:
-    LoopbackFtpServer(const QString& user, const QString& password, bool tls = false) {
+    // `options` are further options of ftp_server.py ("busy=NAME").
+    LoopbackFtpServer(const QString& user, const QString& password, bool tls = false,
+                      const QStringList& options = {}) {
         QDir(dir_.path()).mkpath(QStringLiteral("root"));
         process_.setProgram(python());
         QStringList args{QStringLiteral(GRIDORA_TESTS_COMMON_DIR "/ftp_server.py"), root(), user, password};
         if (tls)
             args.append(QStringLiteral("tls"));
+        args += options;
         process_.setArguments(args);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
