@@ -1,8 +1,8 @@
 // A message box or question a tool window shows belongs to that window, and the keyboard goes back there
 // when it closes: the key typed next reaches the tool window, and no cell of the main window's table
 // changes, nor does a field of the tool window lose its text to it. One window of each kind: Qt widgets, a
-// browser, a file tool, a question followed at once by a second box, a message that comes after a wait on
-// the network; with the real main window and its real message boxes.
+// browser and a page's own script dialogs, a file tool, a question followed at once by a second box, a
+// message that comes after a wait on the network; with the real main window and its real message boxes.
 #include "app/grid.h"
 #include "app/table_extent.h"
 #include "app/ui/grid_view.h"
@@ -14,6 +14,7 @@
 #include "product/ui/property_validation_window.h"
 #include "program/program_tools.h"
 #include "web/page_preview.h"
+#include "web/ui/browser_view.h"
 #include "web/ui/ftp_settings_window.h"
 #include "web/ui/image_download_tool.h"
 #include "web/ui/image_download_window.h"
@@ -157,6 +158,15 @@ TEST(ToolWindowMessages, TheKeyboardGoesBackToTheToolWindowAfterItsMessageBox) {
              w.notifier().show(gridora::web::kSelectRowFirstMessage, gridora::app::MessageKind::Information);
          },
          1},
+        {"page-preview-script", "ToolButton31",
+         [](MainWindow& w) -> QWidget* { return w.findChild<gridora::web::ui::PagePreviewWindow*>(); },
+         [](QWidget& tool, MainWindow&) {
+             // A page's own alert and question, which no tool of the window takes.
+             tool.findChild<QWidget*>(QStringLiteral("ChromiumWindow1"))->setFocus();
+             static_cast<gridora::web::ui::PagePreviewWindow&>(tool).browser().runScript(
+                 QStringLiteral("alert('Товар добавлен'); confirm('Перейти в корзину?');"));
+         },
+         2},
         {"table-split", "ToolButton19",
          [](MainWindow& w) -> QWidget* { return w.findChild<gridora::files::ui::TableSplitWindow*>(); },
          [](QWidget& tool, MainWindow&) {
