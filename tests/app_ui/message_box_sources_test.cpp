@@ -10,8 +10,8 @@
 
 namespace {
 
-const QString kSources = QStringLiteral(GRIDORA_SOURCE_DIR "/src");
-const QString kSharedHelper = QStringLiteral("app/ui/message_box_notifier.cpp");
+const QString kProgramSources = QStringLiteral(GRIDORA_SOURCE_DIR "/src");
+const QString kBoxHelperSource = QStringLiteral("app/ui/message_box_notifier.cpp");
 
 // The places in `text` that show a box of their own, as "line: text".
 QStringList boxesOfTheirOwn(const QString& text) {
@@ -52,20 +52,20 @@ TEST(MessageBoxSources, TheCheckFindsEveryKindOfBoxOfItsOwn) {
 TEST(MessageBoxSources, NoBoxIsShownOutsideTheSharedHelper) {
     QStringList offenders;
     int read = 0;
-    QDirIterator files(kSources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+    QDirIterator files(kProgramSources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        const QString relative = path.mid(kSources.size() + 1);
+        const QString relative = path.mid(kProgramSources.size() + 1);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         ++read;
-        if (relative == kSharedHelper)
+        if (relative == kBoxHelperSource)
             continue;
         for (const QString& place : boxesOfTheirOwn(QString::fromUtf8(file.readAll())))
             offenders.append(relative + u':' + place);
     }
-    EXPECT_GT(read, 100) << "the sources were not found under " << kSources.toStdString();
+    EXPECT_GT(read, 100) << "the sources were not found under " << kProgramSources.toStdString();
     EXPECT_TRUE(offenders.isEmpty()) << "boxes shown without the shared helper:\n"
                                      << offenders.join(u'\n').toStdString();
 }
