@@ -445,6 +445,23 @@ bool FtpClient::changeCurrentDir(const QString& remotePath) {
     return command("CWD " + remotePath.toUtf8());
 }
 
+bool FtpClient::isFile(const QString& remotePath) {
+    if (!session_ || !loggedIn_) {
+        lastError_ = QStringLiteral("Нет подключения к FTP-серверу");
+        return false;
+    }
+    Session& s = *session_;
+    // Asking for the file's head only: the library sends TYPE I and SIZE, and transfers nothing.
+    const QByteArray url = baseUrl_ + ftpUrlPath(remotePath);
+    s.setCommand({});
+    curl_easy_setopt(s.handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(s.handle, CURLOPT_NOBODY, 1L);
+    if (!perform(QStringLiteral("SIZE")))
+        return false;
+    curl_off_t size = -1;
+    return curl_easy_getinfo(s.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size >= 0;
+}
+
 void FtpClient::close() {
     session_.reset();
     loggedIn_ = false;

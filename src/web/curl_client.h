@@ -98,6 +98,9 @@ public:
     bool putFile(const QString& localPath, const QString& remotePath);
     bool makeDir(const QString& remotePath);
     bool changeCurrentDir(const QString& remotePath);
+    // True when the server has a file (not a folder) at remotePath: it tells the file's size (SIZE), which
+    // it refuses for a folder or a path that is not there. The current folder stays as it was.
+    bool isFile(const QString& remotePath);
     void close();
 
     bool isOpen() const { return loggedIn_; }

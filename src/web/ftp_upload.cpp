@@ -155,39 +155,69 @@ void cleanFtpSettings(FtpSettings& settings) {
     settings.folder = text::ALLSpacesClear(settings.folder);
 }
 
-QString testFtpConnection(const FtpSettings& settings, const TransferLimits& limits) {
+namespace {
+
+// The folder above a folder written with "/" between the parts: "/" above an absolute folder's first part,
+// and empty (the user's login folder) above a relative folder's first part.
+QString folderAbove(const QString& folder) {
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (slash < 0)
+        return {};
+    return slash == 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
+} // namespace
+
+QString testFtpConnection(const FtpSettings& settings, const TransferLimits& limits,
+                          const std::atomic_bool* stop) {
     if (settings.server.isEmpty())
         return kFtpNoServerMessage;
+    const auto stopped = [stop] { return stop && stop->load(); };
     FtpEndpoint endpoint = ftpEndpointFromServerText(settings.server, settings.userName, settings.password,
                                                      settings.passiveMode);
     endpoint.limits = limits;
+    endpoint.abort = stop;
     FtpClient client(endpoint);
-    if (!client.open())
+    const bool opened = client.open();
+    if (stopped())
+        return kFtpTestStoppedMessage;
+    if (!opened)
         return client.lastError();
-    if (settings.folder.isEmpty() || client.changeCurrentDir(settings.folder))
+    const bool entered = settings.folder.isEmpty() || client.changeCurrentDir(settings.folder);
+    if (stopped())
+        return kFtpTestStoppedMessage;
+    if (entered)
         return kFtpConnectedMessage;
     const QString refusal = client.lastError();
     // Only a refusal by the server (a 5xx reply) may mean a folder that is not there yet; a broken
-    // connection fails the test.
+    // connection, or a server that asks to try later (4xx), fails the test.
     if (!refusal.startsWith(u'5'))
         return refusal;
     // The upload makes the working folder and every missing folder above it, so the test passes when the
-    // nearest folder above it can be entered. The folder as the upload writes it: "/" between the parts.
+    // nearest folder above it can be entered and no level on the way is a file. The folder as the upload
+    // writes it: "/" between the parts.
     const QString folder = ftpUploadTarget(QStringLiteral("x"), settings.folder, QStringLiteral("x")).folder;
     if (folder.isEmpty())
         return refusal;
-    QString parent = folder;
+    // Every level asked about while the current folder is still the login folder: relative paths stay
+    // relative to it.
+    QString level = folder;
+    QString parent;
     for (;;) {
-        const qsizetype slash = parent.lastIndexOf(u'/');
-        if (slash < 0) {
-            parent.clear(); // a relative folder: the user's login folder
+        if (client.isFile(level))
+            return QStringLiteral("Рабочая папка «") + folder + QStringLiteral("» не годится: «") + level +
+                   QStringLiteral("» на сервере — это файл, а не папка, и загрузка в неё невозможна. Укажите "
+                                  "другую рабочую папку.");
+        if (stopped())
+            return kFtpTestStoppedMessage;
+        parent = folderAbove(level);
+        if (parent.isEmpty() || client.changeCurrentDir(parent))
             break;
-        }
-        parent = slash == 0 ? QStringLiteral("/") : parent.left(slash);
-        if (client.changeCurrentDir(parent))
-            break;
+        if (stopped())
+            return kFtpTestStoppedMessage;
         if (parent == u"/")
             return refusal;
+        level = parent;
     }
     const QString where = parent.isEmpty() ? QStringLiteral("в начальной папке пользователя на сервере")
                                            : QStringLiteral("в папке «") + parent + QStringLiteral("»");

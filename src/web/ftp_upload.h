@@ -68,12 +68,16 @@ inline const QString kFtpConnectedMessage = QStringLiteral("Подключени
 // The four texts of the settings cleaned as the connection test cleans them (every line trimmed).
 void cleanFtpSettings(FtpSettings& settings);
 
+inline const QString kFtpTestStoppedMessage = QStringLiteral("Проверка подключения прервана");
+
 // The connection test of the settings window: connects, logs in and changes into the working folder
-// when one is set. A working folder that cannot be entered passes when one of its parent folders can:
-// the upload makes the missing folders itself, and the message says so after kFtpConnectedMessage.
-// Returns a text beginning with kFtpConnectedMessage, or the text of the first error;
-// kFtpNoServerMessage without a server.
-QString testFtpConnection(const FtpSettings& settings, const TransferLimits& limits = {});
+// when one is set. A working folder that cannot be entered passes when one of its parent folders can
+// and no folder on the way is a file: the upload makes the missing folders itself, and the message says
+// so after kFtpConnectedMessage. Returns a text beginning with kFtpConnectedMessage, or the text of the
+// first error; kFtpNoServerMessage without a server; kFtpTestStoppedMessage when `stop` was set (it
+// breaks the step in progress off at once). Blocks: the window runs it on a worker thread.
+QString testFtpConnection(const FtpSettings& settings, const TransferLimits& limits = {},
+                          const std::atomic_bool* stop = nullptr);
 // Whether a message of testFtpConnection tells of a passed test.
 bool ftpConnectionTestPassed(const QString& message);
 

@@ -1,10 +1,11 @@
-"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls|slow|late]
+"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls|slow|late] [busy=NAME]
 
 Serves ROOT to one user on 127.0.0.1 at a free port and prints the port on the first line of its
 output. With "tls" the session must be secured with AUTH TLS (a self-signed certificate is made in ROOT's
 parent folder); a plain login is then refused. With "slow" the data connections move 2 KB a second, so
 that an upload of a few megabytes is still going on when the test looks. With "late" the server confirms a
-file it has received whole ("226") one second late."""
+file it has received whole ("226") one second late. With "busy=NAME" a change into any folder named NAME
+is answered "450" (try later), as a server does that cannot serve the folder for now."""
 import logging
 import os
 import subprocess
@@ -17,9 +18,11 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     root, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
-    tls = len(sys.argv) > 4 and sys.argv[4] == "tls"
-    slow = len(sys.argv) > 4 and sys.argv[4] == "slow"
-    late = len(sys.argv) > 4 and sys.argv[4] == "late"
+    options = sys.argv[4:]
+    tls = "tls" in options
+    slow = "slow" in options
+    late = "late" in options
+    busy = [option[5:] for option in options if option.startswith("busy=")]
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     handler = FTPHandler
@@ -50,19 +53,32 @@ def main():
         dtp.write_limit = 2048
         handler.dtp_handler = dtp
     if late:
-        class LateHandler(FTPHandler):
+        late_base = handler
+
+        class LateHandler(late_base):
             def respond(self, resp, logfun=logging.debug):
                 if not resp.startswith("226"):
-                    FTPHandler.respond(self, resp, logfun)
+                    late_base.respond(self, resp, logfun)
                     return
 
                 def confirm():
                     try:
-                        FTPHandler.respond(self, resp, logfun)
+                        late_base.respond(self, resp, logfun)
                     except Exception:
                         pass  # the client has gone
                 self.ioloop.call_later(1.0, confirm)
         handler = LateHandler
+    if busy:
+        base = handler
+
+        class BusyFolderHandler(base):
+            def ftp_CWD(self, path):
+                if os.path.basename(os.path.normpath(path)) in busy:
+                    self.respond("450 Folder is busy, try later.")
+                    return None
+                return base.ftp_CWD(self, path)
+
+        handler = BusyFolderHandler
     handler.authorizer = authorizer
     # A refused login is answered at once rather than after the usual three seconds.
     handler.auth_failed_timeout = 0.05

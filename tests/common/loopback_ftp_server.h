@@ -21,9 +21,11 @@ public:
         Late, // a file received whole is confirmed a second late
     };
 
-    LoopbackFtpServer(const QString& user, const QString& password, bool tls = false)
-        : LoopbackFtpServer(user, password, tls ? Mode::Tls : Mode::Plain) {}
-    LoopbackFtpServer(const QString& user, const QString& password, Mode mode) {
+    // `options` are further options of ftp_server.py ("busy=NAME").
+    LoopbackFtpServer(const QString& user, const QString& password, bool tls = false,
+                      const QStringList& options = {})
+        : LoopbackFtpServer(user, password, tls ? Mode::Tls : Mode::Plain, options) {}
+    LoopbackFtpServer(const QString& user, const QString& password, Mode mode, const QStringList& options = {}) {
         QDir(dir_.path()).mkpath(QStringLiteral("root"));
         process_.setProgram(python());
         QStringList args{QStringLiteral(GRIDORA_TESTS_COMMON_DIR "/ftp_server.py"), root(), user, password};
@@ -33,6 +35,7 @@ public:
             args.append(QStringLiteral("slow"));
         if (mode == Mode::Late)
             args.append(QStringLiteral("late"));
+        args += options;
         process_.setArguments(args);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();

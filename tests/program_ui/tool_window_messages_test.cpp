@@ -1,7 +1,8 @@
 // A message box or question a tool window shows belongs to that window, and the keyboard goes back there
 // when it closes: the key typed next reaches the tool window, and no cell of the main window's table
-// changes. One window of each kind: Qt widgets, a browser, a file tool; with the real main window and its
-// real message boxes.
+// changes, nor does a field of the tool window lose its text to it. One window of each kind: Qt widgets, a
+// browser and a page's own script dialogs, a file tool, a question followed at once by a second box, a
+// message that comes after a wait on the network; with the real main window and its real message boxes.
 #include "app/grid.h"
 #include "app/table_extent.h"
 #include "app/ui/grid_view.h"
@@ -13,11 +14,16 @@
 #include "product/ui/property_validation_window.h"
 #include "program/program_tools.h"
 #include "web/page_preview.h"
+#include "web/ui/browser_view.h"
+#include "web/ui/ftp_settings_window.h"
+#include "web/ui/image_download_tool.h"
+#include "web/ui/image_download_window.h"
 #include "web/ui/page_preview_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -152,6 +158,15 @@ TEST(ToolWindowMessages, TheKeyboardGoesBackToTheToolWindowAfterItsMessageBox) {
              w.notifier().show(gridora::web::kSelectRowFirstMessage, gridora::app::MessageKind::Information);
          },
          1},
+        {"page-preview-script", "ToolButton31",
+         [](MainWindow& w) -> QWidget* { return w.findChild<gridora::web::ui::PagePreviewWindow*>(); },
+         [](QWidget& tool, MainWindow&) {
+             // A page's own alert and question, which no tool of the window takes.
+             tool.findChild<QWidget*>(QStringLiteral("ChromiumWindow1"))->setFocus();
+             static_cast<gridora::web::ui::PagePreviewWindow&>(tool).browser().runScript(
+                 QStringLiteral("alert('Товар добавлен'); confirm('Перейти в корзину?');"));
+         },
+         2},
         {"table-split", "ToolButton19",
          [](MainWindow& w) -> QWidget* { return w.findChild<gridora::files::ui::TableSplitWindow*>(); },
          [](QWidget& tool, MainWindow&) {
@@ -164,6 +179,41 @@ TEST(ToolWindowMessages, TheKeyboardGoesBackToTheToolWindowAfterItsMessageBox) {
              ASSERT_NE(folder, nullptr);
              tool.findChild<QAbstractSpinBox*>()->setFocus();
              folder->click();
+         },
+         1},
+        {"image-download-cache", "ToolButton18",
+         [](MainWindow& w) -> QWidget* { return w.findChild<gridora::web::ui::ImageDownloadWindow*>(); },
+         [](QWidget& tool, MainWindow&) {
+             // «очистить файл с cache», «Да», and at once the second box: the file is not on the disk.
+             QToolButton* clear = nullptr;
+             for (QToolButton* b : tool.findChildren<QToolButton*>())
+                 if (b->toolTip() == QStringLiteral("очистить файл с cache"))
+                     clear = b;
+             ASSERT_NE(clear, nullptr);
+             QLineEdit* cache = nullptr;
+             for (QLineEdit* field : tool.findChildren<QLineEdit*>())
+                 if (field->toolTip().contains(QStringLiteral("cache")))
+                     cache = field;
+             ASSERT_NE(cache, nullptr);
+             cache->setText(QDir::temp().filePath(QStringLiteral("gridora-no-such-cache-file.txt")));
+             clear->setFocus();
+             clear->click();
+         },
+         2},
+        {"ftp-connection-test", "ToolButton18",
+         [](MainWindow& w) -> QWidget* {
+             w.findChild<gridora::web::ui::ImageDownloadTool*>()->showFtpWindow();
+             return w.findChild<gridora::web::ui::FtpSettingsWindow*>();
+         },
+         [](QWidget& tool, MainWindow&) {
+             // «проверить подключение» with a login typed and a server where nothing listens.
+             auto& ftp = static_cast<gridora::web::ui::FtpSettingsWindow&>(tool);
+             gridora::web::FtpSettings s;
+             s.userName = QStringLiteral("shop");
+             s.server = QStringLiteral("127.0.0.1[PORT]1");
+             ftp.setSettings(s);
+             ftp.testButton()->setFocus();
+             ftp.testButton()->click();
          },
          1},
     };
@@ -182,9 +232,17 @@ TEST(ToolWindowMessages, TheKeyboardGoesBackToTheToolWindowAfterItsMessageBox) {
             QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == tool->windowHandle(); }, 60000));
         const QStringList before = cells(program.window.workspace().activeSheet()->grid());
 
+        QHash<QLineEdit*, QString> fields;
+        for (QLineEdit* field : tool->findChildren<QLineEdit*>())
+            fields.insert(field, field->text());
+
         BoxAnswerer answerer(QString::fromLatin1(c.name));
         c.showMessage(*tool, program.window);
+        // A command that waits on the network shows its message once the answer is there.
+        (void)QTest::qWaitFor([&] { return answerer.texts.size() >= c.boxes; }, 60000);
         ASSERT_EQ(answerer.texts.size(), c.boxes) << answerer.texts.join(u'\n').toStdString();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            it.value() = it.key()->text(); // as the command left them
         for (const QPointer<QWidget>& owner : answerer.owners)
             EXPECT_EQ(owner.data(), tool) << "the box is owned by the tool window";
 
@@ -202,6 +260,10 @@ TEST(ToolWindowMessages, TheKeyboardGoesBackToTheToolWindowAfterItsMessageBox) {
         EXPECT_EQ(receivers.windows.first(), tool) << "the typed key reaches the tool window";
         EXPECT_FALSE(receivers.windows.contains(&program.window));
         EXPECT_EQ(cells(program.window.workspace().activeSheet()->grid()), before);
+        // The key is typed into a field that had the keyboard, never in place of its text.
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            EXPECT_TRUE(it.key()->text().contains(it.value()))
+                << it.key()->text().toStdString() << " was " << it.value().toStdString();
         const QString folder = qEnvironmentVariable("GRIDORA_SCREENSHOTS");
         if (!folder.isEmpty()) {
             tool->grab().save(

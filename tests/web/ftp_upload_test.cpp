@@ -264,3 +264,67 @@ TEST_F(FtpUpload, ConnectionTest) {
     s.server.clear();
     EXPECT_EQ(testFtpConnection(s), kFtpNoServerMessage);
 }
+
+TEST_F(FtpUpload, ConnectionTestFailsForAWorkingFolderThatIsAFile) {
+    LoopbackFtpServer server("user", "secret");
+    QDir(server.root()).mkpath("work");
+    QFile file(server.root() + "/work/photos");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close(); // an empty file: its size, 0, is still a size
+    FtpSettings s;
+    s.userName = "user";
+    s.password = "secret";
+    s.server = server.serverText();
+    s.passiveMode = true;
+    // The upload could neither enter nor make these folders ("550 File exists").
+    const struct {
+        const char* folder;
+        const char* file; // the level the message names as a file
+    } cases[] = {
+        {"/work/photos", "/work/photos"},         {"/work/photos/", "/work/photos"},
+        {"/work/photos/big/new", "/work/photos"}, {"work/photos", "work/photos"},
+        {"work/photos/big", "work/photos"},
+    };
+    for (const auto& c : cases) {
+        s.folder = c.folder;
+        const QString message = testFtpConnection(s);
+        EXPECT_FALSE(ftpConnectionTestPassed(message)) << c.folder << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(
+            QStringLiteral("«%1» на сервере — это файл, а не папка").arg(QString::fromUtf8(c.file))))
+            << c.folder << ": " << message.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(server.root() + "/work/photos").isFile()); // the test changed nothing
+}
+
+TEST_F(FtpUpload, ConnectionTestFailsWhenTheServerAsksToTryTheWorkingFolderLater) {
+    // A "450" to the change into the working folder is no sign that the folder is missing: the test fails
+    // with the server's reply, though the folder above could be entered.
+    LoopbackFtpServer server("user", "secret", false, {"busy=work"});
+    QDir(server.root()).mkpath("shop/work");
+    FtpSettings s;
+    s.userName = "user";
+    s.password = "secret";
+    s.server = server.serverText();
+    s.passiveMode = true;
+    s.folder = "/shop/work";
+    const QString message = testFtpConnection(s);
+    EXPECT_FALSE(ftpConnectionTestPassed(message)) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("450")) << message.toStdString();
+    s.folder = "/shop";
+    EXPECT_EQ(testFtpConnection(s), kFtpConnectedMessage);
+}
+
+TEST_F(FtpUpload, AStopBreaksTheConnectionTestOffOnAServerThatDoesNotAnswer) {
+    SilentTcpServer silent;
+    FtpSettings s;
+    s.server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.port());
+    std::atomic_bool stop{false};
+    QString message;
+    // The program's limits: without the stop the test would wait a minute for the server's greeting.
+    std::thread test([&] { message = testFtpConnection(s, {}, &stop); });
+    const bool connected = silent.waitForConnections(1);
+    stop = true;
+    test.join();
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(message, kFtpTestStoppedMessage);
+}

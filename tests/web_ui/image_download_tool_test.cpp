@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -238,6 +240,19 @@ TEST(ImageDownloadTool, FolderPanelAndCacheFileCommands) {
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(w.dir.path() + "/made/by/click/"));
 }
 
+namespace {
+
+// Clicks «проверить подключение» and waits for the test to end; the message it ended with.
+QString testFtpAndWait(ShownWindow& w, FtpSettingsWindow& ftp) {
+    const qsizetype before = w.notifier.texts().size();
+    ftp.testButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ftp.testing(); }, kEventWaitMs));
+    EXPECT_EQ(w.notifier.texts().size(), before + 1);
+    return w.notifier.texts().value(before);
+}
+
+} // namespace
+
 TEST(ImageDownloadTool, FtpWindowTestsItsFields) {
     ShownWindow w;
     w.tool->showFtpWindow();
@@ -248,68 +263,131 @@ TEST(ImageDownloadTool, FtpWindowTestsItsFields) {
     ftp.setSettings(s);
     ftp.testButton()->click();
     EXPECT_EQ(w.notifier.texts().last(), kFtpNoServerMessage);
-    EXPECT_TRUE(ftp.testButton()->isEnabled());
+    EXPECT_FALSE(ftp.testing());
     EXPECT_EQ(ftp.settings().userName, "user");
 
     ftp.testLimits.connectTimeoutMs = 2000;
     s.server = "127.0.0.1[PORT]1"; // nothing listens there
     ftp.setSettings(s);
-    ftp.testButton()->click();
-    EXPECT_TRUE(w.notifier.texts().last().startsWith(u"Не удалось подключиться к серверу ("_qs))
-        << w.notifier.texts().last().toStdString();
-    EXPECT_TRUE(ftp.testButton()->isEnabled());
+    QString message = testFtpAndWait(w, ftp);
+    EXPECT_TRUE(message.startsWith(u"Не удалось подключиться к серверу ("_qs)) << message.toStdString();
+    EXPECT_EQ(ftp.testButton()->text(), "проверить подключение");
 
-    // A server that never greets: the test waits for its time-out on a worker thread, and keys typed
-    // meanwhile reach neither the window's fields nor the table.
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    // A server that never greets: the test waits for its time-out on a worker thread, while the window
+    // says so and the program goes on: a key typed into a field reaches it.
+    SilentTcpServer silent;
     ftp.testLimits.stallTimeoutSec = 1;
-    s.server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.serverPort());
+    s.server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.port());
     ftp.setSettings(s);
-    QWidget* view = w.window.activePage()->view();
-    const QString cellBefore = w.grid().cellAtColRow(1, 1);
+    auto* password = ftp.findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+    ASSERT_NE(password, nullptr);
     bool typed = false;
-    QTimer::singleShot(200, [&] {
-        QList<QWidget*> targets{view};
-        for (QLineEdit* field : ftp.findChildren<QLineEdit*>())
-            targets.append(field);
-        for (QWidget* target : targets) {
-            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_Q, QStringLiteral("Q"), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_Q, QStringLiteral("Q"), Qt::NoModifier);
-            QTest::keyClick(target, Qt::Key_Return);
-        }
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(ftp.testing());
+        EXPECT_EQ(ftp.testButton()->text(), "Отмена");
+        EXPECT_TRUE(ftp.testStatus()->isVisibleTo(&ftp));
+        EXPECT_TRUE(ftp.testStatus()->text().startsWith(
+            QStringLiteral("Идёт проверка подключения к 127.0.0.1:%1").arg(silent.port())))
+            << ftp.testStatus()->text().toStdString();
+        QTest::keyClicks(password, QStringLiteral("pw"));
         typed = true;
     });
-    ftp.testButton()->click();
+    message = testFtpAndWait(w, ftp);
     EXPECT_TRUE(typed);
-    EXPECT_TRUE(w.notifier.texts().last().startsWith(u"Время ожидания ответа сервера истекло ("_qs))
-        << w.notifier.texts().last().toStdString();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ftp.settings().userName, "user");
-    EXPECT_EQ(ftp.settings().password, "");
-    EXPECT_EQ(w.grid().cellAtColRow(1, 1), cellBefore);
-    EXPECT_FALSE(w.window.workspace().activeSheet()->modified());
+    EXPECT_TRUE(message.startsWith(u"Время ожидания ответа сервера истекло ("_qs)) << message.toStdString();
+    EXPECT_EQ(ftp.settings().password, "pw");
+    EXPECT_FALSE(ftp.testStatus()->isVisibleTo(&ftp));
+    EXPECT_EQ(ftp.testThreads(), 0);
     EXPECT_TRUE(ftp.isVisible());
 
     LoopbackFtpServer server("shop", "pw");
+    QDir(server.root()).mkpath("shop");
+    QFile list(server.root() + "/shop/list.txt");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.close();
     s.server = server.serverText();
     s.userName = "shop";
     s.password = " pw ";
     s.passiveMode = true;
     ftp.setSettings(s);
-    ftp.testButton()->click();
-    EXPECT_EQ(w.notifier.texts().last(), kFtpConnectedMessage);
+    EXPECT_EQ(testFtpAndWait(w, ftp), kFtpConnectedMessage);
     EXPECT_EQ(ftp.settings().password, "pw"); // the cleaned fields are shown
     // A working folder the upload would make passes, and says so.
     s.folder = "/shop/new";
     ftp.setSettings(s);
-    ftp.testButton()->click();
-    EXPECT_TRUE(w.notifier.texts().last().startsWith(kFtpConnectedMessage + "\n"))
-        << w.notifier.texts().last().toStdString();
+    message = testFtpAndWait(w, ftp);
+    EXPECT_TRUE(message.startsWith(kFtpConnectedMessage + "\n")) << message.toStdString();
     EXPECT_EQ(w.notifier.messages.last().kind, app::MessageKind::Information);
+    // A working folder that is a file fails.
+    s.folder = "/shop/list.txt";
+    ftp.setSettings(s);
+    message = testFtpAndWait(w, ftp);
+    EXPECT_FALSE(ftpConnectionTestPassed(message)) << message.toStdString();
+    EXPECT_EQ(w.notifier.messages.last().kind, app::MessageKind::Error);
 
     QTest::keyClick(&ftp, Qt::Key_Escape);
     EXPECT_FALSE(ftp.isVisible());
+}
+
+TEST(ImageDownloadTool, TheFtpConnectionTestIsCancelledByItsButtonAndByClosingTheWindow) {
+    // Servers a test would wait on for as long as the limits allow, here for longer than any wait of the
+    // test: one that never answers, and one that greets one byte at a time, forever.
+    SilentTcpServer silent;
+    QTcpServer trickling;
+    ASSERT_TRUE(trickling.listen(QHostAddress::LocalHost));
+    int trickled = 0;
+    QObject::connect(&trickling, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = trickling.nextPendingConnection()) {
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, &trickled] {
+                static const QByteArray greeting = "220-Welcome, this greeting never ends.\r\n";
+                socket->write(greeting.mid(trickled++ % greeting.size(), 1));
+            });
+            timer->start(20);
+        }
+    });
+    const struct {
+        const char* name;
+        quint16 port;
+        std::function<bool()> connected;
+    } servers[] = {
+        {"silent", silent.port(), [&] { return silent.connections() > 0; }},
+        {"trickling", trickling.serverPort(), [&] { return trickled > 0; }},
+    };
+    ShownWindow w;
+    w.tool->showFtpWindow();
+    FtpSettingsWindow& ftp = *w.tool->ftpWindow();
+    ftp.testLimits.connectTimeoutMs = 3'600'000;
+    ftp.testLimits.stallTimeoutSec = 3600;
+    for (const auto& server : servers) {
+        SCOPED_TRACE(server.name);
+        FtpSettings s;
+        s.userName = "shop";
+        s.server = QStringLiteral("127.0.0.1[PORT]%1").arg(server.port);
+        ftp.setSettings(s);
+        const qsizetype messages = w.notifier.texts().size();
+
+        // The button, turned into «Отмена», breaks the test off; nothing is said but that it was.
+        ftp.testButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor(server.connected, kEventWaitMs));
+        ASSERT_TRUE(ftp.testing());
+        ftp.testButton()->click();
+        EXPECT_FALSE(ftp.testing());
+        EXPECT_EQ(ftp.testButton()->text(), "проверить подключение");
+        EXPECT_EQ(ftp.testStatus()->text(), kFtpTestStoppedMessage);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ftp.testThreads() == 0; }, kEventWaitMs))
+            << "the worker ends once its test is broken off";
+
+        // Closing the window breaks the test off too.
+        ftp.testButton()->click();
+        ASSERT_TRUE(ftp.testing());
+        ftp.close();
+        EXPECT_FALSE(ftp.testing());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ftp.testThreads() == 0; }, kEventWaitMs));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.notifier.texts().size(), messages) << w.notifier.texts().last().toStdString();
+        w.tool->showFtpWindow();
+    }
 }
 
 TEST(ImageDownloadTool, TheFtpLineSaysWhatAnUploadWaitsForAndStopEndsIt) {

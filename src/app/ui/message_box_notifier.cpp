@@ -3,19 +3,31 @@
 #include "app/ui/tool_windows.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 
 namespace gridora::app::ui {
 
-MessageAnswer MessageBoxNotifier::show(const QString& text, MessageKind kind, MessageButtons buttons) {
-    // The box belongs to the window the user works in (a tool window, when its command shows the
-    // message), and the keyboard goes back there when it closes: keys typed next must not land in the
-    // main window's current cell.
-    QPointer<QWidget> owner = parent_ ? &dialogOwner(*parent_) : nullptr;
+namespace {
+
+// Runs a modal dialog over `owner` and gives the keyboard back to the widget of `owner` that had it.
+int runOver(QWidget* owner, QDialog& dialog) {
+    QPointer<QWidget> window = owner;
     QPointer<QWidget> focus = owner ? owner->focusWidget() : nullptr;
+    const int result = dialog.exec();
+    dialog.hide();
+    returnKeyboard(window, focus);
+    return result;
+}
+
+} // namespace
+
+MessageAnswer showMessageBox(QWidget* owner, const QString& text, MessageKind kind, MessageButtons buttons) {
     QMessageBox box(owner);
     box.setWindowTitle(QApplication::applicationName());
+    // Texts are shown as they are: a file name or a rule with "<" in it is no markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (kind) {
     case MessageKind::Information:
@@ -45,10 +57,7 @@ MessageAnswer MessageBoxNotifier::show(const QString& text, MessageKind kind, Me
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    const int answer = box.exec();
-    box.hide();
-    returnKeyboard(owner, focus);
-    switch (answer) {
+    switch (runOver(owner, box)) {
     case QMessageBox::Ok:
         return MessageAnswer::Ok;
     case QMessageBox::Yes:
@@ -58,8 +67,24 @@ MessageAnswer MessageBoxNotifier::show(const QString& text, MessageKind kind, Me
     default:
         break;
     }
-    // Closing the box is Cancel where Cancel is offered, and No for a yes-or-no question.
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
+}
+
+std::optional<QString> askForText(QWidget* owner, const QString& label, const QString& value) {
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(QApplication::applicationName());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(label);
+    dialog.setTextValue(value);
+    if (runOver(owner, dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+MessageAnswer MessageBoxNotifier::show(const QString& text, MessageKind kind, MessageButtons buttons) {
+    // The box belongs to the window that asked (a tool window, when its command shows the message): keys
+    // typed after it closes must not land in the main window's current cell.
+    return showMessageBox(parent_ ? &dialogOwner(*parent_) : nullptr, text, kind, buttons);
 }
 
 } // namespace gridora::app::ui

@@ -112,7 +112,38 @@ void adoptToolWindow(QWidget& owner, QWidget& window) {
         window.show();
 }
 
+namespace {
+
+// The window an AskingWindow names.
+QPointer<QWidget>& askingWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// The owner of the box that closed last, until the event loop runs again.
+QPointer<QWidget>& lastBoxOwner() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+bool canOwnBoxes(const QWidget* window, QWidget& mainWindow) {
+    return window && window->isVisible() && (window == &mainWindow || ownedBy(*window, mainWindow));
+}
+
+} // namespace
+
+AskingWindow::AskingWindow(QWidget& window) : previous_(askingWindow()) {
+    askingWindow() = &window;
+}
+
+AskingWindow::~AskingWindow() {
+    askingWindow() = previous_;
+}
+
 QWidget& dialogOwner(QWidget& mainWindow) {
+    for (QWidget* named : {askingWindow().data(), lastBoxOwner().data()})
+        if (canOwnBoxes(named, mainWindow))
+            return *named;
     QWidget* active = QApplication::activePopupWidget();
     if (!active)
         active = QApplication::activeWindow();
@@ -127,6 +158,11 @@ QWidget& dialogOwner(QWidget& mainWindow) {
 void returnKeyboard(QWidget* window, QWidget* focus) {
     if (!window || !window->isVisible())
         return;
+    // Until the event loop runs again, the next box of the same command belongs here too: the activation
+    // asked for below arrives later, and meanwhile no window (or the main window) counts as active.
+    if (!lastBoxOwner())
+        QTimer::singleShot(0, qApp, [] { lastBoxOwner() = nullptr; });
+    lastBoxOwner() = window;
     // Asked of the native window: QWidget::activateWindow() asks nothing while a window counts as active.
     if (QWindow* native = window->windowHandle())
         native->requestActivate();

@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -20,14 +21,34 @@ void adoptToolWindow(QWidget& owner, QWidget& window);
 // the owner is active, as a window kept above its owner counts as active with it.)
 void showToolWindow(QWidget& window);
 
-// The window a message box, question or input dialog of the program belongs to: the active window when
-// it is `mainWindow` or a window it owns (a tool window, or a window opened from one), so that the box
-// shows above the window the user works in and the keyboard goes back there when it closes; else
-// `mainWindow`. Menus and popups count as the window they open from.
+// The window a message box, question or input dialog of the program belongs to, so that the box shows
+// above the window that asked and the keyboard goes back there when it closes:
+// - the window an AskingWindow names, while it lives;
+// - the owner of the box that closed last, until the program is back in its event loop: the second box of
+//   a command (the answer to a question) belongs where the first did, even though the window the first
+//   box gave the keyboard back to may not be active yet;
+// - the active window, when it is `mainWindow` or a window it owns (a tool window, or a window opened from
+//   one); menus and popups count as the window they open from;
+// - else `mainWindow`.
 QWidget& dialogOwner(QWidget& mainWindow);
 
+// While it lives, the boxes the program shows belong to `window`, whichever window is active: for a window
+// whose message comes after a wait (a network answer), when the user may be working elsewhere meanwhile.
+// The innermost one holds; a window no longer shown is passed over.
+class AskingWindow final {
+public:
+    explicit AskingWindow(QWidget& window);
+    ~AskingWindow();
+    AskingWindow(const AskingWindow&) = delete;
+    AskingWindow& operator=(const AskingWindow&) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+};
+
 // Gives the keyboard back to `window` after a modal box over it closed: activates it (when it is still
-// shown) and puts the focus back on `focus` when that is still one of its widgets.
+// shown) and puts the focus back on `focus` when that is still one of its widgets. The window stays the
+// owner of the boxes shown before the program is back in its event loop (see dialogOwner).
 void returnKeyboard(QWidget* window, QWidget* focus);
 
 // Runs `run` when the right mouse button is pressed on the widget (a toolbar button's second command,

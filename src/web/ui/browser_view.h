@@ -3,7 +3,9 @@
 #include "web/page_browser.h"
 
 #include <QMetaObject>
+#include <QString>
 #include <functional>
+#include <optional>
 
 class QObject;
 class QWidget;
@@ -33,6 +35,15 @@ public:
     // when it took the click, so that no menu shows. Without one, the browser's own menu shows.
     using ContextMenuTaker = std::function<bool(bool withCtrl)>;
     virtual void setContextMenuTaker(ContextMenuTaker taker) = 0;
+
+    // Who shows the dialogs of a page's own scripts that no tool takes: a message (with Cancel beside OK
+    // for a question; true for OK), and a question for a line of text (nothing when cancelled). Set by
+    // createBrowserView to the program's own boxes, which belong to the window of the control.
+    struct PageDialogs {
+        std::function<bool(const QString& text, bool question)> message;
+        std::function<std::optional<QString>(const QString& text, const QString& value)> askText;
+    };
+    virtual void setPageDialogs(PageDialogs dialogs) = 0;
 };
 
 // The one entry of the web-windows library: makes a browser control that keeps its cookies and cache under

@@ -1,23 +1,45 @@
 #include "web/ui/ftp_settings_window.h"
 
 #include "app/notifier.h"
-#include "app/ui/busy_state.h"
+#include "app/ui/tool_windows.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace gridora::web::ui {
+
+namespace {
+
+const QString kTestText = QStringLiteral("проверить подключение");
+const QString kCancelText = QStringLiteral("Отмена");
+
+} // namespace
+
+// One connection test on its own thread. The thread posts its message to the window and ends; a test
+// broken off is told to stop, and its message is not shown.
+struct FtpSettingsWindow::TestThread {
+    std::atomic_bool stop{false};
+    std::thread thread;
+};
 
 FtpSettingsWindow::FtpSettingsWindow(app::Notifier& notifier, QWidget* parent)
     : QWidget(parent, Qt::Window), notifier_(notifier), user_(new QLineEdit), password_(new QLineEdit),
       server_(new QLineEdit), folder_(new QLineEdit), passive_(new QCheckBox(QStringLiteral("passive mode"))),
-      test_(new QPushButton(QStringLiteral("проверить подключение"))) {
+      test_(new QPushButton(kTestText)), status_(new QLabel) {
     setWindowTitle(QStringLiteral(" Настройка FTP соединения"));
+    user_->setObjectName(QStringLiteral("userEdit"));
+    password_->setObjectName(QStringLiteral("passwordEdit"));
+    server_->setObjectName(QStringLiteral("serverEdit"));
+    folder_->setObjectName(QStringLiteral("folderEdit"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("логин"), user_);
     form->addRow(QStringLiteral("пароль"), password_);
@@ -28,7 +50,23 @@ FtpSettingsWindow::FtpSettingsWindow(app::Notifier& notifier, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(passive_);
     layout->addWidget(test_);
-    connect(test_, &QPushButton::clicked, this, &FtpSettingsWindow::testConnection);
+    status_->setWordWrap(true);
+    status_->hide();
+    layout->addWidget(status_);
+    connect(test_, &QPushButton::clicked, this, [this] {
+        if (testing())
+            cancelTest();
+        else
+            testConnection();
+    });
+}
+
+FtpSettingsWindow::~FtpSettingsWindow() {
+    // Every test still on its way is broken off and waited for: its thread posts to this window.
+    for (const auto& t : threads_)
+        t->stop = true;
+    for (const auto& t : threads_)
+        t->thread.join();
 }
 
 FtpSettings FtpSettingsWindow::settings() const {
@@ -50,21 +88,68 @@ void FtpSettingsWindow::setSettings(const FtpSettings& s) {
 }
 
 void FtpSettingsWindow::testConnection() {
+    if (testing())
+        return;
     FtpSettings s = settings();
     cleanFtpSettings(s);
     setSettings(s);
     if (s.server.isEmpty()) {
+        app::ui::AskingWindow asking(*this);
         notifier_.show(kFtpNoServerMessage, app::MessageKind::Warning);
         return;
     }
-    test_->setEnabled(false);
-    QString message;
-    // The connection is tried on a worker thread; keys and clicks meanwhile are swallowed.
+    const FtpEndpoint endpoint = ftpEndpointFromServerText(s.server, s.userName, s.password, s.passiveMode);
+    status_->setText(QStringLiteral("Идёт проверка подключения к ") + endpoint.host + u':' +
+                     QString::number(endpoint.port) + QStringLiteral("… «") + kCancelText +
+                     QStringLiteral("» прерывает её."));
+    showTesting(true);
+    auto test = std::make_unique<TestThread>();
+    TestThread* t = test.get();
     const TransferLimits limits = testLimits;
-    app::ui::runBehindBusyState([&message, &s, limits] { message = testFtpConnection(s, limits); });
+    t->thread = std::thread([this, t, s, limits] {
+        const QString message = testFtpConnection(s, limits, &t->stop);
+        // Handled on the window's thread; dropped with the window (which joins this thread first).
+        QMetaObject::invokeMethod(
+            this, [this, t, message] { testEnded(t, message); }, Qt::QueuedConnection);
+    });
+    running_ = t;
+    threads_.push_back(std::move(test));
+}
+
+void FtpSettingsWindow::cancelTest() {
+    if (!running_)
+        return;
+    running_->stop = true;
+    running_ = nullptr;
+    showTesting(false);
+    status_->setText(kFtpTestStoppedMessage);
+    status_->show();
+}
+
+void FtpSettingsWindow::testEnded(TestThread* thread, const QString& message) {
+    const auto it =
+        std::find_if(threads_.begin(), threads_.end(), [thread](const auto& t) { return t.get() == thread; });
+    if (it == threads_.end())
+        return;
+    (*it)->thread.join(); // it has posted its message: nothing is left to it but to end
+    threads_.erase(it);
+    if (thread != running_)
+        return; // broken off: the user asked for no answer
+    running_ = nullptr;
+    showTesting(false);
+    status_->hide();
+    // The message belongs to this window, wherever the user works meanwhile; the keyboard comes back to
+    // the widget that had it here (the button, which never lost it).
+    app::ui::AskingWindow asking(*this);
     notifier_.show(message, ftpConnectionTestPassed(message) ? app::MessageKind::Information
                                                              : app::MessageKind::Error);
-    test_->setEnabled(true);
+}
+
+void FtpSettingsWindow::showTesting(bool testing) {
+    // The same button, never disabled: a disabled button would hand the keyboard to the next widget (the
+    // login, its text selected), and the user's next keys would replace it.
+    test_->setText(testing ? kCancelText : kTestText);
+    status_->setVisible(testing);
 }
 
 void FtpSettingsWindow::keyPressEvent(QKeyEvent* event) {
@@ -73,6 +158,12 @@ void FtpSettingsWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FtpSettingsWindow::closeEvent(QCloseEvent* event) {
+    cancelTest();
+    status_->hide();
+    QWidget::closeEvent(event);
 }
 
 } // namespace gridora::web::ui

@@ -83,8 +83,8 @@ void PreviewPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg
         return;
     if (plainDialog_)
         plainDialog_(msg);
-    else
-        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    else if (dialogs_.message)
+        dialogs_.message(msg, false);
 }
 
 bool PreviewPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
@@ -94,7 +94,7 @@ bool PreviewPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& m
         plainDialog_(msg);
         return false;
     }
-    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    return dialogs_.message && dialogs_.message(msg, true);
 }
 
 bool PreviewPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
@@ -105,7 +105,13 @@ bool PreviewPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& ms
         plainDialog_(msg);
         return false;
     }
-    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+    if (dialogs_.askText) {
+        const std::optional<QString> answer = dialogs_.askText(msg, defaultValue);
+        if (answer && result)
+            *result = *answer;
+        return answer.has_value();
+    }
+    return false;
 }
 
 QWebEnginePage* PreviewPage::createWindow(WebWindowType) {

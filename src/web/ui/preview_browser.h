@@ -19,15 +19,19 @@ QWebEngineProfile& previewProfile(const QString& storageFolder);
 GeneratedPages& generatedPages(QWebEngineProfile& profile);
 
 // The page of the preview: refuses pop-ups, continues past certificate errors, and hands every
-// JavaScript dialog to the preview's bridge first; a dialog the bridge does not take is an ordinary one.
+// JavaScript dialog to the preview's bridge first; a dialog the bridge does not take is one of the
+// program's boxes (see setPageDialogs), never the browser's own; without them it is answered Cancel.
 class PreviewPage final : public QWebEnginePage {
     Q_OBJECT
 public:
     PreviewPage(QWebEngineProfile& profile, GeneratedPages& pages, QObject* parent);
 
     void setEvents(PageBrowser::Events events) { events_ = std::move(events); }
-    // Who shows the dialogs the bridge does not take (a test records them); by default the browser's own.
+    // Who shows the dialogs the bridge does not take in a test (it records them); it comes before the
+    // program's boxes.
     void setPlainDialog(std::function<void(const QString& text)> show) { plainDialog_ = std::move(show); }
+    // Who shows the dialogs the bridge does not take in the program (see BrowserView::setPageDialogs).
+    void setPageDialogs(BrowserView::PageDialogs dialogs) { dialogs_ = std::move(dialogs); }
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
@@ -42,6 +46,7 @@ private:
     GeneratedPages& pages_;
     PageBrowser::Events events_;
     std::function<void(const QString&)> plainDialog_;
+    BrowserView::PageDialogs dialogs_;
 };
 
 // The browser control of the web windows on Qt WebEngine (in the web-windows library).
@@ -78,6 +83,7 @@ public:
                                            std::function<void(int matches, int active)> f) override;
     void copyWholePage() override;
     void setContextMenuTaker(ContextMenuTaker taker) override { contextMenuTaker_ = std::move(taker); }
+    void setPageDialogs(PageDialogs dialogs) override { page_->setPageDialogs(std::move(dialogs)); }
 
     // How long pageHtml and pageText wait for the browser's answer.
     static constexpr int kPageTextWaitMs = 10'000;

@@ -1,6 +1,7 @@
 #include "web/ui/web_windows_loader.h"
 
 #include "app/notifier.h"
+#include "app/ui/message_box_notifier.h"
 #include "web/ui/browser_view.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <dlfcn.h>
 
 QT_BEGIN_NAMESPACE
@@ -103,7 +106,22 @@ BrowserView& createBrowserView(const QString& storageFolder, QWidget* parent) {
     QString error;
     if (!loadWebWindows(&error))
         qFatal("the web-windows library cannot be loaded: %s", qPrintable(error));
-    return *factory(storageFolder, parent);
+    BrowserView& view = *factory(storageFolder, parent);
+    // A page's own alerts and questions are the program's boxes, owned by the control's window.
+    QPointer<QWidget> control = view.widget();
+    const auto owner = [control]() -> QWidget* { return control ? control->window() : nullptr; };
+    view.setPageDialogs({[owner](const QString& text, bool question) {
+                             return app::ui::showMessageBox(owner(), text,
+                                                            question ? app::MessageKind::Confirmation
+                                                                     : app::MessageKind::Information,
+                                                            question ? app::MessageButtons::OkCancel
+                                                                     : app::MessageButtons::Ok) ==
+                                    app::MessageAnswer::Ok;
+                         },
+                         [owner](const QString& text, const QString& value) {
+                             return app::ui::askForText(owner(), text, value);
+                         }});
+    return view;
 }
 
 } // namespace gridora::web::ui
