@@ -38,7 +38,7 @@ public:
     static QString openerArgument(const QUrl& url);
     // How long the status bar and the pointer say an address is being opened at most: the opener may stay
     // until the program it started ends.
-    static constexpr int kOpeningShownMs = 15000;
+    static constexpr int kOpeningShownMs = 10000;
 
 private:
     static QString key(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
