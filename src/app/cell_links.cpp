@@ -2,6 +2,7 @@
 
 #include "text/letter_classes.h"
 #include "text/string_core.h"
+#include "text/url_facilities.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,12 +136,15 @@ QList<ReferenceFolder> LocalReferences::foldersFor(const QString& tablePath) con
 
 namespace {
 
-// Extensions of the file types that cells name: a text ending in one is a file name.
+// Extensions of the file types that cells name: a text ending in one is a file name. The programs and
+// desktop entries are here too, so that a cell naming one is taken for a file (and refused when opened),
+// never searched for on the web.
 bool hasFileTypeExtension(const QString& lower) {
     static const QStringList kExtensions = {
-        "jpg",  "jpeg", "jpe", "png", "gif", "webp", "bmp",  "tif", "tiff", "svg", "avif", "heic",
-        "ico",  "pdf",  "txt", "csv", "tsv", "htm",  "html", "xml", "json", "doc", "docx", "xls",
-        "xlsx", "odt",  "ods", "rtf", "zip", "rar",  "7z",   "mp4", "webm", "mp3"};
+        "jpg",  "jpeg", "jpe", "png", "gif", "webp", "bmp",      "tif", "tiff", "svg", "avif",    "heic",
+        "ico",  "pdf",  "txt", "csv", "tsv", "htm",  "html",     "xml", "json", "doc", "docx",    "xls",
+        "xlsx", "odt",  "ods", "rtf", "zip", "rar",  "7z",       "mp4", "webm", "mp3", "desktop", "sh",
+        "exe",  "bat",  "cmd", "msi", "apk", "jar",  "appimage", "run", "py",   "ps1", "vbs",     "lnk"};
     const qsizetype slash = std::max(lower.lastIndexOf(u'/'), lower.lastIndexOf(u'\\'));
     const qsizetype dot = lower.lastIndexOf(u'.');
     if (dot <= slash + 1)
@@ -152,25 +156,110 @@ bool isWebEntry(const QString& lower) {
     return startsWithWebScheme(lower) || lower.startsWith(QLatin1String("//"));
 }
 
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+// The text before its first line break.
+QStringView firstLine(QStringView text) {
+    qsizetype end = 0;
+    while (end < text.size() && !isLineBreak(text[end]))
+        ++end;
+    return text.left(end);
+}
+
+// "/" for every "\".
+QString slashed(QString path) {
+    return path.replace(u'\\', u'/');
+}
+
+// A ".." step anywhere in a path ("../x", "images/../x", "a\..").
+bool hasParentStep(const QString& path) {
+    for (const QStringView step : QStringView(path).split(u'/'))
+        if (step == u"..")
+            return true;
+    return false;
+}
+
+// A path of the user's home ("~/..."), else empty.
+QString homePath(const QString& path) {
+    return path.startsWith(QLatin1String("~/")) ? QDir::homePath() + path.mid(1) : QString();
+}
+
+// The places a local reference may name, in the order they are looked at: a full path itself; a path from
+// the home folder; then, in each folder, the rest after the folder's reference prefix and the reference
+// itself. A reference written with a leading "/" (a prefix such as "/upload/iblock/" that the download
+// wrote before the files it saved) is looked for in the folders as well when no such full path exists.
+QStringList placesOf(const QString& entry, const QList<ReferenceFolder>& folders) {
+    QStringList places;
+    const QString absolute = localPathOf(entry);
+    const QString relative = slashed(entry);
+    const QString home = homePath(relative);
+    if (!home.isEmpty()) {
+        places.append(QDir::cleanPath(home));
+        return places;
+    }
+    if (!absolute.isEmpty()) {
+        places.append(absolute);
+        // Only a "/" path may be a reference the download wrote; drive paths and "file:" addresses are not.
+        if (!relative.startsWith(u'/'))
+            return places;
+    }
+    for (const ReferenceFolder& f : folders) {
+        const QString prefix = slashed(f.prefix);
+        if (!prefix.isEmpty() && relative.startsWith(prefix, Qt::CaseInsensitive))
+            places.append(QDir::cleanPath(f.folder + relative.mid(prefix.size())));
+        QString inFolder = relative;
+        while (inFolder.startsWith(u'/'))
+            inFolder.remove(0, 1);
+        places.append(QDir::cleanPath(f.folder + inFolder));
+    }
+    places.removeDuplicates();
+    return places;
+}
+
+// The first place of `places` that exists, else empty.
+QString firstExisting(const QStringList& places) {
+    for (const QString& place : places) {
+        const QFileInfo info(place);
+        if (info.exists())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+// A text that names something local: it looks like a path, or it has a "/" and names a file or folder that
+// exists in one of the folders ("pics/photo" beside the table).
+bool namesLocalEntry(const QString& entry, const QList<ReferenceFolder>& folders) {
+    if (looksLikeLocalPath(entry))
+        return true;
+    const QString lower = trimmedLower(entry);
+    if (isWebEntry(lower) || !lower.contains(u'/'))
+        return false;
+    for (const QChar c : lower)
+        if (isLineBreak(c))
+            return false;
+    return !firstExisting(placesOf(entry, folders)).isEmpty();
+}
+
 } // namespace
 
 bool looksLikeLocalPath(QStringView entry) {
-    const QString lower = trimmedLower(entry);
+    // A text of several lines is told by its first line (the only one a web search would get).
+    const QString lower = trimmedLower(firstLine(text::ClearStringTails(entry)));
     if (lower.isEmpty() || isWebEntry(lower))
         return false;
     if (IsAbsoluteLocalFile(lower) || lower.startsWith(QLatin1String("file:")))
         return true;
-    if (lower.startsWith(QLatin1String("./")) || lower.startsWith(QLatin1String("../")) ||
-        lower.startsWith(QLatin1String(".\\")) || lower.startsWith(QLatin1String("..\\")))
+    const QString path = slashed(lower);
+    if (path.startsWith(QLatin1String("./")) || path.startsWith(QLatin1String("~/")) || hasParentStep(path))
         return true;
     // A backslash is a path's mark; a slash alone is not (article numbers "AB-12/34", sizes "40/42" and sites
-    // typed without a scheme still go to the web search), unless the text ends in a file's type.
-    bool space = false;
-    for (const QChar c : lower)
-        space = space || c.isSpace();
-    if (!space && lower.contains(u'\\'))
+    // typed without a scheme still go to the web search), unless the text ends in a file's type or names a
+    // file that exists (see cellReference).
+    if (lower.contains(u'\\'))
         return true;
-    return !lower.contains(u'\n') && !lower.contains(u'\r') && hasFileTypeExtension(lower);
+    return hasFileTypeExtension(lower);
 }
 
 CellReference cellReference(QStringView entryText, const QList<ReferenceFolder>& folders) {
@@ -180,37 +269,23 @@ CellReference cellReference(QStringView entryText, const QList<ReferenceFolder>&
     const QString lower = trimmedLower(entry);
     if (isWebEntry(lower)) {
         r.kind = CellReference::Kind::Web;
-        r.url = QUrl::fromUserInput(lower.startsWith(QLatin1String("//")) ? QStringLiteral("https:") + entry
-                                                                          : entry);
+        r.url = QUrl::fromUserInput(text::completeSchemeRelative(entry));
         return r;
     }
-    if (!looksLikeLocalPath(entry)) {
+    if (!namesLocalEntry(entry, folders)) {
         r.kind = CellReference::Kind::Text;
         return r;
     }
-    QStringList candidates;
-    const QString absolute = localPathOf(entry);
-    if (!absolute.isEmpty()) {
-        candidates.append(absolute);
-    } else {
-        const QString relative = QDir::fromNativeSeparators(entry);
-        for (const ReferenceFolder& f : folders) {
-            if (!f.prefix.isEmpty() && relative.startsWith(f.prefix, Qt::CaseInsensitive))
-                candidates.append(QDir::cleanPath(f.folder + relative.mid(f.prefix.size())));
-            candidates.append(QDir::cleanPath(f.folder + relative));
-        }
-    }
-    for (const QString& candidate : candidates) {
-        const QFileInfo info(candidate);
-        if (info.exists()) {
-            r.kind = CellReference::Kind::LocalFile;
-            r.path = info.absoluteFilePath();
-            r.url = QUrl::fromLocalFile(r.path);
-            return r;
-        }
+    const QStringList places = placesOf(entry, folders);
+    const QString found = firstExisting(places);
+    if (!found.isEmpty()) {
+        r.kind = CellReference::Kind::LocalFile;
+        r.path = found;
+        r.url = QUrl::fromLocalFile(r.path);
+        return r;
     }
     r.kind = CellReference::Kind::MissingLocal;
-    r.path = candidates.value(0);
+    r.path = places.value(0);
     return r;
 }
 
@@ -228,17 +303,26 @@ QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceF
     const QString t = text::ClearStringTails(cellText).toString();
     if (t.isEmpty())
         return references;
-    const QString first =
-        text::ClearStringTails(QStringView(t).left(std::max<qsizetype>(0, t.indexOf(u',')))).toString();
-    const bool list = t.contains(u',') && (isWebEntry(trimmedLower(first)) || looksLikeLocalPath(first));
+    // Lists of images are written with "," or one entry a line; a text whose first entry is no reference
+    // is one text.
+    qsizetype firstEnd = 0;
+    while (firstEnd < t.size() && t[firstEnd] != u',' && !isLineBreak(t[firstEnd]))
+        ++firstEnd;
+    const QString first = text::ClearStringTails(QStringView(t).left(firstEnd)).toString();
+    const bool list =
+        firstEnd < t.size() && (isWebEntry(trimmedLower(first)) || namesLocalEntry(first, folders));
     if (!list) {
         references.append(cellReference(t, folders));
         return references;
     }
-    for (const QStringView part : QStringView(t).split(u',')) {
-        const QString entry = text::ClearStringTails(part).toString();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        if (i < t.size() && t[i] != u',' && !isLineBreak(t[i]))
+            continue;
+        const QString entry = text::ClearStringTails(QStringView(t).mid(from, i - from)).toString();
         if (!entry.isEmpty())
             references.append(cellReference(entry, folders));
+        from = i + 1;
     }
     return references;
 }

@@ -71,15 +71,17 @@ private:
 };
 
 // A text that names a local file or folder rather than anything on the web: an absolute path or "file:"
-// address, a path starting with "./" or "../", a text with "/" or "\" and no white space that is no web
-// address, or a text whose last part ends in a file type's extension ("a1.jpg", "images/a1.jpg"). Such a
-// text never goes to a web search.
+// address; a path starting with "./", "../" or "~/"; a path with a ".." step anywhere; a text with "\";
+// or a text whose last part ends in a file type's extension ("a1.jpg", "images/a1.jpg", "run.sh"). A "/"
+// alone does not make a path ("AB-12/34", "40/42", "shop.example/catalog"); such a text is local only when
+// it names a file or folder that exists (see cellReference). A text of several lines is told by its first
+// line. A local text never goes to a web search.
 bool looksLikeLocalPath(QStringView entry);
 
 // One entry of a cell as the cell opening and the galleries take it.
 struct CellReference {
     enum class Kind {
-        Web,          // a web address (http, https, or "//" taken as https)
+        Web,          // a web address (http, https, or "//" taken as http: text::completeSchemeRelative)
         LocalFile,    // a local file or folder that exists
         MissingLocal, // a local reference with nothing at any place looked at
         Text,         // a plain text, neither address nor path
@@ -90,11 +92,16 @@ struct CellReference {
     QUrl url;     // Web: the address; LocalFile: the file's "file:" address
 };
 
-// One entry of a cell (not split), resolved: relative references are looked for in `folders`, in order.
+// One entry of a cell (not split), resolved. A full path is itself; "~/" is the home folder; a relative
+// reference (with "/" or "\" between its folders) is looked for in `folders`, in order, first after the
+// folder's reference prefix, then as written; a reference with a leading "/" that names no file on this
+// computer is looked for there too (a download with the prefix "/upload/iblock/" writes
+// "/upload/iblock/s2.jpg" and saves "s2.jpg"). A text with a "/" that is no path by its look is local when
+// it names a file or folder in `folders`.
 CellReference cellReference(QStringView entry, const QList<ReferenceFolder>& folders);
-// The entries of a cell: split at "," when its first entry is a web address or a local reference (as
-// lists of images are written), else the whole trimmed text as one entry; blank entries left out.
-// Relative references are looked for in `folders`, in order.
+// The entries of a cell: split at "," and line breaks when its first entry is a web address or a local
+// reference (as lists of images are written), else the whole trimmed text as one entry; blank entries left
+// out. Relative references are looked for in `folders`, in order.
 QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceFolder>& folders);
 
 // The pages "Открыть содержимое ячейки в браузере" opens for a cell's text: for each of the first five

@@ -109,6 +109,10 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
     Q_UNUSED(run);
     Q_UNUSED(applicationsFolder);
     Q_UNUSED(find);
+    if (applicationFullPath.isEmpty())
+        return failed(kAssociationProgramUnknown);
+    if (!QFileInfo(applicationFullPath).isFile())
+        return failed(kAssociationProgramMissing + QDir::toNativeSeparators(applicationFullPath));
     QSettings classes(onlyForCurrentUser ? QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes")
                                          : QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Classes"),
                       QSettings::NativeFormat);
@@ -141,6 +145,14 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
     for (const QString& path : {applicationFullPath, iconResourceFileFullPath})
         if (!fitsDesktopEntry(path))
             return failed(kAssociationPathRefused + QDir::toNativeSeparators(path).simplified());
+    // An entry whose command names no program would replace the user's default for the type with one that
+    // starts nothing: the program's own path must be there (Qt gives an empty one when the name of a folder
+    // on the way is not in UTF-8, as folders unpacked from some archives are).
+    if (applicationFullPath.isEmpty())
+        return failed(kAssociationProgramUnknown);
+    const QFileInfo program(applicationFullPath);
+    if (!program.isAbsolute() || !program.isFile() || !program.isExecutable())
+        return failed(kAssociationProgramMissing + QDir::toNativeSeparators(applicationFullPath));
     const QString mimeType = fileExt.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
                                  ? QStringLiteral("text/csv")
                                  : QStringLiteral("application/x-") + fileExt.toLower();

@@ -38,8 +38,8 @@ QString desktopEntryText(const QString& programPath, const QString& iconPath, co
 // Registers extension `fileExt` ("csv") with its description and icon for the program; says "Готово!"
 // or "Ошибка: " followed by what went wrong. `applicationsFolder` is where the desktop entry goes on
 // Linux (the user's own unless told otherwise). On Linux the association is whole or not at all: the
-// helper programs are looked for before anything is written, and a helper that fails takes the entry
-// written for it back.
+// helper programs are looked for and the program's path checked (an executable file) before anything is
+// written, and a helper that fails takes the entry written for it back.
 bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription,
                       const QString& iconResourceFileFullPath, const QString& applicationFullPath,
                       bool onlyForCurrentUser, Notifier& notifier, const CommandRunner& run,
@@ -58,6 +58,14 @@ inline const QString kDesktopValidateProgram = QStringLiteral("desktop-file-vali
 inline const QString kAssociationPathRefused =
     QStringLiteral("ассоциация не выполнена, ничего не записано: путь содержит перевод строки или другой "
                    "управляющий символ, который нельзя записать в ярлык программы: ");
+// Said (after the error prefix) when the program's own path is not known or names no program file; the
+// path follows the second.
+inline const QString kAssociationProgramUnknown =
+    QStringLiteral("ассоциация не выполнена, ничего не записано: не удалось узнать путь к программе (так "
+                   "бывает, когда имя одной из её папок записано не в кодировке UTF-8: переместите программу "
+                   "в папку с другим именем)");
+inline const QString kAssociationProgramMissing =
+    QStringLiteral("ассоциация не выполнена, ничего не записано: не найдена программа ");
 // Said when the written entry fails the check of desktop-file-validate; its own words follow.
 inline const QString kAssociationEntryInvalid =
     QStringLiteral("записанный ярлык программы не прошёл проверку desktop-file-validate: ");

@@ -168,4 +168,10 @@ QString percentDecodeUrl(QStringView Str) {
     return out;
 }
 
+QString completeSchemeRelative(QStringView address) {
+    if (address.startsWith(u"//"))
+        return QStringLiteral("http:") + address.toString();
+    return address.toString();
+}
+
 } // namespace gridora::text

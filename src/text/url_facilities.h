@@ -20,4 +20,9 @@ std::optional<QString> httpUrlDecode(QStringView Str);
 // stays as written. Everything else, "+" included, is kept.
 QString percentDecodeUrl(QStringView Str);
 
+// A scheme-relative address ("//host/p") with "http:" in front; any other text as it is. Every place that
+// takes such an address from a cell (downloads, the parser, the galleries, the cell opening, the image pick)
+// completes it here, so one address never stands for two.
+QString completeSchemeRelative(QStringView address);
+
 } // namespace gridora::text

@@ -1,6 +1,7 @@
 #include "web/image_download_plan.h"
 
 #include "text/string_core.h"
+#include "text/url_facilities.h"
 #include "web/url_functions.h"
 
 #include <QDir>
@@ -124,8 +125,7 @@ QString addressOfEntry(const QString& entry, const QString& urlPrefix) {
     QString url = entry;
     url.replace(u'\\', u'/');
     // A scheme-relative address is fetched as http, and never taken for a relative one.
-    if (url.startsWith(u"//"))
-        url.prepend(QStringLiteral("http:"));
+    url = text::completeSchemeRelative(url);
     if (!urlPrefix.isEmpty() && !hasWebScheme(url)) {
         if (url.startsWith(u'/'))
             url.remove(0, 1);

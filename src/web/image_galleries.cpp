@@ -5,6 +5,7 @@
 #include "app/tool_texts.h"
 #include "app/workspace.h"
 #include "text/string_core.h"
+#include "text/url_facilities.h"
 #include "web/image_gallery_page.h"
 #include "web/page_preview.h"
 #include "web/url_functions.h"
@@ -91,7 +92,7 @@ QString imagePickScript(int x, int y) {
 QString completePickedImageAddress(const QString& src, const QString& pageUrl) {
     const QString address = src.trimmed();
     if (address.startsWith(QStringLiteral("//")))
-        return QStringLiteral("https:") + address;
+        return text::completeSchemeRelative(address);
     const QString lower = text::lowerCaseUnits(address.left(8));
     if (lower.startsWith(QStringLiteral("http://")) || lower.startsWith(QStringLiteral("https://")))
         return address;

@@ -47,7 +47,8 @@ QString imageSizeScript();
 // The script of the F6 pick: marks the element under (x, y) and answers its `src`.
 QString imagePickScript(int x, int y);
 
-// The address of a picked image's `src`, completed against the page's address: "//" gets "https:",
+// The address of a picked image's `src`, completed against the page's address: "//" gets "http:" (as every
+// scheme-relative address of the program, text::completeSchemeRelative),
 // http(s) addresses stay, "/..." gets the page's scheme and host; anything else gives an empty text.
 QString completePickedImageAddress(const QString& src, const QString& pageUrl);
 

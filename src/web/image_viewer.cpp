@@ -1,5 +1,6 @@
 #include "web/image_viewer.h"
 
+#include "app/cell_links.h"
 #include "app/grid_primitives.h"
 #include "text/string_core.h"
 #include "web/image_renaming.h"
@@ -44,7 +45,8 @@ qint64 GetFileSize78(const QString& path) {
     return info.isFile() ? info.size() : -1;
 }
 
-std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const ImageViewerSettings& settings) {
+std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const ImageViewerSettings& settings,
+                                              const QList<app::ReferenceFolder>& tableFolders) {
     std::vector<ImageViewerItem> items;
     const int column = settings.column;
     if (column < 1 || column >= grid.colCount())
@@ -52,6 +54,8 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
     QString separator = settings.separator;
     separator.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
     const QString folder = prepareViewerFolder(settings.folder);
+    QList<app::ReferenceFolder> folders = {{folder, QString()}};
+    folders.append(tableFolders);
     const int last = app::getlastcellinrow(grid, column);
     for (int row = 1; row <= last; ++row) {
         if (grid.cellIsEmptyAtColRow(column, row))
@@ -61,7 +65,8 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
         QStringView remaining = cell;
         while (!remaining.trimmed().isEmpty()) {
             const qsizetype at = separator.isEmpty() ? -1 : remaining.indexOf(separator);
-            QString part = (at < 0 ? remaining : remaining.left(at)).trimmed().toString();
+            const QString written = (at < 0 ? remaining : remaining.left(at)).trimmed().toString();
+            QString part = written;
             remaining = at < 0 ? QStringView() : remaining.mid(at + separator.size());
             if (part.startsWith(u'/') || part.startsWith(u'\\'))
                 part.remove(0, 1);
@@ -71,6 +76,14 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
             if (part.isEmpty())
                 continue; // two separators in a row name no file
             QString path = folder + part;
+            // Where the viewer's folder does not hold it, the reference is looked for as the cell opening
+            // and the galleries look for it: beside the table, in the download folder after its prefix.
+            if (!QFileInfo(path).isFile()) {
+                const app::CellReference found =
+                    app::cellReference(settings.onlyFileNames ? part : written, folders);
+                if (found.kind == app::CellReference::Kind::LocalFile && QFileInfo(found.path).isFile())
+                    path = found.path;
+            }
             if (path.contains(u'.'))
                 items.push_back({std::move(path), row});
         }

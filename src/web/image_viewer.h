@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cell_links.h"
 #include "app/grid.h"
 
 #include <QHash>
@@ -43,9 +44,13 @@ QString CutSeparatedTextPart(QStringView str, QStringView sep);
 qint64 GetFileSize78(const QString& path);
 
 // The items of one column of a table, rows 1 to the last non-empty cell of the column (the header row
-// included), built in one pass. Folder: blanks trimmed, "\" read as "/", ending in "/". A part without a
-// "." anywhere in folder + part is no file and is left out.
-std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const ImageViewerSettings& settings);
+// included), built in one pass. Folder: blanks trimmed, "\" read as "/", ending in "/". An item is the
+// file folder + part when that exists; else the file the part names as the cell opening resolves it
+// (app::cellReference) in the viewer's folder and then `tableFolders` (the table's own folder, the
+// download folder with its reference prefix: MainWindow::localReferences) when one exists there; else
+// folder + part, shown as not loaded. A part without a "." anywhere in its path is no file and is left out.
+std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const ImageViewerSettings& settings,
+                                              const QList<app::ReferenceFolder>& tableFolders = {});
 
 // Where a picture of W x H goes in a kViewerThumbnailSide square: larger pictures are scaled to fit
 // (halves rounded to even), smaller ones keep their size and are centred.

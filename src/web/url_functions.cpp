@@ -1,6 +1,7 @@
 #include "web/url_functions.h"
 
 #include "text/string_core.h"
+#include "text/url_facilities.h"
 
 #include <QSet>
 
@@ -147,8 +148,7 @@ bool CheckForDup(QStringView What, QStringView Where, QStringView Sep) {
 QString prepareDownloadURL(QStringView URL) {
     QString s = ClearStringTails(URL).toString();
     s.replace(QStringLiteral("\\u002F"), QStringLiteral("/"));
-    if (s.startsWith(u"//"))
-        s.prepend(QStringLiteral("http:"));
+    s = text::completeSchemeRelative(s);
     if (!startsWithNoCase(s, u"http"))
         s.prepend(QStringLiteral("http://"));
     const qsizetype hash = s.indexOf(u'#');
@@ -179,7 +179,7 @@ QString webPageAddress(QStringView address) {
     QString text = ClearStringTails(address).toString();
     const QString lower = lowerCaseUnits(text);
     if (lower.startsWith(u"//"))
-        text.prepend(u"http:");
+        text = text::completeSchemeRelative(text);
     else if (!lower.startsWith(u"http://") && !lower.startsWith(u"https://")) {
         // Without a scheme only a host name may lead: a dot before the first "/" and no ":" before it
         // other than a port's.

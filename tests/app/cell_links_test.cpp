@@ -1,5 +1,9 @@
 #include "app/cell_links.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace gridora::app;
@@ -143,6 +147,15 @@ TEST(CellLinks, LocalReferencesAreToldFromTexts) {
              Case{"sub\\photo", true},
              Case{"/home/u/x", true},
              Case{"file:///home/u/x.png", true},
+             Case{"~/.ssh/id_rsa", true},
+             Case{"images/../x", true},
+             Case{"a/..", true},
+             Case{"./evil.desktop", true},
+             Case{"run.sh", true},
+             Case{"images\\a2", true},
+             Case{"images/a1.jpg\r\nimages/a2.jpg", true}, // told by the first line
+             Case{"Чайник\r\n~/.ssh/id_rsa", false},
+             Case{"example.com/page", false},
              Case{"https://shop.example/a.jpg", false},
              Case{"//shop.example/a.jpg", false},
              Case{"Куртка синяя 40/42", false},
@@ -168,5 +181,73 @@ TEST(CellLinks, ReferencesOfACellSplitAndResolve) {
     const QList<CellReference> text = cellReferences(u"Куртка, синяя", folders);
     ASSERT_EQ(text.size(), 1);
     EXPECT_EQ(text[0].kind, CellReference::Kind::Text);
-    EXPECT_EQ(cellReference(u"//cdn.example/x.png", folders).url, QUrl("https://cdn.example/x.png"));
+    // Scheme-relative addresses are http, as the download fetches them.
+    EXPECT_EQ(cellReference(u"//cdn.example/x.png", folders).url, QUrl("http://cdn.example/x.png"));
+    // Lists written one entry a line split as lists written with commas.
+    const QList<CellReference> lines =
+        cellReferences(u"images/a1.jpg\r\nimages/a2.jpg\n//cdn.example/3.jpg", folders);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].text, "images/a2.jpg");
+    EXPECT_EQ(lines[2].url, QUrl("http://cdn.example/3.jpg"));
+}
+
+namespace {
+
+void makeFile(const QString& path) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+} // namespace
+
+// The download writes its reference prefix before the names of the files it saves in its folder: the prefix
+// is taken off before the file is looked for there, whether it is "images/" or a site's "/upload/iblock/",
+// and whichever separator the cell uses.
+TEST(CellLinks, ReferencesAreFoundInTheDownloadFolderAfterItsPrefix) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath("table/");
+    const QString images = dir.filePath("Images/");
+    const QString site = dir.filePath("Site/");
+    for (const QString& path :
+         {images + "a1.jpg", images + "a2.jpg", site + "s2.jpg", table + "pics/photo", table + "sub/b.png"})
+        makeFile(path);
+    const QList<ReferenceFolder> folders = {{table, ""}, {images, "images/"}, {site, "/upload/iblock/"}};
+    const struct {
+        const char* entry;
+        QString found;
+    } cases[] = {
+        {"images/a1.jpg", images + "a1.jpg"},          {"IMAGES/a2.jpg", images + "a2.jpg"},
+        {"images\\a2.jpg", images + "a2.jpg"},         {"/upload/iblock/s2.jpg", site + "s2.jpg"},
+        {"\\upload\\iblock\\s2.jpg", site + "s2.jpg"}, {"sub/b.png", table + "sub/b.png"},
+        {"/sub/b.png", table + "sub/b.png"},           {"images/../sub/b.png", table + "sub/b.png"},
+        {"pics/photo", table + "pics/photo"}, // no file type, but there
+    };
+    for (const auto& c : cases) {
+        const CellReference r = cellReference(QString::fromUtf8(c.entry), folders);
+        EXPECT_EQ(r.kind, CellReference::Kind::LocalFile) << c.entry;
+        EXPECT_EQ(r.path, QFileInfo(c.found).absoluteFilePath()) << c.entry;
+    }
+    // Without the folders nothing is found, and a "/" text that names nothing there is a text.
+    EXPECT_EQ(cellReference(u"images/a1.jpg", {}).kind, CellReference::Kind::MissingLocal);
+    EXPECT_EQ(cellReference(u"AB-12/34", folders).kind, CellReference::Kind::Text);
+    EXPECT_EQ(cellReference(u"pics/photo", {}).kind, CellReference::Kind::Text);
+}
+
+// A text that is a path by its look never goes to a web search, whether found or not; texts with a "/" that
+// are no paths still do.
+TEST(CellLinks, PathsNeverGoToTheWebSearch) {
+    QTemporaryDir dir;
+    const QList<ReferenceFolder> folders = {{dir.filePath("t/"), ""}};
+    for (const char* text : {"~/.ssh/id_rsa", "~/no-such-folder/x", "images/../x", "./run.sh",
+                             "../evil.desktop", "images\\a2", "images/a1.jpg\r\n~/.ssh/id_rsa"}) {
+        for (const QUrl& url : cellBrowserPages(QString::fromUtf8(text), folders))
+            EXPECT_FALSE(url.toString().startsWith(kWebSearchHost)) << text;
+    }
+    EXPECT_EQ(cellReference(u"~/", folders).path, QDir::homePath());
+    EXPECT_EQ(cellBrowserPages(u"AB-12/34", folders), QList<QUrl>{webSearchUrl(u"AB-12/34")});
+    EXPECT_EQ(cellBrowserPages(u"example.com/page", folders), QList<QUrl>{webSearchUrl(u"example.com/page")});
+    EXPECT_EQ(cellBrowserPages(u"Куртка 40/42\r\n/home/u/x.jpg", folders),
+              QList<QUrl>{webSearchUrl(u"Куртка 40/42")});
 }

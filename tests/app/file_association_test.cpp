@@ -14,6 +14,19 @@ using namespace gridora::app;
 
 namespace {
 const ProgramFinder everyProgram = [](const QString&) { return true; };
+
+// A program file (a shell script that does nothing) at `relative` under `root`: the association names only
+// a program that is there.
+QString makeProgram(const QString& root, const QString& relative) {
+    const QString path = QDir(root).filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("#!/bin/sh\nexit 0\n");
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
 } // namespace
 
 TEST(FileAssociation, TheProgramPathIsOneQuotedWordOfTheCommand) {
@@ -47,14 +60,14 @@ TEST(FileAssociation, WritesTheDesktopEntryAndMakesItTheDefaultForCsv) {
         return true;
     };
     ScriptedNotifier notifier;
-    ASSERT_TRUE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(),
-                                 QStringLiteral("/opt/My Apps/gridora"), true, notifier, runner, apps,
-                                 everyProgram));
+    const QString program = makeProgram(dir.path(), QStringLiteral("opt/My Apps/gridora"));
+    ASSERT_TRUE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(), program, true,
+                                 notifier, runner, apps, everyProgram));
     EXPECT_EQ(notifier.texts(), QStringList{kAssociationDoneMessage});
     QFile entry(QDir(apps).filePath(kCsvDesktopEntryName));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(
-        QString::fromUtf8(entry.readAll()).contains(QStringLiteral("Exec=\"/opt/My Apps/gridora\" %f")));
+    EXPECT_TRUE(QString::fromUtf8(entry.readAll())
+                    .contains(QStringLiteral("Exec=\"") + program + QStringLiteral("\" %f")));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("desktop-file-validate ") + entry.fileName(),
                                   QStringLiteral("update-desktop-database ") + apps,
                                   QStringLiteral("xdg-mime default gridora-csv.desktop text/csv")}));
@@ -63,6 +76,8 @@ TEST(FileAssociation, WritesTheDesktopEntryAndMakesItTheDefaultForCsv) {
 TEST(FileAssociation, AFailingHelperTakesTheEntryBackAndIsSaid) {
     QTemporaryDir dir;
     const QString entry = QDir(dir.path()).filePath(kCsvDesktopEntryName);
+    QTemporaryDir programs;
+    const QString program = makeProgram(programs.path(), QStringLiteral("gridora"));
     ScriptedNotifier notifier;
     CommandRunner failing = [](const QString& program, const QStringList&, QString& error) {
         if (program != kMimeDefaultProgram)
@@ -70,9 +85,8 @@ TEST(FileAssociation, AFailingHelperTakesTheEntryBackAndIsSaid) {
         error = QStringLiteral("xdg-mime: нет доступа");
         return false;
     };
-    EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(),
-                                  QStringLiteral("/opt/gridora"), true, notifier, failing, dir.path(),
-                                  everyProgram));
+    EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(), program,
+                                  true, notifier, failing, dir.path(), everyProgram));
     EXPECT_EQ(notifier.texts(),
               QStringList{kAssociationErrorPrefix +
                           QStringLiteral("xdg-mime: нет доступа (ассоциация не выполнена)")});
@@ -85,9 +99,8 @@ TEST(FileAssociation, AFailingHelperTakesTheEntryBackAndIsSaid) {
         earlier.write("[Desktop Entry]\nName=earlier\n");
     }
     ScriptedNotifier again;
-    EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(),
-                                  QStringLiteral("/opt/gridora"), true, again, failing, dir.path(),
-                                  everyProgram));
+    EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(), program,
+                                  true, again, failing, dir.path(), everyProgram));
     QFile kept(entry);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("[Desktop Entry]\nName=earlier\n"));
@@ -96,9 +109,8 @@ TEST(FileAssociation, AFailingHelperTakesTheEntryBackAndIsSaid) {
     ScriptedNotifier second;
     const QString file = dir.filePath(QStringLiteral("plain-file"));
     QFile(file).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(),
-                                  QStringLiteral("/opt/gridora"), true, second, failing,
-                                  file + QStringLiteral("/apps"), everyProgram));
+    EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(), program,
+                                  true, second, failing, file + QStringLiteral("/apps"), everyProgram));
     ASSERT_EQ(second.messages.size(), 1);
     EXPECT_TRUE(second.messages[0].text.startsWith(kAssociationErrorPrefix));
 }
@@ -133,13 +145,15 @@ TEST(FileAssociation, OddProgramPathsMakeAValidEntry) {
     ASSERT_FALSE(QStandardPaths::findExecutable(kDesktopValidateProgram).isEmpty())
         << "desktop-file-validate (package desktop-file-utils) is needed";
     const QString paths[] = {
-        QStringLiteral("/opt/50% off/gridora"),
-        QStringLiteral("/opt/%f %u/%%/gridora"),
-        QStringLiteral("/opt/a$b\"c`d\\e/gr id'ora"),
-        QStringLiteral("/opt/Программы; & (x)/gridora"),
+        QStringLiteral("opt/50% off/gridora"),
+        QStringLiteral("opt/%f %u/%%/gridora"),
+        QStringLiteral("opt/a$b\"c`d\\e/gr id'ora"),
+        QStringLiteral("opt/Программы; & (x)/gridora"),
     };
-    for (const QString& path : paths) {
-        SCOPED_TRACE(path.toStdString());
+    QTemporaryDir programs;
+    for (const QString& relative : paths) {
+        SCOPED_TRACE(relative.toStdString());
+        const QString path = makeProgram(programs.path(), relative);
         QTemporaryDir dir;
         QStringList calls;
         ScriptedNotifier notifier;
@@ -200,9 +214,9 @@ TEST(FileAssociation, AnEntryThatCannotBeValidIsRefusedInRussian) {
         return validatingRunner(calls)(program, arguments, error);
     };
     ScriptedNotifier notifier;
-    EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(),
-                                  QStringLiteral("/opt/gridora"), true, notifier, spoiling, dir.path(),
-                                  everyProgram));
+    const QString program = makeProgram(dir.path(), QStringLiteral("bin/gridora"));
+    EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(), program,
+                                  true, notifier, spoiling, dir.path(), everyProgram));
     ASSERT_EQ(notifier.messages.size(), 1);
     EXPECT_TRUE(notifier.messages[0].text.startsWith(kAssociationErrorPrefix + kAssociationEntryInvalid))
         << notifier.messages[0].text.toStdString();
@@ -228,5 +242,97 @@ TEST(FileAssociation, WithoutTheHelpersOnThePathNothingIsWrittenAndTheMessageSay
                           QStringLiteral("xdg-mime (пакет xdg-utils), update-desktop-database (пакет "
                                          "desktop-file-utils), desktop-file-validate (пакет "
                                          "desktop-file-utils)")});
+}
+#endif
+
+#ifndef Q_OS_WIN
+namespace {
+
+// The user's desktop of the test: home, data and configuration folders of its own, and no desktop
+// environment named, so that xdg-mime works on the files of the folders themselves.
+class OwnDesktop {
+public:
+    OwnDesktop() {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP",
+                                 "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            saved_.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+        for (const char* name :
+             {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            qunsetenv(name);
+        QDir().mkpath(home.filePath(QStringLiteral(".config")));
+        QDir().mkpath(home.filePath(QStringLiteral(".local/share/applications")));
+    }
+    ~OwnDesktop() {
+        for (const auto& [name, set, value] : saved_)
+            set ? qputenv(name, value) : qunsetenv(name);
+    }
+    QString mimeapps() const { return home.filePath(QStringLiteral(".config/mimeapps.list")); }
+    QString entry() const {
+        return home.filePath(QStringLiteral(".local/share/applications/") + kCsvDesktopEntryName);
+    }
+    QTemporaryDir home;
+
+private:
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    QList<Saved> saved_;
+};
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Run from a folder whose name is not in UTF-8, Qt knows no path of the program; a path that names no
+// program file is as bad. Neither may become the command of an entry made the default for CSV files: the
+// user's own default stays, nothing is written, and the message says why. The system's own helpers run on a
+// home folder of the test's.
+TEST(FileAssociation, AProgramPathThatStartsNothingNeverReplacesTheUsersDefault) {
+    for (const char* helper : {"xdg-mime", "update-desktop-database", "desktop-file-validate"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(helper)).isEmpty()) << helper;
+    OwnDesktop desktop;
+    const QByteArray userDefault = "[Default Applications]\ntext/csv=calc.desktop\n";
+    {
+        QFile list(desktop.mimeapps());
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(userDefault);
+    }
+    const QString notThere = desktop.home.filePath(QStringLiteral("gone/gridora"));
+    const QString notAProgram = desktop.home.filePath(QStringLiteral("notes.txt"));
+    QFile(notAProgram).open(QIODevice::WriteOnly);
+    const struct {
+        QString program, said;
+    } cases[] = {
+        {QString(), kAssociationErrorPrefix + kAssociationProgramUnknown},
+        {notThere, kAssociationErrorPrefix + kAssociationProgramMissing + notThere},
+        {notAProgram, kAssociationErrorPrefix + kAssociationProgramMissing + notAProgram},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        ScriptedNotifier notifier;
+        EXPECT_FALSE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(),
+                                      c.program, true, notifier, systemCommandRunner()));
+        EXPECT_EQ(notifier.texts(), QStringList{c.said});
+        EXPECT_EQ(readAll(desktop.mimeapps()), userDefault);
+        EXPECT_FALSE(QFileInfo::exists(desktop.entry()));
+    }
+
+    // A program that is there becomes the default, through the same helpers and folders.
+    const QString program = makeProgram(desktop.home.path(), QStringLiteral("Программы/gridora"));
+    ScriptedNotifier notifier;
+    EXPECT_TRUE(RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), QString(), program, true,
+                                 notifier, systemCommandRunner()));
+    EXPECT_EQ(notifier.texts(), QStringList{kAssociationDoneMessage});
+    EXPECT_TRUE(readAll(desktop.mimeapps()).contains("text/csv=" + kCsvDesktopEntryName.toUtf8()));
+    EXPECT_TRUE(
+        QString::fromUtf8(readAll(desktop.entry())).contains(u'"' + program + QStringLiteral("\" %f")));
 }
 #endif

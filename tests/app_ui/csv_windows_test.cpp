@@ -1,12 +1,18 @@
 #include "app/ui/about_window.h"
 #include "app/ui/alt_csv_params_window.h"
 #include "app/ui/csv_options_window.h"
+#include "app/ui/main_window.h"
+#include "fake_desktop_opener.h"
+#include "scripted_notifier.h"
+#include "test_time.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -90,6 +96,27 @@ TEST(AltCsvParamsWindow, DefaultsAndDone) {
     // The values stay for the next time, and Esc closes too.
     QTimer::singleShot(0, &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
     EXPECT_EQ(window.ask().separator, QStringLiteral("|"));
+}
+
+// The links go through the main window's way to the desktop: the system's opener gets the page, and a
+// desktop without a browser is said, naming the page.
+TEST(AboutWindow, LinksSayWhenTheSystemCannotShowThePage) {
+    FakeDesktopOpener opener;
+    opener.exitWith(3);
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow main(dir.path(), &notifier);
+    AboutWindow window(&main, main.urlOpener());
+    const QUrl index = helpPageUrl(help::kIndex);
+    ASSERT_TRUE(index.isLocalFile());
+    emit window.findChild<QLabel*>(QStringLiteral("siteLink"))
+        ->linkActivated(index.toString(QUrl::FullyEncoded));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.messages.isEmpty(); }, kEventWaitMs));
+    EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(index.toLocalFile())});
+    EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Не удалось открыть ") +
+                                            QDir::toNativeSeparators(index.toLocalFile()) +
+                                            QStringLiteral(": в системе не настроен браузер для HTML страниц "
+                                                           "(xdg-open завершилась с кодом 3).")});
 }
 
 TEST(AboutWindow, LinksOpenThroughTheOpener) {

@@ -14,6 +14,7 @@
 #include "app/workspace.h"
 #include "app/xlsx_exchange.h"
 #include "app/xlsx_reader.h"
+#include "fake_desktop_opener.h"
 #include "scripted_notifier.h"
 #include "test_time.h"
 #include "workspace_fixture.h"
@@ -377,6 +378,97 @@ TEST(MainWindowCommands, OpenCellInBrowserResolvesRelativeReferencesAndNeverSear
             EXPECT_FALSE(url.toString().contains(QStringLiteral("/search?")) && c.missing);
     }
     EXPECT_TRUE(w.notifier.texts().last().startsWith(QStringLiteral("Не найдены ни файл, ни его папка: ")));
+}
+
+// A supplier's archive may hold a table beside a desktop entry or a script: opening such a cell never hands
+// them to the system (whatever they are called), a file that is neither document nor image is handed over
+// only when the user says yes, and documents and images open at once.
+TEST(MainWindowCommands, OpenCellInBrowserNeverHandsOverProgramsAndAsksForOtherFiles) {
+    Shown w;
+    const QString folder = w.dir.filePath(QStringLiteral("archive/"));
+    auto makeFile = [](const QString& path, const QByteArray& bytes, bool executable) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    makeFile(folder + "evil.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c 'touch x'\n", false);
+    makeFile(folder + "run.sh", "#!/bin/sh\ntouch x\n", true);
+    makeFile(folder + "photo.jpg", "#!/bin/sh\ntouch x\n", false); // a script by its bytes
+    makeFile(folder + "tool",
+             "\x7f"
+             "ELF\x02\x01\x01",
+             false);                                 // a program by its bytes
+    makeFile(folder + "readme", "plain text", true); // no document, but runnable
+    makeFile(folder + "report.dat", "plain text", false);
+    makeFile(folder + "scan.JPG", "\xff\xd8\xff", true); // unpacked from an archive made on Windows
+    w.ws().setPath(w.ws().activeIndex(), folder + "table.csv");
+    const QString refused = QStringLiteral("Не открыто: ");
+    const struct {
+        QString cell;
+        QList<MessageAnswer> answers;
+        QList<QUrl> opened;
+        QString said; // the start of the message, when one
+    } cases[] = {
+        {"./evil.desktop", {}, {}, refused + QDir::toNativeSeparators(folder + "evil.desktop")},
+        {"evil.desktop", {}, {}, refused},
+        {"./run.sh", {}, {}, refused},
+        {"photo.jpg", {}, {}, refused},
+        {"./tool", {}, {}, refused},
+        {"./readme", {}, {}, refused},
+        {"./report.dat", {MessageAnswer::No}, {}, QStringLiteral("Файл ")},
+        {"./report.dat",
+         {MessageAnswer::Yes},
+         {QUrl::fromLocalFile(folder + "report.dat")},
+         QStringLiteral("Файл ")},
+        {"scan.JPG", {}, {QUrl::fromLocalFile(folder + "scan.JPG")}, QString()},
+    };
+    CellHooks& hooks = w.window.cellHooks();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        putCells(w.ws(), w.ws().activeIndex(), [&](Grid& g) { g.setCellAtColRow(1, 2, c.cell); });
+        w.opened.clear();
+        w.notifier.messages.clear();
+        for (const MessageAnswer answer : c.answers)
+            w.notifier.answerNext(answer);
+        w.view()->selectGridCell(1, 2);
+        hooks.N124Click();
+        EXPECT_EQ(w.opened, c.opened);
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(w.notifier.messages.isEmpty()) << w.notifier.texts().join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(w.notifier.messages.size(), 1);
+            EXPECT_TRUE(w.notifier.messages[0].text.startsWith(c.said))
+                << w.notifier.messages[0].text.toStdString();
+        }
+    }
+}
+
+// Where no spreadsheet program is set up, the system's opener fails a few seconds after it started: the
+// workbook's failure is said then, naming the file (the desktop's own service said only that it started).
+TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
+    FakeDesktopOpener opener;
+    opener.exitWith(3);
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow window(dir.path(), &notifier);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
+    editCells(window.workspace(), window.workspace().activeIndex(),
+              [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("Название")); });
+    XlsxCommands& xlsx = window.xlsxCommands();
+    xlsx.setExportFolder(dir.filePath(QStringLiteral("export")));
+    xlsx.N126Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.messages.isEmpty(); }, kEventWaitMs));
+    const QString workbook = xlsx.lastExportPath();
+    EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(workbook)});
+    EXPECT_EQ(
+        notifier.texts(),
+        QStringList{QStringLiteral("Не удалось открыть книгу ") + QDir::toNativeSeparators(workbook) +
+                    QStringLiteral(" в программе для таблиц: в системе не настроена программа для файлов "
+                                   "этого типа (xdg-open завершилась с кодом 3).")});
 }
 
 TEST(MainWindowCommands, XlsxExportAndImportThroughTheCommands) {

@@ -2,6 +2,7 @@
 // with one kept zoom, tool windows owned by the main window, the main window's keys from any window, the
 // program's own help pages, and cell texts too large for the editor.
 #include "app/ui/cell_editor.h"
+#include "app/ui/desktop_opener.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/help_pages.h"
@@ -12,6 +13,7 @@
 #include "app/ui/text_pane_zoom.h"
 #include "app/ui/tool_windows.h"
 #include "app/workspace.h"
+#include "fake_desktop_opener.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
 #include "settings_item_text.h"
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -233,9 +236,10 @@ TEST(ProgramWindows, AHelpPageThatCannotBeShownIsSaid) {
     EXPECT_FALSE(w.window.openHelpPage(help::kIndex));
     ASSERT_EQ(opened.size(), 1);
     ASSERT_EQ(w.notifier.messages.size(), 1);
-    EXPECT_EQ(w.notifier.messages[0].text, QStringLiteral("Не удалось открыть страницу справки ") +
-                                               opened[0].toLocalFile() +
-                                               QStringLiteral(" в браузере системы!"));
+    EXPECT_EQ(w.notifier.messages[0].text,
+              QStringLiteral("Не удалось открыть страницу справки в браузере системы: программа системы не "
+                             "запустилась.\r\nОткройте файл страницы в браузере сами:\r\n") +
+                  QDir::toNativeSeparators(opened[0].toLocalFile()));
     EXPECT_FALSE(w.window.openHelpPage(QStringLiteral("no_such_window")));
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(w.notifier.messages.size(), 2);
@@ -288,6 +292,44 @@ TEST(ProgramWindows, HelpSaysWhenTheDesktopHasNoBrowserForThePage) {
     QFile got(asked);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(got.readAll()).trimmed(), page.toLocalFile());
+}
+
+// Help asked for at a section (the rule editor's «справка» of [JSON], F1 in «Заметки») reaches the system's
+// opener as the page's address with that section, as xdg-open hands it to the browser; while it opens, the
+// status bar and the pointer say so at once, and the same help asked for again starts nothing more.
+TEST(ProgramWindows, HelpOpensAtItsSectionThroughTheSystemsOpener) {
+    FakeDesktopOpener opener;
+    opener.hold(true);
+    ShownProgramWindow w;
+    const QUrl json = helpPageUrl(help::kRuleLanguage, QStringLiteral("json"));
+    ASSERT_TRUE(json.toString().endsWith(QStringLiteral("/rule_language.html#json")))
+        << json.toString().toStdString();
+    EXPECT_TRUE(w.window.openHelpPage(help::kRuleLanguage, QStringLiteral("json")));
+    EXPECT_TRUE(w.window.desktopOpener().opening(json));
+    EXPECT_TRUE(w.window.statusBar()->currentMessage().startsWith(
+        QStringLiteral("Открывается в программе системы: ")));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.calls().size() == 1; }, kEventWaitMs));
+    EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(json.toString(QUrl::FullyEncoded))});
+
+    // Pressed again while it opens: nothing more is started.
+    EXPECT_TRUE(w.window.openHelpPage(help::kRuleLanguage, QStringLiteral("json")));
+    QTest::qWait(300);
+    EXPECT_EQ(opener.calls().size(), 1);
+
+    opener.hold(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.desktopOpener().opening(); }, kEventWaitMs));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w.window.statusBar()->currentMessage().startsWith(QStringLiteral("Открывается")));
+
+    const QUrl notes = helpPageUrl(help::kProjectFiles, QStringLiteral("notes"));
+    EXPECT_TRUE(w.window.openHelpPage(help::kProjectFiles, QStringLiteral("notes")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.desktopOpener().opening(); }, kEventWaitMs));
+    ASSERT_EQ(opener.calls().size(), 2);
+    EXPECT_EQ(opener.calls()[1], FakeDesktopOpener::call(notes.toString(QUrl::FullyEncoded)));
+    EXPECT_TRUE(opener.calls()[1].endsWith(QStringLiteral("/project_files.html#notes]")));
+    EXPECT_TRUE(w.notifier.messages.isEmpty()) << w.notifier.texts().join(" | ").toStdString();
 }
 
 // Qt's own file dialog: its columns fit the names, sizes and dates of the folder it shows, whatever widths

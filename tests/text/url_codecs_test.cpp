@@ -70,6 +70,13 @@ TEST(UrlFacilities, httpUrlDecode) {
     EXPECT_EQ(httpUrlDecode(u""), S(u""));
 }
 
+TEST(UrlFacilities, SchemeRelativeAddressesAreHttp) {
+    EXPECT_EQ(completeSchemeRelative(u"//cdn.example/a.jpg"), S(u"http://cdn.example/a.jpg"));
+    EXPECT_EQ(completeSchemeRelative(u"https://cdn.example/a.jpg"), S(u"https://cdn.example/a.jpg"));
+    EXPECT_EQ(completeSchemeRelative(u"/upload/a.jpg"), S(u"/upload/a.jpg"));
+    EXPECT_EQ(completeSchemeRelative(u""), S(u""));
+}
+
 TEST(UrlFacilities, percentDecodeUrl) {
     EXPECT_EQ(percentDecodeUrl(u"http://x/%D0%BA%D0%B0?q=a+b%20c"), S(u"http://x/ка?q=a+b c"));
     EXPECT_EQ(percentDecodeUrl(u"%E2%82%AC%"), S(u"€%"));

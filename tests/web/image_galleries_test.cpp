@@ -146,7 +146,7 @@ TEST(ImageGalleries, PickedImagesGoIntoThePickColumnOnceEach) {
     struct Case {
         QString src, page, expected;
     } cases[] = {
-        {"//cdn.ru/x.jpg", "", "https://cdn.ru/x.jpg"},
+        {"//cdn.ru/x.jpg", "", "http://cdn.ru/x.jpg"}, // as the downloader fetches it
         {" HTTP://a.ru/y.png ", "", "HTTP://a.ru/y.png"},
         {"/img/z.png", "https://shop.ru/p/1?q", "https://shop.ru/img/z.png"},
         {"img/z.png", "https://shop.ru/p/1", ""},
@@ -165,16 +165,16 @@ TEST(ImageGalleries, PickedImagesGoIntoThePickColumnOnceEach) {
     EXPECT_TRUE(
         b.browser.scripts.last().startsWith("elementMouseIsOver = document.elementFromPoint(12,34);"));
     EXPECT_TRUE(b.answer("[JSRESULT6]://cdn.ru/x.jpg", kWebPage));
-    EXPECT_EQ(b.cell(5, 4), "http://old.ru/a.jpg,https://cdn.ru/x.jpg");
+    EXPECT_EQ(b.cell(5, 4), "http://old.ru/a.jpg,http://cdn.ru/x.jpg");
     EXPECT_EQ(b.workspace.sheet(b.slot).colours().code(4, 5), 3);
-    EXPECT_EQ(captions, QStringList{"https://cdn.ru/x.jpg"});
+    EXPECT_EQ(captions, QStringList{"http://cdn.ru/x.jpg"});
 
     b.galleries.Action6Execute();
-    b.answer("[JSRESULT6]:https://CDN.ru/x.jpg", kWebPage);
+    b.answer("[JSRESULT6]:http://CDN.ru/x.jpg", kWebPage);
     b.galleries.Action6Execute();
     b.answer("[JSRESULT6]:undefined", kWebPage);
     EXPECT_EQ(b.notifier.texts(), (QStringList{kDupDetectedMessage, kBadSrcMessage}));
-    EXPECT_EQ(b.cell(5, 4), "http://old.ru/a.jpg,https://cdn.ru/x.jpg");
+    EXPECT_EQ(b.cell(5, 4), "http://old.ru/a.jpg,http://cdn.ru/x.jpg");
     // An answer nobody asked for is an ordinary dialog.
     EXPECT_FALSE(b.answer("[JSRESULT6]://cdn.ru/q.jpg", kWebPage));
 }

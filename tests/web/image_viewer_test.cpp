@@ -133,3 +133,32 @@ TEST(ImageViewer, RecordsAreReadOnceAndMissingFilesTriedAgain) {
     EXPECT_EQ(list.firstItemOfRow(3), -1);
     EXPECT_EQ(GetFileSize78(dir.filePath("none")), -1);
 }
+
+// The image download writes its reference prefix ("images/", or a site's "/upload/iblock/") before the names
+// of the files it saves in its folder: the viewer finds them there as the cell opening and the galleries do,
+// and beside the table; a reference found nowhere keeps the viewer's own path and shows as not loaded.
+TEST(ImageViewer, ItemsAreFoundWhereTheDownloadSavedThem) {
+    QTemporaryDir dir;
+    const QString viewer = dir.filePath("Viewer/");
+    const QString images = dir.filePath("Images/");
+    const QString site = dir.filePath("Site/");
+    const QString table = dir.filePath("table/");
+    for (const QString& folder : {viewer, images, site, table + "sub/"})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    savePicture(images + "a1.jpg", 4, 3);
+    savePicture(site + "s2.jpg", 4, 3);
+    savePicture(table + "sub/b.png", 4, 3);
+    const QList<app::ReferenceFolder> folders = {{table, ""}, {images, "images/"}, {site, "/upload/iblock/"}};
+    ImageViewerSettings s;
+    s.separator = ",";
+    s.folder = viewer;
+    const std::vector<ImageViewerItem> items = imageViewerItems(
+        column3({"images/a1.jpg, /upload/iblock/s2.jpg", "images\\a1.jpg", "sub/b.png", "images/gone.jpg"}),
+        s, folders);
+    EXPECT_EQ(paths(items), (QStringList{images + "a1.jpg@1", site + "s2.jpg@1", images + "a1.jpg@2",
+                                         table + "sub/b.png@3", viewer + "images/gone.jpg@4"}));
+    ImageViewerList list;
+    list.load(items, 3);
+    EXPECT_EQ(list.readRecord(0).state, ImageViewerRecord::State::Read);
+    EXPECT_EQ(imageViewerStatusText(list.readRecord(4)), "не загружена...");
+}

@@ -1,5 +1,6 @@
 #include "web/ui/image_viewer_window.h"
 
+#include "app/cell_links.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QListView>
 #include <QScrollBar>
@@ -158,4 +160,49 @@ TEST(ImageViewerWindow, FolderAndSeparatorLiveInTheOptionsFile) {
     f.tool->showWindow();
     EXPECT_EQ(f.tool->window()->settings().separator, "{br}");
     EXPECT_EQ(f.tool->window()->settings().folder, "/pics/");
+}
+
+// «Открыть картинку» goes through the main window's way to the desktop: a picture opens, a desktop entry
+// named in the column is never handed over (whatever it is called), and a reference the image download
+// wrote is found in its folder.
+TEST(ImageViewerWindow, OpenPictureHandsOverPicturesOnly) {
+    ViewerFixture f;
+    QList<QUrl> opened;
+    f.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    const QString downloads = f.dir.path() + "/downloads/";
+    QDir().mkpath(downloads);
+    savePicture(f.folder + "a.png", 40, 30);
+    savePicture(downloads + "d1.png", 40, 30);
+    QFile entry(f.folder + "evil.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nExec=sh\n");
+    entry.close();
+    QFile::copy(f.folder + "evil.desktop", f.folder + "cat.png");
+    f.window.localReferences().setToolFolder(QStringLiteral("image download"), [&] {
+        return app::ReferenceFolder{downloads, QStringLiteral("images/")};
+    });
+    f.setCells(2, {"a.png, evil.desktop, cat.png, images/d1.png"});
+    f.view()->selectGridCell(2, 1);
+    f.window.cellHooks().keyAction(app::ui::CellHooks::Key::F3)->trigger();
+    ImageViewerWindow* w = f.tool->window();
+    ASSERT_NE(w, nullptr);
+    ImageViewerSettings s = w->settings();
+    s.separator = ",";
+    s.folder = f.folder;
+    f.tool->setSettings(s);
+    w->LoadItemsToLB1();
+    ASSERT_EQ(w->list().size(), 4);
+    EXPECT_EQ(w->list().item(3).path, downloads + "d1.png");
+    for (int i = 0; i < 4; ++i) {
+        w->listView()->setCurrentIndex(w->listView()->model()->index(i, 0));
+        emit w->listView()->doubleClicked(w->listView()->currentIndex());
+    }
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(f.folder + "a.png"),
+                                   QUrl::fromLocalFile(downloads + "d1.png")}));
+    ASSERT_EQ(f.notifier.messages.size(), 2);
+    for (const auto& message : f.notifier.messages)
+        EXPECT_TRUE(message.text.startsWith(QStringLiteral("Не открыто: "))) << message.text.toStdString();
 }

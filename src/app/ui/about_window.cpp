@@ -30,8 +30,6 @@ QUrl supportProjectUrl() {
 AboutWindow::AboutWindow(QWidget* parent, UrlOpener openUrl) : QDialog(parent, Qt::Tool) {
     setWindowTitle(QStringLiteral(" О программе"));
     setModal(true);
-    if (!openUrl)
-        openUrl = desktopUrlOpener();
 
     auto* name = new QLabel(QStringLiteral("GRIDORA"), this);
     name->setObjectName(QStringLiteral("programName"));
@@ -43,7 +41,10 @@ AboutWindow::AboutWindow(QWidget* parent, UrlOpener openUrl) : QDialog(parent, Q
     auto* site = link(QStringLiteral("Посетить WEB сайт программы"), programSiteUrl(), "siteLink", this);
     auto* support = link(QStringLiteral("Поддержать проект"), supportProjectUrl(), "supportLink", this);
     for (QLabel* l : {site, support})
-        connect(l, &QLabel::linkActivated, this, [openUrl](const QString& url) { openUrl(QUrl(url)); });
+        connect(l, &QLabel::linkActivated, this, [openUrl](const QString& url) {
+            if (openUrl)
+                openUrl(QUrl(url));
+        });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(name);

@@ -11,7 +11,8 @@ namespace gridora::app::ui {
 QUrl programSiteUrl();
 QUrl supportProjectUrl();
 
-// " О программе": the program's name and two links, opened in the default browser (or by `openUrl`).
+// " О программе": the program's name and two links, opened by `openUrl` (the main window's way to the
+// desktop, MainWindow::urlOpener, which says when the page could not be shown).
 class AboutWindow final : public QDialog {
     Q_OBJECT
 public:

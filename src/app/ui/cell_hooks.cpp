@@ -68,8 +68,10 @@ void CellHooks::N124Click() {
         window_.notifier().show(QStringLiteral("Не найдены ни файл, ни его папка: ") +
                                     missing.join(QStringLiteral(", ")),
                                 MessageKind::Warning);
+    // Each goes through the main window's way to the desktop: programs and desktop entries are refused,
+    // files that are neither documents nor images are asked about, and failures are said.
     for (const QUrl& url : pages)
-        open(url); // failures are not reported
+        open(url);
 }
 
 void CellHooks::ViewSGSelectedCellImages() {

@@ -70,14 +70,8 @@ QString helpFolder();
 // empty when the page is not there.
 QUrl helpPageUrl(const QString& helpId, const QString& section = {});
 
-// Opens an address in the desktop's browser (or records it in a test); false when that failed.
+// Hands an address to the desktop (MainWindow::openInDesktop), or records it in a test; false when that
+// failed at once.
 using UrlOpener = std::function<bool(const QUrl&)>;
-UrlOpener desktopUrlOpener();
-
-// Opens a local page in the desktop's browser and says, later, when the desktop could not show it: `failed`
-// gets the reason in Russian. On Linux the page goes to xdg-open run here, whose exit status tells (it fails
-// where no browser is set up; QDesktopServices::openUrl says true as soon as xdg-open started, whatever
-// became of it); elsewhere QDesktopServices decides at once. `failed` is not called once `context` is gone.
-void openPageInDesktop(const QUrl& page, QObject* context, std::function<void(const QString& why)> failed);
 
 } // namespace gridora::app::ui

@@ -2,6 +2,7 @@
 #include "app/ui/command_icons.h"
 
 #include "app/cell_links.h"
+#include "app/desktop_hand_over.h"
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/tabs.h"
@@ -9,6 +10,7 @@
 #include "app/ui/cell_hooks.h"
 #include "app/ui/cell_pictures.h"
 #include "app/ui/counting_commands.h"
+#include "app/ui/desktop_opener.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/menus.h"
@@ -72,6 +74,8 @@ MainWindow::MainWindow(const QString& programFolder, Notifier* notifier, QWidget
       session_(std::make_unique<project::ProgramSession>(*workspace_, *notifier_, programFolder)),
       tabs_(new QTabWidget(this)) {
     localReferences_ = std::make_unique<LocalReferences>();
+    desktopOpener_ = new DesktopOpener(*this);
+    throughDesktop_ = [this](const QUrl& url) { return openInDesktop(url); };
     setWindowTitle(QStringLiteral("GRIDORA 3.008"));
     connect(cellPictures_, &CellPictures::changed, this, [this](int slot, int, int) {
         for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)
@@ -238,7 +242,24 @@ bool MainWindow::openHelpPage(const QString& helpId, const QString& section) {
                         MessageKind::Error);
         return false;
     }
-    // The window that asked is the active one (a help button is clicked in it); its own message box.
+    return openInDesktop(page, [](const QString& path, const QString& why) {
+        return QStringLiteral("Не удалось открыть страницу справки в браузере системы: ") + why +
+               QStringLiteral(".\r\nОткройте файл страницы в браузере сами:\r\n") + path;
+    });
+}
+
+bool MainWindow::openInDesktop(const QUrl& url, const OpenFailureMessage& message) {
+    const DesktopHandOver handOver = desktopHandOverOf(url);
+    if (handOver.kind == DesktopHandOver::Kind::Refuse) {
+        notifier_->show(desktopHandOverRefusal(handOver), MessageKind::Warning);
+        return false;
+    }
+    if (handOver.kind == DesktopHandOver::Kind::Ask &&
+        notifier_->show(desktopHandOverQuestion(handOver), MessageKind::Confirmation,
+                        MessageButtons::YesNo) != MessageAnswer::Yes)
+        return false;
+    // The window that asked is the active one (a button is clicked in it); a failure said later is its own
+    // message box.
     QPointer<QWidget> asker = this;
     if (QWidget* active = QApplication::activeWindow()) {
         for (QWidget* w = active; w; w = w->parentWidget())
@@ -247,27 +268,22 @@ bool MainWindow::openHelpPage(const QString& helpId, const QString& section) {
                 break;
             }
     }
-    auto say = [this, asker](const QString& text) {
+    const QString shown = handOver.shown;
+    auto say = [this, asker, message, shown](const QString& why) {
+        const QString text = message ? message(shown, why) : desktopOpenFailedMessage(shown, why);
         if (ownNotifier_)
             MessageBoxNotifier(asker ? asker.data() : this)
                 .show(text, MessageKind::Error, MessageButtons::Ok);
         else
             notifier_->show(text, MessageKind::Error);
     };
-    if (desktopOpener_) {
-        const QString path = page.toLocalFile();
-        openPageInDesktop(page, this, [say, path](const QString& why) {
-            say(QStringLiteral("Не удалось открыть страницу справки в браузере системы: ") + why +
-                QStringLiteral(".\r\nОткройте файл страницы в браузере сами:\r\n") + path);
-        });
-        return true;
-    }
-    if (!urlOpener_ || !urlOpener_(page)) {
-        say(QStringLiteral("Не удалось открыть страницу справки ") + page.toLocalFile() +
-            QStringLiteral(" в браузере системы!"));
+    if (testOpener_) {
+        if (testOpener_(url))
+            return true;
+        say(QStringLiteral("программа системы не запустилась"));
         return false;
     }
-    return true;
+    return desktopOpener_->open(url, say);
 }
 
 void MainWindow::runStartup() {

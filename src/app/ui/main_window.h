@@ -28,6 +28,7 @@ namespace gridora::app::ui {
 
 class CellHooks;
 class CountingCommands;
+class DesktopOpener;
 class FileCommandsUi;
 class MainWindowKeys;
 class NavigationCommands;
@@ -78,16 +79,23 @@ public:
     // Makes a window of a tool this window's tool window (see adoptToolWindow); before it is first shown.
     void adoptToolWindow(QWidget& window);
 
-    // Opens a help page (see help_pages.h), at a section when given, in the desktop's browser or through
-    // the URL opener a test set; says so when it cannot, in a message owned by the window that asked (the
-    // active one). The desktop's answer may come later: true then means only that the page was handed on.
+    // Opens a help page (see help_pages.h), at a section when given, through openInDesktop; says so when it
+    // cannot, in a message owned by the window that asked (the active one). The desktop's answer may come
+    // later: true then means only that the page was handed on.
     bool openHelpPage(const QString& helpId, const QString& section = {});
-    // The desktop's browser unless a test puts its own opener here.
-    void setUrlOpener(UrlOpener opener) {
-        urlOpener_ = std::move(opener);
-        desktopOpener_ = false;
-    }
-    const UrlOpener& urlOpener() const { return urlOpener_; }
+    // The one way to the desktop for every window (help pages, workbooks, links, cell contents, image
+    // files, folders): web pages, folders, documents and images are handed over, a program or a desktop
+    // entry never (the user is told), any other file only when the user agrees (app::desktopHandOverOf).
+    // The system's opener runs and is watched (DesktopOpener); its failure, now or later, is said in a
+    // message owned by the window that asked, built by `message` from the file's path and the reason (a
+    // plain one naming the file without it). False when refused, declined or failed at once.
+    using OpenFailureMessage = std::function<QString(const QString& shown, const QString& why)>;
+    bool openInDesktop(const QUrl& url, const OpenFailureMessage& message = {});
+    // A test puts its own opener in place of the system's (what may be handed over is still decided here).
+    void setUrlOpener(UrlOpener opener) { testOpener_ = std::move(opener); }
+    // openInDesktop, for code that takes an opener.
+    const UrlOpener& urlOpener() const { return throughDesktop_; }
+    DesktopOpener& desktopOpener() { return *desktopOpener_; }
     // Where relative references of cells are looked for (the cell opening and the galleries ask it; the
     // image download tool registers its folder).
     LocalReferences& localReferences() { return *localReferences_; }
@@ -178,8 +186,9 @@ private:
     ProgressWindow* progressWindow_ = nullptr; // created when first needed
     TextPaneZoom* textPaneZoom_ = nullptr;
     MainWindowKeys* keys_ = nullptr;
-    UrlOpener urlOpener_ = desktopUrlOpener();
-    bool desktopOpener_ = true; // help pages go to openPageInDesktop
+    UrlOpener testOpener_;     // a test's opener in place of the system's
+    UrlOpener throughDesktop_; // openInDesktop
+    DesktopOpener* desktopOpener_ = nullptr;
     std::unique_ptr<LocalReferences> localReferences_;
     QStringList startupArguments_;
     bool startupDone_ = false;

@@ -122,11 +122,12 @@ void XlsxCommands::N126Click() {
                                     QString::number(result.shortenedCells) +
                                     QStringLiteral(". В книге их текст обрезан до 32767 символов."),
                                 MessageKind::Warning);
-    const auto& open = window_.urlOpener();
-    if (!open || !open(QUrl::fromLocalFile(path)))
-        window_.notifier().show(QStringLiteral("Не удалось открыть книгу ") + path +
-                                    QStringLiteral(" в программе для таблиц!"),
-                                MessageKind::Error);
+    // Through the system's opener, watched: a desktop without a spreadsheet program is said, now or when
+    // the opener ends.
+    window_.openInDesktop(QUrl::fromLocalFile(path), [](const QString& workbook, const QString& why) {
+        return QStringLiteral("Не удалось открыть книгу ") + workbook +
+               QStringLiteral(" в программе для таблиц: ") + why + u'.';
+    });
 }
 
 void XlsxCommands::N56Click() {

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -70,7 +69,7 @@ ImageDownloadWindow::ImageDownloadWindow(app::ui::MainWindow& mainWindow,
       processingSettings_(std::move(processingSettings)),
       run_(new ImageDownloadRun(mainWindow.workspace(), mainWindow.notifier(), this)) {
     setWindowTitle(QStringLiteral(" Скачивание картинок"));
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openUrl = [this](const QUrl& url) { return mainWindow_.openInDesktop(url); };
 
     urlColumn_ =
         spinBox(0, kImageDownloadColumnMax, QStringLiteral("столбец с абсолютными URL-адресами изображений"));

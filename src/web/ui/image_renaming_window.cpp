@@ -8,7 +8,6 @@
 #include "app/ui/tool_windows.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -29,7 +28,7 @@ namespace gridora::web::ui {
 ImageRenamingWindow::ImageRenamingWindow(app::ui::MainWindow& mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window), mainWindow_(mainWindow) {
     setWindowTitle(QStringLiteral(" Переименование картинок"));
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openUrl = [this](const QUrl& url) { return mainWindow_.openInDesktop(url); };
     auto spin = [](int min, int max, int value, const QString& hint = {}) {
         auto* box = new QSpinBox;
         box->setRange(min, max);

@@ -1,5 +1,6 @@
 #include "web/ui/image_viewer_window.h"
 
+#include "app/cell_links.h"
 #include "app/file_text_io.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/grid_view.h"
@@ -15,7 +16,6 @@
 #include <QAbstractListModel>
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -140,7 +140,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
 ImageViewerWindow::ImageViewerWindow(app::ui::MainWindow& mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window), mainWindow_(mainWindow) {
     setWindowTitle(QStringLiteral("CSV Image Viewer"));
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openUrl = [this](const QUrl& url) { return mainWindow_.openInDesktop(url); };
     placeholder_.load(QCoreApplication::applicationDirPath() + QStringLiteral("/bitmaps/bitmap.bmp"));
 
     column_ = new QSpinBox;
@@ -285,7 +285,8 @@ void ImageViewerWindow::LoadItemsToLB1() {
     const int selected = listView_->currentIndex().row();
     const ImageViewerSettings s = settings();
     std::vector<ImageViewerItem> items =
-        sheet ? imageViewerItems(sheet->grid(), s) : std::vector<ImageViewerItem>{};
+        sheet ? imageViewerItems(sheet->grid(), s, mainWindow_.localReferences().foldersFor(sheet->path()))
+              : std::vector<ImageViewerItem>{};
     model_->reset([&] { list_.load(std::move(items), s.column); });
     if (selected > 0 && selected < list_.size()) {
         listView_->setCurrentIndex(model_->index(selected));

@@ -69,7 +69,8 @@ public:
     QString statusText() const;
     // True while the list scrolls: thumbnails are not read then.
     bool scrolling() const { return scrolling_; }
-    // Opens a file with the program the desktop associates with it (replaced by tests).
+    // Opens a file with the program the desktop associates with it, through the main window's way to the
+    // desktop (MainWindow::openInDesktop: a program is never started, a failure is said); tests replace it.
     std::function<bool(const QUrl&)> openUrl;
 
 protected:

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What the program hands to the desktop (the system's opener starts the program set for a file's type):
+// web pages, folders, documents and images go; a program, a script or a desktop entry never goes, since
+// handing one over would run it; any other file goes only when the user says so.
+namespace gridora::app {
+
+// What may be done with an address.
+struct DesktopHandOver {
+    enum class Kind {
+        Open,   // a web page, a folder, a document or an image
+        Ask,    // a file of another type: handed over only when the user agrees
+        Refuse, // a program, a script, a desktop entry, an address of another scheme, a file that is gone
+    };
+    Kind kind = Kind::Refuse;
+    QString shown;  // the file's path (native separators) or the address, as messages name it
+    QString reason; // Ask and Refuse: why, in Russian, to follow the name in a message
+};
+
+// The extensions (lower-case, without the dot) of the documents and images handed over without a question:
+// images, HTML, PDF, office and text files, archives and media files.
+const QStringList& documentExtensions();
+// The extensions of programs, scripts and desktop entries, never handed over.
+const QStringList& programExtensions();
+
+// Decides for an address. A local file is judged by its own name and, for a link, by its target's; a file
+// whose first bytes are a program's (an ELF or Windows program, a "#!" script) or a desktop entry's is a
+// program whatever its name; a file with the execute permission and no document extension is one too.
+DesktopHandOver desktopHandOverOf(const QUrl& url);
+
+// The question asked before a file of the kind Ask is handed over.
+QString desktopHandOverQuestion(const DesktopHandOver& handOver);
+// The message of a refusal.
+QString desktopHandOverRefusal(const DesktopHandOver& handOver);
+
+// What the system's opener said about `url`, in Russian, from its exit code (xdg-open: 1 a wrong call, 2 no
+// such file, 3 no program set up for the type, 4 the program failed).
+QString desktopOpenerFailure(int exitCode, const QUrl& url);
+// The message of a failed hand-over: the file's path or the address, then why.
+QString desktopOpenFailedMessage(const QString& shown, const QString& why);
+
+} // namespace gridora::app

@@ -1,0 +1,123 @@
+#include "app/ui/desktop_opener.h"
+
+#include "app/desktop_hand_over.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace gridora::app::ui {
+
+namespace {
+
+const QString kOpeningPrefix = QStringLiteral("Открывается в программе системы: ");
+
+QString shownName(const QUrl& url) {
+    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+}
+
+} // namespace
+
+DesktopOpener::DesktopOpener(QMainWindow& window) : QObject(&window), window_(window) {}
+
+DesktopOpener::~DesktopOpener() {
+    if (cursorSet_)
+        QApplication::restoreOverrideCursor();
+}
+
+QString DesktopOpener::openerArgument(const QUrl& url) {
+    if (url.isLocalFile() && !url.hasFragment())
+        return url.toLocalFile();
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool DesktopOpener::open(const QUrl& url, std::function<void(const QString& why)> failed) {
+    const QString k = key(url);
+    if (pending_.contains(k))
+        return true; // pressed again while it opens
+#if defined(Q_OS_LINUX)
+    // xdg-open may stay until the program it started ends: it is waited for without blocking, and the
+    // process object goes when it ends. It is no child of this object: a child process is waited for in
+    // the destructor of its parent, and its end would then call back into a window half destroyed. The
+    // answer is dropped once this object has gone.
+    auto* process = new QProcess;
+    pending_.insert(k, process);
+    const QPointer<DesktopOpener> self(this);
+    connect(this, &QObject::destroyed, process, [process] {
+        process->disconnect();
+        process->deleteLater();
+    });
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments({openerArgument(url)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    connect(process, &QProcess::errorOccurred, process,
+            [self, k, process, failed](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                if (!self)
+                    return;
+                self->finish(k);
+                failed(QStringLiteral("программа xdg-open не запускается (%1)").arg(process->errorString()));
+            });
+    connect(process, &QProcess::finished, process,
+            [self, k, url, process, failed](int exitCode, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (!self)
+                    return;
+                if (self->pending_.value(k) == process)
+                    self->finish(k);
+                if (status != QProcess::NormalExit)
+                    failed(QStringLiteral("программа xdg-open завершилась аварийно"));
+                else if (exitCode != 0)
+                    failed(desktopOpenerFailure(exitCode, url));
+            });
+    QTimer::singleShot(kOpeningShownMs, this, [this, k, process] {
+        if (pending_.value(k) == process)
+            finish(k);
+    });
+    showOpening();
+    process->start();
+    return pending_.contains(k) || process->state() != QProcess::NotRunning;
+#else
+    if (!QDesktopServices::openUrl(url)) {
+        failed(QStringLiteral("система не открыла его"));
+        return false;
+    }
+    return true;
+#endif
+}
+
+void DesktopOpener::showOpening() {
+    QStringList names;
+    for (auto it = pending_.cbegin(); it != pending_.cend(); ++it)
+        names.append(shownName(QUrl(it.key())));
+    window_.statusBar()->showMessage(kOpeningPrefix + names.join(QStringLiteral(", ")) + QStringLiteral("…"),
+                                     kOpeningShownMs);
+    if (!cursorSet_) {
+        cursorSet_ = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+}
+
+void DesktopOpener::finish(const QString& key) {
+    pending_.remove(key);
+    if (!pending_.isEmpty()) {
+        showOpening();
+        return;
+    }
+    if (window_.statusBar()->currentMessage().startsWith(kOpeningPrefix))
+        window_.statusBar()->clearMessage();
+    if (cursorSet_) {
+        cursorSet_ = false;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+} // namespace gridora::app::ui

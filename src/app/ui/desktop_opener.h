@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QMainWindow;
+class QProcess;
+
+namespace gridora::app::ui {
+
+// Runs the system's opener (xdg-open on Linux) for an address and watches how it ends: QDesktopServices
+// says true as soon as xdg-open has started, whatever became of it, so a missing browser or spreadsheet
+// program would go unsaid. While an address is being opened the window's status bar says so and the mouse
+// pointer shows the program is busy; the same address asked for again meanwhile starts nothing more.
+//
+// Only the hand-over itself is here: what may be handed over is decided before (app::desktopHandOverOf),
+// by MainWindow::openInDesktop, the way every window goes to the desktop.
+class DesktopOpener final : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopOpener(QMainWindow& window);
+    ~DesktopOpener() override;
+
+    // Starts the system's opener for `url`; `failed` gets the reason in Russian when it fails, now or
+    // later (not once this object is gone). False when it failed at once; true when it was handed on or is
+    // being opened already.
+    bool open(const QUrl& url, std::function<void(const QString& why)> failed);
+    // An address is being opened (its opener has neither ended nor been given kOpeningShownMs yet).
+    bool opening() const { return !pending_.isEmpty(); }
+    bool opening(const QUrl& url) const { return pending_.contains(key(url)); }
+
+    // The argument the opener gets for an address: a local file without a section as its path, a page at a
+    // section as its "file:" address with the section (xdg-open hands such an address to the browser as it
+    // is), a web address as written.
+    static QString openerArgument(const QUrl& url);
+    // How long the status bar and the pointer say an address is being opened at most: the opener may stay
+    // until the program it started ends.
+    static constexpr int kOpeningShownMs = 10000;
+
+private:
+    static QString key(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
+    void finish(const QString& key);
+    void showOpening();
+
+    QMainWindow& window_;
+    QHash<QString, QProcess*> pending_;
+    bool cursorSet_ = false;
+};
+
+} // namespace gridora::app::ui
