@@ -504,7 +504,23 @@ bool XlsReader::open(const QString& path, ProgressSink& progress) {
     if (file.size() > limits_.file)
         return fail(QStringLiteral("файл больше ") + QString::number(limits_.file >> 20) +
                     QStringLiteral(" МБ: книга XLS не бывает такой большой"));
-    return openData(file.readAll(), progress);
+    // The file is read in blocks with the gauge's first fifth and Stop heard between them, the records
+    // with the rest.
+    constexpr int kFilePercent = 20;
+    constexpr qint64 kBlock = qint64(8) << 20;
+    QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        if (progress.stopped())
+            return stop();
+        const qint64 got = file.read(bytes.data() + done, std::min(kBlock, bytes.size() - done));
+        if (got <= 0)
+            return fail(QStringLiteral("файл не читается: ") + file.errorString());
+        done += got;
+        progress.setPercent(int(done * kFilePercent / bytes.size()));
+    }
+    ScaledProgress records(progress, kFilePercent, 100);
+    return openData(std::move(bytes), records);
 }
 
 bool XlsReader::openData(QByteArray bytes) {
@@ -544,14 +560,18 @@ bool XlsReader::readBook(QByteArray bytes, ProgressSink& progress) {
         return fail(QStringLiteral("файл больше ") + QString::number(limits_.file >> 20) +
                     QStringLiteral(" МБ: книга XLS не бывает такой большой"));
     QByteArray stream;
-    if (CompoundFile::hasSignature(bytes)) {
+    // A compound file's stream is gathered from its sectors first: that takes the gauge's first part.
+    constexpr int kGatheringPercent = 15;
+    const bool gathered = CompoundFile::hasSignature(bytes);
+    if (gathered) {
         CompoundFile compound;
         if (!compound.open(std::move(bytes)))
             return fail(compound.errorText());
         if (compound.hasEntry(QStringLiteral("EncryptedPackage")))
             return fail(kWorkbookPasswordText);
-        if (!compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, stream))
-            return fail(compound.errorText());
+        ScaledProgress gathering(progress, 0, kGatheringPercent);
+        if (!compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, stream, gathering))
+            return compound.stopped() ? stop() : fail(compound.errorText());
     } else if (isBareBiff(bytes)) {
         stream = std::move(bytes);
     } else {
@@ -561,7 +581,8 @@ bool XlsReader::readBook(QByteArray bytes, ProgressSink& progress) {
 
     Book& book = *book_;
     // Progress goes by the place in the workbook stream, read from its start to the sheet's end.
-    ProgressTicker ticker(progress, stream.size(), qint64(1) << 20);
+    ScaledProgress scanning(progress, gathered ? kGatheringPercent : 0, 100);
+    ProgressTicker ticker(scanning, stream.size(), qint64(1) << 20);
     const auto* streamStart = reinterpret_cast<const uchar*>(stream.constData());
     Records records(stream);
     Record r;

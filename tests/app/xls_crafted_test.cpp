@@ -466,8 +466,9 @@ TEST(XlsCrafted, ABookPastTheImportLimitsIsRefusedWholeAndLeavesTheTabAlone) {
     EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(3, 100), text);
 }
 
-// Reading an old binary book reports its progress from its first megabyte on and hears Stop there: a
-// stop while the sheet is read leaves the tab as it was.
+// Reading an old binary book reports its progress from its first block on (the file, the stream gathered
+// from the compound file's sectors, the records) and hears Stop there: a stop while the book is read
+// leaves the tab as it was.
 TEST(XlsCrafted, ProgressAndStopRunFromTheStartOfTheReading) {
     QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("большая.xls"), largeBook());
@@ -476,8 +477,10 @@ TEST(XlsCrafted, ProgressAndStopRunFromTheStartOfTheReading) {
         RecordingProgress progress;
         ASSERT_TRUE(reader.open(file, progress)) << reader.errorText().toStdString();
         const QList<int> opening = progress.percents;
-        EXPECT_TRUE(std::any_of(opening.begin(), opening.end(), [](int p) { return p > 0 && p < 90; }))
-            << opening.size();
+        // The file's blocks, the gathering of the stream from its sectors, then the records.
+        EXPECT_TRUE(std::any_of(opening.begin(), opening.end(), [](int p) { return p > 0 && p < 20; }));
+        EXPECT_TRUE(std::any_of(opening.begin(), opening.end(), [](int p) { return p > 30 && p < 90; }));
+        EXPECT_TRUE(std::is_sorted(opening.begin(), opening.end()));
         reader.readRows([](const XlsxReader::Row&) { return true; }, progress);
         EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
         EXPECT_EQ(progress.percents.constLast(), 100);
