@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
+
 namespace gridora::app {
 
 namespace {
@@ -130,6 +133,19 @@ bool CompoundFile::hasEntry(const QString& name) const {
 }
 
 bool CompoundFile::stream(const QStringList& names, QByteArray& out) {
+    NullProgress progress;
+    return stream(names, out, progress);
+}
+
+bool CompoundFile::stream(const QStringList& names, QByteArray& out, ProgressSink& progress) {
+    progress_ = &progress;
+    const bool read = streamOf(names, out);
+    progress_ = nullptr;
+    return read;
+}
+
+bool CompoundFile::streamOf(const QStringList& names, QByteArray& out) {
+    stopped_ = false;
     out.clear();
     for (const QString& name : names) {
         for (const Entry& e : std::as_const(topLevel_)) {
@@ -140,8 +156,9 @@ bool CompoundFile::stream(const QStringList& names, QByteArray& out) {
                             QStringLiteral("» длиннее файла)"));
             if (e.size >= qint64(miniCutoff_)) {
                 if (!chain(fat_, e.start, e.size, false, out))
-                    return fail(QStringLiteral("составной файл повреждён: поток «") + e.name +
-                                QStringLiteral("» обрывается"));
+                    return stopped_ ? false
+                                    : fail(QStringLiteral("составной файл повреждён: поток «") + e.name +
+                                           QStringLiteral("» обрывается"));
                 return true;
             }
             // A small stream lives in 64-byte sectors of the root entry's mini stream.
@@ -149,8 +166,13 @@ bool CompoundFile::stream(const QStringList& names, QByteArray& out) {
                 miniRead_ = true;
                 QByteArray miniFatBytes;
                 if (root_.size > file_.size() || !chain(fat_, root_.start, root_.size, false, miniStream_) ||
-                    !chain(fat_, u32At(file_, 0x3C), -1, false, miniFatBytes))
+                    !chain(fat_, u32At(file_, 0x3C), -1, false, miniFatBytes)) {
+                    if (stopped_) {
+                        miniRead_ = false; // read anew by the next call
+                        return false;
+                    }
                     return fail(QStringLiteral("составной файл повреждён (малые потоки не читаются)"));
+                }
                 for (qsizetype i = 0; i + 4 <= miniFatBytes.size(); i += 4)
                     miniFat_.append(u32At(miniFatBytes, i));
             }
@@ -171,28 +193,52 @@ bool CompoundFile::chain(const QList<quint32>& table, quint32 start, qint64 size
     out.clear();
     const QByteArray& source = mini ? miniStream_ : file_;
     const qsizetype unit = mini ? kMiniSectorSize : sectorSize_;
+    // The stream is written into a buffer of its size sector by sector (appending 512 bytes at a time is
+    // several times slower on a large book); a chain of unknown length grows as it goes.
+    qsizetype filled = 0;
     if (size >= 0)
-        out.reserve(qsizetype(qMin<qint64>(size, source.size())));
+        out.resize(qsizetype(qMin<qint64>(size, source.size())));
+    auto put = [&](qsizetype at, qsizetype count) {
+        if (filled + count > out.size())
+            out.resize(std::max(filled + count, out.size() * 2));
+        std::memcpy(out.data() + filled, source.constData() + at, size_t(count));
+        filled += count;
+    };
     qsizetype steps = 0;
-    while (size < 0 || out.size() < size) {
-        if (start > kLastSectorNumber)
-            return size <= 0 && start == 0xFFFFFFFE; // the chain's end
-        if (qsizetype(start) >= table.size() || ++steps > table.size())
-            return false;
+    bool ok = true;
+    NullProgress quiet;
+    ProgressTicker ticker(progress_ ? *progress_ : quiet, size, qint64(1) << 20);
+    while (size < 0 || filled < size) {
+        if (!ticker.tick(filled)) {
+            stopped_ = true;
+            ok = false;
+            break;
+        }
+        if (start > kLastSectorNumber) {
+            ok = size <= 0 && start == 0xFFFFFFFE; // the chain's end
+            break;
+        }
+        if (qsizetype(start) >= table.size() || ++steps > table.size()) {
+            ok = false;
+            break;
+        }
         const qsizetype at = mini ? qsizetype(start) * unit : offsetOf(start);
         if (at + unit > source.size()) {
             // The last sector of a file may be cut short where only the stream's own bytes end.
-            if (size < 0 || at >= source.size() || at + (size - out.size()) > source.size())
-                return false;
-            out.append(source.constData() + at, qsizetype(size - out.size()));
+            if (size < 0 || at >= source.size() || at + (size - filled) > source.size()) {
+                ok = false;
+                break;
+            }
+            put(at, qsizetype(size - filled));
             break;
         }
-        out.append(source.constData() + at, unit);
+        put(at, qMin<qsizetype>(unit, size < 0 ? unit : qsizetype(size - filled)));
         start = table[start];
     }
-    if (size >= 0 && out.size() > size)
-        out.truncate(qsizetype(size));
-    return true;
+    out.truncate(filled);
+    if (!ok)
+        out.clear();
+    return ok;
 }
 
 } // namespace gridora::app

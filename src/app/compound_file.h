@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/progress.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,8 +25,11 @@ public:
     // Whether a stream or storage of the name (any letter case) lies at the top level of the file.
     bool hasEntry(const QString& name) const;
     // The first top-level stream with one of the names (any letter case; the names in their order of
-    // preference). False with errorText() when there is none or its chain is broken.
+    // preference). False with errorText() when there is none or its chain is broken, and false with
+    // stopped() when the sink, told of the bytes gathered, was stopped.
     bool stream(const QStringList& names, QByteArray& out);
+    bool stream(const QStringList& names, QByteArray& out, ProgressSink& progress);
+    bool stopped() const { return stopped_; }
 
 private:
     struct Entry {
@@ -34,6 +39,7 @@ private:
         qint64 size = 0;
     };
     qsizetype offsetOf(quint32 sector) const { return (qsizetype(sector) + 1) * sectorSize_; }
+    bool streamOf(const QStringList& names, QByteArray& out);
     bool chain(const QList<quint32>& table, quint32 start, qint64 size, bool mini, QByteArray& out);
     bool fail(const QString& text);
 
@@ -47,6 +53,8 @@ private:
     QList<Entry> topLevel_;
     Entry root_;
     QString error_;
+    ProgressSink* progress_ = nullptr; // of the stream being gathered
+    bool stopped_ = false;
 };
 
 } // namespace gridora::app

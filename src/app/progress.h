@@ -26,6 +26,19 @@ public:
     bool stopped() const override { return false; }
 };
 
+// Reports a part of a run as a stretch [from, to] of the whole run's percent; stopping is the whole run's.
+class ScaledProgress final : public ProgressSink {
+public:
+    ScaledProgress(ProgressSink& sink, int from, int to) : sink_(sink), from_(from), to_(to) {}
+    void setPercent(int percent) override { sink_.setPercent(from_ + percent * (to_ - from_) / 100); }
+    bool stopped() const override { return sink_.stopped(); }
+
+private:
+    ProgressSink& sink_;
+    int from_;
+    int to_;
+};
+
 // Reports a loop of `total` units to a sink every `interval` units (the loops of the table library
 // report every 1200 rows or characters), so the sink's work stays off the hot path.
 class ProgressTicker {

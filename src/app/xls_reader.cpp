@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace gridora::app {
 
@@ -142,6 +143,11 @@ public:
     }
 
     bool ok() const { return ok_; }
+    // Where the next byte is read (null past the end).
+    const uchar* here() {
+        settle();
+        return part_ < parts_.size() ? parts_[part_].data + at_ : nullptr;
+    }
     quint32 u8() {
         settle();
         if (part_ >= parts_.size()) {
@@ -466,6 +472,13 @@ bool XlsReader::fail(const QString& text) {
     return false;
 }
 
+bool XlsReader::stop() {
+    stopped_ = true;
+    error_.clear();
+    book_.reset();
+    return false;
+}
+
 qint64 XlsReader::memoryUsed() const {
     return book_ ? book_->memory() : 0;
 }
@@ -479,16 +492,64 @@ bool XlsReader::isBareBiff(const QByteArray& head) {
 }
 
 bool XlsReader::open(const QString& path) {
+    NullProgress progress;
+    return open(path, progress);
+}
+
+bool XlsReader::open(const QString& path, ProgressSink& progress) {
+    stopped_ = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("файл не найден или не открывается"));
     if (file.size() > limits_.file)
         return fail(QStringLiteral("файл больше ") + QString::number(limits_.file >> 20) +
                     QStringLiteral(" МБ: книга XLS не бывает такой большой"));
-    return openData(file.readAll());
+    // The file is read in blocks with the gauge's first fifth and Stop heard between them, the records
+    // with the rest.
+    constexpr int kFilePercent = 20;
+    constexpr qint64 kBlock = qint64(8) << 20;
+    QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        if (progress.stopped())
+            return stop();
+        const qint64 got = file.read(bytes.data() + done, std::min(kBlock, bytes.size() - done));
+        if (got <= 0)
+            return fail(QStringLiteral("файл не читается: ") + file.errorString());
+        done += got;
+        progress.setPercent(int(done * kFilePercent / bytes.size()));
+    }
+    ScaledProgress records(progress, kFilePercent, 100);
+    return openData(std::move(bytes), records);
 }
 
 bool XlsReader::openData(QByteArray bytes) {
+    NullProgress progress;
+    return openData(std::move(bytes), progress);
+}
+
+bool XlsReader::openData(QByteArray bytes, ProgressSink& progress) {
+    stopped_ = false;
+    textCharacters_ = 0;
+    if (!readBook(std::move(bytes), progress))
+        return false;
+    // What readRows() will hand out: a later record of the same cell replaces the earlier one.
+    const Book& book = *book_;
+    for (qsizetype i = 0; i < book.cells.size(); ++i) {
+        const XlsCell& cell = book.cells[i];
+        if (i + 1 < book.cells.size() && book.cells[i + 1].row == cell.row &&
+            book.cells[i + 1].column == cell.column)
+            continue;
+        if (cell.kind == XlsCell::Text)
+            textCharacters_ += cell.length;
+        else if (cell.kind == XlsCell::Shared)
+            textCharacters_ +=
+                book.sharedEnds[cell.length] - (cell.length == 0 ? 0 : book.sharedEnds[cell.length - 1]);
+    }
+    return true;
+}
+
+bool XlsReader::readBook(QByteArray bytes, ProgressSink& progress) {
     error_.clear();
     sheetName_.clear();
     biff_ = 0;
@@ -499,14 +560,18 @@ bool XlsReader::openData(QByteArray bytes) {
         return fail(QStringLiteral("файл больше ") + QString::number(limits_.file >> 20) +
                     QStringLiteral(" МБ: книга XLS не бывает такой большой"));
     QByteArray stream;
-    if (CompoundFile::hasSignature(bytes)) {
+    // A compound file's stream is gathered from its sectors first: that takes the gauge's first part.
+    constexpr int kGatheringPercent = 15;
+    const bool gathered = CompoundFile::hasSignature(bytes);
+    if (gathered) {
         CompoundFile compound;
         if (!compound.open(std::move(bytes)))
             return fail(compound.errorText());
         if (compound.hasEntry(QStringLiteral("EncryptedPackage")))
             return fail(kWorkbookPasswordText);
-        if (!compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, stream))
-            return fail(compound.errorText());
+        ScaledProgress gathering(progress, 0, kGatheringPercent);
+        if (!compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, stream, gathering))
+            return compound.stopped() ? stop() : fail(compound.errorText());
     } else if (isBareBiff(bytes)) {
         stream = std::move(bytes);
     } else {
@@ -515,6 +580,10 @@ bool XlsReader::openData(QByteArray bytes) {
     }
 
     Book& book = *book_;
+    // Progress goes by the place in the workbook stream, read from its start to the sheet's end.
+    ScaledProgress scanning(progress, gathered ? kGatheringPercent : 0, 100);
+    ProgressTicker ticker(scanning, stream.size(), qint64(1) << 20);
+    const auto* streamStart = reinterpret_cast<const uchar*>(stream.constData());
     Records records(stream);
     Record r;
     if (!records.next(r) || !isBof(r.type))
@@ -588,6 +657,8 @@ bool XlsReader::openData(QByteArray bytes) {
         bool otherSheets = false;
         bool ended = false;
         while (records.next(r)) {
+            if (!ticker.tick(r.offset))
+                return stop();
             if (r.type == kEof) {
                 ended = true;
                 break;
@@ -607,6 +678,8 @@ bool XlsReader::openData(QByteArray bytes) {
                 Pieces p(r, 8, records);
                 const quint32 count = r.u32(4);
                 for (quint32 i = 0; i < count; ++i) {
+                    if ((i & 0xFFF) == 0 && p.here() && !ticker.tick(p.here() - streamStart))
+                        return stop();
                     const quint32 length = p.u16();
                     QString text = book.unicodeText(p, length);
                     if (!p.ok())
@@ -632,6 +705,8 @@ bool XlsReader::openData(QByteArray bytes) {
         } else {
             int depth = 0;
             while (records.next(r)) {
+                if (!ticker.tick(r.offset))
+                    return stop();
                 if (isBof(r.type)) {
                     if (depth == 0 && r.u16(2) == kWorksheetKind) {
                         sheetAt = r.offset;
@@ -744,6 +819,8 @@ bool XlsReader::openData(QByteArray bytes) {
     int pendingRow = -1; // the formula whose text result the next STRING record holds
     int pendingColumn = -1;
     while (failure.isEmpty() && sheet.next(r)) {
+        if (!ticker.tick(r.offset))
+            return stop();
         if (isBof(r.type)) { // a chart inside the sheet, up to its own EOF
             ++depth;
             continue;
@@ -968,15 +1045,47 @@ QString xlsOpenErrorMessage(const QString& path, const QString& why) {
 
 namespace {
 
-// What a file that is no workbook is, by its first bytes: a text table or a web page saved under ".xls".
+// The first bytes of a file as text: UTF-16 when they begin with its byte-order mark, or when a third or
+// more of their odd (or even) bytes are zero and none of the others (the high bytes of the separators,
+// digits and line ends of a text saved as UTF-16 without the mark); else one character per byte (UTF-8 and
+// single-byte code pages alike, enough to see control characters and markup).
+QString headText(const QByteArray& head) {
+    auto zerosFrom = [&](qsizetype from) {
+        qsizetype zeros = 0;
+        for (qsizetype i = from; i < head.size(); i += 2)
+            zeros += head[i] == 0 ? 1 : 0;
+        return zeros;
+    };
+    const qsizetype pairs = head.size() / 2;
+    const qsizetype evenZeros = zerosFrom(0), oddZeros = zerosFrom(1);
+    const bool lowFirst = pairs >= 2 && evenZeros == 0 && oddZeros * 3 >= pairs;
+    const bool highFirst = pairs >= 2 && oddZeros == 0 && evenZeros * 3 >= pairs;
+    std::optional<QStringConverter::Encoding> utf16;
+    if (head.startsWith("\xFF\xFE") || (!head.startsWith("\xFE\xFF") && lowFirst))
+        utf16 = QStringConverter::Utf16LE;
+    else if (head.startsWith("\xFE\xFF") || highFirst)
+        utf16 = QStringConverter::Utf16BE;
+    if (!utf16)
+        return QString::fromLatin1(head);
+    QStringDecoder decoder(*utf16);
+    QString text = decoder.decode(head.left(head.size() & ~qsizetype(1)));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// What a file that is no workbook is, by its first bytes: a text table or a web page saved under ".xls"
+// (in UTF-8, a single-byte code page or UTF-16).
 QString notAWorkbookText(const QByteArray& head) {
     if (head.isEmpty())
         return QStringLiteral("файл пуст");
-    for (char c : head)
-        if (quint8(c) < 0x20 && c != '\t' && c != '\r' && c != '\n')
+    const QString text = headText(head);
+    for (QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n')
             return {}; // binary: read as a book, and said to be a broken one
-    const QByteArray lower = head.toLower();
-    if (lower.contains("<html") || lower.contains("<table") || lower.contains("<?xml"))
+    const QString lower = text.toLower();
+    if (lower.contains(QLatin1String("<html")) || lower.contains(QLatin1String("<table")) ||
+        lower.contains(QLatin1String("<?xml")))
         return QStringLiteral("это не книга XLS, а страница HTML или XML под именем .xls: сохраните её в "
                               "программе для таблиц как книгу XLSX или XLS и повторите");
     return QStringLiteral(
@@ -987,6 +1096,15 @@ QString notAWorkbookText(const QByteArray& head) {
 } // namespace
 
 bool WorkbookReader::open(const QString& path) {
+    NullProgress progress;
+    return open(path, progress);
+}
+
+// The reading of an old binary workbook's sheet takes the gauge to this percent; handing its rows out the
+// rest.
+constexpr int kXlsOpenPercent = 90;
+
+bool WorkbookReader::open(const QString& path, ProgressSink& progress) {
     xlsx_.reset();
     xls_.reset();
     error_.clear();
@@ -997,12 +1115,13 @@ bool WorkbookReader::open(const QString& path) {
         if (file.open(QIODevice::ReadOnly))
             head = file.read(4096);
     }
+    ScaledProgress opening(progress, 0, kXlsOpenPercent);
     const bool zip = head.startsWith("PK");
     const bool compound = CompoundFile::hasSignature(head);
     if (XlsReader::isBareBiff(head) || (compound && xlsFile_)) {
         xlsFile_ = true;
         xls_ = std::make_unique<XlsReader>();
-        return xls_->open(path);
+        return xls_->open(path, opening);
     }
     if (xlsFile_ && !zip) {
         const QString what = notAWorkbookText(head);
@@ -1011,7 +1130,7 @@ bool WorkbookReader::open(const QString& path) {
             return false;
         }
         xls_ = std::make_unique<XlsReader>();
-        return xls_->open(path);
+        return xls_->open(path, opening);
     }
     // An XLSX package whatever its name; an old binary workbook under another name goes on below.
     xlsFile_ = false;
@@ -1023,8 +1142,10 @@ bool WorkbookReader::open(const QString& path) {
     xlsx_.reset();
     xlsFile_ = true;
     xls_ = std::make_unique<XlsReader>();
-    if (xls_->open(path))
+    if (xls_->open(path, opening))
         return true;
+    if (xls_->stopped())
+        return false;
     error_ = QStringLiteral("это книга старого формата XLS, и она не читается: ") + xls_->errorText();
     xls_.reset();
     return false;
@@ -1035,8 +1156,10 @@ QString WorkbookReader::errorText() const {
 }
 
 WorkbookReader::ReadResult WorkbookReader::readRows(const RowHandler& handler, ProgressSink& progress) {
-    if (xls_)
-        return xls_->readRows(handler, progress);
+    if (xls_) {
+        ScaledProgress handing(progress, kXlsOpenPercent, 100);
+        return xls_->readRows(handler, handing);
+    }
     if (xlsx_)
         return xlsx_->readRows(handler, progress);
     return ReadResult::Failed;

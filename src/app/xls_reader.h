@@ -27,9 +27,10 @@ inline constexpr qint64 kXlsMemoryMax = qint64(1536) << 20; // bytes the reader 
 // passed over. A password-protected book is named as such.
 //
 // open() reads the whole sheet (a BIFF sheet is small: at most 65,536 × 256 cells) into a compact list of
-// cells, numbers kept as numbers, and readRows() hands out the rows in order. The bounds above hold for
-// any file: a book past them is refused with a Russian text, never read into unbounded memory. The
-// DIMENSIONS record is not trusted: the extent comes from the cells.
+// cells, numbers kept as numbers, and readRows() hands out the rows in order. open() is most of the work:
+// it reports its progress by its place in the workbook stream and leaves when the sink is stopped. The bounds
+// above hold for any file: a book past them is refused with a Russian text, never read into unbounded memory.
+// The DIMENSIONS record is not trusted: the extent comes from the cells.
 class XlsReader {
 public:
     using Row = XlsxReader::Row;
@@ -49,10 +50,17 @@ public:
     XlsReader& operator=(const XlsReader&) = delete;
 
     void setLimits(const Limits& limits) { limits_ = limits; }
-    // Reads the workbook and its first worksheet. False with errorText() (Russian) when it cannot.
+    // Reads the workbook and its first worksheet. False with errorText() (Russian) when it cannot, and
+    // false with stopped() and no error when the sink was stopped.
     bool open(const QString& path);
+    bool open(const QString& path, ProgressSink& progress);
     bool openData(QByteArray bytes);
+    bool openData(QByteArray bytes, ProgressSink& progress);
     QString errorText() const { return error_; }
+    bool stopped() const { return stopped_; }
+    // The characters of the sheet's texts as readRows() hands them out, a shared string counted at each
+    // cell that uses it (numbers, booleans and errors not counted).
+    qint64 textCharacters() const { return textCharacters_; }
     // The BIFF version of the book read: 2, 3, 4, 5 or 8 (0 before a book was read).
     int biffVersion() const { return biff_; }
     QString sheetName() const { return sheetName_; }
@@ -71,12 +79,16 @@ public:
 private:
     struct Book; // the records read (xls_reader.cpp)
     bool fail(const QString& text);
+    bool stop();
+    bool readBook(QByteArray bytes, ProgressSink& progress);
 
     std::unique_ptr<Book> book_;
     Limits limits_;
     QString error_;
     QString sheetName_;
     int biff_ = 0;
+    bool stopped_ = false;
+    qint64 textCharacters_ = 0;
     int lastRow_ = 0;
     int lastColumn_ = 0;
 };
@@ -90,8 +102,15 @@ public:
     using RowHandler = XlsxReader::RowHandler;
     using ReadResult = XlsxReader::ReadResult;
 
+    // Reads the workbook (an old binary one with progress and Stop: most of its work is here). False with
+    // errorText(), or with stopped() when the sink was stopped.
     bool open(const QString& path);
+    bool open(const QString& path, ProgressSink& progress);
     QString errorText() const;
+    bool stopped() const { return xls_ && xls_->stopped(); }
+    // The characters the rows will hold at least, when the reader knows them before handing any row out
+    // (an old binary workbook's texts); 0 otherwise.
+    qint64 knownTextCharacters() const { return xls_ ? xls_->textCharacters() : 0; }
     // Whether the file is (or, by its ".xls" name and no other content, was taken for) an old binary
     // workbook: its messages say "XLS".
     bool isXls() const { return xlsFile_; }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -25,8 +26,20 @@ constexpr int kMaxSheetColumns = 16384;
 
 } // namespace
 
+QString workbookTooLargeText(const QString& fileName, const WorkbookImportLimits& limits) {
+    const QLocale russian(QLocale::Russian);
+    return QStringLiteral("книга ") + fileName +
+           QStringLiteral(" слишком велика для вкладки: в её ячейках больше ") +
+           russian.toString(limits.characters) +
+           QStringLiteral(" символов (общая строка считается в "
+                          "каждой ячейке, где она стоит) или больше ") +
+           russian.toString(limits.cells) +
+           QStringLiteral(" ячеек; преобразуйте её в CSV конвертером XLSX CSV Converter");
+}
+
 XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString& xlsxFile,
-                                   ProgressSink& progress, Notifier& notifier) {
+                                   ProgressSink& progress, Notifier& notifier,
+                                   const WorkbookImportLimits& limits) {
     BusyGuard guard = workspace.tryMarkBusy(slot);
     if (!guard) {
         notifier.show(kTableBusyMessage, MessageKind::Warning);
@@ -46,9 +59,17 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         notifier.show(openErrorMessage(why), MessageKind::Error);
         return XlsxImportResult::Failed;
     };
+    const QString tooLarge = workbookTooLargeText(QFileInfo(xlsxFile).fileName(), limits);
     try {
-        if (!reader.open(xlsxFile))
+        if (!reader.open(xlsxFile, sink)) {
+            if (reader.stopped()) {
+                sink.finish();
+                return XlsxImportResult::Stopped;
+            }
             return refuse(reader.errorText());
+        }
+        if (reader.knownTextCharacters() > limits.characters)
+            return refuse(tooLarge);
     } catch (const std::bad_alloc&) {
         return refuse(kXlsxOutOfMemoryText);
     } catch (const std::exception& e) {
@@ -59,9 +80,20 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     Grid table(1, 1);
     GridRowBuilder builder;
     XlsxReader::ReadResult result = XlsxReader::ReadResult::Failed;
+    // What the rows hand over, counted before each row is stored: past the limits the reading stops.
+    qint64 characters = 0, cells = 0;
+    bool overLimits = false;
     try {
         result = reader.readRows(
             [&](const XlsxReader::Row& row) {
+                if (!row.columns.isEmpty())
+                    cells += row.columns.constLast();
+                for (const QString& text : row.texts)
+                    characters += text.size();
+                if (characters > limits.characters || cells > limits.cells) {
+                    overLimits = true;
+                    return false;
+                }
                 while (table.rowCount() < row.number)
                     table.appendRow(GridRow());
                 int column = 1;
@@ -81,6 +113,10 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     } catch (const std::exception& e) {
         table = Grid();
         return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
+    }
+    if (overLimits) {
+        table = Grid();
+        return refuse(tooLarge);
     }
     sink.finish();
 

@@ -19,15 +19,36 @@ inline const QString kXlsxOutOfMemoryText =
 
 enum class XlsxImportResult { Imported, Stopped, Failed, Busy };
 
+// The most characters an import hands to a tab: 800 million, a shared string counted at each cell that
+// uses it. A tab keeps its texts as UTF-8, so this is 0.8 to 1.6 GB of cells (Latin or Cyrillic). A
+// 1,000,000-row product table (about 760 MB of UTF-8, some 570 million characters) fits with room to
+// spare; a small book whose one long shared string fills thousands of cells does not.
+inline constexpr qint64 kWorkbookImportCharactersMax = 800'000'000;
+// The most cells an import hands to a tab (a row's empty cells before its last value included): 200
+// million, at least 4 bytes each in a tab.
+inline constexpr qint64 kWorkbookImportCellsMax = 200'000'000;
+
+struct WorkbookImportLimits {
+    qint64 characters = kWorkbookImportCharactersMax;
+    qint64 cells = kWorkbookImportCellsMax;
+};
+
+// Why a workbook too large for a tab is refused (Russian), naming the file and the bounds.
+QString workbookTooLargeText(const QString& fileName, const WorkbookImportLimits& limits);
+
 // Imports the first worksheet of `xlsxFile` into the tab of `slot`: the sheet's cells from A1 to its last
 // used cell land in grid cells [1, 1] onwards (sheet row 1 in grid row 1), the grid gets one column per
 // used sheet column beside the numbering and the used rows plus two empty rows. The tab is marked
 // modified and keeps no file, so saving asks for a name; the undo state is left as it was. Stopping keeps
 // the rows read so far (marked modified). A workbook that cannot be read says "Ошибка открытия XLSX файла
 // (...)!": when rows had been read they stay, and the tab is marked as a part of the file, bound to none.
-// Running out of memory while reading (std::bad_alloc) is said the same way and leaves the tab alone.
+// Running out of memory while reading (std::bad_alloc) is said the same way and leaves the tab alone, and
+// so is a workbook whose cells hold more than `limits` allow (workbookTooLargeText): it is refused as soon
+// as the rows handed over pass them (an old binary workbook before any row), nothing of it kept.
+// Progress and Stop run from the start of the reading; a stop before the first row leaves the tab alone.
 XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString& xlsxFile,
-                                   ProgressSink& progress, Notifier& notifier);
+                                   ProgressSink& progress, Notifier& notifier,
+                                   const WorkbookImportLimits& limits = {});
 
 // What writing a table to a workbook came to.
 struct XlsxExportResult {

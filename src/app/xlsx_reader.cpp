@@ -657,8 +657,14 @@ bool XlsxReader::cellText(QStringView type, int style, const QString& value, QSt
     const int index = value.trimmed().toInt(&ok);
     if (!ok || index < 0 || index >= sharedEnds_.size())
         return false;
-    const quint32 begin = index == 0 ? 0 : sharedEnds_[index - 1];
-    text = QString::fromUtf8(sharedUtf8_.constData() + begin, sharedEnds_[index] - begin);
+    // A string used again in the next cell (a column of one category, a long text copied down) is
+    // decoded once and shared.
+    if (index != lastShared_) {
+        const quint32 begin = index == 0 ? 0 : sharedEnds_[index - 1];
+        lastSharedText_ = QString::fromUtf8(sharedUtf8_.constData() + begin, sharedEnds_[index] - begin);
+        lastShared_ = index;
+    }
+    text = lastSharedText_;
     return true;
 }
 
@@ -714,6 +720,8 @@ QString XlsxReader::withCrLf(QString text) {
 }
 
 XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressSink& progress) {
+    lastShared_ = -1;
+    lastSharedText_.clear();
     lastRow_ = 0;
     lastColumn_ = 0;
     if (!package_ || sheetPart_.isEmpty()) {

@@ -147,6 +147,8 @@ private:
     QList<bool> dateStyles_; // by cell style index: the number is a date or a time
     QByteArray sharedUtf8_;  // the shared strings, one after another
     QList<quint32> sharedEnds_;
+    mutable int lastShared_ = -1; // the shared string cellText() decoded last, kept for its next use
+    mutable QString lastSharedText_;
     int lastRow_ = 0;
     int lastColumn_ = 0;
 };

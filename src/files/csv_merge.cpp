@@ -32,19 +32,6 @@ constexpr int kReadingPercent = 90;
 const QString kMergedSeparator = QStringLiteral(";");
 const QString kMergedQuote = QStringLiteral("\"");
 
-// Reports a part of a run as a stretch [from, to] of the whole run's percent.
-class ScaledProgress final : public app::ProgressSink {
-public:
-    ScaledProgress(app::ProgressSink& sink, int from, int to) : sink_(sink), from_(from), to_(to) {}
-    void setPercent(int percent) override { sink_.setPercent(from_ + percent * (to_ - from_) / 100); }
-    bool stopped() const override { return sink_.stopped(); }
-
-private:
-    app::ProgressSink& sink_;
-    int from_;
-    int to_;
-};
-
 // Progress over the bytes of all files a run reads.
 class ReadProgress {
 public:
@@ -60,7 +47,7 @@ private:
             total += QFileInfo(f).size();
         return total;
     }
-    ScaledProgress scaled_;
+    app::ScaledProgress scaled_;
     app::ProgressTicker ticker_;
     qint64 done_ = 0;
 };
@@ -511,7 +498,7 @@ CsvMergeOutcome MergeCSVFiles(const QString& FilePaths, const app::CsvLoadParams
         progress.finish();
         return outcome;
     }
-    ScaledProgress writingPercent(progress, kReadingPercent, 100);
+    app::ScaledProgress writingPercent(progress, kReadingPercent, 100);
     app::ProgressTicker writing(writingPercent, main.rowCount(), kProgressRows);
     // The rows are put into text on the team a block at a time and written in order, each round's
     // blocks while the next round's are put into text.

@@ -155,7 +155,9 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
     rows.setPercent(0);
     try {
         app::WorkbookReader reader; // an XLSX package or an old binary workbook by its content
-        if (!reader.open(path)) {
+        if (!reader.open(path, rows)) {
+            if (reader.stopped())
+                return XlsxCsvOutcome::Stopped;
             notifier.show(openFailedMessage(path, reader.errorText(), reader.isXls()),
                           app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;

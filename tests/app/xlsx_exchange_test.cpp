@@ -442,3 +442,112 @@ TEST(XlsxExport, ANearlyFullDiskFailsTheWholeExport) {
                   (QStringList{QStringLiteral("filler"), QStringLiteral("книга.xlsx")}));
     }
 }
+
+namespace {
+
+// The "mixed" workbook as LibreOffice saves it (its texts in the shared strings) with its first sheet
+// replaced by `rows` rows of `columns` cells, each the shared
+// string `index` ("count": one past the last one, "last": the last one). Empty without LibreOffice.
+QString sheetOfSharedString(const QString& name, int rows, int columns, const QString& index) {
+    const QString source = xlsx_workbooks::savedByLibreOffice(xlsx_workbooks::made(QStringLiteral("mixed")));
+    if (source.isEmpty())
+        return {};
+    const QString out = QDir(xlsx_workbooks::folder()).filePath(name);
+    QString output;
+    EXPECT_TRUE(xlsx_workbooks::run(
+        xlsx_workbooks::python(),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import re, sys, zipfile\n"
+             "src = zipfile.ZipFile(sys.argv[1]); dst = zipfile.ZipFile(sys.argv[2], 'w')\n"
+             "rows, columns, index = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]\n"
+             "count = src.read('xl/sharedStrings.xml').count(b'<si')\n"
+             "index = str(count if index == 'count' else count - 1 if index == 'last' else int(index))\n"
+             "cells = lambda r: ''.join('<c r=\"%s%d\" t=\"s\"><v>%s</v></c>' % (chr(65 + c), r, index)\n"
+             "                          for c in range(columns))\n"
+             "sheet = ('<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">'\n"
+             "         '<sheetData>' + ''.join('<row r=\"%d\">%s</row>' % (r, cells(r))\n"
+             "                                 for r in range(1, rows + 1)) + '</sheetData></worksheet>')\n"
+             "for item in src.infolist():\n"
+             "    data = src.read(item.filename)\n"
+             "    if item.filename == 'xl/worksheets/sheet1.xml':\n"
+             "        data = sheet.encode()\n"
+             "    dst.writestr(item, data)\n"
+             "dst.close()\n"
+             "print(count)\n"),
+         source, out, QString::number(rows), QString::number(columns), index},
+        output))
+        << output.toStdString();
+    return out;
+}
+
+} // namespace
+
+// A cell may name the last shared string; one past it is refused naming the cell and the count.
+TEST(XlsxReaderParts, ASharedStringIndexIsCheckedAgainstTheStrings) {
+    const QString lastFile = sheetOfSharedString(QStringLiteral("last.xlsx"), 1, 1, QStringLiteral("last"));
+    if (lastFile.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+    XlsxReader last;
+    ASSERT_TRUE(last.open(lastFile));
+    QStringList texts;
+    NullProgress progress;
+    EXPECT_EQ(last.readRows(
+                  [&](const XlsxReader::Row& row) {
+                      texts += row.texts;
+                      return true;
+                  },
+                  progress),
+              XlsxReader::ReadResult::Done);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_FALSE(texts[0].isEmpty());
+
+    XlsxReader past;
+    ASSERT_TRUE(past.open(sheetOfSharedString(QStringLiteral("past.xlsx"), 1, 1, QStringLiteral("count"))));
+    const int count = past.sharedStringCount();
+    EXPECT_EQ(past.readRows([](const XlsxReader::Row&) { return true; }, progress),
+              XlsxReader::ReadResult::Failed);
+    EXPECT_EQ(past.errorText(),
+              QStringLiteral("ячейка A1 ссылается на общую строку %1, а в xl/sharedStrings.xml "
+                             "их %1")
+                  .arg(count));
+}
+
+// One shared string used in 40 cells counts 40 times against the import's limits: one character or one
+// cell less than the sheet hands over refuses the workbook, naming it and the bounds, the tab left as it
+// was; the exact limits take it.
+TEST_F(XlsxImport, ASharedStringCountsAtEachUseAgainstTheImportLimits) {
+    const QString file = sheetOfSharedString(QStringLiteral("repeated.xlsx"), 10, 4, QStringLiteral("0"));
+    if (file.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+    XlsxReader reader;
+    ASSERT_TRUE(reader.open(file));
+    QString shared;
+    reader.readRows(
+        [&](const XlsxReader::Row& row) {
+            shared = row.texts.value(0);
+            return false;
+        },
+        progress);
+    ASSERT_FALSE(shared.isEmpty());
+    const qint64 characters = 40 * shared.size();
+    putCells(workspace, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("было")); });
+    const bool modified = workspace.sheet(slot).modified();
+    for (const WorkbookImportLimits limits :
+         {WorkbookImportLimits{characters - 1, 40}, WorkbookImportLimits{characters, 39}}) {
+        RecordingNotifier said;
+        EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, said, limits), XlsxImportResult::Failed);
+        EXPECT_EQ(said.messages, QStringList{kXlsxOpenErrorPrefix +
+                                             workbookTooLargeText(QStringLiteral("repeated.xlsx"), limits) +
+                                             QStringLiteral(")!")});
+        EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("было"));
+        EXPECT_EQ(grid().cellAtColRow(2, 1), QString());
+        EXPECT_EQ(workspace.sheet(slot).modified(), modified);
+        EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
+    }
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier, {characters, 40}),
+              XlsxImportResult::Imported);
+    EXPECT_EQ(grid().cellAtColRow(4, 10), shared);
+}

@@ -506,4 +506,22 @@ TEST(MainWindowCommands, XlsxExportAndImportThroughTheCommands) {
     xlsx.N8Click();
     EXPECT_EQ(w.ws().slotCount(), 3);
     EXPECT_EQ(w.ws().sheet(fresh).grid().cellAtColRow(1, 1), QStringLiteral("Название"));
+    // A file that is no workbook opens no tab of its own: the message is said and the tab before stays
+    // active.
+    const int before = w.ws().activeIndex();
+    const int slotsBefore = w.ws().slotCount();
+    const int tabs = w.window.tabs()->count();
+    const QString text = w.dir.filePath(QStringLiteral("не книга.xlsx"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Название;Цена\r\n");
+    file.close();
+    xlsx.chooseXlsxFile = [&] { return text; };
+    const qsizetype messages = w.notifier.texts().size();
+    xlsx.N8Click();
+    EXPECT_EQ(w.notifier.texts().size(), messages + 1);
+    EXPECT_EQ(w.ws().slotCount(), slotsBefore + 1);
+    EXPECT_FALSE(w.ws().isAlive(slotsBefore));
+    EXPECT_EQ(w.ws().activeIndex(), before);
+    EXPECT_EQ(w.window.tabs()->count(), tabs);
 }

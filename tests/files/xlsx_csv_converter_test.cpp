@@ -157,6 +157,17 @@ TEST(XlsxCsvConverter, AnXlsWorkbookGivesTheCsvOfTheSameSheetSavedAsXlsx) {
     EXPECT_EQ(QString::fromUtf8(a[1]),
               QStringLiteral("\"Товар «1» \"\"в кавычках\"\"\";\"-34993\";\"-99,63\";"
                              "\"26.12.1999\";\"01.01.2020 01:00:07\";\"07:01:13\"\r"));
+
+    // The reading of the old book reports from its first block on, and a stop there writes no file.
+    StoppingProgress stopping(2); // the first report is the start's 0 %
+    QString csv;
+    EXPECT_EQ(files::convertWorkbookToCsv(copyInto(folder, xls, QStringLiteral("стоп.xls")), {}, notifier,
+                                          stopping, csv),
+              XlsxCsvOutcome::Stopped);
+    EXPECT_GT(stopping.lastPercent, 0);
+    EXPECT_TRUE(csv.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("стоп.csv"))));
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 // The run: items in order, capitals in the extension, other items skipped, a second conversion gets a

@@ -82,10 +82,15 @@ void XlsxCommands::N8Click() {
     if (file.isEmpty())
         return;
     const Sheet* active = ws.activeSheet();
-    const int slot = active && isReusableSheet(*active) && !ws.isBusy(ws.activeIndex())
-                         ? ws.activeIndex()
-                         : ws.createBlankSheet();
-    Xls_To_StringGrid(ws, slot, file, window_.progressWindow(), window_.notifier());
+    const int before = ws.activeIndex();
+    const bool reuse = active && isReusableSheet(*active) && !ws.isBusy(before);
+    const int slot = reuse ? before : ws.createBlankSheet();
+    const XlsxImportResult result =
+        Xls_To_StringGrid(ws, slot, file, window_.progressWindow(), window_.notifier());
+    // A workbook refused (or stopped) before it gave the tab anything leaves no empty tab of its own.
+    if (!reuse && (result == XlsxImportResult::Failed || result == XlsxImportResult::Stopped) &&
+        isReusableSheet(ws.sheet(slot)) && ws.closeSheet(slot) && ws.isAlive(before))
+        ws.setActiveIndex(before);
 }
 
 void XlsxCommands::N126Click() {
