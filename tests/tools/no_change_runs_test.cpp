@@ -20,6 +20,9 @@
 
 #include <QSignalSpy>
 
+#include <cctype>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace gridora;
