@@ -5,6 +5,7 @@
 #include "app/grid.h"
 #include "app/notifier.h"
 #include "app/progress.h"
+#include "app/run_end.h"
 #include "app/workspace.h"
 #include "tools/column_tools.h"
 
@@ -68,6 +69,8 @@ void runOnEachIteration(benchmark::State& state, const tools::TableToolFrame& fr
     const int slot = workspace.createBlankSheet();
     SilentNotifier notifier;
     app::NullProgress progress;
+    double runSeconds = 0;
+    double countSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         workspace.editTable(
@@ -78,8 +81,26 @@ void runOnEachIteration(benchmark::State& state, const tools::TableToolFrame& fr
             },
             app::SnapshotPolicy::Keep);
         state.ResumeTiming();
-        tools::runTableTool(workspace, slot, frame, true, tool, progress, notifier);
+        QElapsedTimer run;
+        run.start();
+        app::TableReshape reshape;
+        tools::runTableTool(
+            workspace, slot, frame, true,
+            [&](tools::TableToolRun& r) {
+                tool(r);
+                reshape = r.reshape();
+            },
+            progress, notifier);
+        runSeconds += double(run.nsecsElapsed()) / 1e9;
+        // The end-of-run count the frame made, once more on its own, untimed: its share of the run.
+        state.PauseTiming();
+        QElapsedTimer count;
+        count.start();
+        benchmark::DoNotOptimize(app::tableChanges(source, workspace.sheet(slot).grid(), reshape));
+        countSeconds += double(count.nsecsElapsed()) / 1e9;
+        state.ResumeTiming();
     }
+    state.counters["count_share_%"] = runSeconds > 0 ? 100.0 * countSeconds / runSeconds : 0.0;
     state.counters["rows/s"] =
         benchmark::Counter(double(rowCount()), benchmark::Counter::kIsIterationInvariantRate);
 }

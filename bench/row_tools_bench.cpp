@@ -7,6 +7,7 @@
 #include "app/grid.h"
 #include "app/notifier.h"
 #include "app/progress.h"
+#include "app/run_end.h"
 #include "app/workspace.h"
 #include "bench_support.h"
 #include "tools/row_tools.h"
@@ -84,6 +85,8 @@ void runOnEachIteration(benchmark::State& state, const app::Grid& table, const t
     const int slot = workspace.createBlankSheet();
     SilentNotifier notifier;
     app::NullProgress progress;
+    double runSeconds = 0;
+    double countSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         workspace.editTable(
@@ -94,8 +97,26 @@ void runOnEachIteration(benchmark::State& state, const app::Grid& table, const t
             },
             app::SnapshotPolicy::Keep);
         state.ResumeTiming();
-        tools::runTableTool(workspace, slot, {1, 2, 0}, true, tool, progress, notifier);
+        QElapsedTimer run;
+        run.start();
+        app::TableReshape reshape;
+        tools::runTableTool(
+            workspace, slot, {1, 2, 0}, true,
+            [&](tools::TableToolRun& r) {
+                tool(r);
+                reshape = r.reshape();
+            },
+            progress, notifier);
+        runSeconds += double(run.nsecsElapsed()) / 1e9;
+        // The end-of-run count the frame made, once more on its own, untimed: its share of the run.
+        state.PauseTiming();
+        QElapsedTimer count;
+        count.start();
+        benchmark::DoNotOptimize(app::tableChanges(table, workspace.sheet(slot).grid(), reshape));
+        countSeconds += double(count.nsecsElapsed()) / 1e9;
+        state.ResumeTiming();
     }
+    state.counters["count_share_%"] = runSeconds > 0 ? 100.0 * countSeconds / runSeconds : 0.0;
 }
 
 void duplicatesByKey(benchmark::State& state, const QString& path) {

@@ -174,4 +174,23 @@ bool Grid::sharesRowsWith(const Grid& other) const {
     return chunks_.constData() == other.chunks_.constData();
 }
 
+int Grid::nextDifferingRow(const Grid& other, int from) const {
+    const int end = std::max(rowCount_, other.rowCount_);
+    int row = std::max(from, 1);
+    while (row < end) {
+        const int chunk = row >> kChunkShift;
+        const int chunkEnd = std::min(end, (chunk + 1) << kChunkShift);
+        if (chunk < chunks_.size() && chunk < other.chunks_.size() &&
+            chunks_.at(chunk).constData() == other.chunks_.at(chunk).constData() &&
+            chunkEnd <= std::min(rowCount_, other.rowCount_)) {
+            row = chunkEnd; // the same block of rows in both
+            continue;
+        }
+        for (; row < chunkEnd; ++row)
+            if (!this->row(row).sameCells(other.row(row)))
+                return row;
+    }
+    return -1;
+}
+
 } // namespace gridora::app

@@ -57,6 +57,13 @@ public:
     // The highest column among all rows that has a non-empty cell (0 when none).
     int lastUsedColumn() const;
     bool sharesRowsWith(const Grid& other) const;
+    // The first row from `from` on whose cells differ between this grid and `other` (a row beyond a grid
+    // reads as empty), or -1 when none does. Blocks of rows the two grids still share (a copy shares
+    // them until one is written) are passed over without reading their rows, so comparing a table with
+    // its undo snapshot costs the rows written since, not the table.
+    int nextDifferingRow(const Grid& other, int from) const;
+    // Whether the two grids hold the same cell texts (their sizes may differ by empty rows and columns).
+    bool sameCells(const Grid& other) const { return nextDifferingRow(other, 1) < 0; }
 
 private:
     // Rows live in chunks of kChunkRows, each shared on its own: a copy of the grid shares the chunk

@@ -78,6 +78,14 @@ public:
     bool sharesBufferWith(const GridRow& other) const {
         return !buffer_.isEmpty() && buffer_.constData() == other.buffer_.constData();
     }
+    // Whether both rows hold the same cell texts: a shared buffer at once, else the packed bytes (the
+    // packing of a row's cells is one and the same for the same texts).
+    bool sameCells(const GridRow& other) const {
+        if (buffer_.constData() == other.buffer_.constData())
+            return true;
+        const int n = length();
+        return n == other.length() && (n == 0 || buffer_ == other.buffer_);
+    }
 
 private:
     friend class GridRowBuilder;

@@ -4,8 +4,6 @@
 #include "app/grid_primitives.h"
 
 #include <QByteArrayView>
-#include <QHash>
-#include <QHashFunctions>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,108 +13,99 @@ namespace gridora::app {
 
 namespace {
 
-bool sameRow(const GridRow& a, const GridRow& b) {
-    if (a.sharesBufferWith(b))
-        return true;
-    const int n = a.length();
-    if (n != b.length())
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (a.utf8(i) != b.utf8(i))
-            return false;
-    return true;
-}
-
-// A row of one of the two tables as a key of a hash by content.
-struct RowKey {
-    const GridRow* row;
-    friend bool operator==(const RowKey& a, const RowKey& b) { return sameRow(*a.row, *b.row); }
-};
-
-size_t qHash(const RowKey& key, size_t seed) {
-    size_t hash = ::qHash(key.row->length(), seed);
-    for (int i = 0; i < key.row->length(); ++i)
-        hash = ::qHash(key.row->utf8(i), hash);
-    return hash;
-}
-
-qint64 differingCells(const GridRow& a, const GridRow& b) {
+// The cells whose text differs between a row of the table before and the row of the table after that
+// stands for it, column against column through the columns' reshape (a column made afresh is compared
+// with empty cells).
+qint64 rowChanges(const GridRow& before, const GridRow& after, const AxisReshape& columns) {
     qint64 changed = 0;
-    const int cells = std::max(a.length(), b.length());
-    for (int i = 0; i < cells; ++i)
-        if (a.utf8(i) != b.utf8(i))
+    if (!columns.active()) {
+        if (after.sameCells(before))
+            return 0;
+        const int n = std::max(before.length(), after.length());
+        for (int i = 0; i < n; ++i)
+            if (before.utf8(i) != after.utf8(i))
+                ++changed;
+        return changed;
+    }
+    // The columns of the row after reach as far as its own cells, or as the place its last old cell went.
+    const int block = int(columns.origins.size());
+    int reach = after.length();
+    if (before.length() >= columns.resume)
+        reach = std::max(reach, before.length() - columns.resume + columns.first + block);
+    else
+        reach = std::max(reach, std::min(before.length(), columns.first - 1));
+    for (int col = 1; col <= reach; ++col) {
+        const int origin = columns.originOf(col);
+        const QByteArrayView old = origin > 0 ? before.utf8(origin - 1) : QByteArrayView();
+        if (old != after.utf8(col - 1))
             ++changed;
+    }
     return changed;
 }
 
-// A row left unmatched, with the number of matched rows above it in its table (its gap).
-struct Unmatched {
-    int row;
-    int gap;
-};
+// Columns added (made afresh or a second copy of one) and removed (named by no origin) by a reshape.
+void countColumns(const AxisReshape& axis, qint64& added, qint64& removed) {
+    if (!axis.active())
+        return;
+    std::vector<char> taken(size_t(std::max(axis.resume, axis.first)) + 1, 0);
+    for (int origin : axis.origins) {
+        if (origin >= axis.first && origin < axis.resume && !taken[size_t(origin)])
+            taken[size_t(origin)] = 1;
+        else
+            ++added;
+    }
+    for (int i = axis.first; i < axis.resume; ++i)
+        if (!taken[size_t(i)])
+            ++removed;
+}
 
 } // namespace
 
-TableChanges tableChanges(const Grid& before, const Grid& after) {
+TableChanges tableChanges(const Grid& before, const Grid& after, const TableReshape& reshape) {
     TableChanges changes;
-    const int lastBefore = GETLastRow(before);
-    const int lastAfter = GETLastRow(after);
-    // The rows alike at the top and at the bottom.
-    int top = 1;
-    while (top <= lastBefore && top <= lastAfter && sameRow(before.row(top), after.row(top)))
-        ++top;
-    int endBefore = lastBefore;
-    int endAfter = lastAfter;
-    while (endBefore >= top && endAfter >= top && sameRow(before.row(endBefore), after.row(endAfter))) {
-        --endBefore;
-        --endAfter;
-    }
-    // The rows between, matched by content: how many rows of `before` hold each content.
-    QHash<RowKey, qint32> unmatchedOfContent;
-    unmatchedOfContent.reserve(std::max(0, endBefore - top + 1));
-    for (int r = top; r <= endBefore; ++r)
-        ++unmatchedOfContent[RowKey{&before.row(r)}];
-    std::vector<Unmatched> added;
-    QHash<RowKey, qint32> matchedOfContent;
-    int gap = 0;
-    for (int r = top; r <= endAfter; ++r) {
-        const RowKey content{&after.row(r)};
-        auto it = unmatchedOfContent.find(content);
-        if (it != unmatchedOfContent.end() && it.value() > 0) {
-            --it.value();
-            ++matchedOfContent[content];
-            ++gap;
-        } else {
-            added.push_back({r, gap});
-        }
-    }
-    // The first rows of `before` with a content are the ones matched.
-    std::vector<Unmatched> removed;
-    gap = 0;
-    for (int r = top; r <= endBefore; ++r) {
-        auto it = matchedOfContent.find(RowKey{&before.row(r)});
-        if (it != matchedOfContent.end() && it.value() > 0) {
-            --it.value();
-            ++gap;
-        } else {
-            removed.push_back({r, gap});
-        }
-    }
-    // Pairs of unmatched rows in the same gap are changed rows.
-    size_t a = 0;
-    size_t b = 0;
-    while (a < added.size() || b < removed.size()) {
-        if (b == removed.size() || (a < added.size() && added[a].gap < removed[b].gap)) {
+    countColumns(reshape.columns, changes.columnsAdded, changes.columnsRemoved);
+    const auto pair = [&](int beforeRow, int afterRow) {
+        const bool inBefore = beforeRow >= 1 && beforeRow < before.rowCount();
+        const bool inAfter = afterRow >= 1 && afterRow < after.rowCount();
+        if (inBefore && inAfter)
+            changes.changedCells += rowChanges(before.row(beforeRow), after.row(afterRow), reshape.columns);
+        else if (inAfter && !after.row(afterRow).isEmpty())
             ++changes.rowsAdded;
-            ++a;
-        } else if (a == added.size() || removed[b].gap < added[a].gap) {
+        else if (inBefore && !before.row(beforeRow).isEmpty())
             ++changes.rowsRemoved;
-            ++b;
+    };
+    const AxisReshape& rows = reshape.rows;
+    const int rowsInPlace = rows.active() ? rows.first : std::max(before.rowCount(), after.rowCount());
+    // Rows at their places: only those written since the table was copied are read.
+    for (int r = after.nextDifferingRow(before, 1); r >= 1 && r < rowsInPlace;
+         r = after.nextDifferingRow(before, r + 1))
+        pair(r, r);
+    if (!rows.active())
+        return changes;
+    // The reshaped rows: the first row made from a row of the table before stands for it, the others are
+    // added; rows of the span nobody was made from are removed.
+    const int block = int(rows.origins.size());
+    std::vector<char> used(size_t(std::max(rows.resume, rows.first)) + 1, 0);
+    for (int i = 0; i < block; ++i) {
+        const int origin = rows.origins[size_t(i)];
+        const int at = rows.first + i;
+        if (origin >= rows.first && origin < rows.resume && !used[size_t(origin)]) {
+            used[size_t(origin)] = 1;
+            pair(origin, at);
         } else {
-            changes.changedCells += differingCells(before.row(removed[b].row), after.row(added[a].row));
-            ++a;
-            ++b;
+            ++changes.rowsAdded;
         }
+    }
+    for (int r = rows.first; r < rows.resume; ++r)
+        if (!used[size_t(r)] && r < before.rowCount())
+            ++changes.rowsRemoved;
+    // The rows after the span moved by the difference.
+    const int shift = rows.first + block - rows.resume;
+    for (int r = rows.resume; r < before.rowCount() || r + shift < after.rowCount(); ++r) {
+        if (r < before.rowCount() && r + shift >= 1 && r + shift < after.rowCount() &&
+            before.row(r).sameCells(after.row(r + shift)) && !reshape.columns.active())
+            continue;
+        pair(r, r + shift);
     }
     return changes;
 }
@@ -137,6 +126,10 @@ QString runEndText(const RunEnd& end) {
         parts << QStringLiteral("добавлено строк: ") + QString::number(end.changes.rowsAdded);
     if (end.changes.rowsRemoved > 0)
         parts << QStringLiteral("удалено строк: ") + QString::number(end.changes.rowsRemoved);
+    if (end.changes.columnsAdded > 0)
+        parts << QStringLiteral("добавлено столбцов: ") + QString::number(end.changes.columnsAdded);
+    if (end.changes.columnsRemoved > 0)
+        parts << QStringLiteral("удалено столбцов: ") + QString::number(end.changes.columnsRemoved);
     QString what = parts.isEmpty() ? QStringLiteral("таблица не изменена") : parts.join(QStringLiteral(", "));
     what[0] = what[0].toUpper();
     return text + QStringLiteral(". ") + what;

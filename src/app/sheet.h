@@ -38,6 +38,12 @@ private:
 
     Grid grid_;
     Grid undoGrid_;
+    // While a run that took a snapshot is under way: the table as the run found it, and the undo step
+    // before the run's, put back when the run ends without having changed a cell (Workspace::settleUndo).
+    bool undoHeld_ = false;
+    Grid runStartGrid_;
+    Grid heldUndoGrid_;
+    bool heldUndoAvailable_ = false;
     ColourMarks colours_;
     QString path_;
     bool modified_ = false;

@@ -81,6 +81,9 @@ bool Workspace::closeSheet(int slot) {
     s.grid_ = Grid(1, 1);
     s.undoGrid_ = Grid(1, 1);
     s.undoAvailable_ = false;
+    s.undoHeld_ = false;
+    s.runStartGrid_ = Grid(1, 1);
+    s.heldUndoGrid_ = Grid(1, 1);
     ++s.revision_;
     emit sheetClosed(slot);
     return true;
@@ -106,8 +109,14 @@ bool Workspace::editTable(int slot, const TableExtent& extent, const TableEdit& 
     }
     ++s.revision_;
     emit tableChanged(slot, extent);
-    if (changed)
+    if (s.undoHeld_) {
+        // Within a run that took the snapshot, whether the table changed is known at its end; an edit
+        // outside a run is its own end.
+        if (!isBusy(slot))
+            settleUndo(slot);
+    } else if (changed) {
         markModified(slot);
+    }
     return changed;
 }
 
@@ -135,15 +144,46 @@ void Workspace::setUndoAvailable(int slot, bool available) {
 void Workspace::takeSnapshot(int slot) {
     if (!isAlive(slot))
         return;
+    Sheet& s = mutableSheet(slot);
+    // A snapshot taken outside a run whose edit never came ends here; a second snapshot within one run
+    // keeps what the first one held.
+    if (s.undoHeld_ && !isBusy(slot))
+        settleUndo(slot);
+    if (!s.undoHeld_) {
+        s.heldUndoGrid_ = s.undoAvailable_ ? s.undoGrid_ : Grid(1, 1);
+        s.heldUndoAvailable_ = s.undoAvailable_;
+        s.runStartGrid_ = s.grid_;
+        s.undoHeld_ = true;
+    }
     // Only a complete copy counts as a snapshot: drop the old one first, so that a copy failing
     // part-way leaves no snapshot rather than half of one.
     setUndoAvailable(slot, false);
-    Sheet& s = mutableSheet(slot);
     s.undoGrid_ = s.grid_;
     setUndoAvailable(slot, true);
 }
 
+bool Workspace::settleUndo(int slot) {
+    if (!isAlive(slot) || !sheet(slot).undoHeld_)
+        return false;
+    Sheet& s = mutableSheet(slot);
+    s.undoHeld_ = false;
+    const bool changed = !s.grid_.sameCells(s.runStartGrid_);
+    s.runStartGrid_ = Grid(1, 1);
+    Grid held = std::exchange(s.heldUndoGrid_, Grid(1, 1));
+    if (changed) {
+        markModified(slot);
+        return true;
+    }
+    // Nothing changed: the run's snapshot is the table itself, and Undo takes back what it took back
+    // before the run.
+    s.undoGrid_ = std::move(held);
+    setUndoAvailable(slot, s.heldUndoAvailable_);
+    return false;
+}
+
 bool Workspace::restoreSnapshot(int slot) {
+    if (isAlive(slot) && !isBusy(slot))
+        settleUndo(slot);
     if (!isAlive(slot) || !sheet(slot).undoAvailable())
         return false;
     Sheet& s = mutableSheet(slot);
@@ -166,6 +206,7 @@ bool Workspace::restoreSnapshot(int slot) {
 void Workspace::forgetSnapshot(int slot) {
     if (!isAlive(slot))
         return;
+    settleUndo(slot);
     setUndoAvailable(slot, false);
     mutableSheet(slot).undoGrid_ = Grid(1, 1); // a spent snapshot need not hold its rows
 }
@@ -242,6 +283,7 @@ BusyGuard Workspace::tryMarkBusy(int slot) {
 void Workspace::releaseBusy(int slot) {
     if (slot < 0 || slot >= slotCount() || !busy_[size_t(slot)])
         return;
+    settleUndo(slot); // the run is over: did it change the table?
     busy_[size_t(slot)] = 0;
     stopRequests_[size_t(slot)] = 0;
     emit busyChanged(slot, false);

@@ -118,9 +118,17 @@ public:
     // The one-level undo: the snapshot holds cell texts only (not colour marks nor the record). Taking
     // it copies the table (rows are shared, so it costs almost nothing) and makes Undo available;
     // restoring it is an edit of the table that spends the snapshot; forgetting it drops it.
+    //
+    // A run that changes no cell keeps the undo step it found: taking the snapshot holds on to the one
+    // before, and when the run ends (its busy guard goes, or, outside a run, its edit is done) the table
+    // is compared with the table as the run found it. Unchanged, the earlier undo step comes back and the
+    // tab is not marked modified; changed, the run's snapshot stays and the tab is marked modified then.
     void takeSnapshot(int slot);
     bool restoreSnapshot(int slot);
     void forgetSnapshot(int slot);
+    // Ends the run's hold on the undo step now (see above); returns whether the table changed. Nothing
+    // when no snapshot is held.
+    bool settleUndo(int slot);
 
     // Marks the slot modified and no longer blank (changes kept outside the cells).
     void markModified(int slot);

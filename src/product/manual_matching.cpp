@@ -146,8 +146,6 @@ ManualMatchResult addMatchedData(app::Workspace& workspace, int slot, const app:
                 return true;
             },
             app::SnapshotPolicy::Take);
-    else
-        workspace.takeSnapshot(slot);
     std::vector<std::pair<int, int>> marked;
     for (const Write& w : writes)
         marked.emplace_back(w.row, w.column);

@@ -100,6 +100,13 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
         }
         rows.push_back(builder.build());
     }
+    if (settings.deleteColumns) {
+        std::vector<int> keptColumns;
+        for (int c = 1; c <= lastCol; ++c)
+            if (!isSource[size_t(c)])
+                keptColumns.push_back(c);
+        run.reshapeColumns(1, std::move(keptColumns), lastCol + 1);
+    }
     writeRows(run, rows, lastCol);
     return true;
 }
@@ -158,6 +165,7 @@ bool joinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settin
             builder.append(t);
         rows.push_back(builder.build());
     }
+    run.reshapeColumns(1, std::move(kept), lastCol + 1);
     writeRows(run, rows, lastCol);
     return true;
 }
@@ -244,6 +252,9 @@ int splitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
             builder.appendUtf8(cells.utf8(i));
         rows.push_back(builder.build());
     }
+    // The parts after the first go to new columns; the cells right of the column only move.
+    if (added > 0)
+        run.reshapeColumns(col + 1, std::vector<int>(size_t(added), 0), col + 1);
     run.editCells(app::TableExtent::wholeTable(), [&](app::Grid& g) {
         if (g.colCount() < newColCount)
             g.setColCount(newColCount);
@@ -295,6 +306,7 @@ int generateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings) 
     if (count == 0)
         return adjustedLast;
     if (settings.insertColumns) {
+        run.reshapeColumns(col, std::vector<int>(size_t(count), 0), col);
         run.editCells(app::TableExtent::columnsInserted(col, count), [&](app::Grid& g) {
             if (g.colCount() < col)
                 g.setColCount(col);
@@ -357,6 +369,11 @@ int deleteEmptyColumns(TableToolRun& run) {
         }
         rows.push_back(builder.build());
     }
+    std::vector<int> keptColumns;
+    for (int c = 1; c <= lastCol; ++c)
+        if (c < firstCol || filled[size_t(c)])
+            keptColumns.push_back(c);
+    run.reshapeColumns(1, std::move(keptColumns), lastCol + 1);
     writeRows(run, rows, lastCol);
     return deleted;
 }

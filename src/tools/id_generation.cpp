@@ -38,10 +38,8 @@ IdGenerationOutcome generateIds(app::Workspace& workspace, int slot, const IdGen
         lastRow = table.rowCount() - 1;
     outcome.lastRow = lastRow;
     outcome.ran = true;
-    if (column < 1 || column >= table.colCount() || startRow > lastRow) {
-        workspace.takeSnapshot(slot);
-        return outcome;
-    }
+    if (column < 1 || column >= table.colCount() || startRow > lastRow)
+        return outcome; // nothing to change: the undo step stays as it was
     workspace.editTable(slot, app::TableExtent::block(column, startRow, column, lastRow),
                         [&](app::Grid& grid) {
                             qint64 id = settings.firstId;

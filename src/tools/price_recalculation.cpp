@@ -77,11 +77,8 @@ PriceRecalculationOutcome recalculatePrices(app::Workspace& workspace, int slot,
     const int startRow = std::max(settings.startRow, 1);
     const int lastRow = inTable ? app::getlastcellinrow(table, column) : 0;
     outcome.ran = true;
-    if (!inTable || startRow > lastRow) {
-        // Nothing to change, but the run counts as a table edit: the snapshot is taken as for any run.
-        workspace.takeSnapshot(slot);
-        return outcome;
-    }
+    if (!inTable || startRow > lastRow)
+        return outcome; // nothing to change: the undo step stays as it was
     workspace.editTable(slot, app::TableExtent::block(column, startRow, column, lastRow),
                         [&](app::Grid& grid) {
                             for (int row = startRow; row <= lastRow; ++row) {

@@ -28,6 +28,7 @@ QString trimmedLower(const QString& text) {
 // A row kept by the merge, with the texts of the cells merged into it once any was.
 struct MergedRow {
     app::GridRow row;
+    int origin; // the row of the table it stands for
     std::optional<QStringList> texts;
 
     QString cell(int col) const {
@@ -98,13 +99,13 @@ int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
                 // Stopped: the rows read so far are merged, the others follow as they are.
                 run.markStopped();
                 for (; row <= run.lastRow(); ++row)
-                    kept.push_back({grid.row(row), std::nullopt});
+                    kept.push_back({grid.row(row), row, std::nullopt});
                 break;
             }
             const QString key = trimmedLower(grid.cellAtColRow(keyColumn, row));
             const int target = key.isEmpty() ? -1 : byKey.first(key);
             if (target < 0) {
-                kept.push_back({grid.row(row), std::nullopt});
+                kept.push_back({grid.row(row), row, std::nullopt});
                 byKey.add(text::lowerCaseUnits(kept.back().cell(keyColumn)), int(kept.size()) - 1);
                 continue;
             }
@@ -127,10 +128,14 @@ int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
         }
         if (merged > 0) {
             std::vector<app::GridRow> rows;
+            std::vector<int> origins;
             rows.reserve(kept.size());
-            for (const MergedRow& r : kept)
+            origins.reserve(kept.size());
+            for (const MergedRow& r : kept) {
                 rows.push_back(r.built());
-            run.replaceRowBlock(std::move(rows));
+                origins.push_back(r.origin);
+            }
+            run.replaceRowBlock(std::move(rows), std::move(origins));
         }
     }
     say(run, QStringLiteral("Объединено строк: ") + QString::number(merged));
@@ -156,14 +161,18 @@ int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
     QString separator = settings.separator;
     separator.replace(QStringLiteral("{br}"), kCrLf);
     std::vector<app::GridRow> rows;
+    std::vector<int> origins; // the row each new row was made from
     rows.reserve(size_t(run.lastRow() - run.startRow() + 1));
+    origins.reserve(rows.capacity());
     bool changed = false;
     for (int r = run.startRow(); r <= run.lastRow(); ++r) {
         if (!run.rowDone(r)) {
             // Stopped: the rows done so far are multiplied, the others stay as they are.
             run.markStopped();
-            for (; r <= run.lastRow(); ++r)
+            for (; r <= run.lastRow(); ++r) {
                 rows.push_back(grid.row(r));
+                origins.push_back(r);
+            }
             break;
         }
         const app::GridRow& source = grid.row(r);
@@ -172,6 +181,7 @@ int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
         const QStringList parts = cutListValues(value, separator);
         changed = changed || parts.size() != 1;
         for (const QString& part : parts) {
+            origins.push_back(r);
             if (!inGrid || part == value) {
                 rows.push_back(source);
                 continue;
@@ -182,7 +192,7 @@ int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
     }
     const int written = int(rows.size());
     if (changed)
-        run.replaceRowBlock(std::move(rows));
+        run.replaceRowBlock(std::move(rows), std::move(origins));
     return written;
 }
 
@@ -247,13 +257,17 @@ int deleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings
         QSet<QString> seen;
         seen.reserve(run.lastRow() - run.startRow() + 1);
         std::vector<app::GridRow> kept;
+        std::vector<int> origins;
         kept.reserve(size_t(run.lastRow() - run.startRow() + 1));
+        origins.reserve(kept.capacity());
         for (int row = run.startRow(); row <= run.lastRow(); ++row) {
             if (!run.rowDone(row)) {
                 // Stopped: the duplicates among the rows read so far go, the other rows stay.
                 run.markStopped();
-                for (; row <= run.lastRow(); ++row)
+                for (; row <= run.lastRow(); ++row) {
                     kept.push_back(grid.row(row));
+                    origins.push_back(row);
+                }
                 break;
             }
             bool filled = false;
@@ -267,9 +281,10 @@ int deleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings
                 }
             }
             kept.push_back(grid.row(row));
+            origins.push_back(row);
         }
         if (deleted > 0)
-            run.replaceRowBlock(std::move(kept));
+            run.replaceRowBlock(std::move(kept), std::move(origins));
     }
     say(run, QStringLiteral("Удалено: ") + QString::number(deleted) + QStringLiteral("!"));
     return deleted;
@@ -386,15 +401,18 @@ TitleDuplicatesOutcome deleteTitleDuplicates(TableToolRun& run, const product::A
         return outcome;
     }
     std::vector<app::GridRow> kept;
+    std::vector<int> origins;
     kept.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        if (keep[size_t(i)])
+        if (keep[size_t(i)]) {
             kept.push_back(grid.row(first + i));
-        else
+            origins.push_back(first + i);
+        } else {
             ++outcome.deleted;
+        }
     }
     if (outcome.deleted > 0)
-        run.replaceRowBlock(std::move(kept));
+        run.replaceRowBlock(std::move(kept), std::move(origins));
     say(run,
         QStringLiteral("Удалено: ") + QString::number(outcome.deleted) + QStringLiteral(" (смотрите лог)!"));
     return outcome;

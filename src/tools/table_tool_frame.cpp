@@ -70,8 +70,13 @@ bool TableToolRun::editCells(const app::TableExtent& extent, const app::TableEdi
     return guard_.editTable(extent, edit, app::SnapshotPolicy::Keep);
 }
 
-void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows) {
+void TableToolRun::reshapeColumns(int first, std::vector<int> origins, int resume) {
+    reshape_.columns = {first, std::move(origins), resume};
+}
+
+void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows, std::vector<int> origins) {
     finishing();
+    reshape_.rows = {startRow_, std::move(origins), lastRow_ + 1};
     const app::Grid& table = grid();
     const int oldLast = std::max(app::GETLastRow(table), lastRow_);
     const int tailFirst = lastRow_ + 1;
@@ -129,12 +134,11 @@ TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableTo
     outcome.stopped = run.stopped();
     outcome.percentDone = outcome.stopped || outcome.failed ? run.percent() : 100;
     if (takesSnapshot && workspace.isAlive(slot))
-        outcome.changes = app::tableChanges(before, workspace.sheet(slot).grid());
+        outcome.changes = app::tableChanges(before, workspace.sheet(slot).grid(), run.reshape());
     progress.finish();
-    if (takesSnapshot && workspace.isAlive(slot)) {
-        workspace.markModified(slot);
-        outcome.modified = true;
-    }
+    // A run that changed no cell gives back the undo step it found; one that did marks the tab modified.
+    if (takesSnapshot)
+        outcome.modified = workspace.settleUndo(slot);
     return outcome;
 }
 

@@ -21,8 +21,8 @@ class ProgressSink;
 //   - the frame holds the tab's busy guard for the whole run (nothing else may change or replace the
 //     table meanwhile, the tab cannot be closed), takes the undo snapshot once when the tool changes cells,
 //     works out the range (column, start row, last row) from the shared fields, starts and finishes the
-//     progress, and marks the tab modified after every run that took a snapshot, also when nothing
-//     changed or the run was stopped;
+//     progress, counts what the run changed, and marks the tab modified after a run that changed a cell
+//     (stopped or not); a run that changed none leaves the undo step and the record as they were;
 //   - the tool reads the table through TableToolRun::grid(), reports progress and asks for a stop through
 //     rowDone(), and writes only through the frame's writers (editCells, replaceRowBlock), which go through
 //     the workspace's edit frame with the run's guard and tell the views the precise extent.
@@ -50,7 +50,7 @@ struct TableToolOutcome {
     bool busy = false;         // the tab was busy with another operation (or closed): nothing ran
     bool stopped = false;      // the tool saw a stop request and ended early
     bool failed = false;       // the tool broke off on an error; what it wrote stays
-    bool modified = false;     // the tab was marked modified by the frame
+    bool modified = false;     // the run changed a cell, and the tab was marked modified
     int percentDone = -1;      // the gauge when the run ended (how far a stopped run got)
     app::TableChanges changes; // what the run changed in the table (when it takes a snapshot)
 
@@ -101,8 +101,15 @@ public:
     // Replaces the rows from startRow() to lastRow() by `rows` (cells from column 1): the rows after the
     // last row follow the rebuilt block unchanged, and the rows they leave below become empty. The grid
     // grows when the new rows need it. One edit, one view update, after the last point where the tool
-    // could stop.
-    void replaceRowBlock(std::vector<app::GridRow> rows);
+    // could stop. `origins` names for each new row the row of the table it was made from (0: none), so
+    // the end-of-run count tells added, removed and changed rows from rows that only moved.
+    void replaceRowBlock(std::vector<app::GridRow> rows, std::vector<int> origins);
+    // Tells the end-of-run count that the columns of the table from `first` on now stand for the old
+    // columns `origins` (0: a column made afresh), and the columns after them for the old ones from
+    // `resume` on (see app::AxisReshape): cells that only moved sideways are not counted as changed.
+    void reshapeColumns(int first, std::vector<int> origins, int resume);
+    // What the tool said of the table's shape, for app::tableChanges.
+    const app::TableReshape& reshape() const { return reshape_; }
 
 private:
     app::Workspace& workspace_;
@@ -115,6 +122,7 @@ private:
     int lastPercent_ = -1;
     bool finishing_ = false;
     bool stopped_ = false;
+    app::TableReshape reshape_;
 };
 
 using TableToolBody = std::function<void(TableToolRun&)>;

@@ -79,7 +79,8 @@ TEST_F(ClipboardFixture, PasteWritesEachSegmentWhereTheMarkersPutIt) {
         ASSERT_TRUE(pasteSGCells(ws, slot, sel(5, 10, 9, 20), clipboard));
         for (const auto& [col, row, text] : c.cells)
             EXPECT_EQ(grid().cellAtColRow(col, row), text) << col << "," << row;
-        EXPECT_TRUE(ws.sheet(slot).modified()); // also when nothing was written
+        // An empty text writes nothing: the tab stays unmodified and keeps the undo step it had.
+        EXPECT_EQ(ws.sheet(slot).modified(), !c.text.isEmpty());
         EXPECT_TRUE(ws.sheet(slot).undoAvailable());
     }
 }

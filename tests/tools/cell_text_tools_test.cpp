@@ -123,7 +123,8 @@ TEST_F(CellTextTools, RemoveTagsRunsEachSpecificationInTurnAndAnEmptyListChanges
     markUnmodified(workspace, slot);
     const TableToolOutcome outcome = run({1, 2, 0}, [&](TableToolRun& r) { removeGivenTags(r, {" \r\n"}); });
     EXPECT_EQ(cell(1, 2), "<p>a</p>");
-    EXPECT_TRUE(outcome.modified);
+    EXPECT_FALSE(outcome.modified);
+    EXPECT_FALSE(workspace.sheet(slot).modified());
 }
 
 TEST_F(CellTextTools, TransliterationRewritesTheColumn) {

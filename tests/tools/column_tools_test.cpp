@@ -39,7 +39,7 @@ TEST_F(ColumnTools, JoinNeedsTwoColumns) {
         s.columns = list;
         const TableToolOutcome outcome = run({1, 2, 0}, [&](TableToolRun& r) { joinColumns(r, s); });
         EXPECT_EQ(notifier.texts(), QStringList{kJoinNeedsTwoColumnsMessage}) << list.toStdString();
-        EXPECT_TRUE(outcome.modified);
+        EXPECT_FALSE(outcome.modified);
         EXPECT_EQ(row(2, 2), (QStringList{"a", "b"}));
     }
 }
@@ -98,6 +98,25 @@ TEST_F(ColumnTools, SplitNamesTheNewColumnsAndMovesTheRestRight) {
     load({{"", "Next"}, {"a,b", "n"}});
     run({1, 2, 0}, [&](TableToolRun& r) { splitColumn(r, s); });
     EXPECT_EQ(row(1, 3), (QStringList{"", "Unnamed 2", "Next"}));
+}
+
+// Once every row is read the split can no longer stop: the window hears so (its Stop goes off) before
+// the new rows are written, not after.
+TEST_F(ColumnTools, SplitSaysItIsFinishingBeforeItWritesTheTable) {
+    load({{"sku", "sizes", "price"}, {"a", "S,M", "10"}});
+    class FinishingSink final : public app::ProgressSink {
+    public:
+        void setPercent(int) override {}
+        bool stopped() const override { return false; }
+        void finishing() override { onFinishing(); }
+        std::function<void()> onFinishing;
+    } sink;
+    QStringList seen;
+    sink.onFinishing = [&] { seen.append(cell(2, 2)); };
+    runTableTool(
+        workspace, slot, {2, 2, 0}, true, [](TableToolRun& r) { splitColumn(r, {}); }, sink, notifier);
+    EXPECT_EQ(seen, QStringList{"S,M"});
+    EXPECT_EQ(row(2, 4), (QStringList{"a", "S", "M", "10"}));
 }
 
 TEST_F(ColumnTools, SplitFromRowOneNamesNothing) {

@@ -54,15 +54,22 @@ protected:
 
 // ---- the frame
 
-TEST_F(RowTools, FrameTakesTheSnapshotAndMarksModifiedEvenWhenNothingChanged) {
+TEST_F(RowTools, FrameTakesTheSnapshotAndMarksModifiedOnlyWhenACellChanged) {
     load({{"h"}, {"a"}, {"b"}});
     markUnmodified(workspace, slot);
-    const TableToolOutcome outcome = run({1, 2, 0}, [](TableToolRun&) {});
+    TableToolOutcome outcome = run({1, 2, 0}, [](TableToolRun&) {});
     EXPECT_TRUE(outcome.ran);
+    EXPECT_FALSE(outcome.modified);
+    EXPECT_FALSE(workspace.sheet(slot).modified());
+    EXPECT_FALSE(workspace.sheet(slot).undoAvailable());
+    EXPECT_FALSE(workspace.isBusy(slot));
+
+    outcome = run({1, 2, 0}, [](TableToolRun& r) {
+        r.editCells(app::TableExtent::cell(1, 2), [](app::Grid& g) { return g.setCellAtColRow(1, 2, "A"); });
+    });
     EXPECT_TRUE(outcome.modified);
     EXPECT_TRUE(workspace.sheet(slot).modified());
     EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
-    EXPECT_FALSE(workspace.isBusy(slot));
 }
 
 TEST_F(RowTools, FrameWithoutSnapshotLeavesTheRecordAlone) {
@@ -178,13 +185,13 @@ TEST_F(RowTools, RowToolsStoppingAtAnEndRowKeepTheRowsAfterIt) {
     EXPECT_EQ(column(1, 5), (QStringList{"k", "a", "a", "a", ""}));
 }
 
-TEST_F(RowTools, AStartRowBelowTheTableDoesNothingButStillCountsAsARun) {
+TEST_F(RowTools, AStartRowBelowTheTableDoesNothingAndLeavesTheRecordAlone) {
     load({{"k", "v"}, {"a", "1"}, {"a", "2"}});
     markUnmodified(workspace, slot);
     run({1, 9, 0}, [&](TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
     EXPECT_EQ(column(2, 3), (QStringList{"v", "1", "2"}));
-    EXPECT_TRUE(workspace.sheet(slot).modified());
-    EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
+    EXPECT_FALSE(workspace.sheet(slot).modified());
+    EXPECT_FALSE(workspace.sheet(slot).undoAvailable());
 }
 
 TEST_F(RowTools, MergeStopsWithTheRowsReadSoFarAndUndoRestoresTheTable) {
@@ -195,6 +202,17 @@ TEST_F(RowTools, MergeStopsWithTheRowsReadSoFarAndUndoRestoresTheTable) {
     EXPECT_EQ(column(1, 4), (QStringList{"k", "a", "a", ""}));
     ASSERT_TRUE(workspace.restoreSnapshot(slot));
     EXPECT_EQ(column(2, 4), (QStringList{"v", "1", "2", "3"}));
+}
+
+TEST_F(RowTools, DuplicatesStoppedKeepEveryRowNotYetRead) {
+    load({{"k", "v"}, {"a", "1"}, {"a", "2"}, {"b", "3"}, {"b", "4"}, {"c", "5"}});
+    progress = RowToolsSink(3); // rows 2 and 3 are read, the stop comes at row 4
+    TableToolOutcome outcome =
+        run({1, 2, 0}, [&](TableToolRun& r) { tools::deleteDuplicateRows(r, {}, {}); });
+    EXPECT_TRUE(outcome.stopped);
+    // The duplicate among the rows read goes; the rows not read all stay, duplicates or not.
+    EXPECT_EQ(column(2, 6), (QStringList{"v", "1", "3", "4", "5", ""}));
+    EXPECT_EQ(outcome.changes, (app::TableChanges{0, 0, 1}));
 }
 
 // ---- multiply rows
@@ -333,7 +351,7 @@ TEST_F(RowTools, TitleDuplicatesAreDeletedAndLogged) {
                                          "Чайник Bosch TWK3A011 белый", "", ""}));
 }
 
-TEST_F(RowTools, TitleDuplicatesStoppedAtOnceLeaveTheTableAndKeepTheSnapshot) {
+TEST_F(RowTools, TitleDuplicatesStoppedAtOnceLeaveTheTableAndTheUndoStepAsTheyWere) {
     load({{"title"},
           {"Смартфон Samsung Galaxy A52 128GB черный"},
           {"Смартфон Samsung Galaxy A52 128GB черный"}});
@@ -346,8 +364,9 @@ TEST_F(RowTools, TitleDuplicatesStoppedAtOnceLeaveTheTableAndKeepTheSnapshot) {
     EXPECT_TRUE(frame.stopped);
     EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Прервано пользователем!")});
     EXPECT_EQ(grid().cellAtColRow(1, 3), QStringLiteral("Смартфон Samsung Galaxy A52 128GB черный"));
-    EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
-    EXPECT_TRUE(workspace.sheet(slot).modified());
+    // Nothing changed: no undo step of its own, and the tab stays unmodified.
+    EXPECT_FALSE(workspace.sheet(slot).undoAvailable());
+    EXPECT_FALSE(workspace.sheet(slot).modified());
 }
 
 TEST_F(RowTools, TitleComparisonFollowsChainsFromMarkedRows) {

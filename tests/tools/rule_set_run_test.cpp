@@ -198,13 +198,13 @@ TEST_F(RuleSetRun, TheCaseBoxDecidesTheLetterCaseOfTheRules) {
     }
 }
 
-TEST_F(RuleSetRun, ARunThatChangesNothingKeepsTheModifiedMarkButTakesTheSnapshot) {
+TEST_F(RuleSetRun, ARunThatChangesNothingLeavesTheModifiedMarkAndTheUndoStepAsTheyWere) {
     load({{"h"}, {"a"}});
     RuleSet set;
     set.rules = QStringLiteral("zzz|y");
     const auto outcome = run(set);
     EXPECT_EQ(outcome.changedCells, 0);
-    EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
+    EXPECT_FALSE(workspace.sheet(slot).undoAvailable());
     EXPECT_FALSE(workspace.sheet(slot).modified());
     EXPECT_EQ(tools::ruleSetOutcomeText(outcome), QStringLiteral("Готово. Таблица не изменена"));
 }

@@ -121,7 +121,7 @@ TEST_F(TableRestructuring, AStopKeepsWhatEachMethodPromises) {
     EXPECT_TRUE(runA().stopped);
     EXPECT_EQ(row(1, 3), (QStringList{u"SKU"_qs, u"Цвет"_qs, u""_qs}));
     EXPECT_EQ(row(3, 3), (QStringList{u"2"_qs, u"blue"_qs, u""_qs}));
-    EXPECT_TRUE(workspace.sheet(slot).undoAvailable());
+    EXPECT_FALSE(workspace.sheet(slot).undoAvailable()); // nothing changed: no undo step of its own
 
     // Method B keeps the rows done and leaves the header.
     load({{u"ID"_qs, u"n"_qs, u"v"_qs}, {u"1"_qs, u"Цвет"_qs, u"red"_qs}, {u"2"_qs, u"Вес"_qs, u"5"_qs}});

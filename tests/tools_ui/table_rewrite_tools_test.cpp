@@ -190,7 +190,7 @@ TEST(TableRewriteTools, TheStopButtonEndsARestructuringRun) {
     EXPECT_TRUE(r->runButton(M::HeaderNamesIntoCells)->isEnabled());
     // The header is left as it was after a stop.
     EXPECT_EQ(w.grid().rowTexts(1), (QStringList{u"ID"_qs, u"n"_qs, u"v"_qs}));
-    EXPECT_TRUE(w.ws().activeSheet()->undoAvailable());
+    EXPECT_FALSE(w.ws().activeSheet()->undoAvailable()); // nothing changed: no undo step of its own
 }
 
 TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFailures) {
@@ -230,8 +230,9 @@ TEST(TableRewriteTools, ApiProcessingRunsInTheBackgroundWithItsStopAndReportsFai
     EXPECT_TRUE(w.notifier.messages[0].text.startsWith(u"Не удалось обработать ячеек: 2 из 2."_qs));
     EXPECT_EQ(api->statusLabel()->text(), u"Готово. Таблица не изменена. Обработано ячеек: 0 из 2"_qs);
     EXPECT_EQ(w.window.runEndMessage(), api->statusLabel()->text());
+    // The second run changed nothing: Undo takes back the first.
     w.window.undoAction()->trigger();
-    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"СТУЛ"_qs})); // the second run changed nothing
+    EXPECT_EQ(w.grid().rowTexts(3), (QStringList{u"b"_qs, u"стул"_qs}));
     EXPECT_EQ(w.window.runEndMessage(), QString());
     EXPECT_EQ(api->statusLabel()->text(), QString());
 
