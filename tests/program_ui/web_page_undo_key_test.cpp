@@ -32,13 +32,15 @@ TEST(WebPageUndoKey, CtrlZInAFieldOfAPageInThePreviewUndoesTheFieldNotTheTable) 
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     gridora::app::Workspace& ws = program.ws();
     const int slot = ws.activeIndex();
-    // A page with a field that writes what it holds into the page, in brackets.
-    const QString page =
-        QStringLiteral("<p>page ready</p><input id=\"field\"><p id=\"echo\">[]</p><script>"
-                       "var field = document.getElementById('field');"
-                       "field.oninput = function() { document.getElementById('echo').textContent = '[' + "
-                       "field.value + ']'; };"
-                       "</script>");
+    // A page with a field that writes what it holds into the page, in brackets, and says when it has the
+    // keyboard (the focus a script gives it arrives later than the call that asks for it).
+    const QString page = QStringLiteral(
+        "<p>page ready</p><input id=\"field\"><p id=\"echo\">[]</p><p id=\"state\"></p><script>"
+        "var field = document.getElementById('field');"
+        "field.onfocus = function() { document.getElementById('state').textContent = 'field focused'; };"
+        "field.oninput = function() { document.getElementById('echo').textContent = '[' + "
+        "field.value + ']'; };"
+        "</script>");
     ws.editTable(slot, TableExtent::wholeTable(), [&](Grid& grid) {
         grid.setCellAtColRow(1, 2, QStringLiteral("R2C1 before"));
         grid.setCellAtColRow(1, 3, page);
@@ -67,6 +69,9 @@ TEST(WebPageUndoKey, CtrlZInAFieldOfAPageInThePreviewUndoesTheFieldNotTheTable) 
     surface->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == surface; }, kEventWaitMs));
     browser.runScript(QStringLiteral("document.getElementById('field').focus();"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.pageText().contains(QStringLiteral("field focused")); },
+                                kEventWaitMs))
+        << browser.pageText().toStdString();
     QTest::keyClicks(surface, QStringLiteral("xyz"));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return browser.pageText().contains(QStringLiteral("[xyz]")); }, kEventWaitMs))
