@@ -295,8 +295,19 @@ TEST(ProgramWindows, HelpSaysWhenTheDesktopHasNoBrowserForThePage) {
 }
 
 // Help asked for at a section (the rule editor's «справка» of [JSON], F1 in «Заметки») reaches the system's
-// opener as the page's address with that section, as xdg-open hands it to the browser; while it opens, the
-// status bar and the pointer say so at once, and the same help asked for again starts nothing more.
+// opener as a page that forwards the browser to the page's address with that section (xdg-open without a
+// desktop of its own cuts a section off a "file:" address); while it opens, the status bar and the pointer
+// say so at once, and the same help asked for again starts nothing more.
+// The page a recorded call "1 [path]" handed over forwards the browser to `target`.
+static bool forwardsTo(const QString& call, const QUrl& target) {
+    QFile page(call.mid(3, call.size() - 4));
+    if (!page.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(page.readAll());
+    return text.contains(QStringLiteral("http-equiv=\"refresh\" content=\"0; url=") +
+                         target.toString(QUrl::FullyEncoded).toHtmlEscaped() + u'"');
+}
+
 TEST(ProgramWindows, HelpOpensAtItsSectionThroughTheSystemsOpener) {
     FakeDesktopOpener opener;
     opener.hold(true);
@@ -311,7 +322,8 @@ TEST(ProgramWindows, HelpOpensAtItsSectionThroughTheSystemsOpener) {
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     EXPECT_TRUE(QTest::qWaitFor([&] { return opener.calls().size() == 1; }, kEventWaitMs));
-    EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(json.toString(QUrl::FullyEncoded))});
+    EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(DesktopOpener::forwardingPage(json))});
+    EXPECT_TRUE(forwardsTo(opener.calls()[0], json)) << opener.calls()[0].toStdString();
 
     // Pressed again while it opens: nothing more is started.
     EXPECT_TRUE(w.window.openHelpPage(help::kRuleLanguage, QStringLiteral("json")));
@@ -327,8 +339,9 @@ TEST(ProgramWindows, HelpOpensAtItsSectionThroughTheSystemsOpener) {
     EXPECT_TRUE(w.window.openHelpPage(help::kProjectFiles, QStringLiteral("notes")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.desktopOpener().opening(); }, kEventWaitMs));
     ASSERT_EQ(opener.calls().size(), 2);
-    EXPECT_EQ(opener.calls()[1], FakeDesktopOpener::call(notes.toString(QUrl::FullyEncoded)));
-    EXPECT_TRUE(opener.calls()[1].endsWith(QStringLiteral("/project_files.html#notes]")));
+    EXPECT_EQ(opener.calls()[1], FakeDesktopOpener::call(DesktopOpener::forwardingPage(notes)));
+    EXPECT_TRUE(opener.calls()[1].endsWith(QStringLiteral("/project_files--notes.html]")));
+    EXPECT_TRUE(forwardsTo(opener.calls()[1], notes)) << opener.calls()[1].toStdString();
     EXPECT_TRUE(w.notifier.messages.isEmpty()) << w.notifier.texts().join(" | ").toStdString();
 }
 

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -30,9 +33,42 @@ DesktopOpener::~DesktopOpener() {
         QApplication::restoreOverrideCursor();
 }
 
+QString DesktopOpener::forwardingPage(const QUrl& url) {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/gridora-help");
+    if (!QDir().mkpath(folder))
+        return {};
+    QString section = url.fragment();
+    for (QChar& c : section)
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'-')
+            c = u'_';
+    const QString name = folder + u'/' + QFileInfo(url.toLocalFile()).completeBaseName() +
+                         QStringLiteral("--") + section + QStringLiteral(".html");
+    const QString target = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    const QByteArray page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                           "<meta http-equiv=\"refresh\" content=\"0; url=%1\">"
+                                           "<title>Справка</title></head><body>"
+                                           "<p><a href=\"%1\">Открыть раздел справки</a></p></body></html>\n")
+                                .arg(target)
+                                .toUtf8();
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(page) != page.size() ||
+        !file.flush())
+        return {};
+    return name;
+}
+
 QString DesktopOpener::openerArgument(const QUrl& url) {
     if (url.isLocalFile() && !url.hasFragment())
         return url.toLocalFile();
+    if (url.isLocalFile()) {
+        // xdg-open keeps a section only where the desktop's own opener takes the address (GNOME, KDE,
+        // XFCE); without one it cuts "#…" off and the page opens at its top. A small page that forwards
+        // to the section opens at it everywhere.
+        const QString forward = forwardingPage(url);
+        if (!forward.isEmpty())
+            return forward;
+    }
     return url.toString(QUrl::FullyEncoded);
 }
 

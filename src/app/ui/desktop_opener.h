@@ -33,9 +33,11 @@ public:
     bool opening(const QUrl& url) const { return pending_.contains(key(url)); }
 
     // The argument the opener gets for an address: a local file without a section as its path, a page at a
-    // section as its "file:" address with the section (xdg-open hands such an address to the browser as it
-    // is), a web address as written.
+    // section as the path of a forwarding page (below), a web address as written.
     static QString openerArgument(const QUrl& url);
+    // Writes a small page into the temporary folder that forwards the browser to `url`, a local page at a
+    // section, and gives its path (empty when it cannot be written; the address is then handed over as is).
+    static QString forwardingPage(const QUrl& url);
     // How long the status bar and the pointer say an address is being opened at most: the opener may stay
     // until the program it started ends.
     static constexpr int kOpeningShownMs = 10000;
