@@ -25,7 +25,8 @@ public:
     LoopbackFtpServer(const QString& user, const QString& password, bool tls = false,
                       const QStringList& options = {})
         : LoopbackFtpServer(user, password, tls ? Mode::Tls : Mode::Plain, options) {}
-    LoopbackFtpServer(const QString& user, const QString& password, Mode mode, const QStringList& options = {}) {
+    LoopbackFtpServer(const QString& user, const QString& password, Mode mode,
+                      const QStringList& options = {}) {
         QDir(dir_.path()).mkpath(QStringLiteral("root"));
         process_.setProgram(python());
         QStringList args{QStringLiteral(GRIDORA_TESTS_COMMON_DIR "/ftp_server.py"), root(), user, password};
