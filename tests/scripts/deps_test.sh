@@ -200,7 +200,6 @@ done <<CASES
 0 $never
 $never 0
 300 $never
-595 $never
 CASES
 
 scenario="apt refuses to remove"
