@@ -127,7 +127,7 @@ run() {
   [ -z "${LISTS_UNTIL:-}" ] || echo $((start + LISTS_UNTIL)) >"$FAKE/lists_until"
   [ -z "${DPKG_UNTIL:-}" ] || echo $((start + DPKG_UNTIL)) >"$FAKE/dpkg_until"
   [ -z "${ERROR:-}" ] || echo "$ERROR" >"$FAKE/error"
-  out=$(PATH=$bin "$bin/bash" "$deps" 2>&1)
+  out=$(env -u GRIDORA_TEST_CACHE_DIR PATH="$bin" "$bin/bash" "$deps" 2>&1)
   status=$?
   installs=$(grep -E '(^| )install ' "$FAKE/apt-get.log" 2>/dev/null || true)
   sleeps=$(cat "$FAKE/sleep.log" 2>/dev/null | wc -l)

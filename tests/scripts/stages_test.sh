@@ -43,8 +43,10 @@ run() {
   printf '#!/usr/bin/env bash\necho "stat::number_of_executed_units: 7"\n[ "${FAIL_FUZZ:-}" != 1 ]\n' \
     >"$repo/build-fuzz/tests/fuzz/fuzz_one"
   chmod +x "$repo/build-fuzz/tests/fuzz/fuzz_one"
-  out=$(cd "$work" && env -u CI -u GRIDORA_DEPS_DONE -u GRIDORA_STAGES_OWNER -u GRIDORA_SKIP_SANITIZE \
-    PATH="$work/bin:$PATH" FUZZ_TARGETS=one FUZZ_SECONDS=1 "$@" 2>&1)
+  # An environment of its own: the settings of the run that started this test (scripts/test's among them)
+  # stay out.
+  out=$(cd "$work" && env -i PATH="$work/bin:$PATH" HOME="$HOME" FAKE="$FAKE" FUZZ_TARGETS=one FUZZ_SECONDS=1 \
+    "$@" 2>&1)
   status=$?
   calls=$(cat "$FAKE/calls" 2>/dev/null)
 }
