@@ -214,22 +214,16 @@ private:
             !QFile::exists(path(QStringLiteral("lo/lo_types.xls"))))
             return QStringLiteral("LibreOffice: ") + output;
 
-        // The npm "xlsx" package, installed once per build folder.
-        const QString modules = QStringLiteral(GRIDORA_BINARY_DIR "/xls_test_npm");
-        if (!QFile::exists(modules + QStringLiteral("/node_modules/xlsx/package.json"))) {
-            const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
-            if (npm.isEmpty())
-                return QStringLiteral("npm is not installed (it comes with Node.js)");
-            if (!xlsx_workbooks::run(npm,
-                                     {QStringLiteral("install"), QStringLiteral("--prefix"), modules,
-                                      QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
-                                      QStringLiteral("xlsx")},
-                                     output))
-                return QStringLiteral("npm install xlsx: ") + output;
-        }
+        // The npm "xlsx" package at the version scripts/deps pins and installs among the build's made files
+        // (which the sanitizer pass's tests share with the first build's).
+        const QString modules = made_files::folder() + QStringLiteral("/npm");
+        if (!QFile::exists(modules + QStringLiteral("/node_modules/xlsx/package.json")))
+            return QStringLiteral("the npm package xlsx is not in ") + modules +
+                   QStringLiteral(": scripts/deps installs it (GRIDORA_BUILD_DIR=<build folder> scripts/deps "
+                                  "for a build folder other than build)");
         const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
         if (node.isEmpty())
-            return QStringLiteral("node is not installed");
+            return QStringLiteral("node is not installed: scripts/deps installs it");
         if (!xlsx_workbooks::run(node,
                                  {QStringLiteral(GRIDORA_SOURCE_DIR "/tests/data/xls/write_sheetjs_books.js"),
                                   modules, folder},

@@ -11,8 +11,10 @@
 #include "app/ui/qt_translations.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/text_pane_zoom.h"
+#include "app/ui/tool_launchers.h"
 #include "app/ui/tool_windows.h"
 #include "app/workspace.h"
+#include "app/xls_reader.h"
 #include "fake_desktop_opener.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
@@ -224,6 +226,31 @@ TEST(ProgramWindows, EveryHelpIdHasItsPageInTheShippedFolder) {
         EXPECT_EQ(QFileInfo(page.toLocalFile()).fileName(), id + QStringLiteral(".html"));
     }
     EXPECT_TRUE(helpPageUrl(QStringLiteral("no_such_window")).isEmpty());
+}
+
+// Pages that say where their window is in the menus and which limits it has, in the program's own words.
+TEST(ProgramWindows, HelpPagesNameTheMenuItemsAndLimitsOfTheirWindows) {
+    struct Case {
+        QString id;
+        QStringList phrases;
+    };
+    QStringList sliceItems;
+    for (const LauncherEntry& entry : ToolLaunchers::launcherEntries())
+        if (entry.window == ToolWindow::SliceLargeCsv)
+            sliceItems.append(QStringLiteral("«") + entry.caption + QStringLiteral("»"));
+    ASSERT_EQ(sliceItems.size(), 2);
+    const QString xlsColumns = QStringLiteral("в XLS дальше %1 столбцов").arg(kXlsMaxSheetColumns);
+    const Case cases[] = {
+        {help::kCsvSlice, sliceItems},
+        {help::kXlsxCsvConverter, {xlsColumns}},
+    };
+    for (const Case& c : cases) {
+        QFile page(helpPageUrl(c.id).toLocalFile());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << c.id.toStdString();
+        const QString html = QString::fromUtf8(page.readAll()).simplified();
+        for (const QString& phrase : c.phrases)
+            EXPECT_TRUE(html.contains(phrase)) << c.id.toStdString() << ": " << phrase.toStdString();
+    }
 }
 
 TEST(ProgramWindows, AHelpPageThatCannotBeShownIsSaid) {

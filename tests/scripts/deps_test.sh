@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# Runs scripts/deps (its path is the first argument) with fake dpkg-query, apt-get, sudo and sleep on a PATH
-# of its own, and checks what it asked apt for: never a removal, never the headless Calc where a LibreOffice
-# is there, a bounded wait with a message while apt's lock is held, and apt's errors shown.
-set -uo pipefail
+# Runs scripts/deps (its path is the first argument) with fake dpkg-query, apt-get, sudo, npm, sleep and date
+# on a PATH of its own, and checks what it asked apt and npm for: never a removal, never the headless Calc
+# where a LibreOffice is there nor Debian's Node.js where a node is there, the npm package at its pinned
+# version and only when it is not there, and apt's errors shown. Time is virtual: a clock in a file that the
+# fake sleep moves on by its seconds and the fake apt-get by the lock timeout it was given when it waits for
+# a lock that is never released; every wait for apt's locks must end within ten minutes of that clock.
 deps=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL [$scenario]: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/scenarios.sh"
 
 # A PATH holding only the fakes and the few real tools the script uses.
 bin=$work/bin
 mkdir -p "$bin"
-for tool in bash grep tee mktemp rm id cat; do
+for tool in bash grep tee mktemp rm id cat dirname mkdir chmod cp; do
   ln -s "$(command -v "$tool")" "$bin/$tool"
 done
 cat >"$bin/dpkg-query" <<'FAKE'
@@ -34,20 +29,42 @@ exit 1
 FAKE
 cat >"$bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
-# Records each call; fails with apt's lock message while calls are left in "locked", or with the text of
-# "error" when there is one.
+# Records each call. Another apt holds the package lists' lock until the virtual second in "lists_until"
+# and dpkg's lock until the one in "dpkg_until" (both unset: no lock). apt-get update fails at once while
+# the lists are locked; any other call waits for dpkg's lock up to the DPkg::Lock::Timeout it was given,
+# moving the clock on, and fails if the lock is still held then. Past the locks it fails with the text of
+# "error" when there is one, or installs: nodejs and npm put a node and an npm on PATH.
 echo "$*" >>"$FAKE/apt-get.log"
-locked=$(cat "$FAKE/locked" 2>/dev/null || echo 0)
-if [ "$locked" -gt 0 ]; then
-  echo $((locked - 1)) >"$FAKE/locked"
-  echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)" >&2
-  exit 100
+clock=$(cat "$FAKE/clock")
+if [ "$1" = update ] || [ "$3" = update ]; then
+  if [ "$clock" -lt "$(cat "$FAKE/lists_until" 2>/dev/null || echo 0)" ]; then
+    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)" >&2
+    exit 100
+  fi
+else
+  until=$(cat "$FAKE/dpkg_until" 2>/dev/null || echo 0)
+  if [ "$clock" -lt "$until" ]; then
+    timeout=$(sed -n 's/.*DPkg::Lock::Timeout=\([0-9]*\).*/\1/p' <<<"$*")
+    if [ $((clock + ${timeout:-0})) -lt "$until" ]; then
+      echo $((clock + ${timeout:-0})) >"$FAKE/clock"
+      echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)" >&2
+      exit 100
+    fi
+    echo "$until" >"$FAKE/clock"
+  fi
 fi
 if [ -s "$FAKE/error" ]; then
   cat "$FAKE/error" >&2
   exit 100
 fi
-[ "$1" = update ] || echo "Setting up $*"
+[ "$1" = update ] || [ "$3" = update ] || echo "Setting up $*"
+for word in "$@"; do
+  case $word in
+  nodejs) printf '#!/bin/sh\n' >"$FAKE/../bin/node" && chmod +x "$FAKE/../bin/node" ;;
+  npm) cp "$FAKE/../npm" "$FAKE/../bin/npm" ;;
+  esac
+done
+exit 0
 FAKE
 cat >"$bin/sudo" <<'FAKE'
 #!/usr/bin/env bash
@@ -57,27 +74,64 @@ FAKE
 cat >"$bin/sleep" <<'FAKE'
 #!/usr/bin/env bash
 echo "$*" >>"$FAKE/sleep.log"
+echo $(($(cat "$FAKE/clock") + $1)) >"$FAKE/clock"
 FAKE
-chmod +x "$bin"/dpkg-query "$bin"/apt-get "$bin"/sudo "$bin"/sleep
+cat >"$bin/date" <<'FAKE'
+#!/usr/bin/env bash
+[ "$*" = +%s ] || { echo "fake date: unexpected arguments $*" >&2; exit 1; }
+cat "$FAKE/clock"
+FAKE
+# npm, which apt-get puts on PATH when asked for it: records its call and installs the version asked for.
+cat >"$work/npm" <<'FAKE'
+#!/usr/bin/env bash
+echo "$*" >>"$FAKE/npm.log"
+prefix=$(sed -n 's/.*--prefix \([^ ]*\).*/\1/p' <<<"$*")
+version=$(sed -n 's/.*xlsx@\([^ ]*\).*/\1/p' <<<"$*")
+mkdir -p "$prefix/node_modules/xlsx"
+printf '{\n  "name": "xlsx",\n  "version": "%s"\n}\n' "$version" >"$prefix/node_modules/xlsx/package.json"
+FAKE
+ln -s "$(command -v sed)" "$bin/sed"
+chmod +x "$bin"/dpkg-query "$bin"/apt-get "$bin"/sudo "$bin"/sleep "$bin"/date "$work/npm"
 
 # Every package the script lists, taken from its own array.
 all_packages=$(sed -n '/^packages=(/,/^)/p' "$deps" | sed '1d;$d' | tr -s ' \n' '\n\n' | grep -v '^$')
 [ -n "$all_packages" ] || { echo "FAIL: no package list found in $deps"; exit 1; }
 
+# The npm package's version the script pins.
+xlsx_version=$(sed -n 's/^xlsx_version=//p' "$deps")
+grep -qx '[0-9]*\.[0-9]*\.[0-9]*' <<<"$xlsx_version" || { echo "FAIL: no pinned version of xlsx in $deps"; exit 1; }
+start=1000000 # the virtual clock's first second
+build=$work/build
+modules=$build/test-files/npm/node_modules/xlsx
+
 # Runs the script in a fresh fake system: $1 the installed packages (one a line), $2 "soffice" to put a
-# LibreOffice on PATH. Output in $out, exit status in $status.
+# LibreOffice on PATH. NODE=none leaves node and npm off PATH; the build folder holds the npm package
+# at the pinned version unless MODULE gives another or "none"; KEEP=1 keeps the build folder of the run
+# before. LISTS_UNTIL and DPKG_UNTIL hold apt's locks for that many virtual seconds; ERROR is apt's error.
+# Output in $out, exit status in $status, the virtual seconds the run took in $took.
 run() {
-  export FAKE=$work/system
-  rm -rf "$FAKE" "$bin/soffice"
+  export FAKE=$work/system GRIDORA_BUILD_DIR=$build
+  rm -rf "$FAKE" "$bin/soffice" "$bin/node" "$bin/npm"
   mkdir -p "$FAKE"
+  echo "$start" >"$FAKE/clock"
   printf '%s\n' "$1" >"$FAKE/installed"
   [ "${2:-}" != soffice ] || { printf '#!/bin/sh\n' >"$bin/soffice" && chmod +x "$bin/soffice"; }
-  [ -z "${LOCKED:-}" ] || echo "$LOCKED" >"$FAKE/locked"
+  [ "${NODE:-}" = none ] || { printf '#!/bin/sh\n' >"$bin/node" && chmod +x "$bin/node" && cp "$work/npm" "$bin/npm"; }
+  if [ "${KEEP:-}" != 1 ]; then
+    rm -rf "$build"
+    if [ "${MODULE:-}" != none ]; then
+      mkdir -p "$modules"
+      printf '{\n  "name": "xlsx",\n  "version": "%s"\n}\n' "${MODULE:-$xlsx_version}" >"$modules/package.json"
+    fi
+  fi
+  [ -z "${LISTS_UNTIL:-}" ] || echo $((start + LISTS_UNTIL)) >"$FAKE/lists_until"
+  [ -z "${DPKG_UNTIL:-}" ] || echo $((start + DPKG_UNTIL)) >"$FAKE/dpkg_until"
   [ -z "${ERROR:-}" ] || echo "$ERROR" >"$FAKE/error"
-  out=$(PATH=$bin "$bin/bash" "$deps" 2>&1)
+  out=$(env -u GRIDORA_TEST_CACHE_DIR PATH="$bin" "$bin/bash" "$deps" 2>&1)
   status=$?
   installs=$(grep -E '(^| )install ' "$FAKE/apt-get.log" 2>/dev/null || true)
   sleeps=$(cat "$FAKE/sleep.log" 2>/dev/null | wc -l)
+  took=$(($(cat "$FAKE/clock") - start))
 }
 
 all_but() {
@@ -102,7 +156,7 @@ run "$(all_but cmake)"
 [ "$status" -eq 0 ] || fail "exit status $status: $out"
 printf '%s\n' "$installs" | grep -q -- 'libreoffice-calc-nogui' || fail "headless Calc not asked for: $installs"
 printf '%s\n' "$installs" | grep -q -- '--no-remove' || fail "install without --no-remove: $installs"
-grep -v -- '-o DPkg::Lock::Timeout=600' "$FAKE/apt-get.log" && fail "an apt-get call without the lock wait"
+grep -v -- '-o DPkg::Lock::Timeout=600' "$FAKE/apt-get.log" && fail "an apt-get call without the whole lock wait"
 grep -q 'Setting up' <<<"$out" || fail "apt's output hidden: $out"
 
 scenario="everything there"
@@ -112,21 +166,41 @@ libreoffice-calc-nogui"
 [ -e "$FAKE/apt-get.log" ] && fail "apt-get called: $(cat "$FAKE/apt-get.log")"
 [ -z "$out" ] || fail "said something: $out"
 
-scenario="apt locked for a while"
-LOCKED=3 run "$(all_but cmake)
+scenario="the package lists locked for a while"
+LISTS_UNTIL=25 run "$(all_but cmake)
 libreoffice-calc"
 [ "$status" -eq 0 ] || fail "exit status $status: $out"
 [ "$(grep -c 'waiting for it' <<<"$out")" -eq 1 ] || fail "no single waiting message: $out"
 [ "$sleeps" -eq 3 ] || fail "waited $sleeps times, not 3"
 [ -n "$installs" ] || fail "never installed"
 
-scenario="apt locked for good"
-LOCKED=1000 run "$(all_but cmake)
+scenario="dpkg locked for a while"
+DPKG_UNTIL=100 run "$(all_but cmake)
 libreoffice-calc"
-[ "$status" -ne 0 ] || fail "succeeded: $out"
-[ "$sleeps" -eq 60 ] || fail "waited $sleeps times, not the bound of 60"
-grep -q 'Could not get lock' <<<"$out" || fail "apt's lock message hidden: $out"
-grep -q 'failed' <<<"$out" || fail "no failure message: $out"
+[ "$status" -eq 0 ] || fail "exit status $status: $out"
+[ "$took" -eq 100 ] || fail "took $took virtual seconds, not the 100 the lock was held"
+[ -n "$installs" ] || fail "never installed"
+
+# Whichever lock is held and for how long, all waiting ends ten minutes after it began.
+never=100000000
+while read -r lists dpkg; do
+  scenario="the package lists locked ${lists}s, dpkg's lock ${dpkg}s"
+  LISTS_UNTIL=$lists DPKG_UNTIL=$dpkg run "$(all_but cmake)
+libreoffice-calc"
+  [ "$status" -ne 0 ] || fail "succeeded: $out"
+  [ "$took" -le 600 ] || fail "waited $took virtual seconds for apt's locks, more than ten minutes"
+  [ "$took" -ge 590 ] || fail "gave up after $took virtual seconds, well before ten minutes"
+  grep -q 'Could not get lock' <<<"$out" || fail "apt's lock message hidden: $out"
+  grep -q 'still holds its lock after 10 minutes' <<<"$out" || fail "no message of the time waited: $out"
+  [ "$lists" -eq 0 ] || grep -q 'at most 10 minutes in all' <<<"$out" || fail "no waiting message: $out"
+  grep -o 'Timeout=[0-9]*' "$FAKE/apt-get.log" | sed 's/Timeout=//' | while read -r t; do
+    [ "$t" -le 600 ] || fail "apt-get given a lock timeout of $t s"
+  done
+done <<CASES
+0 $never
+$never 0
+300 $never
+CASES
 
 scenario="apt refuses to remove"
 ERROR="E: Packages need to be removed but remove is disabled." run "$(all_but cmake)"
@@ -134,8 +208,32 @@ ERROR="E: Packages need to be removed but remove is disabled." run "$(all_but cm
 grep -q 'remove is disabled' <<<"$out" || fail "apt's error hidden: $out"
 [ "$sleeps" -eq 0 ] || fail "waited on an error that is no lock"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "scripts/deps: every scenario passed"
+scenario="no Node.js"
+NODE=none MODULE=none run "$(all_but nodejs | grep -vx npm)
+libreoffice-calc"
+[ "$status" -eq 0 ] || fail "exit status $status: $out"
+printf '%s\n' "$installs" | grep -q -- ' nodejs npm' || fail "Debian's nodejs and npm not asked for: $installs"
+grep -qx -- "install --prefix $build/test-files/npm --no-audit --no-fund --save-exact xlsx@$xlsx_version" \
+  "$FAKE/npm.log" 2>/dev/null || fail "npm not asked for xlsx $xlsx_version in the build folder: $(cat "$FAKE/npm.log" 2>/dev/null)"
+[ -e "$modules/package.json" ] || fail "no npm package in $modules"
+KEEP=1 run "$(all_but nothing)
+libreoffice-calc"
+[ "$status" -eq 0 ] || fail "second run: exit status $status: $out"
+[ -e "$FAKE/npm.log" ] && fail "npm called with the package there: $(cat "$FAKE/npm.log")"
+[ -z "$out" ] || fail "second run said something: $out"
+
+scenario="a Node.js from elsewhere"
+MODULE=none run "$(all_but nodejs | grep -vx npm)
+libreoffice-calc"
+[ "$status" -eq 0 ] || fail "exit status $status: $out"
+[ -e "$FAKE/apt-get.log" ] && fail "apt-get called: $(cat "$FAKE/apt-get.log")"
+grep -qs "xlsx@$xlsx_version" "$FAKE/npm.log" || fail "npm package not installed: $out"
+
+scenario="another version of the npm package"
+MODULE=0.17.0 run "$(all_but nothing)
+libreoffice-calc"
+[ "$status" -eq 0 ] || fail "exit status $status: $out"
+grep -qs "xlsx@$xlsx_version" "$FAKE/npm.log" || fail "npm package not replaced: $out"
+grep -q "\"version\": \"$xlsx_version\"" "$modules/package.json" || fail "npm package not replaced: $out"
+
+finish "scripts/deps"

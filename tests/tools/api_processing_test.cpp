@@ -161,7 +161,8 @@ TEST_F(ApiProcessingTab, NoCellTextCanUploadALocalFile) {
     ASSERT_TRUE(process(u"/echo"_qs));
     const QJsonObject seen = QJsonDocument::fromJson(cell(2, 2).toUtf8()).object();
     EXPECT_EQ(seen.value(u"files"_qs).toArray(), QJsonArray());
-    EXPECT_EQ(seen.value(u"fields"_qs).toArray(), (QJsonArray{QJsonArray{u"data"_qs, hostile}}));
+    // One array in an array, through a QJsonValue (braces around a lone QJsonArray copy it under clang).
+    EXPECT_EQ(seen.value(u"fields"_qs).toArray(), (QJsonArray{QJsonValue(QJsonArray{u"data"_qs, hostile})}));
     EXPECT_EQ(seen.value(u"user_agent"_qs).toString(), tools::kApiUserAgent);
     EXPECT_FALSE(seen.value(u"body"_qs).toString().contains(u"file content 7Q9"_qs));
 }

@@ -299,11 +299,16 @@ TEST(RuleEditorWindow, PaneMenusShowTheTextLength) {
     EXPECT_EQ(length->text(), QStringLiteral("длина текста: 4"));
 }
 
+// The bench's paste button shows the program's picture, not a glyph that fonts may lack.
 TEST(RuleEditorWindow, PasteTestTextReplacesTheInput) {
     Editor e;
     e.window.inputPane()->setText(QStringLiteral("old"));
     QApplication::clipboard()->setText(QStringLiteral("новый текст"));
-    e.window.pasteTestText();
+    QAction* paste = e.window.findChild<QAction*>(QStringLiteral("pasteTestText"));
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->icon().isNull());
+    EXPECT_EQ(paste->toolTip(), QStringLiteral("вставить текст для тестирования из буфера обмена системы"));
+    paste->trigger();
     EXPECT_EQ(e.window.inputPane()->text(), QStringLiteral("новый текст"));
 }
 

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -137,6 +139,19 @@ TEST_F(ToolsWindowTest, TheWindowBelongsToTheMainWindowAndItsHelpButtonOpensItsP
     ASSERT_TRUE(opened[0].isLocalFile());
     EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
     EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("table_tools.html"));
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("tool-5"));
+
+    // Every tool's page has its section on the help page, headed by the page's caption.
+    QFile page(opened[0].toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (int order = 1; order <= int(TableToolId::CutText); ++order) {
+        const QString caption = tableToolKindOf(TableToolId(order)).caption;
+        const QRegularExpression heading(QStringLiteral("<h2 id=\"tool-%1\">([^<]*)</h2>").arg(order));
+        const QRegularExpressionMatch match = heading.match(html);
+        ASSERT_TRUE(match.hasMatch()) << "no section tool-" << order << " for " << caption.toStdString();
+        EXPECT_EQ(match.captured(1).remove(QLatin1Char(' ')), QString(caption).remove(QLatin1Char(' ')));
+    }
 }
 
 TEST_F(ToolsWindowTest, RunMergesRowsMarksTheTabAndRestoresTheButtons) {

@@ -65,9 +65,11 @@ TEST(FormPost, AFileOfTheRequestTextGoesAsMultipart) {
     request.charset = u"utf-8"_qs;
     const QJsonObject seen = echo(server, request);
     EXPECT_TRUE(seen.value(u"content_type"_qs).toString().startsWith(u"multipart/form-data; boundary="_qs));
+    // An array of one array is built from a QJsonValue: braces around a single QJsonArray copy it under clang
+    // and nest it under gcc.
     EXPECT_EQ(seen.value(u"files"_qs).toArray(),
-              (QJsonArray{QJsonArray{u"photo"_qs, u"photo.txt"_qs, u"file body"_qs}}));
-    EXPECT_EQ(seen.value(u"fields"_qs).toArray(), (QJsonArray{pair(u"t"_qs, u"Тест"_qs)}));
+              (QJsonArray{QJsonValue(QJsonArray{u"photo"_qs, u"photo.txt"_qs, u"file body"_qs})}));
+    EXPECT_EQ(seen.value(u"fields"_qs).toArray(), (QJsonArray{QJsonValue(pair(u"t"_qs, u"Тест"_qs))}));
 
     // A file that is not there fails the request instead of sending an empty part.
     FormRequest missing;

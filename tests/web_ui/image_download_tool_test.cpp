@@ -196,6 +196,28 @@ TEST(ImageDownloadTool, ARunFromTheWindow) {
     emit window.helpRequested(); // the link "справка по функции скачивания картинок"
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].toLocalFile().endsWith("/image_download.html"));
+
+    // The page names the two prefix fields by the window's labels, each with its own field's hint.
+    QFile page(opened[0].toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const QList<std::pair<QString, QString>> prefixes{
+        {"префикс ссылок", "префикс для скачанных картинок"},
+        {"префикс URL", "префикс для ссылок скачиваемых картинок"}};
+    for (const auto& [label, hint] : prefixes) {
+        bool labelled = false;
+        for (const QLabel* l : window.findChildren<QLabel*>())
+            labelled = labelled || l->text() == label;
+        EXPECT_TRUE(labelled) << label.toStdString();
+        bool hinted = false;
+        for (const QLineEdit* e : window.findChildren<QLineEdit*>())
+            hinted = hinted || e->toolTip().startsWith(hint);
+        EXPECT_TRUE(hinted) << hint.toStdString();
+        const qsizetype at = html.indexOf("<li><b>" + label + "</b>");
+        ASSERT_GE(at, 0) << label.toStdString();
+        const QString item = html.mid(at, html.indexOf("</li>", at) - at);
+        EXPECT_TRUE(item.contains(hint)) << item.toStdString();
+    }
 }
 
 TEST(ImageDownloadTool, FolderPanelAndCacheFileCommands) {

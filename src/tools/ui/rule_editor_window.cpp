@@ -1,6 +1,7 @@
 #include "tools/ui/rule_editor_window.h"
 
 #include "app/notifier.h"
+#include "app/ui/command_icons.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/rule_editor_operators.h"
 #include "tools/ui/scintilla_positions.h"
@@ -177,9 +178,12 @@ void RuleEditorWindow::buildBars() {
 
     runAll_ = addTo(benchBar_, QStringLiteral("▶"), kRunAllHint, &RuleEditorWindow::runAll);
     runLog_ = addTo(benchBar_, QStringLiteral("☰"), kRunLogHint, &RuleEditorWindow::runWithLog);
-    addTo(benchBar_, QStringLiteral("⎘"),
-          QStringLiteral("вставить текст для тестирования из буфера обмена системы"),
-          &RuleEditorWindow::pasteTestText);
+    // The program's paste picture: no font the program can count on draws a glyph for it.
+    QAction* paste = addTo(benchBar_, QStringLiteral("вставить текст для тестирования из буфера"),
+                           QStringLiteral("вставить текст для тестирования из буфера обмена системы"),
+                           &RuleEditorWindow::pasteTestText);
+    paste->setIcon(app::ui::themedIcon(QStringLiteral("edit-paste")));
+    paste->setObjectName(QStringLiteral("pasteTestText"));
     autoTest_ = addTo(benchBar_, QStringLiteral("⟳"),
                       QStringLiteral("автоматически тестировать поиск-замену при редактировании текста "
                                      "поиск-замены (активировать/деактивировать)"),

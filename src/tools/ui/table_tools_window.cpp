@@ -116,8 +116,12 @@ TableToolsWindow::TableToolsWindow(TableToolsTool& tool, app::ui::MainWindow& ma
         if (tool_.toolMenu())
             tool_.toolMenu()->popup(QCursor::pos());
     });
-    connect(helpButton_, &QPushButton::clicked, this,
-            [this] { mainWindow_.openHelpPage(app::ui::help::kTableTools); });
+    // The help page has a section for each tool, named by the tool's place in the catalog ("tool-5").
+    connect(helpButton_, &QPushButton::clicked, this, [this] {
+        const int order = currentOrder();
+        mainWindow_.openHelpPage(app::ui::help::kTableTools,
+                                 order > 0 ? QStringLiteral("tool-%1").arg(order) : QString());
+    });
     connect(pages_, &QTabWidget::currentChanged, this, [this] { leavePage(); });
 }
 
