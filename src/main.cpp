@@ -1,6 +1,7 @@
 #include "app/process_signals.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
+#include "app/ui/tool_windows.h"
 #include "app/version_check.h"
 #include "program/program_tools.h"
 #include "project/program_folder.h"
@@ -39,7 +40,11 @@ int main(int argc, char** argv) {
     const QString updateBase = qEnvironmentVariableIsSet("GRIDORA_UPDATE_URL")
                                    ? qEnvironmentVariable("GRIDORA_UPDATE_URL")
                                    : gridora::app::kDefaultUpdateBase;
-    auto* versionCheck = new gridora::app::VersionChecker(updateBase, window.notifier(), window.urlOpener(),
+    // Its messages come after a wait on the network: they belong to the main window, not to whichever tool
+    // window the user works in then. (Declared after the window: the checker goes with the window, and
+    // says nothing as it does.)
+    gridora::app::ui::AskingNotifier versionNotifier(window, window.notifier());
+    auto* versionCheck = new gridora::app::VersionChecker(updateBase, versionNotifier, window.urlOpener(),
                                                           programFolder, &window);
     QTimer::singleShot(3000, versionCheck, [versionCheck] { versionCheck->start(); });
     return app.exec();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <tuple>
 
 using gridora::app::ui::AskingWindow;
 using gridora::app::ui::dialogOwner;
@@ -90,4 +91,35 @@ TEST(DialogOwner, TheWindowABoxGaveTheKeyboardBackToOwnsTheNextBoxOfTheCommand) 
     w.window.windowHandle()->requestActivate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.window; }, kEventWaitMs));
     EXPECT_EQ(&dialogOwner(w.window), &w.window) << "once the command is over, the active window";
+}
+
+TEST(DialogOwner, AnAskingNotifiersMessagesBelongToItsWindowAndGoOnAsTheyCame) {
+    // The notifier of code that knows no window (a run, a page) that a window started.
+    struct OwnerRecorder final : gridora::app::Notifier {
+        explicit OwnerRecorder(QWidget& mainWindow) : mainWindow(mainWindow) {}
+        gridora::app::MessageAnswer show(const QString& text, gridora::app::MessageKind kind,
+                                         gridora::app::MessageButtons buttons) override {
+            owner = &dialogOwner(mainWindow);
+            shown = {text, int(kind), int(buttons)};
+            return gridora::app::MessageAnswer::No;
+        }
+        QWidget& mainWindow;
+        QWidget* owner = nullptr;
+        std::tuple<QString, int, int> shown;
+    };
+    MainAndToolWindow w;
+    OwnerRecorder next(w.window);
+    gridora::app::ui::AskingNotifier asking(*w.tool, next);
+    // The user works in the main window when the message comes.
+    w.window.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.window; }, kEventWaitMs));
+    EXPECT_EQ(asking.show(QStringLiteral("Готово"), gridora::app::MessageKind::Confirmation,
+                          gridora::app::MessageButtons::YesNo),
+              gridora::app::MessageAnswer::No);
+    EXPECT_EQ(next.owner, w.tool);
+    EXPECT_EQ(next.shown,
+              std::make_tuple(QStringLiteral("Готово"), int(gridora::app::MessageKind::Confirmation),
+                              int(gridora::app::MessageButtons::YesNo)));
+    // Outside its messages the active window owns the boxes again.
+    EXPECT_EQ(&dialogOwner(w.window), &w.window);
 }

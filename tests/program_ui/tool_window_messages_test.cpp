@@ -2,7 +2,8 @@
 // when it closes: the key typed next reaches the tool window, and no cell of the main window's table
 // changes, nor does a field of the tool window lose its text to it. One window of each kind: Qt widgets, a
 // browser and a page's own script dialogs, a file tool, a question followed at once by a second box, a
-// message that comes after a wait on the network; with the real main window and its real message boxes.
+// message that comes after a wait on the network, a run's end message that comes while the user works in
+// another tool window; with the real main window and its real message boxes.
 #include "app/grid.h"
 #include "app/table_extent.h"
 #include "app/ui/grid_view.h"
@@ -13,6 +14,8 @@
 #include "files/ui/table_split_window.h"
 #include "product/ui/property_validation_window.h"
 #include "program/program_tools.h"
+#include "tools/api_processing.h"
+#include "tools/ui/api_processing_window.h"
 #include "web/page_preview.h"
 #include "web/ui/browser_view.h"
 #include "web/ui/ftp_settings_window.h"
@@ -29,6 +32,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -123,6 +128,23 @@ struct ProgramWithBoxes {
     }
     MainWindow window;
 };
+
+// Once the boxes are gone, the keyboard is back in `tool`, and the key typed next reaches it: `reached` gets
+// the windows of the widgets the key went to.
+void typeOnceTheBoxesAreGone(QWidget& tool, QList<QWidget*>& reached) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return !QApplication::activeModalWidget() && QGuiApplication::focusWindow(); }, 60000));
+    QCoreApplication::processEvents();
+    QWindow* focus = QGuiApplication::focusWindow();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, tool.windowHandle()) << "the keyboard is back in the tool window";
+    KeyReceivers receivers;
+    QTest::keyClick(focus, Qt::Key_Q);
+    QCoreApplication::processEvents();
+    reached = receivers.windows;
+    ASSERT_FALSE(reached.isEmpty());
+    EXPECT_EQ(reached.first(), &tool) << "the typed key reaches the tool window";
+}
 
 struct Case {
     const char* name;
@@ -246,19 +268,9 @@ TEST(ToolWindowMessages, TheKeyboardGoesBackToTheToolWindowAfterItsMessageBox) {
         for (const QPointer<QWidget>& owner : answerer.owners)
             EXPECT_EQ(owner.data(), tool) << "the box is owned by the tool window";
 
-        // Once the box is gone, the key typed next goes to the window that has the keyboard.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] { return !QApplication::activeModalWidget() && QGuiApplication::focusWindow(); }, 60000));
-        QCoreApplication::processEvents();
-        QWindow* focus = QGuiApplication::focusWindow();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus, tool->windowHandle()) << "the keyboard is back in the tool window";
-        KeyReceivers receivers;
-        QTest::keyClick(focus, Qt::Key_Q);
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(receivers.windows.isEmpty());
-        EXPECT_EQ(receivers.windows.first(), tool) << "the typed key reaches the tool window";
-        EXPECT_FALSE(receivers.windows.contains(&program.window));
+        QList<QWidget*> reached;
+        ASSERT_NO_FATAL_FAILURE(typeOnceTheBoxesAreGone(*tool, reached));
+        EXPECT_FALSE(reached.contains(&program.window));
         EXPECT_EQ(cells(program.window.workspace().activeSheet()->grid()), before);
         // The key is typed into a field that had the keyboard, never in place of its text.
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
@@ -273,4 +285,57 @@ TEST(ToolWindowMessages, TheKeyboardGoesBackToTheToolWindowAfterItsMessageBox) {
         }
         tool->close();
     }
+}
+
+// A run's end message belongs to the window whose run it is, also when the user works in another tool window
+// by the time it comes, and the keyboard goes back to the run's window: processing a column by a web script
+// whose server holds its first answer until the user is elsewhere, then fails every request.
+TEST(ToolWindowMessages, ARunsEndMessageBelongsToItsWindowWhileTheUserWorksInAnother) {
+    // Takes connections and answers none until told: the run waits on its first request.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTemporaryDir dir;
+    ProgramWithBoxes program(dir.path());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window));
+    auto activate = [](QWidget* tool) {
+        tool->windowHandle()->requestActivate();
+        return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == tool->windowHandle(); }, 60000);
+    };
+
+    program.window.launchers().launcher(QStringLiteral("ToolButton23"))->trigger();
+    auto* api = program.window.findChild<gridora::tools::ui::ApiProcessingWindow*>();
+    ASSERT_NE(api, nullptr);
+    ASSERT_TRUE(activate(api));
+    api->run().setRetryPauseMs(20);
+    gridora::tools::ApiProcessingSettings settings;
+    settings.column = 1;
+    settings.startRow = 1;
+    settings.url = QStringLiteral("http://127.0.0.1:%1/api").arg(server.serverPort());
+    api->setSettings(settings);
+    BoxAnswerer answerer(QStringLiteral("api-run-end"));
+    api->runButton()->setFocus();
+    api->runButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 60000));
+    QTcpSocket* first = server.nextPendingConnection();
+
+    // Meanwhile the user opens another tool window and works there.
+    program.window.launchers().launcher(QStringLiteral("ToolButton19"))->trigger();
+    auto* split = program.window.findChild<gridora::files::ui::TableSplitWindow*>();
+    ASSERT_NE(split, nullptr);
+    ASSERT_TRUE(activate(split));
+    ASSERT_TRUE(answerer.texts.isEmpty()) << "the run ended before the user went to the other window";
+
+    // The held request fails, and every one after it: nothing listens any more.
+    first->write("HTTP/1.1 500 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    first->disconnectFromHost();
+    server.close();
+    (void)QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 60000);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts[0].startsWith(QStringLiteral("Не удалось обработать ячеек")))
+        << answerer.texts[0].toStdString();
+    EXPECT_EQ(answerer.owners[0].data(), api) << "the box is owned by the window whose run it is";
+
+    QList<QWidget*> reached;
+    ASSERT_NO_FATAL_FAILURE(typeOnceTheBoxesAreGone(*api, reached));
+    EXPECT_TRUE(QTest::qWaitFor([api] { return api->runButton()->isEnabled(); }, 60000));
 }

@@ -140,6 +140,11 @@ AskingWindow::~AskingWindow() {
     askingWindow() = previous_;
 }
 
+MessageAnswer AskingNotifier::show(const QString& text, MessageKind kind, MessageButtons buttons) {
+    AskingWindow asking(window_);
+    return next_.show(text, kind, buttons);
+}
+
 QWidget& dialogOwner(QWidget& mainWindow) {
     for (QWidget* named : {askingWindow().data(), lastBoxOwner().data()})
         if (canOwnBoxes(named, mainWindow))

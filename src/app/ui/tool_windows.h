@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/notifier.h"
+
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +46,19 @@ public:
 
 private:
     QPointer<QWidget> previous_;
+};
+
+// Passes every message to `next` with its boxes owned by `window` (an AskingWindow around each): the
+// notifier for a run or a page a window starts whose messages come after a wait, from code that knows no
+// window.
+class AskingNotifier final : public Notifier {
+public:
+    AskingNotifier(QWidget& window, Notifier& next) : window_(window), next_(next) {}
+    MessageAnswer show(const QString& text, MessageKind kind, MessageButtons buttons) override;
+
+private:
+    QWidget& window_;
+    Notifier& next_;
 };
 
 // Gives the keyboard back to `window` after a modal box over it closed: activates it (when it is still

@@ -53,10 +53,11 @@ const QString kPdbfFilter = QStringLiteral("Properties Database File (*.pdbf)");
 PropertyValidationWindow::PropertyValidationWindow(app::ui::MainWindow& mainWindow, LocalPropertySets& sets,
                                                    app::FormPoster poster)
     : QDialog(&mainWindow), mainWindow_(mainWindow), sets_(sets),
+      cloudNotifier_(*this, mainWindow.notifier()),
       // Every request and pause of the cloud database waits in the busy state: the window keeps painting,
       // and keys typed meanwhile reach neither this window nor the table.
       cloud_(std::make_unique<CloudPropertyDatabase>(app::ui::posterBehindBusyState(std::move(poster)),
-                                                     mainWindow.notifier(), &app::ui::pauseBehindBusyState)) {
+                                                     cloudNotifier_, &app::ui::pauseBehindBusyState)) {
     setWindowTitle(QStringLiteral("Валидация свойств товаров"));
     setModal(false);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/form_poster.h"
+#include "app/ui/tool_windows.h"
 #include "product/cloud_property_database.h"
 #include "product/local_property_sets.h"
 #include "product/property_validation.h"
@@ -116,6 +117,8 @@ private:
 
     app::ui::MainWindow& mainWindow_;
     LocalPropertySets& sets_;
+    // The cloud database's messages come after its answers: they belong to this window.
+    app::ui::AskingNotifier cloudNotifier_;
     std::unique_ptr<CloudPropertyDatabase> cloud_;
     QList<UnmatchedValue> unmatched_;
     bool fillingChooser_ = false; // the program itself changes the chooser: its selection does nothing

@@ -3,6 +3,7 @@
 #include "app/notifier.h"
 #include "app/run_end.h"
 #include "app/ui/main_window.h"
+#include "app/ui/tool_windows.h"
 #include "app/workspace.h"
 
 #include <QCheckBox>
@@ -133,8 +134,10 @@ void ApiProcessingWindow::runFinished(const ApiProcessingSummary& summary) {
     if (runSlot_ >= 0 && mainWindow_.workspace().isAlive(runSlot_))
         mainWindow_.showRunEnd(runSlot_, text);
     statusLabel_->setText(text);
-    if (summary.failed > 0)
+    if (summary.failed > 0) {
+        app::ui::AskingWindow asking(*this); // the run's message, wherever the user works meanwhile
         mainWindow_.notifier().show(apiFailureMessage(summary), app::MessageKind::Warning);
+    }
 }
 
 } // namespace gridora::tools::ui

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 namespace gridora::tools::ui {
 
@@ -93,6 +94,10 @@ void AutomatorTool::run() {
 void AutomatorTool::step() {
     if (!run_)
         return;
+    // The run's messages belong to its window, wherever the user works between its steps.
+    std::optional<app::ui::AskingWindow> asking;
+    if (window_)
+        asking.emplace(*window_);
     if (run_->runNext(*host_))
         QTimer::singleShot(0, this, &AutomatorTool::step);
     else

@@ -19,6 +19,7 @@
 #include "web/ui/page_preview_window.h"
 
 #include <QPlainTextEdit>
+#include <optional>
 
 namespace gridora::web::ui {
 
@@ -206,6 +207,10 @@ void CharacteristicsTool::autofill() {
     PagePreviewWindow* preview = previewTool_.window();
     if (!preview)
         return;
+    // Reading the page waits for the browser: the messages after it belong to the assistant that asked.
+    std::optional<app::ui::AskingWindow> asking;
+    if (assistantWindow_)
+        asking.emplace(*assistantWindow_);
     const CharacteristicMatches matches =
         assistant_.matchPage(false, preview->browser().url().toString(), preview->preview().pageHtml(),
                              settings(), siteRuleHosts());

@@ -102,8 +102,11 @@ void PagePreviewTool::showWindow() {
         connect(&window_->preview(), &PagePreview::bridgeAnswered, characteristics_,
                 [this](BridgeAnswer answer, const QString& payload) {
                     if ((answer == BridgeAnswer::PickedText || answer == BridgeAnswer::SelectedText) &&
-                        characteristics_->assistantShown())
+                        characteristics_->assistantShown()) {
+                        // The page's answer comes after a wait: its message belongs to the assistant.
+                        app::ui::AskingWindow asking(*characteristics_->assistantWindow());
                         characteristics_->assistant().insertValue(payload);
+                    }
                 });
         window_->installEventFilter(this);
         for (QsciScintilla* editor : window_->scriptEditors())
@@ -115,7 +118,7 @@ void PagePreviewTool::showWindow() {
 
 void PagePreviewTool::installGalleries() {
     galleries_ =
-        new ImageGalleries(window_->preview(), mainWindow_.workspace(), mainWindow_.notifier(), window_);
+        new ImageGalleries(window_->preview(), mainWindow_.workspace(), window_->notifier(), window_);
     galleries_->selectCell = [this](int slot, int col, int row) {
         app::ui::SheetPage* page = mainWindow_.pageOfSlot(slot);
         if (!page)

@@ -57,8 +57,9 @@ QSpinBox* spin(QWidget* parent, const char* name, int min, int max, int step, co
 
 PagePreviewWindow::PagePreviewWindow(app::Workspace& workspace, app::Notifier& notifier,
                                      const QString& storageFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), browser_(&createBrowserView(storageFolder, this)),
-      preview_(new PagePreview(*browser_, workspace, notifier, steadyMs, this)) {
+    : QWidget(parent, Qt::Window), notifier_(*this, notifier),
+      browser_(&createBrowserView(storageFolder, this)),
+      preview_(new PagePreview(*browser_, workspace, notifier_, steadyMs, this)) {
     setObjectName(QStringLiteral("PagePreviewWindow"));
     setWindowTitle(kPreviewCaption);
 

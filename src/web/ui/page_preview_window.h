@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/tool_windows.h"
 #include "web/page_preview_settings.h"
 
 #include <QWidget>
@@ -46,6 +47,9 @@ public:
     ~PagePreviewWindow() override;
 
     PagePreview& preview() { return *preview_; }
+    // The notifier of what the window's pages do: their messages (a script's answer once a page loaded, a
+    // gallery's answer) belong to this window, wherever the user works meanwhile.
+    app::Notifier& notifier() { return notifier_; }
     BrowserView& browser() { return *browser_; }
     PagePreviewSettings settings() const;
     void setSettings(const PagePreviewSettings& settings);
@@ -95,6 +99,7 @@ private:
     void updateSettings();
     void setTemplatePanelOpen(bool open);
 
+    app::ui::AskingNotifier notifier_;
     BrowserView* browser_;
     PagePreview* preview_;
     std::array<QRadioButton*, kPreviewModeCount> modeButtons_{};

@@ -50,8 +50,8 @@ QSpinBox* spinBox(int min, int max, int value) {
 } // namespace
 
 WebContentParserWindow::WebContentParserWindow(app::ui::MainWindow& mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window), mainWindow_(mainWindow),
-      run_(new WebContentRun(mainWindow.workspace(), mainWindow.notifier(), this)) {
+    : QWidget(parent, Qt::Window), mainWindow_(mainWindow), runNotifier_(*this, mainWindow.notifier()),
+      run_(new WebContentRun(mainWindow.workspace(), runNotifier_, this)) {
     setWindowTitle(QStringLiteral("Парсер WEB контента (в разработке)"));
     pageHostProgram = run_->pageHostOptions.hostProgram;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/tool_windows.h"
 #include "web/web_content_parser.h"
 
 #include <QWidget>
@@ -75,6 +76,8 @@ private:
     void runFinished();
 
     app::ui::MainWindow& mainWindow_;
+    // The run's messages (its end summary among them) belong to this window, wherever the user works.
+    app::ui::AskingNotifier runNotifier_;
     WebContentRun* run_;
     int editorRow_ = -1; // the rules-grid cell shown in the editor, -1 before any selection
     int editorColumn_ = -1;
