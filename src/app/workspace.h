@@ -126,9 +126,6 @@ public:
     void takeSnapshot(int slot);
     bool restoreSnapshot(int slot);
     void forgetSnapshot(int slot);
-    // Ends the run's hold on the undo step now (see above); returns whether the table changed. Nothing
-    // when no snapshot is held.
-    bool settleUndo(int slot);
 
     // Marks the slot modified and no longer blank (changes kept outside the cells).
     void markModified(int slot);
@@ -174,6 +171,9 @@ private:
     Sheet& mutableSheet(int slot) { return *sheets_.at(size_t(slot)); }
     void setUndoAvailable(int slot, bool available);
     void releaseBusy(int slot);
+    // Ends a run's hold on the undo step (see takeSnapshot); returns whether the table changed. Nothing
+    // when no snapshot is held.
+    bool settleUndo(int slot);
 
     std::vector<std::unique_ptr<Sheet>> sheets_;
     std::vector<char> busy_;         // per slot

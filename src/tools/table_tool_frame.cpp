@@ -136,9 +136,10 @@ TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableTo
     if (takesSnapshot && workspace.isAlive(slot))
         outcome.changes = app::tableChanges(before, workspace.sheet(slot).grid(), run.reshape());
     progress.finish();
-    // A run that changed no cell gives back the undo step it found; one that did marks the tab modified.
-    if (takesSnapshot)
-        outcome.modified = workspace.settleUndo(slot);
+    // Releasing the tab ends the run: the workspace gives back the undo step it found when no cell changed,
+    // and marks the tab modified when one did.
+    guard.release();
+    outcome.modified = takesSnapshot && outcome.changes != app::TableChanges{};
     return outcome;
 }
 
