@@ -7,6 +7,8 @@
 #include "app/progress.h"
 #include "app/run_end.h"
 #include "app/workspace.h"
+#include "bench_support.h"
+#include "table_tool_timing.h"
 #include "tools/column_tools.h"
 
 #include <QElapsedTimer>
@@ -24,12 +26,7 @@ namespace {
 
 using namespace gridora;
 
-class SilentNotifier final : public app::Notifier {
-public:
-    app::MessageAnswer show(const QString&, app::MessageKind, app::MessageButtons) override {
-        return app::MessageAnswer::Ok;
-    }
-};
+using bench::SilentNotifier;
 
 int rowCount() {
     const char* env = std::getenv("GRIDORA_BENCH_ROWS");
@@ -64,43 +61,7 @@ const app::Grid& table() {
 
 void runOnEachIteration(benchmark::State& state, const tools::TableToolFrame& frame,
                         const tools::TableToolBody& tool) {
-    const app::Grid& source = table();
-    app::Workspace workspace;
-    const int slot = workspace.createBlankSheet();
-    SilentNotifier notifier;
-    app::NullProgress progress;
-    double runSeconds = 0;
-    double countSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        workspace.editTable(
-            slot, app::TableExtent::wholeTable(),
-            [&](app::Grid& g) {
-                g = source;
-                return false;
-            },
-            app::SnapshotPolicy::Keep);
-        state.ResumeTiming();
-        QElapsedTimer run;
-        run.start();
-        app::TableReshape reshape;
-        tools::runTableTool(
-            workspace, slot, frame, true,
-            [&](tools::TableToolRun& r) {
-                tool(r);
-                reshape = r.reshape();
-            },
-            progress, notifier);
-        runSeconds += double(run.nsecsElapsed()) / 1e9;
-        // The end-of-run count the frame made, once more on its own, untimed: its share of the run.
-        state.PauseTiming();
-        QElapsedTimer count;
-        count.start();
-        benchmark::DoNotOptimize(app::tableChanges(source, workspace.sheet(slot).grid(), reshape));
-        countSeconds += double(count.nsecsElapsed()) / 1e9;
-        state.ResumeTiming();
-    }
-    state.counters["count_share_%"] = runSeconds > 0 ? 100.0 * countSeconds / runSeconds : 0.0;
+    bench::timeTableToolRuns(state, table(), frame, tool);
     state.counters["rows/s"] =
         benchmark::Counter(double(rowCount()), benchmark::Counter::kIsIterationInvariantRate);
 }

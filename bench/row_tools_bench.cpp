@@ -10,6 +10,7 @@
 #include "app/run_end.h"
 #include "app/workspace.h"
 #include "bench_support.h"
+#include "table_tool_timing.h"
 #include "tools/row_tools.h"
 
 #include <QElapsedTimer>
@@ -26,12 +27,7 @@ namespace {
 
 using namespace gridora;
 
-class SilentNotifier final : public app::Notifier {
-public:
-    app::MessageAnswer show(const QString&, app::MessageKind, app::MessageButtons) override {
-        return app::MessageAnswer::Ok;
-    }
-};
+using bench::SilentNotifier;
 
 int rowCount() {
     const char* env = std::getenv("GRIDORA_BENCH_ROWS");
@@ -78,45 +74,8 @@ double sortUniqueSeconds(const QString& path) {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// Runs `tool` in the table tools frame once per iteration, each time on a fresh copy of `table` put into
-// the tab untimed.
 void runOnEachIteration(benchmark::State& state, const app::Grid& table, const tools::TableToolBody& tool) {
-    app::Workspace workspace;
-    const int slot = workspace.createBlankSheet();
-    SilentNotifier notifier;
-    app::NullProgress progress;
-    double runSeconds = 0;
-    double countSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        workspace.editTable(
-            slot, app::TableExtent::wholeTable(),
-            [&](app::Grid& g) {
-                g = table;
-                return false;
-            },
-            app::SnapshotPolicy::Keep);
-        state.ResumeTiming();
-        QElapsedTimer run;
-        run.start();
-        app::TableReshape reshape;
-        tools::runTableTool(
-            workspace, slot, {1, 2, 0}, true,
-            [&](tools::TableToolRun& r) {
-                tool(r);
-                reshape = r.reshape();
-            },
-            progress, notifier);
-        runSeconds += double(run.nsecsElapsed()) / 1e9;
-        // The end-of-run count the frame made, once more on its own, untimed: its share of the run.
-        state.PauseTiming();
-        QElapsedTimer count;
-        count.start();
-        benchmark::DoNotOptimize(app::tableChanges(table, workspace.sheet(slot).grid(), reshape));
-        countSeconds += double(count.nsecsElapsed()) / 1e9;
-        state.ResumeTiming();
-    }
-    state.counters["count_share_%"] = runSeconds > 0 ? 100.0 * countSeconds / runSeconds : 0.0;
+    bench::timeTableToolRuns(state, table, {1, 2, 0}, tool);
 }
 
 void duplicatesByKey(benchmark::State& state, const QString& path) {

@@ -18,6 +18,7 @@
 #include "app/progress.h"
 #include "app/run_end.h"
 #include "app/workspace.h"
+#include "bench_support.h"
 #include "tools/column_tools.h"
 #include "tools/row_tools.h"
 #include "tools/rule_set_run.h"
@@ -33,12 +34,7 @@ namespace {
 
 using namespace gridora;
 
-class SilentNotifier final : public app::Notifier {
-public:
-    app::MessageAnswer show(const QString&, app::MessageKind, app::MessageButtons) override {
-        return app::MessageAnswer::Ok;
-    }
-};
+using bench::SilentNotifier;
 
 app::Grid loadTable(const QString& path) {
     app::Grid grid;
