@@ -1,5 +1,7 @@
 #include "app/cell_links.h"
 
+#include "app/desktop_hand_over.h"
+
 #include "text/letter_classes.h"
 #include "text/string_core.h"
 #include "text/url_facilities.h"
@@ -136,20 +138,15 @@ QList<ReferenceFolder> LocalReferences::foldersFor(const QString& tablePath) con
 
 namespace {
 
-// Extensions of the file types that cells name: a text ending in one is a file name. The programs and
-// desktop entries are here too, so that a cell naming one is taken for a file (and refused when opened),
-// never searched for on the web.
+// A text ending in a file type's extension is a file name: the extensions are the desktop hand-over's own
+// (documents, images, programs and desktop entries), so that every file it would open, or refuse when
+// opened, is taken for a file, never searched for on the web.
 bool hasFileTypeExtension(const QString& lower) {
-    static const QStringList kExtensions = {
-        "jpg",  "jpeg", "jpe", "png", "gif", "webp", "bmp",      "tif", "tiff", "svg", "avif",    "heic",
-        "ico",  "pdf",  "txt", "csv", "tsv", "htm",  "html",     "xml", "json", "doc", "docx",    "xls",
-        "xlsx", "odt",  "ods", "rtf", "zip", "rar",  "7z",       "mp4", "webm", "mp3", "desktop", "sh",
-        "exe",  "bat",  "cmd", "msi", "apk", "jar",  "appimage", "run", "py",   "ps1", "vbs",     "lnk"};
     const qsizetype slash = std::max(lower.lastIndexOf(u'/'), lower.lastIndexOf(u'\\'));
     const qsizetype dot = lower.lastIndexOf(u'.');
     if (dot <= slash + 1)
         return false;
-    return kExtensions.contains(lower.mid(dot + 1));
+    return isFileNameExtension(lower.mid(dot + 1));
 }
 
 bool isWebEntry(const QString& lower) {

@@ -3,6 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace gridora::app {
 
@@ -16,8 +24,9 @@ const QStringList& documentExtensions() {
                                             // text
                                             "txt", "csv", "tsv", "xml", "json", "md", "log",
                                             // archives and media
-                                            "zip", "rar", "7z", "mp3", "mpeg", "mp4", "avi", "mkv", "mov",
-                                            "flac", "m4v", "flv", "webm", "3ga"};
+                                            "zip", "rar", "7z", "gz", "tgz", "bz2", "xz", "tar", "mp3",
+                                            "mpeg", "mp4", "avi", "mkv", "mov", "flac", "m4v", "flv", "webm",
+                                            "3ga"};
     return kExtensions;
 }
 
@@ -32,6 +41,12 @@ const QStringList& programExtensions() {
     return kExtensions;
 }
 
+bool isFileNameExtension(const QString& lowerExtension) {
+    static const QStringList kSiteZones = {"com", "app", "pl", "so"};
+    return documentExtensions().contains(lowerExtension) ||
+           (programExtensions().contains(lowerExtension) && !kSiteZones.contains(lowerExtension));
+}
+
 namespace {
 
 QString extensionOf(const QString& name) {
@@ -39,12 +54,61 @@ QString extensionOf(const QString& name) {
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-// The first bytes of a program or of a desktop entry, whatever the file is called.
-bool startsAsProgram(const QString& path) {
+enum class FileType { Missing, Folder, Regular, Other };
+
+FileType fileTypeOf(const QString& path) {
+#if defined(Q_OS_UNIX)
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return FileType::Missing;
+    if (S_ISDIR(status.st_mode))
+        return FileType::Folder;
+    return S_ISREG(status.st_mode) ? FileType::Regular : FileType::Other;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileType::Missing;
+    return info.isDir() ? FileType::Folder : info.isFile() ? FileType::Regular : FileType::Other;
+#endif
+}
+
+// The first bytes of a regular file; nullopt when what is there now is no regular file. Never waits: a FIFO
+// put in its place meanwhile is opened without waiting for a writer and refused.
+std::optional<QByteArray> headOf(const QString& path) {
+    constexpr int kHead = 4096;
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP ? std::nullopt : std::optional<QByteArray>(QByteArray());
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray head(kHead, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < kHead) {
+        const ssize_t n = ::read(fd, head.data() + got, size_t(kHead - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    head.truncate(got);
+    return head;
+#else
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4096);
+        return QByteArray();
+    return file.read(kHead);
+#endif
+}
+
+// The first bytes of a program or of a desktop entry, whatever the file is called.
+bool startsAsProgram(const QByteArray& head) {
     if (head.startsWith("\x7f"
                         "ELF") ||
         head.startsWith("#!"))
@@ -55,56 +119,97 @@ bool startsAsProgram(const QString& path) {
         if (at + 4 <= quint32(head.size()) && head.mid(int(at), 4) == QByteArray("PE\0\0", 4))
             return true;
     }
-    // A desktop entry: its first group, after blank lines and comments, is "[Desktop Entry]".
-    for (const QByteArray& line : head.split('\n')) {
+    // A desktop entry: its first group, after a byte-order mark, blank lines and comments, is one whose name
+    // holds "Desktop" ("[Desktop Entry]", "[Desktop Action x]", "[KDE Desktop Entry]"); lines may end in CR
+    // LF.
+    const QByteArray text = head.startsWith("\xef\xbb\xbf") ? head.mid(3) : head;
+    for (const QByteArray& line : text.split('\n')) {
         const QByteArray t = line.trimmed();
         if (t.isEmpty() || t.startsWith('#'))
             continue;
-        return t == "[Desktop Entry]";
+        return t.startsWith('[') && t.toLower().contains("desktop");
     }
     return false;
 }
 
 DesktopHandOver refused(const QString& shown, const QString& reason) {
-    return {DesktopHandOver::Kind::Refuse, shown, reason};
+    return {DesktopHandOver::Kind::Refuse, shown, reason, QString()};
 }
+
+const QString kProgramReason =
+    QStringLiteral("это программа, сценарий или ярлык запуска программы: программа "
+                   "их не запускает");
+const QString kNotRegularReason =
+    QStringLiteral("это не обычный файл, а канал, устройство или сокет: программа "
+                   "открывает только обычные файлы");
 
 } // namespace
 
 DesktopHandOver desktopHandOverOf(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (scheme == u"http" || scheme == u"https")
-        return {DesktopHandOver::Kind::Open, url.toString(), QString()};
+        return {DesktopHandOver::Kind::Open, url.toString(), QString(), QString()};
     if (!url.isLocalFile())
         return refused(url.toString(),
                        QStringLiteral("программа открывает только страницы http:// и https:// "
                                       "и файлы этого компьютера"));
     const QFileInfo file(url.toLocalFile());
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
-    if (!file.exists())
+    // Judged and handed over as the file it is now: a link by its target.
+    const QString real = file.canonicalFilePath();
+    switch (real.isEmpty() ? FileType::Missing : fileTypeOf(real)) {
+    case FileType::Missing:
         return refused(shown, QStringLiteral("файл не найден"));
-    if (file.isDir())
-        return {DesktopHandOver::Kind::Open, shown, QString()};
-    const QStringList names = {file.fileName(), QFileInfo(file.canonicalFilePath()).fileName()};
-    const QString program = QStringLiteral("это программа, сценарий или ярлык запуска программы: программа "
-                                           "их не запускает");
+    case FileType::Folder:
+        return {DesktopHandOver::Kind::Open, shown, QString(), real};
+    case FileType::Other:
+        return refused(shown, kNotRegularReason);
+    case FileType::Regular:
+        break;
+    }
+    const QStringList names = {file.fileName(), QFileInfo(real).fileName()};
     for (const QString& name : names)
         if (programExtensions().contains(extensionOf(name)))
-            return refused(shown, program);
-    if (startsAsProgram(file.canonicalFilePath()))
-        return refused(shown, program);
+            return refused(shown, kProgramReason);
+    const std::optional<QByteArray> head = headOf(real);
+    if (!head)
+        return refused(shown, kNotRegularReason);
+    if (startsAsProgram(*head))
+        return refused(shown, kProgramReason);
     bool document = true;
     for (const QString& name : names)
         document = document && documentExtensions().contains(extensionOf(name));
     if (document)
-        return {DesktopHandOver::Kind::Open, shown, QString()};
+        return {DesktopHandOver::Kind::Open, shown, QString(), real};
     // Files unpacked from archives made on Windows often carry the execute permission: a document keeps
     // its way out above, anything else with it is taken for a program.
-    if (file.isExecutable())
-        return refused(shown, program);
+    if (QFileInfo(real).isExecutable())
+        return refused(shown, kProgramReason);
     return {DesktopHandOver::Kind::Ask, shown,
             QStringLiteral("это не документ и не картинка, и система откроет его программой, которую сама "
-                           "выберет для файлов такого типа")};
+                           "выберет для файлов такого типа"),
+            real};
+}
+
+DesktopHandOver desktopHandOverConfirmed(const QUrl& url, const DesktopHandOver& agreed) {
+    DesktopHandOver now = desktopHandOverOf(url);
+    if (now.kind == DesktopHandOver::Kind::Refuse || agreed.kind == DesktopHandOver::Kind::Refuse)
+        return now.kind == DesktopHandOver::Kind::Refuse ? now : agreed;
+    const bool asked = agreed.kind == DesktopHandOver::Kind::Ask;
+    if (now.kind == DesktopHandOver::Kind::Open || (asked && now.path == agreed.path)) {
+        now.kind = DesktopHandOver::Kind::Open;
+        return now;
+    }
+    return refused(now.shown, QStringLiteral("файл заменили другим, пока программа его проверяла"));
+}
+
+QUrl desktopHandOverUrl(const QUrl& url, const DesktopHandOver& handOver) {
+    if (!url.isLocalFile() || handOver.path.isEmpty())
+        return url;
+    QUrl real = QUrl::fromLocalFile(handOver.path);
+    if (url.hasFragment())
+        real.setFragment(url.fragment(QUrl::FullyDecoded), QUrl::DecodedMode);
+    return real;
 }
 
 QString desktopHandOverQuestion(const DesktopHandOver& handOver) {

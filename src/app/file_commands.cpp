@@ -87,7 +87,10 @@ bool SystemFileBrowser::showFile(const QString& path) {
                 QStringLiteral("array:string:") + uri, QStringLiteral("string:")});
     if (dbus.waitForFinished(5000) && dbus.exitStatus() == QProcess::NormalExit && dbus.exitCode() == 0)
         return true;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {info.absolutePath()});
+    if (!openFolder_)
+        return false;
+    openFolder_(QUrl::fromLocalFile(info.absolutePath()));
+    return true;
 #endif
 }
 

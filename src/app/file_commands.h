@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 // The file commands of the main window without their dialogs: the window picks the files and the
@@ -51,11 +52,17 @@ public:
     virtual bool showFile(const QString& path) = 0;
 };
 
-// The file manager of the platform: the freedesktop file-manager interface (falling back to opening
-// the folder) on Linux, Explorer on Windows, Finder on macOS.
+// The file manager of the platform: the freedesktop file-manager interface on Linux, falling back to
+// handing the folder to the desktop through `openFolder` (the program's one opener, which says its own
+// failures: true once the folder was handed on); Explorer on Windows, Finder on macOS.
 class SystemFileBrowser final : public FileBrowser {
 public:
+    explicit SystemFileBrowser(std::function<bool(const QUrl& folder)> openFolder)
+        : openFolder_(std::move(openFolder)) {}
     bool showFile(const QString& path) override;
+
+private:
+    std::function<bool(const QUrl& folder)> openFolder_;
 };
 
 // "Открыть активную таблицу в проводнике": the active tab's file selected in the file manager, or

@@ -152,6 +152,14 @@ TEST(CellLinks, LocalReferencesAreToldFromTexts) {
              Case{"a/..", true},
              Case{"./evil.desktop", true},
              Case{"run.sh", true},
+             // every extension the desktop hand-over knows names a file, documents as programs
+             Case{"slides.pptx", true},
+             Case{"cover.psd", true},
+             Case{"README.md", true},
+             Case{"a.tar.gz", true},
+             Case{"notes.txt", true},
+             Case{"setup.exe", true},
+             Case{"ozon.com", false}, // a site's zone, though also a program's extension
              Case{"images\\a2", true},
              Case{"images/a1.jpg\r\nimages/a2.jpg", true}, // told by the first line
              Case{"Чайник\r\n~/.ssh/id_rsa", false},

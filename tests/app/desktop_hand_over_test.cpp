@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 using namespace gridora::app;
 
@@ -94,4 +99,114 @@ TEST(DesktopHandOver, TheOpenersExitCodesAreSaidInRussian) {
     EXPECT_EQ(desktopOpenerFailure(7, book), QStringLiteral("xdg-open завершилась с кодом 7"));
     EXPECT_EQ(desktopOpenFailedMessage(QStringLiteral("/tmp/book.xlsx"), QStringLiteral("причина")),
               QStringLiteral("Не удалось открыть /tmp/book.xlsx: причина."));
+}
+
+// A link named as a document is judged by its target: a program behind "doc.pdf" is refused, whether its
+// target's name or its first bytes say so; desktop entries are known however their first group is written.
+TEST(DesktopHandOver, ALinkAndADesktopEntryAreJudgedByWhatTheyAre) {
+    QTemporaryDir dir;
+    using Kind = DesktopHandOver::Kind;
+    ASSERT_TRUE(QFile::link(makeFile(dir, "app.jar", "PK\x03\x04", false), dir.filePath("doc.pdf")));
+    ASSERT_TRUE(QFile::link(makeFile(dir, "tool",
+                                     "\x7f"
+                                     "ELF\x02\x01",
+                                     false),
+                            dir.filePath("manual.pdf")));
+    ASSERT_TRUE(QFile::link(makeFile(dir, "real.pdf", "%PDF-1.4", false), dir.filePath("link.pdf")));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } entries[] = {
+        {"bom.txt", "\xef\xbb\xbf[Desktop Entry]\nExec=x\n"},
+        {"crlf.txt", "# made on Windows\r\n\r\n[Desktop Entry]\r\nExec=x\r\n"},
+        {"action.txt", "[Desktop Action new]\nExec=x\n"},
+        {"kde.txt", "[KDE Desktop Entry]\nExec=x\n"},
+    };
+    for (const auto& e : entries) {
+        const QString path = makeFile(dir, e.name, e.bytes, false);
+        EXPECT_EQ(desktopHandOverOf(QUrl::fromLocalFile(path)).kind, Kind::Refuse) << e.name;
+    }
+    EXPECT_EQ(desktopHandOverOf(QUrl::fromLocalFile(dir.filePath("doc.pdf"))).kind, Kind::Refuse);
+    EXPECT_EQ(desktopHandOverOf(QUrl::fromLocalFile(dir.filePath("manual.pdf"))).kind, Kind::Refuse);
+    EXPECT_EQ(
+        desktopHandOverOf(QUrl::fromLocalFile(makeFile(dir, "list.txt", "[Размеры]\n40\n", false))).kind,
+        Kind::Open);
+    // A link that may go is handed over as its target.
+    const QUrl link = QUrl::fromLocalFile(dir.filePath("link.pdf"));
+    const DesktopHandOver judged = desktopHandOverOf(link);
+    EXPECT_EQ(judged.kind, Kind::Open);
+    EXPECT_EQ(judged.shown, QDir::toNativeSeparators(dir.filePath("link.pdf")));
+    EXPECT_EQ(desktopHandOverUrl(link, judged),
+              QUrl::fromLocalFile(QFileInfo(dir.filePath("real.pdf")).canonicalFilePath()));
+}
+
+// A FIFO (or a link to one, named as a document) is refused at once and never opened for reading: opening
+// it to read would wait for a writer.
+TEST(DesktopHandOver, AFifoIsRefusedUnread) {
+#if defined(Q_OS_UNIX)
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("notes.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath(QStringLiteral("photo.jpg"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("notes"))).constData(), 0600), 0);
+    for (const char* name : {"notes.txt", "photo.jpg", "notes"}) {
+        const DesktopHandOver h =
+            desktopHandOverOf(QUrl::fromLocalFile(dir.filePath(QString::fromUtf8(name))));
+        EXPECT_EQ(h.kind, DesktopHandOver::Kind::Refuse) << name;
+        EXPECT_EQ(h.reason, QStringLiteral("это не обычный файл, а канал, устройство или сокет: программа "
+                                           "открывает только обычные файлы"))
+            << name;
+    }
+    EXPECT_EQ(desktopHandOverOf(QUrl::fromLocalFile(QStringLiteral("/dev/null"))).kind,
+              DesktopHandOver::Kind::Refuse);
+#else
+    GTEST_SKIP() << "no FIFOs here";
+#endif
+}
+
+// What was judged is judged again when it is handed over: a file swapped for a script while the question
+// was open is refused; a link is handed over as the target it has then, and refused when that is a program
+// or another file than the one the user agreed to.
+TEST(DesktopHandOver, TheJudgementIsMadeAgainWhenHandingOver) {
+    QTemporaryDir dir;
+    using Kind = DesktopHandOver::Kind;
+    const QUrl notes = QUrl::fromLocalFile(makeFile(dir, "notes", "shopping list", false));
+    const DesktopHandOver asked = desktopHandOverOf(notes);
+    ASSERT_EQ(asked.kind, Kind::Ask);
+    EXPECT_EQ(desktopHandOverConfirmed(notes, asked).kind, Kind::Open); // unchanged: goes
+    ASSERT_TRUE(QFile::remove(notes.toLocalFile()));
+    makeFile(dir, "notes", "#!/bin/sh\necho owned\n", true);
+    const DesktopHandOver swapped = desktopHandOverConfirmed(notes, asked);
+    EXPECT_EQ(swapped.kind, Kind::Refuse);
+    EXPECT_EQ(desktopHandOverRefusal(swapped),
+              QStringLiteral("Не открыто: ") + QDir::toNativeSeparators(notes.toLocalFile()) +
+                  QStringLiteral(" (это программа, сценарий или ярлык запуска программы: программа их не "
+                                 "запускает)."));
+
+    // Another plain file put in place of the one asked about: not what the user agreed to.
+    const QUrl data = QUrl::fromLocalFile(dir.filePath("data"));
+    ASSERT_TRUE(QFile::link(makeFile(dir, "a.dat", "one", false), data.toLocalFile()));
+    const DesktopHandOver agreed = desktopHandOverOf(data);
+    ASSERT_EQ(agreed.kind, Kind::Ask);
+    ASSERT_TRUE(QFile::remove(data.toLocalFile()));
+    ASSERT_TRUE(QFile::link(makeFile(dir, "b.dat", "two", false), data.toLocalFile()));
+    EXPECT_EQ(desktopHandOverConfirmed(data, agreed).kind, Kind::Refuse);
+
+    const QUrl link = QUrl::fromLocalFile(dir.filePath("pic.jpg"));
+    ASSERT_TRUE(QFile::link(makeFile(dir, "a.jpg", "\xff\xd8\xff", false), link.toLocalFile()));
+    const DesktopHandOver first = desktopHandOverOf(link);
+    ASSERT_EQ(first.kind, Kind::Open);
+    ASSERT_TRUE(QFile::remove(link.toLocalFile()));
+    ASSERT_TRUE(QFile::link(makeFile(dir, "b.jpg", "\xff\xd8\xff", false), link.toLocalFile()));
+    const DesktopHandOver now = desktopHandOverConfirmed(link, first);
+    EXPECT_EQ(now.kind, Kind::Open);
+    EXPECT_EQ(desktopHandOverUrl(link, now),
+              QUrl::fromLocalFile(QFileInfo(dir.filePath("b.jpg")).canonicalFilePath()));
+    ASSERT_TRUE(QFile::remove(link.toLocalFile()));
+    ASSERT_TRUE(QFile::link(makeFile(dir, "x.png",
+                                     "\x7f"
+                                     "ELF\x02",
+                                     false),
+                            link.toLocalFile()));
+    EXPECT_EQ(desktopHandOverConfirmed(link, first).kind, Kind::Refuse);
 }

@@ -343,7 +343,7 @@ TEST(ProgramWindows, HelpOpensAtItsSectionThroughTheSystemsOpener) {
     ASSERT_TRUE(json.toString().endsWith(QStringLiteral("/rule_language.html#json")))
         << json.toString().toStdString();
     EXPECT_TRUE(w.window.openHelpPage(help::kRuleLanguage, QStringLiteral("json")));
-    EXPECT_TRUE(w.window.desktopOpener().opening(json));
+    EXPECT_TRUE(w.window.openingInDesktop(json));
     EXPECT_TRUE(w.window.statusBar()->currentMessage().startsWith(
         QStringLiteral("Открывается в программе системы: ")));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -358,13 +358,13 @@ TEST(ProgramWindows, HelpOpensAtItsSectionThroughTheSystemsOpener) {
     EXPECT_EQ(opener.calls().size(), 1);
 
     opener.hold(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.desktopOpener().opening(); }, kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.openingInDesktop(); }, kEventWaitMs));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w.window.statusBar()->currentMessage().startsWith(QStringLiteral("Открывается")));
 
     const QUrl notes = helpPageUrl(help::kProjectFiles, QStringLiteral("notes"));
     EXPECT_TRUE(w.window.openHelpPage(help::kProjectFiles, QStringLiteral("notes")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.desktopOpener().opening(); }, kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.openingInDesktop(); }, kEventWaitMs));
     ASSERT_EQ(opener.calls().size(), 2);
     EXPECT_EQ(opener.calls()[1], FakeDesktopOpener::call(DesktopOpener::forwardingPage(notes)));
     EXPECT_TRUE(opener.calls()[1].endsWith(QStringLiteral("/project_files--notes.html]")));

@@ -1,16 +1,16 @@
 #include "app/ui/desktop_opener.h"
 
 #include "app/desktop_hand_over.h"
+#include "app/private_folder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -34,16 +34,12 @@ DesktopOpener::~DesktopOpener() {
 }
 
 QString DesktopOpener::forwardingPage(const QUrl& url) {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/gridora-help");
-    if (!QDir().mkpath(folder))
-        return {};
     QString section = url.fragment();
     for (QChar& c : section)
         if (!c.isLetterOrNumber() && c != u'_' && c != u'-')
             c = u'_';
-    const QString name = folder + u'/' + QFileInfo(url.toLocalFile()).completeBaseName() +
-                         QStringLiteral("--") + section + QStringLiteral(".html");
+    const QString name = QFileInfo(url.toLocalFile()).completeBaseName() + QStringLiteral("--") + section +
+                         QStringLiteral(".html");
     const QString target = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
     const QByteArray page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                                            "<meta http-equiv=\"refresh\" content=\"0; url=%1\">"
@@ -51,11 +47,7 @@ QString DesktopOpener::forwardingPage(const QUrl& url) {
                                            "<p><a href=\"%1\">Открыть раздел справки</a></p></body></html>\n")
                                 .arg(target)
                                 .toUtf8();
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(page) != page.size() ||
-        !file.flush())
-        return {};
-    return name;
+    return writeUserPrivateFile(QStringLiteral("help"), name, page);
 }
 
 QString DesktopOpener::openerArgument(const QUrl& url) {
@@ -102,19 +94,23 @@ bool DesktopOpener::open(const QUrl& url, std::function<void(const QString& why)
                 self->finish(k);
                 failed(QStringLiteral("программа xdg-open не запускается (%1)").arg(process->errorString()));
             });
+    QElapsedTimer started;
+    started.start();
     connect(process, &QProcess::finished, process,
-            [self, k, url, process, failed](int exitCode, QProcess::ExitStatus status) {
+            [self, k, url, process, failed, started](int exitCode, QProcess::ExitStatus status) {
                 process->deleteLater();
                 if (!self)
                     return;
                 if (self->pending_.value(k) == process)
                     self->finish(k);
+                if (started.elapsed() >= self->openingShownMs_)
+                    return; // the page was shown; the browser it waited for has ended
                 if (status != QProcess::NormalExit)
                     failed(QStringLiteral("программа xdg-open завершилась аварийно"));
                 else if (exitCode != 0)
                     failed(desktopOpenerFailure(exitCode, url));
             });
-    QTimer::singleShot(kOpeningShownMs, this, [this, k, process] {
+    QTimer::singleShot(openingShownMs_, this, [this, k, process] {
         if (pending_.value(k) == process)
             finish(k);
     });
@@ -135,7 +131,7 @@ void DesktopOpener::showOpening() {
     for (auto it = pending_.cbegin(); it != pending_.cend(); ++it)
         names.append(shownName(QUrl(it.key())));
     window_.statusBar()->showMessage(kOpeningPrefix + names.join(QStringLiteral(", ")) + QStringLiteral("…"),
-                                     kOpeningShownMs);
+                                     openingShownMs_);
     if (!cursorSet_) {
         cursorSet_ = true;
         QApplication::setOverrideCursor(Qt::BusyCursor);

@@ -93,7 +93,7 @@ FileCommandsUi::FileCommandsUi(MainWindow& window) : QObject(&window), window_(w
         saveActiveAs(alt.saveParams(options_.save));
     });
     connect(showInFolderAction_, &QAction::triggered, this, [this] {
-        SystemFileBrowser browser;
+        SystemFileBrowser browser(window_.urlOpener());
         showActiveTableInFileBrowser(window_.workspace(), browser, window_.notifier());
     });
     connect(optionsAction_, &QAction::triggered, this, &FileCommandsUi::showOptionsWindow);

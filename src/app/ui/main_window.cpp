@@ -242,22 +242,38 @@ bool MainWindow::openHelpPage(const QString& helpId, const QString& section) {
                         MessageKind::Error);
         return false;
     }
-    return openInDesktop(page, [](const QString& path, const QString& why) {
+    // The page with its section, as a browser's address line takes it.
+    const QString at = section.isEmpty() ? QString() : u'#' + section;
+    return openInDesktop(page, [at](const QString& path, const QString& why) {
         return QStringLiteral("Не удалось открыть страницу справки в браузере системы: ") + why +
-               QStringLiteral(".\r\nОткройте файл страницы в браузере сами:\r\n") + path;
+               QStringLiteral(".\r\nОткройте файл страницы в браузере сами:\r\n") + path + at;
     });
 }
 
+bool MainWindow::openingInDesktop(const QUrl& url) const {
+    return url.isEmpty() ? desktopOpener_->opening() : desktopOpener_->opening(url);
+}
+
+void MainWindow::setDesktopOpeningTime(int ms) {
+    desktopOpener_->setOpeningShownMs(ms);
+}
+
 bool MainWindow::openInDesktop(const QUrl& url, const OpenFailureMessage& message) {
-    const DesktopHandOver handOver = desktopHandOverOf(url);
+    const DesktopHandOver judged = desktopHandOverOf(url);
+    if (judged.kind == DesktopHandOver::Kind::Refuse) {
+        notifier_->show(desktopHandOverRefusal(judged), MessageKind::Warning);
+        return false;
+    }
+    if (judged.kind == DesktopHandOver::Kind::Ask &&
+        notifier_->show(desktopHandOverQuestion(judged), MessageKind::Confirmation, MessageButtons::YesNo) !=
+            MessageAnswer::Yes)
+        return false;
+    const DesktopHandOver handOver = desktopHandOverConfirmed(url, judged);
     if (handOver.kind == DesktopHandOver::Kind::Refuse) {
         notifier_->show(desktopHandOverRefusal(handOver), MessageKind::Warning);
         return false;
     }
-    if (handOver.kind == DesktopHandOver::Kind::Ask &&
-        notifier_->show(desktopHandOverQuestion(handOver), MessageKind::Confirmation,
-                        MessageButtons::YesNo) != MessageAnswer::Yes)
-        return false;
+    const QUrl handed = desktopHandOverUrl(url, handOver);
     // The window that asked is the active one (a button is clicked in it); a failure said later is its own
     // message box.
     QPointer<QWidget> asker = this;
@@ -278,12 +294,12 @@ bool MainWindow::openInDesktop(const QUrl& url, const OpenFailureMessage& messag
             notifier_->show(text, MessageKind::Error);
     };
     if (testOpener_) {
-        if (testOpener_(url))
+        if (testOpener_(handed))
             return true;
         say(QStringLiteral("программа системы не запустилась"));
         return false;
     }
-    return desktopOpener_->open(url, say);
+    return desktopOpener_->open(handed, say);
 }
 
 void MainWindow::runStartup() {

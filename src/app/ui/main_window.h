@@ -86,6 +86,8 @@ public:
     // The one way to the desktop for every window (help pages, workbooks, links, cell contents, image
     // files, folders): web pages, folders, documents and images are handed over, a program or a desktop
     // entry never (the user is told), any other file only when the user agrees (app::desktopHandOverOf).
+    // The file is judged again when it is handed over, after any question, and what goes is the file found
+    // then (a link's target), so a file swapped meanwhile is refused.
     // The system's opener runs and is watched (DesktopOpener); its failure, now or later, is said in a
     // message owned by the window that asked, built by `message` from the file's path and the reason (a
     // plain one naming the file without it). False when refused, declined or failed at once.
@@ -95,7 +97,10 @@ public:
     void setUrlOpener(UrlOpener opener) { testOpener_ = std::move(opener); }
     // openInDesktop, for code that takes an opener.
     const UrlOpener& urlOpener() const { return throughDesktop_; }
-    DesktopOpener& desktopOpener() { return *desktopOpener_; }
+    // An address (any, when none is given) is being opened by the system's opener (see DesktopOpener).
+    bool openingInDesktop(const QUrl& url = {}) const;
+    // A test shortens the time in which the system's opener is watched (DesktopOpener::kOpeningShownMs).
+    void setDesktopOpeningTime(int ms);
     // Where relative references of cells are looked for (the cell opening and the galleries ask it; the
     // image download tool registers its folder).
     LocalReferences& localReferences() { return *localReferences_; }

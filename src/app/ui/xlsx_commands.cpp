@@ -3,6 +3,7 @@
 #include "app/file_association.h"
 #include "app/file_commands.h"
 #include "app/notifier.h"
+#include "app/private_folder.h"
 #include "app/tabs.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/main_window.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -101,11 +101,17 @@ void XlsxCommands::N126Click() {
         window_.notifier().show(kTableBusyMessage, MessageKind::Warning);
         return;
     }
-    QString folder = exportFolder_;
-    if (folder.isEmpty())
-        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                     .filePath(QStringLiteral("GRIDORA"));
-    QDir().mkpath(folder);
+    // The workbook waits for the spreadsheet program in a folder of the user's own, where nobody else can
+    // read it or put anything in its place.
+    const QString folder =
+        exportFolder_.isEmpty() ? userPrivateFolder(QStringLiteral("workbooks")) : exportFolder_;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        window_.notifier().show(
+            QStringLiteral("Не удалось записать книгу XLSX: нет папки для временных файлов, "
+                           "доступной только вам."),
+            MessageKind::Error);
+        return;
+    }
     const QString base = QFileInfo(tabCaption(*sheet)).completeBaseName();
     const QString path =
         QDir(folder).filePath((base.isEmpty() ? kXlsxSheetName : base) + u' ' +

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -445,7 +444,11 @@ CsvFileManagerWindow::CsvFileManagerWindow(app::ui::MainWindow& mainWindow, Chec
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Select a directory"));
     };
-    openFolder = [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    // Through the program's one opener, which says its own failures.
+    openFolder = [this](const QString& folder) {
+        mainWindow_.openInDesktop(QUrl::fromLocalFile(folder));
+        return true;
+    };
     resize(1000, 600);
 }
 

@@ -185,7 +185,9 @@ CsvMergeWindow::CsvMergeWindow(app::ui::MainWindow& mainWindow, QWidget* parent)
         activateWindow();
         return files;
     };
-    showFileInFolder = [](const QString& path) { return app::SystemFileBrowser().showFile(path); };
+    showFileInFolder = [this](const QString& path) {
+        return app::SystemFileBrowser(mainWindow_.urlOpener()).showFile(path);
+    };
     resize(680, 560);
 }
 

@@ -85,9 +85,8 @@ MassProcessingWindow::MassProcessingWindow(app::ui::MainWindow& mainWindow, QWid
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Select a directory"));
     };
-    showInFileBrowser = [](const QString& path) {
-        app::SystemFileBrowser browser;
-        return browser.showFile(path);
+    showInFileBrowser = [this](const QString& path) {
+        return app::SystemFileBrowser(mainWindow_.urlOpener()).showFile(path);
     };
     filterWindow_ = new FilterRowsWindow(this);
 

@@ -36,9 +36,8 @@ TableSplitWindow::TableSplitWindow(app::ui::MainWindow& mainWindow, QWidget* par
     : QWidget(parent, Qt::Window), mainWindow_(mainWindow) {
     setWindowTitle(QStringLiteral(" Разбивка открытого CSV"));
     setObjectName(QStringLiteral("tableSplitWindow"));
-    showInFileBrowser = [](const QString& path) {
-        app::SystemFileBrowser browser;
-        return browser.showFile(path);
+    showInFileBrowser = [this](const QString& path) {
+        return app::SystemFileBrowser(mainWindow_.urlOpener()).showFile(path);
     };
 
     auto* layout = new QVBoxLayout(this);
