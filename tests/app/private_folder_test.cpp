@@ -1,5 +1,7 @@
 #include "app/private_folder.h"
 
+#include "own_user_folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,35 +16,6 @@
 using namespace gridora::app;
 
 namespace {
-
-// The user's runtime and cache folders in temporary folders of the test's own, for as long as it lives.
-class OwnFolders {
-public:
-    OwnFolders() : savedRuntime_(qgetenv("XDG_RUNTIME_DIR")), savedCache_(qgetenv("XDG_CACHE_HOME")) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-    }
-    ~OwnFolders() {
-        restore("XDG_RUNTIME_DIR", savedRuntime_);
-        restore("XDG_CACHE_HOME", savedCache_);
-    }
-    OwnFolders(const OwnFolders&) = delete;
-    OwnFolders& operator=(const OwnFolders&) = delete;
-
-    QTemporaryDir runtime;
-    QTemporaryDir cache;
-    QTemporaryDir victim;
-
-private:
-    static void restore(const char* name, const QByteArray& value) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    QByteArray savedRuntime_;
-    QByteArray savedCache_;
-};
 
 mode_t modeOf(const QString& path) {
     struct stat status {};
@@ -72,7 +45,7 @@ QString plantLink(const QTemporaryDir& victim, const QString& linkPath) {
 // The folder is made in the user's runtime folder with rights for the user alone, and a file written there
 // replaces whatever was at its name without writing through it.
 TEST(PrivateFolder, IsMadeForTheUserAloneAndWrittenWithoutFollowingLinks) {
-    OwnFolders own;
+    OwnUserFolders own;
     const QString folder = userPrivateFolder(QStringLiteral("help"));
     EXPECT_EQ(folder, QDir(own.runtime.path()).filePath(QStringLiteral("gridora/help")));
     EXPECT_EQ(modeOf(folder), mode_t(0700));
@@ -110,7 +83,7 @@ TEST(PrivateFolder, AFolderAnotherUserCouldReachIsPassedOver) {
          }},
     };
     for (const Case& c : cases) {
-        OwnFolders own;
+        OwnUserFolders own;
         const QString gridora = QDir(own.runtime.path()).filePath(QStringLiteral("gridora"));
         const QString notes =
             plantLink(own.victim, gridora + QStringLiteral("/help/project_files--notes.html"));
@@ -126,7 +99,7 @@ TEST(PrivateFolder, AFolderAnotherUserCouldReachIsPassedOver) {
     }
 
     // The program's folder replaced by a link to a folder someone else prepared.
-    OwnFolders own;
+    OwnUserFolders own;
     QTemporaryDir prepared;
     const QString notes =
         plantLink(own.victim, QDir(prepared.path()).filePath(QStringLiteral("help/page.html")));

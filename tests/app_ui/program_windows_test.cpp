@@ -16,6 +16,7 @@
 #include "app/workspace.h"
 #include "app/xls_reader.h"
 #include "fake_desktop_opener.h"
+#include "own_user_folders.h"
 #include "project/program_session.h"
 #include "scripted_notifier.h"
 #include "settings_item_text.h"
@@ -47,6 +48,10 @@
 #include <QWindow>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 using namespace gridora::app;
 using namespace gridora::app::ui;
@@ -336,6 +341,7 @@ static bool forwardsTo(const QString& call, const QUrl& target) {
 }
 
 TEST(ProgramWindows, HelpOpensAtItsSectionThroughTheSystemsOpener) {
+    OwnUserFolders own;
     FakeDesktopOpener opener;
     opener.hold(true);
     ShownProgramWindow w;
@@ -371,6 +377,152 @@ TEST(ProgramWindows, HelpOpensAtItsSectionThroughTheSystemsOpener) {
     EXPECT_TRUE(forwardsTo(opener.calls()[1], notes)) << opener.calls()[1].toStdString();
     EXPECT_TRUE(w.notifier.messages.isEmpty()) << w.notifier.texts().join(" | ").toStdString();
 }
+
+#if defined(Q_OS_UNIX)
+// Another local user made the program's folder first, open to all, with a link where help at a section
+// writes its forwarding page: the file behind the link is unchanged, and the help still opens at its section
+// through a page in a folder of the user's own. A failure names the page with its section.
+TEST(ProgramWindows, HelpAtASectionNeverWritesThroughAPlantedLink) {
+    OwnUserFolders own;
+    const QString notes = QDir(own.victim.path()).filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's notes");
+    }
+    const QString planted = QDir(own.runtime.path()).filePath(QStringLiteral("gridora/help"));
+    ASSERT_TRUE(QDir().mkpath(planted));
+    ASSERT_TRUE(QFile::link(notes, QDir(planted).filePath(QStringLiteral("project_files--notes.html"))));
+    for (const QString& folder : {planted, QFileInfo(planted).absolutePath()})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+
+    FakeDesktopOpener opener;
+    ShownProgramWindow w;
+    const QUrl section = helpPageUrl(help::kProjectFiles, QStringLiteral("notes"));
+    EXPECT_TRUE(w.window.openHelpPage(help::kProjectFiles, QStringLiteral("notes")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.calls().size() == 1; }, kEventWaitMs));
+    QFile victim(notes);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("the user's notes"));
+    EXPECT_EQ(
+        opener.calls(),
+        QStringList{FakeDesktopOpener::call(
+            QDir(own.cache.path()).filePath(QStringLiteral("gridora/help/project_files--notes.html")))});
+    EXPECT_TRUE(forwardsTo(opener.calls()[0], section)) << opener.calls()[0].toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.openingInDesktop(); }, kEventWaitMs));
+    EXPECT_TRUE(w.notifier.messages.isEmpty()) << w.notifier.texts().join(" | ").toStdString();
+
+    opener.exitWith(3);
+    EXPECT_TRUE(w.window.openHelpPage(help::kRuleLanguage, QStringLiteral("json")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.notifier.messages.size() == 1; }, kEventWaitMs));
+    EXPECT_EQ(
+        w.notifier.texts(),
+        QStringList{QStringLiteral("Не удалось открыть страницу справки в браузере системы: в системе не "
+                                   "настроен браузер для HTML страниц (xdg-open завершилась с кодом 3).\r\n"
+                                   "Откройте файл страницы в браузере сами:\r\n") +
+                    QDir::toNativeSeparators(helpPageUrl(help::kRuleLanguage).toLocalFile()) +
+                    QStringLiteral("#json")});
+}
+#endif
+
+// Without a desktop of its own xdg-open waits for the browser it started and ends with its code when the
+// browser ends, minutes later: that is no failure to open the page. An opener that fails at once still is.
+TEST(ProgramWindows, TheOpenersLateEndIsNoFailure) {
+    QTemporaryDir dir;
+    QStringList books;
+    for (const char* name : {"catalog.pdf", "price.pdf"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        books.append(file.fileName());
+    }
+    FakeDesktopOpener opener;
+    opener.exitWith(4);
+    opener.hold(true);
+    ShownProgramWindow w;
+    w.window.setDesktopOpeningTime(300);
+    EXPECT_TRUE(w.window.openInDesktop(QUrl::fromLocalFile(books[0])));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.calls().size() == 1; }, kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.openingInDesktop(); }, kEventWaitMs));
+    opener.hold(false); // the browser ends
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.ended() == 1; }, kEventWaitMs));
+
+    w.window.setDesktopOpeningTime(DesktopOpener::kOpeningShownMs * 6);
+    EXPECT_TRUE(w.window.openInDesktop(QUrl::fromLocalFile(books[1])));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.notifier.messages.isEmpty(); }, kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.openingInDesktop(); }, kEventWaitMs));
+    EXPECT_EQ(
+        w.notifier.texts(),
+        QStringList{QStringLiteral("Не удалось открыть ") + QDir::toNativeSeparators(books[1]) +
+                    QStringLiteral(": программа, которую система назначила для файлов этого типа, не открыла "
+                                   "его (xdg-open завершилась с кодом 4).")});
+}
+
+namespace {
+// Records every message, and answers a question with "Yes" after doing what the test gave it meanwhile.
+class AnsweringNotifier final : public Notifier {
+public:
+    std::function<void()> whileAsked;
+    QStringList texts;
+    MessageAnswer show(const QString& text, MessageKind, MessageButtons buttons) override {
+        texts.append(text);
+        if (buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        if (whileAsked)
+            whileAsked();
+        return MessageAnswer::Yes;
+    }
+};
+} // namespace
+
+#if defined(Q_OS_UNIX)
+// The file is judged again when it is handed over: a file the user agreed to open, swapped for a script
+// while the question was open, is refused and never reaches the system's opener; a link goes as the target
+// it has when handed over; a FIFO is refused at once, never read.
+TEST(ProgramWindows, WhatIsHandedOverIsJudgedAtTheHandOver) {
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes"));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    write(notes, "shopping list");
+    FakeDesktopOpener opener;
+    AnsweringNotifier notifier;
+    notifier.whileAsked = [&] {
+        QFile::remove(notes);
+        write(notes, "#!/bin/sh\necho owned\n");
+        QFile(notes).setPermissions(QFile(notes).permissions() | QFileDevice::ExeOwner);
+    };
+    QTemporaryDir home;
+    MainWindow window(home.path(), &notifier);
+    window.show();
+    EXPECT_FALSE(window.openInDesktop(QUrl::fromLocalFile(notes)));
+    ASSERT_EQ(notifier.texts.size(), 2);
+    EXPECT_TRUE(notifier.texts[0].endsWith(QStringLiteral("Открыть его?")));
+    EXPECT_EQ(notifier.texts[1], QStringLiteral("Не открыто: ") + QDir::toNativeSeparators(notes) +
+                                     QStringLiteral(" (это программа, сценарий или ярлык запуска программы: "
+                                                    "программа их не запускает)."));
+
+    const QString fifo = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(window.openInDesktop(QUrl::fromLocalFile(fifo)));
+    ASSERT_EQ(notifier.texts.size(), 3);
+    EXPECT_EQ(notifier.texts[2], QStringLiteral("Не открыто: ") + QDir::toNativeSeparators(fifo) +
+                                     QStringLiteral(" (это не обычный файл, а канал, устройство или сокет: "
+                                                    "программа открывает только обычные файлы)."));
+
+    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+    write(photo, "\xff\xd8\xff");
+    const QString link = dir.filePath(QStringLiteral("current.jpg"));
+    ASSERT_TRUE(QFile::link(photo, link));
+    EXPECT_TRUE(window.openInDesktop(QUrl::fromLocalFile(link)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.calls().size() == 1; }, kEventWaitMs));
+    EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(QFileInfo(photo).canonicalFilePath())});
+    EXPECT_EQ(notifier.texts.size(), 3);
+}
+#endif
 
 // Qt's own file dialog: its columns fit the names, sizes and dates of the folder it shows, whatever widths
 // they had before.

@@ -9,8 +9,8 @@
 
 // A stand-in for the system's opener, first on PATH while it lives: an "xdg-open" script that writes down
 // the arguments of each call (one line a call: the count, then each argument in brackets), stays while the
-// test holds it, and ends with the exit code the test gave (0 unless told). The program's own opener runs it
-// as it would run the real one.
+// test holds it, and ends with the exit code the test gave (0 unless told), writing it down as it ends. The
+// program's own opener runs it as it would run the real one.
 class FakeDesktopOpener {
 public:
     FakeDesktopOpener() {
@@ -21,8 +21,9 @@ public:
                            "while [ -e '%2' ]; do sleep 0.05; done\n"
                            "code=0\n"
                            "[ -e '%3' ] && code=$(cat '%3')\n"
+                           "echo \"$code\" >> '%4'\n"
                            "exit $code\n")
-                .arg(path(u"calls"), path(u"hold"), path(u"code"));
+                .arg(path(u"calls"), path(u"hold"), path(u"code"), path(u"ended"));
         QFile fake(path(u"xdg-open"));
         EXPECT_TRUE(fake.open(QIODevice::WriteOnly));
         fake.write(script.toUtf8());
@@ -56,6 +57,11 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // How many calls have ended.
+    int ended() const {
+        QFile file(path(u"ended"));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     }
     static QString call(const QString& argument) { return QStringLiteral("1 [") + argument + u']'; }
 

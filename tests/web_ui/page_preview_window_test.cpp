@@ -274,7 +274,7 @@ TEST_F(PagePreviewWindowTest, GalleriesResolveRelativeReferencesAndSayWhyAFrameI
     const QSize size = window->size();
     window->resize(1500, 700);
     QTest::qWait(500);
-    window->grab().save(QStringLiteral("/tmp/images_gallery_img.png"));
+    window->grab().save(folder->filePath(QStringLiteral("images_gallery_img.png")));
     window->resize(size);
 
     // The "IV" table resolves them the same way.
@@ -285,7 +285,7 @@ TEST_F(PagePreviewWindowTest, GalleriesResolveRelativeReferencesAndSayWhyAFrameI
     EXPECT_EQ(imageSizes(), (QStringList{"30x20", "25x15", "0x0"}));
     window->resize(1500, 700);
     QTest::qWait(500);
-    window->grab().save(QStringLiteral("/tmp/images_gallery_iv.png"));
+    window->grab().save(folder->filePath(QStringLiteral("images_gallery_iv.png")));
     window->resize(size);
     window->preview().setLocalReferences(nullptr);
 }
@@ -344,6 +344,25 @@ TEST_F(PagePreviewWindowTest, AForeignPageCannotWriteIntoTheTable) {
     EXPECT_FALSE(workspace->sheet(slot).modified());
     for (int col = 1; col < 5; ++col)
         EXPECT_FALSE(cell(col, 2).contains(QStringLiteral("foreign")));
+}
+
+// The browser's own question before a page that asks for it is left ("leave this page?") is the program's,
+// in Russian; the page is left when the user agrees.
+TEST_F(PagePreviewWindowTest, LeavingAPageThatAsksIsTheProgramsRussianQuestion) {
+    server->route("/leaving",
+                  html("<p id=\"p\" style=\"height:2000px\">draft</p><script>"
+                       "window.onbeforeunload = function(e) { e.preventDefault(); e.returnValue = "
+                       "'unsaved'; return 'unsaved'; };"
+                       "document.onmousedown = function() { document.title = 'touched'; };</script>"));
+    ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/leaving"))); }));
+    // A page may ask only once the user has done something on it.
+    QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(30, 30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("document.title")) == u"touched"; },
+                                kEventWaitMs));
+    ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/tall"))); }));
+    EXPECT_EQ(dialogs, QStringList{PreviewPage::kLeaveQuestion});
+    EXPECT_TRUE(browser().url().toString().endsWith(QStringLiteral("/tall")));
 }
 
 TEST_F(PagePreviewWindowTest, CookiesAreKeptAndPurged) {

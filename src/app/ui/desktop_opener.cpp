@@ -96,14 +96,15 @@ bool DesktopOpener::open(const QUrl& url, std::function<void(const QString& why)
             });
     QElapsedTimer started;
     started.start();
+    const int watchedMs = openingShownMs_;
     connect(process, &QProcess::finished, process,
-            [self, k, url, process, failed, started](int exitCode, QProcess::ExitStatus status) {
+            [self, k, url, process, failed, started, watchedMs](int exitCode, QProcess::ExitStatus status) {
                 process->deleteLater();
                 if (!self)
                     return;
                 if (self->pending_.value(k) == process)
                     self->finish(k);
-                if (started.elapsed() >= self->openingShownMs_)
+                if (started.elapsed() >= watchedMs)
                     return; // the page was shown; the browser it waited for has ended
                 if (status != QProcess::NormalExit)
                     failed(QStringLiteral("программа xdg-open завершилась аварийно"));

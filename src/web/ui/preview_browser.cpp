@@ -87,7 +87,25 @@ void PreviewPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg
         dialogs_.message(msg, false);
 }
 
+const QString PreviewPage::kLeaveQuestion =
+    QStringLiteral("Уйти с этой страницы? Внесённые на ней изменения могут не сохраниться.");
+
+bool PreviewPage::isLeaveQuestion(const QString& msg) {
+    static const char* const kBrowsers =
+        "Are you sure you want to leave this page? Changes that you made may not be saved.";
+    return msg == QLatin1String(kBrowsers) || msg == QCoreApplication::translate("QWebEnginePage", kBrowsers);
+}
+
 bool PreviewPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
+    if (isLeaveQuestion(msg)) {
+        // Not the page's text (browsers no longer show a page's own): no script answers it, the user does;
+        // nobody to ask leaves the page.
+        if (plainDialog_) {
+            plainDialog_(kLeaveQuestion);
+            return true;
+        }
+        return !dialogs_.message || dialogs_.message(kLeaveQuestion, true);
+    }
     if (takenByBridge(securityOrigin, msg))
         return false;
     if (plainDialog_) {

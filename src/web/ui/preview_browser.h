@@ -32,6 +32,10 @@ public:
     void setPlainDialog(std::function<void(const QString& text)> show) { plainDialog_ = std::move(show); }
     // Who shows the dialogs the bridge does not take in the program (see BrowserView::setPageDialogs).
     void setPageDialogs(BrowserView::PageDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    // The question "leave this page?" the browser itself asks, in its English, before a page that asks for
+    // it is left; the program asks it in Russian.
+    static bool isLeaveQuestion(const QString& msg);
+    static const QString kLeaveQuestion;
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
