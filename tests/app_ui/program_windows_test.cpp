@@ -520,7 +520,8 @@ TEST(ProgramWindows, WhatIsHandedOverIsJudgedAtTheHandOver) {
     EXPECT_TRUE(window.openInDesktop(QUrl::fromLocalFile(link)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return opener.calls().size() == 1; }, kEventWaitMs));
     EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(QFileInfo(photo).canonicalFilePath())});
-    EXPECT_EQ(notifier.texts.size(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.openingInDesktop(); }, kEventWaitMs));
+    EXPECT_EQ(notifier.texts.size(), 3) << notifier.texts.join(u'|').toStdString();
 }
 #endif
 
