@@ -1,4 +1,5 @@
 #include "app/desktop_hand_over.h"
+#include "app/file_commands.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,4 +210,28 @@ TEST(DesktopHandOver, TheJudgementIsMadeAgainWhenHandingOver) {
                                      false),
                             link.toLocalFile()));
     EXPECT_EQ(desktopHandOverConfirmed(link, first).kind, Kind::Refuse);
+}
+
+// "Show in folder" where no file manager answers on the session bus hands the folder to the program's one
+// opener (which judges it and says its failures), never to the system's opener directly.
+TEST(DesktopHandOver, ShowInFolderFallsBackToTheOneOpener) {
+#if defined(Q_OS_LINUX)
+    QTemporaryDir dir;
+    const QString file = makeFile(dir, "table.csv", "id;name\r\n", false);
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(dir.filePath("no-bus")));
+    QList<QUrl> handed;
+    const bool shown = SystemFileBrowser([&](const QUrl& folder) {
+                           handed.append(folder);
+                           return true;
+                       }).showFile(file);
+    if (bus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(handed, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+#else
+    GTEST_SKIP() << "the file manager is asked directly here";
+#endif
 }

@@ -15,6 +15,7 @@
 #include "app/xlsx_exchange.h"
 #include "app/xlsx_reader.h"
 #include "fake_desktop_opener.h"
+#include "own_user_folders.h"
 #include "scripted_notifier.h"
 #include "test_time.h"
 #include "workspace_fixture.h"
@@ -447,8 +448,10 @@ TEST(MainWindowCommands, OpenCellInBrowserNeverHandsOverProgramsAndAsksForOtherF
 }
 
 // Where no spreadsheet program is set up, the system's opener fails a few seconds after it started: the
-// workbook's failure is said then, naming the file (the desktop's own service said only that it started).
+// workbook's failure is said then, naming the file (the desktop's own service said only that it started). The
+// workbook is written into a folder of the user's own.
 TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
+    OwnUserFolders own;
     FakeDesktopOpener opener;
     opener.exitWith(3);
     QTemporaryDir dir;
@@ -459,10 +462,12 @@ TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
     editCells(window.workspace(), window.workspace().activeIndex(),
               [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("Название")); });
     XlsxCommands& xlsx = window.xlsxCommands();
-    xlsx.setExportFolder(dir.filePath(QStringLiteral("export")));
     xlsx.N126Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.messages.isEmpty(); }, kEventWaitMs));
     const QString workbook = xlsx.lastExportPath();
+    // The workbook waits in a folder of the user's own, not in the shared temporary folder.
+    EXPECT_EQ(QFileInfo(workbook).absolutePath(),
+              QDir(own.runtime.path()).filePath(QStringLiteral("gridora/workbooks")));
     EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(workbook)});
     EXPECT_EQ(
         notifier.texts(),

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 using namespace gridora;
 using app::MessageAnswer;
@@ -243,4 +245,31 @@ TEST(CsvFileManagerWindow, AnEmptyPlaceListReadBackGetsTheContentFolder) {
     EXPECT_EQ(f.tools->fileManagerSettings().left.places, QStringList{files::contentFolder()});
     EXPECT_EQ(f.tools->fileManagerSettings().left.selectedPlace, 0);
     EXPECT_EQ(f.tools->fileManagerSettings().right.places, QStringList{"/kept"});
+}
+
+// A place's folder goes to the desktop through the program's one opener, which judges it and says its
+// failures; a folder that has gone is said once.
+TEST(CsvFileManagerWindow, APlacesFolderGoesThroughTheProgramsOpener) {
+    FileToolsFixture f;
+    QList<QUrl> opened;
+    f.window.setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    showOnFolder(f);
+    CsvFileManagerPane* left = f.tools->fileManager()->leftPane();
+    ASSERT_EQ(left->placeList()->count(), 1);
+    left->placeList()->setCurrentRow(0);
+    left->placeList()->item(0)->setSelected(true);
+    left->showPlaceInFileBrowser();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(f.files.folder()).canonicalFilePath())});
+    EXPECT_TRUE(f.notifier.messages.isEmpty()) << f.notifier.texts().join(" | ").toStdString();
+
+    left->placeList()->item(0)->setText(f.files.folder() + QStringLiteral("/gone"));
+    left->placeList()->item(0)->setSelected(true);
+    left->showPlaceInFileBrowser();
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(f.notifier.messages.size(), 1);
+    EXPECT_TRUE(f.notifier.messages[0].text.endsWith(QStringLiteral("(файл не найден).")))
+        << f.notifier.messages[0].text.toStdString();
 }
