@@ -365,6 +365,18 @@ TEST_F(PagePreviewWindowTest, LeavingAPageThatAsksIsTheProgramsRussianQuestion) 
     EXPECT_TRUE(browser().url().toString().endsWith(QStringLiteral("/tall")));
 }
 
+// A page's file field opens the program's file dialog with a Russian caption, not the browser's own.
+TEST_F(PagePreviewWindowTest, APagesFileFieldOpensTheProgramsDialog) {
+    server->route("/upload", html("<input type=\"file\" id=\"f\" multiple "
+                                  "style=\"position:absolute;left:0;top:0;width:400px;height:200px\">"));
+    ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/upload"))); }));
+    QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.isEmpty(); }, kEventWaitMs));
+    EXPECT_EQ(dialogs, QStringList{PreviewPage::fileChoiceCaption(QWebEnginePage::FileSelectOpenMultiple)});
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("Выберите файлы, которые просит страница")});
+}
+
 TEST_F(PagePreviewWindowTest, CookiesAreKeptAndPurged) {
     auto jar = [&] {
         EXPECT_TRUE(loads([&] { browser().load(QUrl(server->url("/jar"))); }));

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -130,6 +131,49 @@ bool PreviewPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& ms
         return answer.has_value();
     }
     return false;
+}
+
+QString PreviewPage::fileChoiceCaption(FileSelectionMode mode) {
+    switch (mode) {
+    case FileSelectOpenMultiple:
+        return QStringLiteral("Выберите файлы, которые просит страница");
+    case FileSelectUploadFolder:
+        return QStringLiteral("Выберите папку, которую просит страница");
+    case FileSelectSave:
+        return QStringLiteral("Сохранить файл страницы как");
+    case FileSelectOpen:
+        break;
+    }
+    return QStringLiteral("Выберите файл, который просит страница");
+}
+
+QStringList PreviewPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                     const QStringList&) {
+    const QString caption = fileChoiceCaption(mode);
+    if (plainDialog_) {
+        plainDialog_(caption);
+        return {};
+    }
+    // The program's dialog, owned by the window of the browser control.
+    QWebEngineView* view = QWebEngineView::forPage(this);
+    QWidget* owner = view ? view->window() : nullptr;
+    const QString start = oldFiles.value(0);
+    switch (mode) {
+    case FileSelectOpenMultiple:
+        return QFileDialog::getOpenFileNames(owner, caption, start);
+    case FileSelectUploadFolder: {
+        const QString folder = QFileDialog::getExistingDirectory(owner, caption, start);
+        return folder.isEmpty() ? QStringList() : QStringList{folder};
+    }
+    case FileSelectSave: {
+        const QString file = QFileDialog::getSaveFileName(owner, caption, start);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
+    case FileSelectOpen:
+        break;
+    }
+    const QString file = QFileDialog::getOpenFileName(owner, caption, start);
+    return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
 QWebEnginePage* PreviewPage::createWindow(WebWindowType) {

@@ -20,7 +20,9 @@ GeneratedPages& generatedPages(QWebEngineProfile& profile);
 
 // The page of the preview: refuses pop-ups, continues past certificate errors, and hands every
 // JavaScript dialog to the preview's bridge first; a dialog the bridge does not take is one of the
-// program's boxes (see setPageDialogs), never the browser's own; without them it is answered Cancel.
+// program's boxes (see setPageDialogs), never the browser's own; without them it is answered Cancel. The
+// browser's own question before a page is left, and a page's file field, are the program's Russian
+// dialogs too.
 class PreviewPage final : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
     // it is left; the program asks it in Russian.
     static bool isLeaveQuestion(const QString& msg);
     static const QString kLeaveQuestion;
+    // The caption of the program's file dialog a page's file field opens (the browser's own is English).
+    static QString fileChoiceCaption(FileSelectionMode mode);
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
@@ -43,6 +47,8 @@ protected:
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
                           QString* result) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
 
 private:
     bool takenByBridge(const QUrl& securityOrigin, const QString& msg);
