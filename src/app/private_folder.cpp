@@ -87,10 +87,7 @@ QString userPrivateFolder(const QString& name) {
             return folder;
     // Made by mkdtemp, for the user alone; removed when the program ends.
     static QTemporaryDir run(QDir(QDir::tempPath()).filePath(QStringLiteral("gridora-XXXXXX")));
-    if (!run.isValid())
-        return {};
-    const QString folder = QDir(run.path()).filePath(name);
-    return QDir().mkpath(folder) ? folder : QString();
+    return run.isValid() ? privateFolderIn(run.path(), name) : QString();
 }
 
 QString writeUserPrivateFile(const QString& folderName, const QString& fileName, const QByteArray& bytes) {

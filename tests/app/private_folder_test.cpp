@@ -109,9 +109,24 @@ TEST(PrivateFolder, AFolderAnotherUserCouldReachIsPassedOver) {
     EXPECT_EQ(contents(notes), QByteArray("the user's notes"));
     EXPECT_TRUE(written.startsWith(own.cache.path())) << written.toStdString();
 
-    // A runtime folder others may change is passed over too.
+    // A runtime folder others may change is passed over too; with the cache folder open to others as well,
+    // a temporary folder of the program's run alone is taken.
     ASSERT_EQ(::chmod(QFile::encodeName(own.runtime.path()).constData(), 0777), 0);
     EXPECT_TRUE(userPrivateFolder(QStringLiteral("other")).startsWith(own.cache.path()));
+    ASSERT_EQ(::chmod(QFile::encodeName(own.cache.path()).constData(), 0777), 0);
+    QTemporaryDir temp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString last = writeUserPrivateFile(QStringLiteral("help"), QStringLiteral("page.html"), "forward");
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+    ASSERT_TRUE(last.startsWith(temp.path() + QStringLiteral("/gridora-"))) << last.toStdString();
+    EXPECT_EQ(contents(last), QByteArray("forward"));
+    const QString run = QFileInfo(QFileInfo(QFileInfo(last).absolutePath()).absolutePath()).absolutePath();
+    EXPECT_EQ(modeOf(run), mode_t(0700));
+    EXPECT_EQ(modeOf(QFileInfo(last).absolutePath()), mode_t(0700));
 }
 
 #endif
