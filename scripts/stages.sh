@@ -4,7 +4,8 @@
 # table (the inner one only announces its stages), and scripts/deps runs once for both.
 #   stages_begin NAME   the script's name for its messages; prints the table at exit
 #   stage NAME          ends the running stage and starts the next
-#   stage_deps          the stage "deps": scripts/deps, unless it ran earlier in this run
+#   stage_deps          the stage "deps": scripts/deps --tests (the tests' packages too), unless it ran earlier
+#                       in this run
 
 # Marks the table's owner for the scripts it runs.
 stages_begin() {
@@ -42,7 +43,7 @@ stage() {
 stage_deps() {
     [ "${GRIDORA_DEPS_DONE:-}" != 1 ] || return 0
     stage deps
-    scripts/deps
+    scripts/deps --tests
     export GRIDORA_DEPS_DONE=1
 }
 

@@ -145,6 +145,8 @@ bool RegisterFileType(const QString& fileExt, const QString& fileTypeDescription
     for (const QString& path : {applicationFullPath, iconResourceFileFullPath})
         if (!fitsDesktopEntry(path))
             return failed(kAssociationPathRefused + QDir::toNativeSeparators(path).simplified());
+    if (applicationFullPath.contains(u'%'))
+        return failed(kAssociationPercentRefused + QDir::toNativeSeparators(applicationFullPath));
     // An entry whose command names no program would replace the user's default for the type with one that
     // starts nothing: the program's own path must be there (Qt gives an empty one when the name of a folder
     // on the way is not in UTF-8, as folders unpacked from some archives are).

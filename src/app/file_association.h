@@ -58,6 +58,13 @@ inline const QString kDesktopValidateProgram = QStringLiteral("desktop-file-vali
 inline const QString kAssociationPathRefused =
     QStringLiteral("ассоциация не выполнена, ничего не записано: путь содержит перевод строки или другой "
                    "управляющий символ, который нельзя записать в ярлык программы: ");
+// Said (after the error prefix) for a program path with a percent sign; the path follows. The entry would be
+// valid, but the desktop's own loader of entries (GIO) looks for the program under the command's first word
+// before it expands %% there, finds none and starts nothing, and files of the type would then open nothing.
+inline const QString kAssociationPercentRefused =
+    QStringLiteral("ассоциация не выполнена, ничего не записано: в пути к программе есть знак «%», с которым "
+                   "система не запускает программу из ярлыка (файлы CSV перестали бы открываться двойным "
+                   "щелчком): переместите программу в папку, в имени которой нет этого знака: ");
 // Said (after the error prefix) when the program's own path is not known or names no program file; the
 // path follows the second.
 inline const QString kAssociationProgramUnknown =

@@ -1,6 +1,7 @@
 #include "project/program_folder.h"
 
-#include <QCoreApplication>
+#include "app/executable_folder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -8,7 +9,7 @@
 namespace gridora::project {
 
 QString programFolderPath() {
-    const QString executableFolder = QCoreApplication::applicationDirPath();
+    const QString executableFolder = app::executableFolder();
     const QFileInfo info(executableFolder);
     if (!executableFolder.isEmpty() && info.isDir() && info.isWritable())
         return executableFolder;

@@ -1,5 +1,6 @@
 #include "web/web_content_run.h"
 
+#include "app/executable_folder.h"
 #include "app/grid_primitives.h"
 #include "app/notifier.h"
 #include "text/exception_text.h"
@@ -7,7 +8,6 @@
 #include "web/url_functions.h"
 #include "web/web_log.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,7 @@ QString failedPagesMessage(QList<int> rows) {
 
 WebContentRun::WebContentRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent)
     : QObject(parent), workspace_(workspace), notifier_(notifier), workspaceAlive_(&workspace) {
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString programFolder = app::executableFolder();
     pageHostOptions.hostProgram = QDir(programFolder).filePath(QStringLiteral("pagehost"));
     pageHostOptions.dataFolder = QDir(programFolder).filePath(QStringLiteral("PageHostData"));
     flushTimer_.setSingleShot(true);

@@ -2,12 +2,14 @@
 
 #include "scripted_notifier.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace gridora::app;
@@ -15,17 +17,25 @@ using namespace gridora::app;
 namespace {
 const ProgramFinder everyProgram = [](const QString&) { return true; };
 
-// A program file (a shell script that does nothing) at `relative` under `root`: the association names only
-// a program that is there.
-QString makeProgram(const QString& root, const QString& relative) {
+// A program file (a shell script) at `relative` under `root`: the association names only a program that is
+// there. It writes its arguments a line each into `started` when given, and does nothing otherwise.
+QString makeProgram(const QString& root, const QString& relative, const QString& started = {}) {
     const QString path = QDir(root).filePath(relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write("#!/bin/sh\nexit 0\n");
+    if (started.isEmpty())
+        file.write("#!/bin/sh\nexit 0\n");
+    else
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >'" + started.toUtf8() + "'\n");
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     return path;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
 
@@ -140,20 +150,23 @@ bool validEntry(const QString& path, QString& said) {
 } // namespace
 
 // Program paths with the characters an Exec line quotes or escapes make a valid entry whose command is
-// the path itself.
-TEST(FileAssociation, OddProgramPathsMakeAValidEntry) {
+// the path itself, and from which the desktop's own launcher (GIO's, as file managers use it) starts the
+// program with the file.
+TEST(FileAssociation, OddProgramPathsMakeAValidEntryThatStartsTheProgram) {
     ASSERT_FALSE(QStandardPaths::findExecutable(kDesktopValidateProgram).isEmpty())
         << "desktop-file-validate (package desktop-file-utils) is needed";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        << "gio (package libglib2.0-bin) is needed";
     const QString paths[] = {
-        QStringLiteral("opt/50% off/gridora"),
-        QStringLiteral("opt/%f %u/%%/gridora"),
         QStringLiteral("opt/a$b\"c`d\\e/gr id'ora"),
         QStringLiteral("opt/Программы; & (x)/gridora"),
+        QStringLiteral("opt/x\\\\y=z#~*?[a]/gridora"),
     };
     QTemporaryDir programs;
     for (const QString& relative : paths) {
         SCOPED_TRACE(relative.toStdString());
-        const QString path = makeProgram(programs.path(), relative);
+        const QString started = programs.filePath(QStringLiteral("started"));
+        const QString path = makeProgram(programs.path(), relative, started);
         QTemporaryDir dir;
         QStringList calls;
         ScriptedNotifier notifier;
@@ -180,7 +193,19 @@ TEST(FileAssociation, OddProgramPathsMakeAValidEntry) {
                 ++i;
             word.append(quoted[i]);
         }
-        EXPECT_EQ(word.replace(QStringLiteral("%%"), QStringLiteral("%")), path);
+        EXPECT_EQ(word, path);
+
+        // Started as a double click in a file manager starts it: the program gets the file.
+        const QString csv = programs.filePath(QStringLiteral("таблица 1.csv"));
+        QProcess launch;
+        launch.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry, csv});
+        ASSERT_TRUE(launch.waitForFinished(60000));
+        EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+        QDeadlineTimer deadline(60000);
+        while (readAll(started).isEmpty() && !deadline.hasExpired())
+            QThread::msleep(20);
+        EXPECT_EQ(QString::fromUtf8(readAll(started)), csv + u'\n');
+        QFile::remove(started);
     }
 }
 
@@ -284,17 +309,12 @@ private:
     QList<Saved> saved_;
 };
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // Run from a folder whose name is not in UTF-8, Qt knows no path of the program; a path that names no
-// program file is as bad. Neither may become the command of an entry made the default for CSV files: the
-// user's own default stays, nothing is written, and the message says why. The system's own helpers run on a
-// home folder of the test's.
+// program file is as bad, and so is one GIO cannot start the program from. Neither may become the command of
+// an entry made the default for CSV files: the user's own default stays, nothing is written, and the message
+// says why. The system's own helpers run on a home folder of the test's.
 TEST(FileAssociation, AProgramPathThatStartsNothingNeverReplacesTheUsersDefault) {
     for (const char* helper : {"xdg-mime", "update-desktop-database", "desktop-file-validate"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(helper)).isEmpty()) << helper;
@@ -308,12 +328,16 @@ TEST(FileAssociation, AProgramPathThatStartsNothingNeverReplacesTheUsersDefault)
     const QString notThere = desktop.home.filePath(QStringLiteral("gone/gridora"));
     const QString notAProgram = desktop.home.filePath(QStringLiteral("notes.txt"));
     QFile(notAProgram).open(QIODevice::WriteOnly);
+    // A program that is there, but a "%" in its path leaves an entry GIO cannot load (the entry itself
+    // would pass desktop-file-validate).
+    const QString percent = makeProgram(desktop.home.path(), QStringLiteral("Скидки 100% sale/gridora"));
     const struct {
         QString program, said;
     } cases[] = {
         {QString(), kAssociationErrorPrefix + kAssociationProgramUnknown},
         {notThere, kAssociationErrorPrefix + kAssociationProgramMissing + notThere},
         {notAProgram, kAssociationErrorPrefix + kAssociationProgramMissing + notAProgram},
+        {percent, kAssociationErrorPrefix + kAssociationPercentRefused + percent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program.toStdString());

@@ -197,7 +197,7 @@ private:
         // Every LibreOffice conversion in one soffice run, with a profile of its own.
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (soffice.isEmpty())
-            return QStringLiteral("LibreOffice (soffice) is not installed: scripts/deps installs "
+            return QStringLiteral("LibreOffice (soffice) is not installed: scripts/deps --tests installs "
                                   "libreoffice-calc-nogui");
         const QString profile = QStringLiteral(GRIDORA_BINARY_DIR "/xls_test_lo_profile");
         seedProfile(profile, soffice);
@@ -214,16 +214,17 @@ private:
             !QFile::exists(path(QStringLiteral("lo/lo_types.xls"))))
             return QStringLiteral("LibreOffice: ") + output;
 
-        // The npm "xlsx" package at the version scripts/deps pins and installs among the build's made files
-        // (which the sanitizer pass's tests share with the first build's).
+        // The npm "xlsx" package at the version scripts/deps --tests pins and installs among the build's made
+        // files (which the sanitizer pass's tests share with the first build's).
         const QString modules = made_files::folder() + QStringLiteral("/npm");
         if (!QFile::exists(modules + QStringLiteral("/node_modules/xlsx/package.json")))
             return QStringLiteral("the npm package xlsx is not in ") + modules +
-                   QStringLiteral(": scripts/deps installs it (GRIDORA_BUILD_DIR=<build folder> scripts/deps "
+                   QStringLiteral(": scripts/deps --tests installs it (GRIDORA_BUILD_DIR=<build folder> "
+                                  "scripts/deps --tests "
                                   "for a build folder other than build)");
         const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
         if (node.isEmpty())
-            return QStringLiteral("node is not installed: scripts/deps installs it");
+            return QStringLiteral("node is not installed: scripts/deps --tests installs it");
         if (!xlsx_workbooks::run(node,
                                  {QStringLiteral(GRIDORA_SOURCE_DIR "/tests/data/xls/write_sheetjs_books.js"),
                                   modules, folder},

@@ -97,7 +97,7 @@ TEST_F(XlsxImport, SharedStringsAndCachedFormulaValuesOfAWorkbookSavedByLibreOff
     const QString file = xlsx_workbooks::savedByLibreOffice(source);
     if (file.isEmpty() && !HasFailure())
         GTEST_SKIP()
-            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+            << "LibreOffice (soffice) is not installed: scripts/deps --tests installs libreoffice-calc-nogui";
     ASSERT_FALSE(file.isEmpty());
     XlsxReader reader;
     ASSERT_TRUE(reader.open(file)) << reader.errorText().toStdString();
@@ -488,7 +488,7 @@ TEST(XlsxReaderParts, ASharedStringIndexIsCheckedAgainstTheStrings) {
     const QString lastFile = sheetOfSharedString(QStringLiteral("last.xlsx"), 1, 1, QStringLiteral("last"));
     if (lastFile.isEmpty() && !HasFailure())
         GTEST_SKIP()
-            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+            << "LibreOffice (soffice) is not installed: scripts/deps --tests installs libreoffice-calc-nogui";
     XlsxReader last;
     ASSERT_TRUE(last.open(lastFile));
     QStringList texts;
@@ -521,7 +521,7 @@ TEST_F(XlsxImport, ASharedStringCountsAtEachUseAgainstTheImportLimits) {
     const QString file = sheetOfSharedString(QStringLiteral("repeated.xlsx"), 10, 4, QStringLiteral("0"));
     if (file.isEmpty() && !HasFailure())
         GTEST_SKIP()
-            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+            << "LibreOffice (soffice) is not installed: scripts/deps --tests installs libreoffice-calc-nogui";
     XlsxReader reader;
     ASSERT_TRUE(reader.open(file));
     QString shared;

@@ -136,7 +136,7 @@ TEST(XlsxCsvConverter, AnXlsWorkbookGivesTheCsvOfTheSameSheetSavedAsXlsx) {
     const QString xls = xlsx_workbooks::convertedByLibreOffice(made, QStringLiteral("xls"));
     if (xls.isEmpty() && !HasFailure())
         GTEST_SKIP()
-            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+            << "LibreOffice (soffice) is not installed: scripts/deps --tests installs libreoffice-calc-nogui";
     ASSERT_FALSE(xls.isEmpty());
     const QString xlsx = xlsx_workbooks::convertedByLibreOffice(xls, QStringLiteral("xlsx"));
     ASSERT_FALSE(xlsx.isEmpty());

@@ -11,21 +11,27 @@ deps=$1
 # A PATH holding only the fakes and the few real tools the script uses.
 bin=$work/bin
 mkdir -p "$bin"
-for tool in bash grep tee mktemp rm id cat dirname mkdir chmod cp; do
+for tool in bash grep tee mktemp rm id cat dirname mkdir chmod cp nproc; do
   ln -s "$(command -v "$tool")" "$bin/$tool"
 done
 cat >"$bin/dpkg-query" <<'FAKE'
 #!/usr/bin/env bash
-# Answers from the list of installed packages; the package is the last argument.
-package=${!#}
-while IFS= read -r line; do
-  if [ "$line" = "$package" ]; then
-    printf 'install ok installed'
-    exit 0
+# Records each call and answers as dpkg-query -W does for the one format the script asks for: a line with
+# each installed package of the list given (the packages are the arguments after the format), a message for
+# each other one, and a failure when there was any.
+echo "$*" >>"$FAKE/dpkg-query.log"
+[ "$1" = -W ] && [ "$2" = '-f=${Package} ${Status}\n' ] || { echo "fake dpkg-query: unexpected arguments $*" >&2; exit 2; }
+shift 2
+status=0
+for package in "$@"; do
+  if grep -qxF -- "$package" "$FAKE/installed"; then
+    printf '%s install ok installed\n' "$package"
+  else
+    echo "dpkg-query: no packages found matching $package" >&2
+    status=1
   fi
-done <"$FAKE/installed"
-echo "dpkg-query: no packages found matching $package" >&2
-exit 1
+done
+exit $status
 FAKE
 cat >"$bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
@@ -81,10 +87,15 @@ cat >"$bin/date" <<'FAKE'
 [ "$*" = +%s ] || { echo "fake date: unexpected arguments $*" >&2; exit 1; }
 cat "$FAKE/clock"
 FAKE
-# npm, which apt-get puts on PATH when asked for it: records its call and installs the version asked for.
+# npm, which apt-get puts on PATH when asked for it: records its call and installs the version asked for, or
+# fails as npm does when the registry cannot be reached (the file "offline").
 cat >"$work/npm" <<'FAKE'
 #!/usr/bin/env bash
 echo "$*" >>"$FAKE/npm.log"
+if [ -e "$FAKE/offline" ]; then
+  echo "npm ERR! request to https://registry.npmjs.org/xlsx failed, reason: getaddrinfo EAI_AGAIN" >&2
+  exit 1
+fi
 prefix=$(sed -n 's/.*--prefix \([^ ]*\).*/\1/p' <<<"$*")
 version=$(sed -n 's/.*xlsx@\([^ ]*\).*/\1/p' <<<"$*")
 mkdir -p "$prefix/node_modules/xlsx"
@@ -93,9 +104,15 @@ FAKE
 ln -s "$(command -v sed)" "$bin/sed"
 chmod +x "$bin"/dpkg-query "$bin"/apt-get "$bin"/sudo "$bin"/sleep "$bin"/date "$work/npm"
 
-# Every package the script lists, taken from its own array.
-all_packages=$(sed -n '/^packages=(/,/^)/p' "$deps" | sed '1d;$d' | tr -s ' \n' '\n\n' | grep -v '^$')
-[ -n "$all_packages" ] || { echo "FAIL: no package list found in $deps"; exit 1; }
+# Every package the script lists, taken from its own arrays: what building and running need, and what only
+# the tests need.
+array() {
+  sed -n "/^$1=(/,/^)/p" "$deps" | sed '1d;$d' | tr -s ' \n' '\n\n' | grep -v '^$'
+}
+run_packages=$(array packages)
+test_packages=$(array test_packages)
+all_packages=$(printf '%s\n%s\n' "$run_packages" "$test_packages")
+[ -n "$run_packages" ] && [ -n "$test_packages" ] || { echo "FAIL: no package lists found in $deps"; exit 1; }
 
 # The npm package's version the script pins.
 xlsx_version=$(sed -n 's/^xlsx_version=//p' "$deps")
@@ -105,10 +122,12 @@ build=$work/build
 modules=$build/test-files/npm/node_modules/xlsx
 
 # Runs the script in a fresh fake system: $1 the installed packages (one a line), $2 "soffice" to put a
-# LibreOffice on PATH. NODE=none leaves node and npm off PATH; the build folder holds the npm package
-# at the pinned version unless MODULE gives another or "none"; KEEP=1 keeps the build folder of the run
-# before. LISTS_UNTIL and DPKG_UNTIL hold apt's locks for that many virtual seconds; ERROR is apt's error.
-# Output in $out, exit status in $status, the virtual seconds the run took in $took.
+# LibreOffice on PATH. The script is scripts/deps --tests, as scripts/test runs it, unless SCRIPT names
+# another or ARGS gives other arguments. NODE=none leaves node and npm off PATH; OFFLINE=1 makes npm fail as
+# without its registry; the build folder holds the npm package at the pinned version unless MODULE gives
+# another or "none"; KEEP=1 keeps the build folder of the run before. LISTS_UNTIL and DPKG_UNTIL hold apt's
+# locks for that many virtual seconds; ERROR is apt's error. Output in $out, exit status in $status, the
+# virtual seconds the run took in $took, the calls of dpkg-query in $queries.
 run() {
   export FAKE=$work/system GRIDORA_BUILD_DIR=$build
   rm -rf "$FAKE" "$bin/soffice" "$bin/node" "$bin/npm"
@@ -127,8 +146,11 @@ run() {
   [ -z "${LISTS_UNTIL:-}" ] || echo $((start + LISTS_UNTIL)) >"$FAKE/lists_until"
   [ -z "${DPKG_UNTIL:-}" ] || echo $((start + DPKG_UNTIL)) >"$FAKE/dpkg_until"
   [ -z "${ERROR:-}" ] || echo "$ERROR" >"$FAKE/error"
-  out=$(env -u GRIDORA_TEST_CACHE_DIR PATH="$bin" "$bin/bash" "$deps" 2>&1)
+  [ "${OFFLINE:-}" != 1 ] || touch "$FAKE/offline"
+  # shellcheck disable=SC2086 # ARGS is a list of words
+  out=$(env -u GRIDORA_TEST_CACHE_DIR PATH="$bin" "$bin/bash" "${SCRIPT:-$deps}" ${ARGS---tests} 2>&1)
   status=$?
+  queries=$(cat "$FAKE/dpkg-query.log" 2>/dev/null | wc -l)
   installs=$(grep -E '(^| )install ' "$FAKE/apt-get.log" 2>/dev/null || true)
   sleeps=$(cat "$FAKE/sleep.log" 2>/dev/null | wc -l)
   took=$(($(cat "$FAKE/clock") - start))
@@ -159,12 +181,54 @@ printf '%s\n' "$installs" | grep -q -- '--no-remove' || fail "install without --
 grep -v -- '-o DPkg::Lock::Timeout=600' "$FAKE/apt-get.log" && fail "an apt-get call without the whole lock wait"
 grep -q 'Setting up' <<<"$out" || fail "apt's output hidden: $out"
 
-scenario="everything there"
-run "$(all_but nothing)
+# Nothing missing: dpkg-query asked once for the whole list, whether the tests' packages are in it or not.
+for args in --tests ""; do
+  scenario="everything there, deps ${args:-alone}"
+  ARGS=$args run "$(all_but nothing)
 libreoffice-calc-nogui"
+  [ "$status" -eq 0 ] || fail "exit status $status: $out"
+  [ -e "$FAKE/apt-get.log" ] && fail "apt-get called: $(cat "$FAKE/apt-get.log")"
+  [ -z "$out" ] || fail "said something: $out"
+  [ "$queries" -eq 1 ] || fail "dpkg-query called $queries times: $(cat "$FAKE/dpkg-query.log")"
+done
+
+# For scripts/run, scripts/deps alone installs what building and running need, and nothing only the tests
+# need: neither their packages nor the npm package (the registry may be out of reach).
+scenario="deps alone, nothing of the tests' there, npm's registry unreachable"
+ARGS="" OFFLINE=1 MODULE=none run "$(printf '%s\n' "$run_packages" | grep -vx cmake)"
 [ "$status" -eq 0 ] || fail "exit status $status: $out"
+[ "$installs" = "-o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends --no-remove cmake" ] ||
+  fail "asked apt for other than cmake: $installs"
+[ -e "$FAKE/npm.log" ] && fail "npm called: $(cat "$FAKE/npm.log")"
+[ "$queries" -eq 1 ] || fail "dpkg-query called $queries times"
+scenario="deps --tests, npm's registry unreachable"
+OFFLINE=1 MODULE=none run "$(all_but nothing)
+libreoffice-calc"
+[ "$status" -ne 0 ] || fail "succeeded without the npm package: $out"
+grep -q 'EAI_AGAIN' <<<"$out" || fail "npm's error hidden: $out"
+
+# scripts/run (in a copy of the scripts folder, with a fake cmake whose build makes a program that records
+# its start) builds and starts the program without the npm registry and without the tests' packages.
+repo=$work/repo
+mkdir -p "$repo/scripts"
+cp "$deps" "$(dirname "$deps")/run" "$repo/scripts/"
+cat >"$bin/cmake" <<'FAKE'
+#!/usr/bin/env bash
+echo "cmake $*" >>"$FAKE/cmake.log"
+[ "$1" = --build ] || mkdir -p "$4" # configuring: -S . -B <build folder>
+if [ "$1" = --build ]; then
+  printf '#!/usr/bin/env bash\necho "$*" >"$FAKE/started"\n' >"$2/gridora"
+  chmod +x "$2/gridora"
+fi
+FAKE
+chmod +x "$bin/cmake"
+scenario="scripts/run, npm's registry unreachable"
+SCRIPT=$repo/scripts/run ARGS="" OFFLINE=1 MODULE=none run "$run_packages"
+[ "$status" -eq 0 ] || fail "exit status $status: $out"
+grep -q -- "--build $build " "$FAKE/cmake.log" 2>/dev/null || fail "the program not built: $out"
+[ "$(cat "$FAKE/started" 2>/dev/null)" = "$repo/examples/products.csv" ] || fail "the program not started: $out"
+[ -e "$FAKE/npm.log" ] && fail "npm called: $(cat "$FAKE/npm.log")"
 [ -e "$FAKE/apt-get.log" ] && fail "apt-get called: $(cat "$FAKE/apt-get.log")"
-[ -z "$out" ] || fail "said something: $out"
 
 scenario="the package lists locked for a while"
 LISTS_UNTIL=25 run "$(all_but cmake)

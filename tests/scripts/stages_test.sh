@@ -2,15 +2,17 @@
 # Runs the real scripts/test and scripts/fuzz (from the folder given as the first argument) in a copy of the
 # scripts folder, with fake scripts/deps, scripts/check-format, cmake, ctest and fuzz targets, and checks what
 # they say of their stages: each announced as it starts, the table of wall times printed at the end whether
-# the run passed or failed, the stage it failed in marked FAILED, and scripts/deps run once a run.
+# the run passed or failed, the stage it failed in marked FAILED, and scripts/deps run once a run, with the
+# tests' packages (--tests).
 scripts=$1
 . "$(dirname "$0")/scenarios.sh"
 
 repo=$work/repo
 mkdir -p "$repo/scripts" "$work/bin"
 cp "$scripts/test" "$scripts/fuzz" "$scripts/stages.sh" "$repo/scripts/"
+# Each fake records its name and arguments.
 for fake in deps check-format; do
-  printf '#!/usr/bin/env bash\necho %s >>"$FAKE/calls"\n' "$fake" >"$repo/scripts/$fake"
+  printf '#!/usr/bin/env bash\necho %s "$@" >>"$FAKE/calls"\n' "$fake" >"$repo/scripts/$fake"
 done
 # cmake: configuring makes the build folder; building fails in the folder named by FAIL_BUILD.
 cat >"$work/bin/cmake" <<'FAKE'
@@ -82,7 +84,8 @@ while IFS='|' read -r failed setting stages; do
   [ "$(sed -n '/wall time of each stage/,$p' <<<"$out" | grep -c '^  [a-z]')" -eq $((${#expected[@]} + 1)) ] ||
     fail "the table holds other stages than ${stages} and the total: $out"
   [ -n "$(row total)" ] || fail "no total: $out"
-  [ "$(grep -cx deps <<<"$calls")" -eq 1 ] || fail "scripts/deps ran $(grep -cx deps <<<"$calls") times: $calls"
+  [ "$(grep -cx 'deps --tests' <<<"$calls")" -eq 1 ] && [ "$(grep -c '^deps' <<<"$calls")" -eq 1 ] ||
+    fail "scripts/deps --tests not run once: $calls"
   grep -q 'scripts/fuzz: wall time' <<<"$out" && fail "scripts/fuzz printed a table of its own: $out"
 done <<CASES
 |GRIDORA_SKIP_SANITIZE=1|deps,format,build,tests
@@ -102,7 +105,8 @@ for failing in 0 1; do
   for s in deps "fuzz build" "fuzz run" total; do
     [ -n "$(row "$s")" ] || fail "stage $s not in the table: $out"
   done
-  [ "$(grep -cx deps <<<"$calls")" -eq 1 ] || fail "scripts/deps ran $(grep -cx deps <<<"$calls") times: $calls"
+  [ "$(grep -cx 'deps --tests' <<<"$calls")" -eq 1 ] && [ "$(grep -c '^deps' <<<"$calls")" -eq 1 ] ||
+    fail "scripts/deps --tests not run once: $calls"
   if [ "$failing" = 1 ]; then
     [ "$status" -ne 0 ] || fail "succeeded: $out"
     grep -q ' FAILED$' <<<"$(row "fuzz run")" || fail "fuzz run not marked FAILED: $out"

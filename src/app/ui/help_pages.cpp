@@ -1,6 +1,7 @@
 #include "app/ui/help_pages.h"
 
-#include <QCoreApplication>
+#include "app/executable_folder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,13 +16,20 @@ QString pageFileName(const QString& helpId) {
 } // namespace
 
 QStringList helpFolderCandidates() {
-    const QDir executableFolder(QCoreApplication::applicationDirPath());
+    const QString programFolder = executableFolder();
+    if (programFolder.isEmpty())
+        return {};
+    const QDir programDir(programFolder);
     QStringList folders = {
-        executableFolder.filePath(QStringLiteral("help")),
-        QDir::cleanPath(executableFolder.filePath(QStringLiteral("../share/gridora/help"))),
+        programDir.filePath(QStringLiteral("help")),
+        QDir::cleanPath(programDir.filePath(QStringLiteral("../share/gridora/help"))),
     };
-#ifdef GRIDORA_SOURCE_HELP_DIR
-    folders.append(QStringLiteral(GRIDORA_SOURCE_HELP_DIR));
+#if defined(GRIDORA_SOURCE_HELP_DIR) && defined(GRIDORA_BUILD_TREE_DIR)
+    // Only a program inside the build tree it was built in (a test's executable) reads the source tree's
+    // pages: a copied or installed one never opens the build machine's folder in place of its own.
+    const QString buildTree = QFileInfo(QStringLiteral(GRIDORA_BUILD_TREE_DIR)).canonicalFilePath();
+    if (!buildTree.isEmpty() && (programFolder == buildTree || programFolder.startsWith(buildTree + u'/')))
+        folders.append(QStringLiteral(GRIDORA_SOURCE_HELP_DIR));
 #endif
     return folders;
 }

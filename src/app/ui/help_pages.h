@@ -62,7 +62,8 @@ inline const QString kProjectFiles = QStringLiteral("project_files");
 
 // Where the help folder is looked for, in order: "help" beside the executable (a build folder or a
 // Windows installation), "../share/gridora/help" from it (an installation on Linux), and the source
-// tree's docs/help (running from a build that was not installed).
+// tree's docs/help for an executable inside the build tree (the tests'). None when the executable's folder
+// is not known (app::kExecutableFolderUnknown says why).
 QStringList helpFolderCandidates();
 // The first candidate that holds the index page; empty when none does.
 QString helpFolder();

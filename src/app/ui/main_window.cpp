@@ -3,6 +3,7 @@
 
 #include "app/cell_links.h"
 #include "app/desktop_hand_over.h"
+#include "app/executable_folder.h"
 #include "app/grid_view_state.h"
 #include "app/notifier.h"
 #include "app/tabs.h"
@@ -236,10 +237,13 @@ void MainWindow::adoptToolWindow(QWidget& window) {
 bool MainWindow::openHelpPage(const QString& helpId, const QString& section) {
     const QUrl page = helpPageUrl(helpId, section);
     if (page.isEmpty()) {
-        notifier_->show(QStringLiteral("Страница справки не найдена: ") + helpId +
-                            QStringLiteral(".html\r\nОна ищется в папках:\r\n") +
-                            helpFolderCandidates().join(QStringLiteral("\r\n")),
-                        MessageKind::Error);
+        const QStringList folders = helpFolderCandidates();
+        notifier_->show(
+            QStringLiteral("Страница справки не найдена: ") + helpId + QStringLiteral(".html\r\n") +
+                (folders.isEmpty()
+                     ? QStringLiteral("Причина: ") + kExecutableFolderUnknown
+                     : QStringLiteral("Она ищется в папках:\r\n") + folders.join(QStringLiteral("\r\n"))),
+            MessageKind::Error);
         return false;
     }
     // The page with its section, as a browser's address line takes it.

@@ -1,5 +1,7 @@
 #include "app/ui/qt_translations.h"
 
+#include "app/executable_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -12,7 +14,7 @@ bool installQtTranslations(QCoreApplication& application) {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     const QStringList folders = {
         QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+        QDir(executableFolder()).filePath(QStringLiteral("translations")),
     };
     for (const QString& folder : folders) {
         auto* translator = new QTranslator(&application);

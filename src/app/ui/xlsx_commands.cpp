@@ -1,5 +1,6 @@
 #include "app/ui/xlsx_commands.h"
 
+#include "app/executable_folder.h"
 #include "app/file_association.h"
 #include "app/file_commands.h"
 #include "app/notifier.h"
@@ -13,7 +14,6 @@
 #include "app/xlsx_exchange.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -142,7 +142,7 @@ void XlsxCommands::N126Click() {
 }
 
 void XlsxCommands::N56Click() {
-    const QString program = QApplication::applicationFilePath();
+    const QString program = executablePath();
     const QString icon = QDir(QFileInfo(program).absolutePath()).filePath(QStringLiteral("CSVIcon.ico"));
     RegisterFileType(QStringLiteral("csv"), QStringLiteral("CSV Files"), icon, program, true,
                      window_.notifier(), runCommand, applicationsFolder);

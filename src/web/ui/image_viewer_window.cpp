@@ -1,6 +1,7 @@
 #include "web/ui/image_viewer_window.h"
 
 #include "app/cell_links.h"
+#include "app/executable_folder.h"
 #include "app/file_text_io.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/grid_view.h"
@@ -15,7 +16,6 @@
 
 #include <QAbstractListModel>
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -141,7 +141,7 @@ ImageViewerWindow::ImageViewerWindow(app::ui::MainWindow& mainWindow, QWidget* p
     : QWidget(parent, Qt::Window), mainWindow_(mainWindow) {
     setWindowTitle(QStringLiteral("CSV Image Viewer"));
     openUrl = [this](const QUrl& url) { return mainWindow_.openInDesktop(url); };
-    placeholder_.load(QCoreApplication::applicationDirPath() + QStringLiteral("/bitmaps/bitmap.bmp"));
+    placeholder_.load(app::executableFolder() + QStringLiteral("/bitmaps/bitmap.bmp"));
 
     column_ = new QSpinBox;
     column_->setRange(1, kImageViewerColumnMax);

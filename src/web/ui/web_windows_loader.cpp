@@ -1,5 +1,6 @@
 #include "web/ui/web_windows_loader.h"
 
+#include "app/executable_folder.h"
 #include "app/notifier.h"
 #include "app/ui/message_box_notifier.h"
 #include "web/ui/browser_view.h"
@@ -52,9 +53,13 @@ void shareOpenGLContexts() {
 }
 
 // Where the library may lie: beside the executable (the build folder, a copied program folder) and the
-// installed library folder, relative to the installed executable.
+// installed library folder, relative to the installed executable. None when the executable's folder is not
+// known.
 QStringList libraryPaths() {
-    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString programFolder = app::executableFolder();
+    if (programFolder.isEmpty())
+        return {};
+    const QDir programDir(programFolder);
     const QString file = QStringLiteral(GRIDORA_WEB_WINDOWS_FILE);
     return {programDir.filePath(file),
             QDir::cleanPath(programDir.filePath(QStringLiteral(GRIDORA_WEB_WINDOWS_INSTALL_DIR "/") + file))};
@@ -70,8 +75,11 @@ bool loadWebWindows(QString* error) {
         factory = reinterpret_cast<BrowserViewFactory>(linked);
         return true;
     }
+    const QStringList paths = libraryPaths();
     QStringList reasons;
-    for (const QString& path : libraryPaths()) {
+    if (paths.isEmpty())
+        reasons.append(app::kExecutableFolderUnknown);
+    for (const QString& path : paths) {
         if (!QFileInfo::exists(path)) {
             reasons.append(QStringLiteral("нет файла %1").arg(QDir::toNativeSeparators(path)));
             continue;
