@@ -106,6 +106,7 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
     FtpEndpoint endpoint = ftpEndpointFromServerText(FTP_Server, FTP_UserName, FTP_Password, FTP_PassiveMode);
     endpoint.limits = options.limits;
     endpoint.abort = options.abort;
+    endpoint.breakOff = options.breakOff;
     const auto tell = [&options](const QString& what) {
         if (options.onActivity)
             options.onActivity(what);
