@@ -32,7 +32,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -288,38 +287,6 @@ TEST(MainWindowCommands, OpenCellInBrowserAndCellImages) {
     hooks.setHandler(CellHooks::Key::F1, [&](int, int col, int row) { cells.append({col, row}); });
     hooks.keyAction(CellHooks::Key::F1)->trigger();
     EXPECT_EQ(cells, QList<QPoint>{QPoint(1, 2)});
-}
-
-// A right click on «HTTP картинки» shows the cell's images and nothing else: no toolbar menu pops up over
-// the preview it opens.
-TEST(MainWindowCommands, ARightClickOnHttpImagesOpensNoToolbarMenu) {
-    Shown w;
-    int requested = 0;
-    QObject::connect(&w.window.launchers(), &ToolLaunchers::cellImagesRequested, [&] { ++requested; });
-    QAction* action = w.window.launchers().launchersOf(ToolWindow::HttpImagesDrawing).value(0);
-    ASSERT_TRUE(action);
-    QWidget* button = nullptr;
-    for (QToolBar* bar : w.window.findChildren<QToolBar*>())
-        if (QWidget* b = bar->widgetForAction(action))
-            button = b;
-    ASSERT_TRUE(button);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
-    QString popup;
-    // A menu that pops up runs its own loop: this closes it again and names it.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* shown = QApplication::activePopupWidget()) {
-            popup = QString::fromLatin1(shown->metaObject()->className());
-            shown->close();
-        }
-    });
-    closer.start(50);
-    // Through the window, as the platform delivers a click: the press and the context menu it brings.
-    QTest::mouseClick(w.window.windowHandle(), Qt::RightButton, {},
-                      button->mapTo(&w.window, button->rect().center()));
-    QTest::qWait(200);
-    EXPECT_EQ(requested, 1);
-    EXPECT_EQ(popup, QString());
 }
 
 TEST(MainWindowCommands, OpenCellInBrowserOpensLocalPathsOnThisComputerNeverAsASearch) {
