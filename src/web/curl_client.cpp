@@ -266,6 +266,7 @@ struct FtpClient::Session {
     const std::atomic_bool* stop = nullptr;
     const std::atomic_bool* breakOff = nullptr;
     int stallTimeoutSec = 60;
+    const std::function<void()>* sentWhole = nullptr;
 
     ~Session() {
         curl_slist_free_all(commands);
@@ -358,6 +359,8 @@ void closeUploadSocket(FtpClient::Session& session, curl_socket_t socket) {
         session.uploadReset = true;
     } else {
         session.uploadSent = true;
+        if (session.sentWhole && *session.sentWhole)
+            (*session.sentWhole)();
     }
 }
 
@@ -469,7 +472,8 @@ bool FtpClient::open() {
     return false;
 }
 
-bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
+bool FtpClient::putFile(const QString& localPath, const QString& remotePath,
+                        const std::function<void()>& sentWhole) {
     if (!session_ || !loggedIn_) {
         lastError_ = QStringLiteral("Нет подключения к FTP-серверу");
         return false;
@@ -499,7 +503,9 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
     s.stop = endpoint_.abort;
     s.breakOff = endpoint_.breakOff;
     s.stallTimeoutSec = std::max(1, endpoint_.limits.stallTimeoutSec);
+    s.sentWhole = &sentWhole;
     bool ok = perform(QStringLiteral("put"));
+    s.sentWhole = nullptr;
     s.uploading = false;
     s.uploadSocket = CURL_SOCKET_BAD;
     if (ok && s.uploadReset) {

@@ -100,7 +100,9 @@ public:
 
     bool open();
     // Uploads a local file; remotePath is absolute ("/folder/name") or relative to the login folder.
-    bool putFile(const QString& localPath, const QString& remotePath);
+    // `sentWhole` is told when the server's side has every byte and the upload waits for its reply.
+    bool putFile(const QString& localPath, const QString& remotePath,
+                 const std::function<void()>& sentWhole = {});
     bool makeDir(const QString& remotePath);
     bool changeCurrentDir(const QString& remotePath);
     // True when the server has a file (not a folder) at remotePath: it tells the file's size (SIZE), which

@@ -126,7 +126,10 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
         const bool opened = client.open();
         if (opened) {
             tell(QStringLiteral("отправка файла ") + target.path + attempt);
-            if (client.putFile(localpath, target.path)) {
+            const auto waitForReply = [&] {
+                tell(QStringLiteral("ожидание подтверждения сервера о файле ") + target.path + attempt);
+            };
+            if (client.putFile(localpath, target.path, waitForReply)) {
                 IsSUCCESSFULL = true;
                 tell({});
                 return QStringLiteral("файл успешно загружен на FTP-сервер (") + target.path + u')';

@@ -679,6 +679,15 @@ TEST_F(DownloadRun, AStopCountsWhatTheFtpServerKeepsAndNamesTheFilesItLacks) {
     EXPECT_TRUE(imageDownloadStatusLine(run.counts()).contains(u"скачано: 2"));
     EXPECT_EQ(run.counts().uploaded + run.counts().notUploaded, 0);
     run.stop();
+    // The big file's upload ends at once; the ftp line says what the run still waits for.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return run.counts().ftpWait ==
+                   "ожидание подтверждения сервера о файле /small.png, попытка 1 из 5";
+        },
+        kEventWaitMs))
+        << run.counts().ftpWait.toStdString();
+    EXPECT_EQ(run.counts().notUploaded, 1);
     ASSERT_TRUE(finished.count() > 0 || finished.wait(kEventWaitMs));
     EXPECT_EQ(run.counts().uploaded, 1);
     EXPECT_EQ(run.counts().notUploaded, 1);
