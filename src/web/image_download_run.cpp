@@ -72,8 +72,8 @@ QString imageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading)
 
 QString notUploadedFilesMessage(const QStringList& files) {
     constexpr qsizetype kFilesNamed = 30;
-    QString text = QStringLiteral("Не загружено на FTP-сервер файлов: %1 (на сервере их нет или они там "
-                                  "неполные; загрузите их заново):")
+    QString text = QStringLiteral("Не загружено на FTP-сервер файлов: %1 (сервер не подтвердил их получение; "
+                                  "загрузите их заново):")
                        .arg(files.size());
     for (qsizetype i = 0; i < std::min(files.size(), kFilesNamed); ++i)
         text += QStringLiteral("\r\n") + files.at(i);
