@@ -9,7 +9,18 @@
 #include <chrono>
 #include <curl/curl.h>
 #include <mutex>
-#include <optional>
+#include <thread>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+#ifdef __linux__
+#include <linux/sockios.h>
+#endif
 
 namespace gridora::web {
 
@@ -247,6 +258,15 @@ struct FtpClient::Session {
     QByteArray lastReply; // the last complete reply line of the server
     bool sawLogin = false;
     QFile* upload = nullptr;
+    // The data connection of the upload in progress; CURL_SOCKET_BAD before it opens and once it closed.
+    curl_socket_t uploadSocket = CURL_SOCKET_BAD;
+    bool uploading = false;
+    bool uploadSent = false;  // the upload's data connection closed with every byte acknowledged
+    bool uploadReset = false; // the upload's data connection was reset: the server cannot have the file whole
+    const std::atomic_bool* stop = nullptr;
+    const std::atomic_bool* breakOff = nullptr;
+    int stallTimeoutSec = 60;
+    const std::function<void()>* sentWhole = nullptr;
 
     ~Session() {
         curl_slist_free_all(commands);
@@ -290,28 +310,86 @@ size_t discardBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
-// How long a stop waits for the server's confirmation of a file whose every byte was sent: the server has
-// the whole file then, and a file that arrived whole is not to be counted as failed.
-constexpr auto kUploadConfirmationGrace = std::chrono::seconds(2);
+// Keeps the data connection an upload opens (in active mode, the one the server's call is accepted on).
+int noteUploadSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
+    auto* session = static_cast<FtpClient::Session*>(user);
+    if (session->uploading && (purpose == CURLSOCKTYPE_IPCXN || purpose == CURLSOCKTYPE_ACCEPT))
+        session->uploadSocket = socket;
+    return CURL_SOCKOPT_OK;
+}
 
-struct UploadProgress {
-    const std::atomic_bool* abort;
-    curl_off_t size;
-    std::optional<std::chrono::steady_clock::time_point> stopSeenAfterSending;
-};
+bool isSet(const std::atomic_bool* flag) {
+    return flag && flag->load(std::memory_order_relaxed);
+}
 
-// A stop breaks an upload off at once while bytes are still to be sent; after the last one, it waits
-// kUploadConfirmationGrace for the server's reply.
-int uploadAbortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
-    auto* progress = static_cast<UploadProgress*>(user);
-    if (!progress->abort || !progress->abort->load(std::memory_order_relaxed))
-        return 0;
-    if (sent < progress->size)
+// How many bytes sent on a connection its peer has not acknowledged; -1 when the system does not tell.
+long unacknowledgedBytes([[maybe_unused]] curl_socket_t socket) {
+#ifdef __linux__
+    int queued = 0;
+    if (ioctl(socket, SIOCOUTQ, &queued) == 0)
+        return queued;
+#endif
+    return -1;
+}
+
+// The connection's closing resets it: what it still holds to send is dropped rather than delivered.
+void resetOnClose(curl_socket_t socket) {
+    const linger abortive{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abortive), sizeof abortive);
+}
+
+// The end of an upload's data connection is the end of the file for the server, and whatever this side
+// still holds to send reaches it after a close. So the connection closes only once the server's side has
+// every byte; a stop meanwhile resets it instead, so that the server cannot end up with the whole file
+// while the upload counts as failed. Waiting ends when nothing is acknowledged for the stall limit.
+void closeUploadSocket(FtpClient::Session& session, curl_socket_t socket) {
+    using Clock = std::chrono::steady_clock;
+    long left = unacknowledgedBytes(socket);
+    auto lastProgress = Clock::now();
+    while (left > 0 && !isSet(session.stop) && !isSet(session.breakOff) &&
+           Clock::now() - lastProgress < std::chrono::seconds(session.stallTimeoutSec)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const long now = unacknowledgedBytes(socket);
+        if (now < left)
+            lastProgress = Clock::now();
+        left = now;
+    }
+    if (left > 0) {
+        resetOnClose(socket);
+        session.uploadReset = true;
+    } else {
+        session.uploadSent = true;
+        if (session.sentWhole && *session.sentWhole)
+            (*session.sentWhole)();
+    }
+}
+
+int closeSocket(void* user, curl_socket_t socket) {
+    auto* session = static_cast<FtpClient::Session*>(user);
+    if (socket == session->uploadSocket) {
+        closeUploadSocket(*session, socket);
+        session->uploadSocket = CURL_SOCKET_BAD;
+    }
+#ifdef _WIN32
+    return closesocket(socket);
+#else
+    return ::close(socket);
+#endif
+}
+
+// A stop breaks an upload off at once while the server cannot have the whole file yet (see
+// closeUploadSocket); once its side has acknowledged every byte, the server keeps the file whatever this
+// side does, so the upload waits for its reply, which is what counts. breakOff ends even that wait.
+int uploadAbortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* session = static_cast<const FtpClient::Session*>(user);
+    if (isSet(session->breakOff))
         return 1;
-    const auto now = std::chrono::steady_clock::now();
-    if (!progress->stopSeenAfterSending)
-        progress->stopSeenAfterSending = now;
-    return now - *progress->stopSeenAfterSending >= kUploadConfirmationGrace ? 1 : 0;
+    if (!isSet(session->stop))
+        return 0;
+    if (session->uploadSocket == CURL_SOCKET_BAD)
+        return session->uploadSent ? 0 : 1; // closed whole and waiting for the reply, or nothing sent yet
+    // Where the system does not tell, the whole file may be on its way: the reply decides.
+    return unacknowledgedBytes(session->uploadSocket) > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -377,6 +455,10 @@ bool FtpClient::open() {
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &ftpDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &noteUploadSocket);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &s);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &closeSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &s);
     applyCommonOptions(h, endpoint_.limits, endpoint_.abort, s.errorBuffer);
     // Connecting and logging in only: no listing, no transfer.
     const QByteArray root = base + '/';
@@ -390,7 +472,8 @@ bool FtpClient::open() {
     return false;
 }
 
-bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
+bool FtpClient::putFile(const QString& localPath, const QString& remotePath,
+                        const std::function<void()>& sentWhole) {
     if (!session_ || !loggedIn_) {
         lastError_ = QStringLiteral("Нет подключения к FTP-серверу");
         return false;
@@ -411,10 +494,25 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath) {
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &ftpRead);
     curl_easy_setopt(h, CURLOPT_READDATA, &file);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    UploadProgress progress{endpoint_.abort, curl_off_t(file.size()), std::nullopt};
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &uploadAbortCheck);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress);
-    const bool ok = perform(QStringLiteral("put"));
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
+    s.uploading = true;
+    s.uploadSent = false;
+    s.uploadReset = false;
+    s.uploadSocket = CURL_SOCKET_BAD;
+    s.stop = endpoint_.abort;
+    s.breakOff = endpoint_.breakOff;
+    s.stallTimeoutSec = std::max(1, endpoint_.limits.stallTimeoutSec);
+    s.sentWhole = &sentWhole;
+    bool ok = perform(QStringLiteral("put"));
+    s.sentWhole = nullptr;
+    s.uploading = false;
+    s.uploadSocket = CURL_SOCKET_BAD;
+    if (ok && s.uploadReset) {
+        // The server took the reset for the end of the file and confirmed what it had.
+        ok = false;
+        lastError_ = QStringLiteral("Загрузка на FTP прервана");
+    }
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &abortCheck);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(endpoint_.abort));
     curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);

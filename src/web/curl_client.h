@@ -80,7 +80,12 @@ struct FtpEndpoint {
     QString userName;
     QString password;
     TransferLimits limits;
+    // A set flag breaks off a connection, a command or the sending of a file at once. A file whose every
+    // byte has gone out waits for the server's answer: the server may have it whole by then, and it keeps
+    // the file whatever the client does, so only its answer tells whether the upload succeeded.
     const std::atomic_bool* abort = nullptr;
+    // A set flag breaks off that wait too (the program is closing).
+    const std::atomic_bool* breakOff = nullptr;
 };
 
 // An FTP session: open (connect and log in), then any number of commands on the same connection.
@@ -95,7 +100,9 @@ public:
 
     bool open();
     // Uploads a local file; remotePath is absolute ("/folder/name") or relative to the login folder.
-    bool putFile(const QString& localPath, const QString& remotePath);
+    // `sentWhole` is told when the server's side has every byte and the upload waits for its reply.
+    bool putFile(const QString& localPath, const QString& remotePath,
+                 const std::function<void()>& sentWhole = {});
     bool makeDir(const QString& remotePath);
     bool changeCurrentDir(const QString& remotePath);
     // True when the server has a file (not a folder) at remotePath: it tells the file's size (SIZE), which

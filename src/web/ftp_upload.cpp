@@ -106,6 +106,7 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
     FtpEndpoint endpoint = ftpEndpointFromServerText(FTP_Server, FTP_UserName, FTP_Password, FTP_PassiveMode);
     endpoint.limits = options.limits;
     endpoint.abort = options.abort;
+    endpoint.breakOff = options.breakOff;
     const auto tell = [&options](const QString& what) {
         if (options.onActivity)
             options.onActivity(what);
@@ -125,7 +126,10 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
         const bool opened = client.open();
         if (opened) {
             tell(QStringLiteral("отправка файла ") + target.path + attempt);
-            if (client.putFile(localpath, target.path)) {
+            const auto waitForReply = [&] {
+                tell(QStringLiteral("ожидание подтверждения сервера о файле ") + target.path + attempt);
+            };
+            if (client.putFile(localpath, target.path, waitForReply)) {
                 IsSUCCESSFULL = true;
                 tell({});
                 return QStringLiteral("файл успешно загружен на FTP-сервер (") + target.path + u')';

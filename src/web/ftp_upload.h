@@ -40,8 +40,11 @@ FtpRemoteTarget ftpUploadTarget(const QString& localpath, const QString& FTP_Cur
 // Pauses and limits of an upload; the defaults are the program's, tests shorten them.
 struct FtpUploadOptions {
     TransferLimits limits;
-    // A set flag breaks the transfer in progress off at once and starts no further attempt.
+    // A set flag starts no further attempt and breaks the attempt in progress off at once, but for the
+    // wait for the server's answer about a file whose every byte went out (see FtpEndpoint::abort).
     const std::atomic_bool* abort = nullptr;
+    // A set flag breaks off that wait too (the program is closing).
+    const std::atomic_bool* breakOff = nullptr;
     int retryPauseMs = 1000;
     int makeDirPauseMs = 300;
     int maximalAttempts = 5;

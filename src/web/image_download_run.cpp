@@ -70,6 +70,18 @@ QString imageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading)
     return line;
 }
 
+QString notUploadedFilesMessage(const QStringList& files) {
+    constexpr qsizetype kFilesNamed = 30;
+    QString text = QStringLiteral("Не загружено на FTP-сервер файлов: %1 (сервер не подтвердил их получение; "
+                                  "загрузите их заново):")
+                       .arg(files.size());
+    for (qsizetype i = 0; i < std::min(files.size(), kFilesNamed); ++i)
+        text += QStringLiteral("\r\n") + files.at(i);
+    if (files.size() > kFilesNamed)
+        text += QStringLiteral("\r\n… и ещё %1").arg(files.size() - kFilesNamed);
+    return text;
+}
+
 ImageDownloadRun::ImageDownloadRun(app::Workspace& workspace, app::Notifier& notifier, QObject* parent)
     : QObject(parent), workspace_(workspace), notifier_(notifier), workspaceAlive_(&workspace) {
     flushTimer_.setSingleShot(true);
@@ -122,6 +134,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     {
         std::lock_guard failuresGuard(failuresLock_);
         failures_.clear();
+        notUploadedFiles_.clear();
     }
     {
         std::lock_guard waitsGuard(waitsLock_);
@@ -148,6 +161,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     downloadOptions.abort = &stop_;
     downloadOptions.imagesOnly = true;
     ftpOptions.abort = &stop_;
+    ftpOptions.breakOff = &abort_;
     const int count = std::clamp(settings.threadCount, kImageDownloadThreadsMin, kImageDownloadThreadsMax);
     activeWorkers_ = count;
     workers_.reserve(size_t(count));
@@ -214,6 +228,11 @@ ImageDownloadCounts ImageDownloadRun::counts() const {
 QString ImageDownloadRun::failedUrls() const {
     std::lock_guard guard(failuresLock_);
     return failures_;
+}
+
+QStringList ImageDownloadRun::notUploadedFiles() const {
+    std::lock_guard guard(failuresLock_);
+    return notUploadedFiles_;
 }
 
 void ImageDownloadRun::settleFetch(int cacheIndex, FetchOutcome outcome) {
@@ -343,11 +362,14 @@ void ImageDownloadRun::workerLoop() {
                             if (reEncodeFailed)
                                 ++notReEncoded_;
                         }
-                        // The file is there: rows waiting for this address may reference it now.
+                        // The file is there: rows waiting for this address may reference it now, and
+                        // the status line counts it while its upload goes on.
                         {
                             std::lock_guard guard(lock_);
                             settleFetch(item.cacheIndex, FetchOutcome::Saved);
                         }
+                        ++downloaded_;
+                        QMetaObject::invokeMethod(this, &ImageDownloadRun::noteStatus, Qt::QueuedConnection);
                         const FtpSettings& ftp = settings_.ftp;
                         if (settings_.upload && !ftp.userName.isEmpty() && !ftp.password.isEmpty() &&
                             !ftp.server.isEmpty()) {
@@ -356,11 +378,21 @@ void ImageDownloadRun::workerLoop() {
                             options.onActivity = [this](const QString& what) { noteFtpWait(what); };
                             UPLoadFileToFTP2(item.localPath, ftp.folder, item.reference, ftp.server,
                                              ftp.userName, ftp.password, ftp.passiveMode, uploaded, options);
-                            ++(uploaded ? uploaded_ : notUploaded_);
+                            if (uploaded) {
+                                ++uploaded_;
+                            } else {
+                                ++notUploaded_;
+                                // A second run sends nothing for a cell that names its file: the run's
+                                // closing message is where the user learns what the server lacks.
+                                const QString remote =
+                                    ftpUploadTarget(item.localPath, ftp.folder, item.reference).path;
+                                std::lock_guard failuresGuard(failuresLock_);
+                                notUploadedFiles_.append(remote + QStringLiteral(" (") +
+                                                         QDir::toNativeSeparators(item.localPath) + u')');
+                            }
                         }
                         result = text::StrPlusStr(result, settings_.outSeparator,
                                                   settings_.referencePrefix + item.reference);
-                        ++downloaded_;
                     }
                 } else {
                     // Another row (or this one, earlier) may still be fetching the address: its outcome
@@ -479,6 +511,9 @@ void ImageDownloadRun::workerEnded() {
     watchTimer_.stop();
     emit statusChanged();
     emit finished();
+    const QStringList notUploaded = notUploadedFiles();
+    if (!notUploaded.isEmpty())
+        notifier_.show(notUploadedFilesMessage(notUploaded), app::MessageKind::Warning);
 }
 
 } // namespace gridora::web

@@ -43,6 +43,10 @@ struct ImageDownloadCounts {
 QString imageDownloadStatusLine(const ImageDownloadCounts& counts);
 QString imageDownloadFtpStatusLine(const ImageDownloadCounts& counts, bool uploading);
 
+// The warning at the end of a run some of whose files did not reach the FTP server: how many, and the
+// files by name (the remote path, then the local file), the first ones in the order given.
+QString notUploadedFilesMessage(const QStringList& files);
+
 // One run of the image download tool over the table of one tab. The run lives on the main thread; its
 // workers take rows one at a time under the run's lock, plan their files there (cache, folder counts,
 // reserved names), download, re-encode and upload outside it, and hand every row's references back to
@@ -60,8 +64,9 @@ public:
     // cannot be made) when it did not start. The settings are copied: later changes do not reach this run.
     bool start(int slot, const ImageDownloadSettings& settings, const FtpSettings& ftp,
                const ImageProcessingSettings& processing);
-    // Every worker finishes the row in hand and takes no new one; transfers in progress are broken off (their
-    // addresses stay in their cells, not counted as failed).
+    // Every worker finishes the row in hand and takes no new one; downloads in progress are broken off (their
+    // addresses stay in their cells, not counted as failed), and so are uploads still sending; an upload
+    // whose every byte went out is counted by the server's answer.
     void stop();
     // Stops at once: transfers in progress are broken off and nothing more is written into the table;
     // waits for the workers (used when the program closes: it never touches the table).
@@ -73,6 +78,9 @@ public:
     bool uploading() const { return settings_.upload; }
     // The addresses whose download failed, each followed by CR LF.
     QString failedUrls() const;
+    // The files of the run the FTP server did not confirm: "remote path (local path)", in the order their
+    // uploads ended.
+    QStringList notUploadedFiles() const;
 
     // Limits and pauses of the transfers (tests shorten them).
     DownloadOptions downloadOptions;
@@ -130,6 +138,7 @@ private:
 
     mutable std::mutex failuresLock_;
     QString failures_;
+    QStringList notUploadedFiles_;
     mutable std::mutex waitsLock_;
     std::map<std::thread::id, QString> ftpWaits_;      // one entry per worker with an upload in progress
     std::map<std::thread::id, QString> downloadWaits_; // one entry per worker with a download in progress

@@ -96,12 +96,67 @@ FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits
                                              body.append(data, size);
                                              return true;
                                          });
-    // An answer without a body is a page that did not load: the row keeps its values and is listed among
-    // the failed pages rather than blanked by what the rules make of an empty text.
-    page.ok = result.complete && result.status > 0 && result.status < 400 && !body.isEmpty();
+    page.ok = result.complete && result.status > 0 && result.status < 400;
     if (page.ok)
         page.text = DecodePageBytes(body, result.contentType);
     return page;
+}
+
+namespace {
+
+// The end of the tag or comment that begins at `from` (a "<"), past its ">"; `from` when no tag begins
+// there (a lone "<" is text).
+qsizetype markupEnd(const QString& page, qsizetype from) {
+    if (page.mid(from, 4) == u"<!--") {
+        const qsizetype close = page.indexOf(u"-->", from + 4);
+        return close < 0 ? page.size() : close + 3;
+    }
+    const QChar next = from + 1 < page.size() ? page.at(from + 1) : QChar();
+    if (!next.isLetter() && next != u'/' && next != u'!' && next != u'?')
+        return from;
+    QChar quote;
+    for (qsizetype i = from + 1; i < page.size(); ++i) {
+        const QChar c = page.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i + 1;
+        }
+    }
+    return page.size();
+}
+
+} // namespace
+
+bool pageHasBodyText(const QString& page) {
+    static const QRegularExpression bodyTag(QStringLiteral("<body[\\s/>]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    qsizetype from = 0;
+    qsizetype to = page.size();
+    const QRegularExpressionMatch body = bodyTag.match(page);
+    if (body.hasMatch()) {
+        from = markupEnd(page, body.capturedStart());
+        const qsizetype close = page.lastIndexOf(u"</body", -1, Qt::CaseInsensitive);
+        if (close >= from)
+            to = close;
+    }
+    for (qsizetype i = from; i < to;) {
+        const QChar c = page.at(i);
+        if (c == u'<') {
+            const qsizetype end = markupEnd(page, i);
+            if (end > i) {
+                i = end;
+                continue;
+            }
+        }
+        if (!c.isSpace())
+            return true;
+        ++i;
+    }
+    return false;
 }
 
 QString ParserRulesCsv(const QList<QStringList>& rules) {

@@ -69,6 +69,11 @@ struct FetchedPage {
 FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits = {},
                                 const std::atomic_bool* abort = nullptr);
 
+// Whether a fetched page has text in its body: anything but tags, comments and white space between its
+// body tags (in the whole text when it has no body tag; a script's text counts). A page without any did
+// not load, in either fetch mode: an empty answer by GET, and the empty document the browser makes of it.
+bool pageHasBodyText(const QString& page);
+
 // The module project text: [WDE_SG1] (the rules as CSV), [WDE_SPINEDIT1..3], [WDE_EDIT1], [WDE_RB2],
 // [WDE_EDIT3], [WDE_CHECK1], [WDE_CHECK2].
 QString CreateProjectDataStr(const WebContentParserSettings& settings);

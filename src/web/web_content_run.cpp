@@ -201,11 +201,13 @@ QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step, Out
     if (settings_.fetchMode == ParserFetchMode::Browser && pool_) {
         page.text = pool_->LoadWEBDocumentWithWBMULTI({url, settings_.pageHostProject.trimmed(), cddata},
                                                       &stop_, &page.ok);
-        // The browser writes an empty file for a page it could not load.
-        page.ok = page.ok && !page.text.isEmpty();
     } else {
         page = F72GETWEBPageSource(url, getLimits, &stop_);
     }
+    // A page without text did not load, whichever mode fetched it: an empty answer, the browser's empty
+    // file for a page it could not load, or the empty document it makes of an empty answer. The row keeps
+    // its values and is listed, rather than blanked by what the rules make of an empty text.
+    page.ok = page.ok && pageHasBodyText(page.text);
     // A page that could not be fetched writes nothing: the cells keep what they hold. It is counted for
     // the run's summary, unless the fetch was broken off by a stop.
     if (!page.ok) {

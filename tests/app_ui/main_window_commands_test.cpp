@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -288,6 +289,32 @@ TEST(MainWindowCommands, OpenCellInBrowserAndCellImages) {
     hooks.setHandler(CellHooks::Key::F1, [&](int, int col, int row) { cells.append({col, row}); });
     hooks.keyAction(CellHooks::Key::F1)->trigger();
     EXPECT_EQ(cells, QList<QPoint>{QPoint(1, 2)});
+}
+
+// A right click on «HTTP картинки» shows the cell's images and nothing else: the toolbar's menu does not pop
+// up over the preview it opens.
+TEST(MainWindowCommands, ARightClickOnHttpImagesOpensNoToolbarMenu) {
+    Shown w;
+    int requested = 0;
+    QObject::connect(&w.window.launchers(), &ToolLaunchers::cellImagesRequested, [&] { ++requested; });
+    w.window.launchers().connectTool(ToolWindow::HttpImagesDrawing, [] {});
+    QAction* action = w.window.launchers().launchersOf(ToolWindow::HttpImagesDrawing).value(0);
+    ASSERT_TRUE(action && action->isEnabled());
+    QWidget* button = nullptr;
+    for (QToolBar* bar : w.window.findChildren<QToolBar*>())
+        if (QWidget* b = bar->widgetForAction(action))
+            button = b;
+    ASSERT_TRUE(button);
+    // The press, then the context menu event the platform brings with it.
+    QTest::mouseClick(button, Qt::RightButton);
+    const QPoint at = button->rect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &menuEvent);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr) << (popup ? popup->metaObject()->className() : "");
+    if (popup)
+        popup->close();
+    EXPECT_EQ(requested, 1);
 }
 
 TEST(MainWindowCommands, OpenCellInBrowserOpensLocalPathsOnThisComputerNeverAsASearch) {

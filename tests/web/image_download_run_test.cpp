@@ -629,6 +629,92 @@ TEST_F(DownloadRun, AStopAfterAFileWasSentWholeCountsItAsUploaded) {
     EXPECT_EQ(grid().cellAtColRow(3, 3), url("/img/2.jpg"));
 }
 
+namespace {
+
+// A PNG of noise, so that it is about w * h * 3 bytes long.
+QByteArray noisePngBytes(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+// Stop on a server that takes 2 KB a second: the upload still sending is broken off at once, the one whose
+// bytes all went out is waited for, and the counts say what the server keeps; the files it lacks are named
+// at the end. The status line counts the downloads while their uploads go on.
+TEST_F(DownloadRun, AStopCountsWhatTheFtpServerKeepsAndNamesTheFilesItLacks) {
+    LoopbackFtpServer ftpServer("shop", "pw", LoopbackFtpServer::Mode::Slow);
+    uploadTo(ftpServer);
+    run.ftpOptions = FtpUploadOptions(); // the program's limits
+    // About five seconds at 2 KB a second; and far more than the connection holds on its way.
+    const QByteArray small = noisePngBytes(60, 60);
+    const QByteArray big = noisePngBytes(600, 600);
+    LoopbackHttpServer::Reply reply;
+    reply.body = small;
+    server.route("/small.png", reply);
+    reply.body = big;
+    reply.pieces = 2;
+    reply.pauseMs = 500; // its upload begins well after the small one's
+    server.route("/big.png", reply);
+    setUrlCells({url("/small.png"), url("/big.png")});
+    settings.threadCount = 2;
+    QSignalSpy finished(&run, &ImageDownloadRun::finished);
+    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+    const QString remoteSmall = ftpServer.root() + "/small.png";
+    const QString remoteBig = ftpServer.root() + "/big.png";
+    // Both uploads have begun: the small file, begun half a second earlier, has gone out whole.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(remoteSmall) && QFileInfo::exists(remoteBig); }, kEventWaitMs));
+    EXPECT_EQ(run.counts().downloaded, 2);
+    EXPECT_TRUE(imageDownloadStatusLine(run.counts()).contains(u"скачано: 2"));
+    EXPECT_EQ(run.counts().uploaded + run.counts().notUploaded, 0);
+    run.stop();
+    // The big file's upload ends at once; the ftp line says what the run still waits for.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return run.counts().ftpWait ==
+                   "ожидание подтверждения сервера о файле /small.png, попытка 1 из 5";
+        },
+        kEventWaitMs))
+        << run.counts().ftpWait.toStdString();
+    EXPECT_EQ(run.counts().notUploaded, 1);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(kEventWaitMs));
+    EXPECT_EQ(run.counts().uploaded, 1);
+    EXPECT_EQ(run.counts().notUploaded, 1);
+    EXPECT_EQ(fileBytes(remoteSmall), small);
+    EXPECT_LT(QFileInfo(remoteBig).size(), big.size());
+    const QString bigLine = "/big.png (" + QDir::toNativeSeparators(settings.saveFolder + "big.png") + ")";
+    EXPECT_EQ(run.notUploadedFiles(), QStringList{bigLine});
+    EXPECT_EQ(notifier.texts(), QStringList{notUploadedFilesMessage({bigLine})});
+    EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не загружено на FTP-сервер файлов: 1"));
+    // Both files were saved: the cells name them.
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/small.png");
+    EXPECT_EQ(grid().cellAtColRow(3, 3), "images/big.png");
+    EXPECT_EQ(run.counts().downloaded, 2);
+    EXPECT_EQ(run.counts().failed, 0);
+}
+
+TEST(DownloadStatus, NotUploadedFilesAreNamedTheFirstThirtyOfThem) {
+    QStringList files;
+    for (int i = 1; i <= 32; ++i)
+        files.append(QStringLiteral("/p%1.jpg").arg(i));
+    const QString text = notUploadedFilesMessage(files);
+    EXPECT_TRUE(text.startsWith(u"Не загружено на FTP-сервер файлов: 32 "));
+    EXPECT_TRUE(text.contains(u"\r\n/p1.jpg\r\n/p2.jpg\r\n"));
+    EXPECT_TRUE(text.contains(u"\r\n/p30.jpg\r\n… и ещё 2"));
+    EXPECT_FALSE(text.contains(u"/p31.jpg"));
+}
+
 TEST(DownloadStatus, Lines) {
     ImageDownloadCounts c{12, 40, 20, 2, 3, 5, 1, 0, QString(), QString(), false};
     EXPECT_EQ(imageDownloadStatusLine(c), "строка: 12/40   скачано: 20   ошибка: 2   взято из cache: 3");

@@ -84,10 +84,10 @@ TEST(WebContentParser, GetFetchesThePageAndCountsAnAnswerWithoutAPageAsAFailure)
     EXPECT_TRUE(page.ok);
     EXPECT_EQ(page.text, QStringLiteral("<b>Цена</b>"));
     EXPECT_EQ(server.lastUserAgent(), kParserUserAgent.toUtf8());
-    // A 200 without a body brings no page: a failure, so that the row keeps its values.
+    // A 200 without a body brings no page: a text without body text, so that the row keeps its values.
     page = F72GETWEBPageSource(server.url(QStringLiteral("/empty")));
-    EXPECT_FALSE(page.ok);
     EXPECT_TRUE(page.text.isEmpty());
+    EXPECT_FALSE(pageHasBodyText(page.text));
     EXPECT_FALSE(F72GETWEBPageSource(server.url(QStringLiteral("/gone"))).ok);
     EXPECT_FALSE(F72GETWEBPageSource(QStringLiteral("  ")).ok);
     page = F72GETWEBPageSource(server.url(QStringLiteral("/я?q=1#part")));
@@ -99,6 +99,34 @@ TEST(WebContentParser, GetFetchesThePageAndCountsAnAnswerWithoutAPageAsAFailure)
         port = gone.port();
     }
     EXPECT_FALSE(F72GETWEBPageSource(QStringLiteral("http://127.0.0.1:%1/").arg(port)).ok);
+}
+
+TEST(WebContentParser, APageWithoutTextInItsBodyDidNotLoad) {
+    const struct {
+        const char* page;
+        bool text;
+    } cases[] = {
+        {"", false},
+        {" \r\n\t", false},
+        // what the browser makes of an empty answer, and of an empty plain-text answer
+        {"<html><head></head><body></body></html>", false},
+        {"<html><head><title>t</title><meta charset=\"utf-8\"></head><BODY class=\"x\">\n </body></html>",
+         false},
+        {"<html><head></head><body><pre style=\"word-wrap: break-word;\"></pre></body></html>", false},
+        {"<body><!-- <p>commented out</p> --><div id=\"root\" title=\"a > b\"></div></body>", false},
+        {"<html><body>x</body></html>", true},
+        {"<html><body><p>Цена: 100</p></body></html>", true},
+        {"<body><script>var product = {\"sku\": 1};</script></body>", true},
+        {"<body>a < b</body>", true},
+        {"<bodyguard></bodyguard>", false},
+        {"<bodyguard>text</bodyguard>", true},
+        {"<b>two</b>", true},
+        {"found", true},
+        {"{\"price\": 1}", true},
+        {"<html><body></body></html>trailing", false}, // text after the body is no page text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pageHasBodyText(QString::fromUtf8(c.page)), c.text) << c.page;
 }
 
 TEST(WebContentParser, ModuleProjectKeepsEverySettingAndRuleThroughSaveAndLoad) {

@@ -77,13 +77,14 @@ TEST_F(WebContentRunTest, FailedPagesWriteNothingAndEmptyAddressesAreSkipped) {
     server.route("/p/2", {200, "<b>two</b>", {}});
     server.route("/p/3", {500, "<b>error page</b>", {}});
     server.route("/p/4", {200, "<b>four</b>", {}});
-    server.route("/p/5", {200, "", {}}); // an answer without a page
-    fillTable(4);
+    server.route("/p/5", {200, "", {}});                                         // an answer without a page
+    server.route("/p/6", {200, "<html><head></head><body> </body></html>", {}}); // a page without text
+    fillTable(5);
     putCells(workspace, slot, [](app::Grid& g) {
-        g.setRowCount(7);
-        for (int r = 2; r <= 6; ++r)
+        g.setRowCount(8);
+        for (int r = 2; r <= 7; ++r)
             g.setCellAtColRow(3, r, QStringLiteral("old"));
-        g.setCellAtColRow(2, 6, QStringLiteral("x")); // row 6: no address
+        g.setCellAtColRow(2, 7, QStringLiteral("x")); // row 7: no address
     });
     WebContentParserSettings s;
     s.loaderCount = 2;
@@ -97,13 +98,13 @@ TEST_F(WebContentRunTest, FailedPagesWriteNothingAndEmptyAddressesAreSkipped) {
     EXPECT_EQ(cell(3, 2), QStringLiteral("two"));
     EXPECT_EQ(cell(3, 3), QStringLiteral("old"));
     EXPECT_EQ(cell(3, 4), QStringLiteral("four"));
-    EXPECT_EQ(cell(3, 5), QStringLiteral("old"));
-    EXPECT_EQ(cell(3, 6), QStringLiteral("old"));
-    EXPECT_EQ(server.totalHits(), 4);
-    EXPECT_EQ(run.stepsDone(), 5);
-    // The run's summary names the pages that failed, the empty one among them.
-    EXPECT_EQ(notifier.texts(), QStringList{failedPagesMessage({3, 5})});
-    EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не удалось загрузить страниц: 2"))
+    for (int row : {5, 6, 7})
+        EXPECT_EQ(cell(3, row), QStringLiteral("old")) << row;
+    EXPECT_EQ(server.totalHits(), 5);
+    EXPECT_EQ(run.stepsDone(), 6);
+    // The run's summary names the pages that failed, the empty ones among them.
+    EXPECT_EQ(notifier.texts(), QStringList{failedPagesMessage({3, 5, 6})});
+    EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не удалось загрузить страниц: 3"))
         << notifier.texts().value(0).toStdString();
 }
 

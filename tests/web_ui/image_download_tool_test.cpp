@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -247,6 +248,13 @@ TEST(ImageDownloadTool, FolderPanelAndCacheFileCommands) {
     EXPECT_EQ(w.notifier.texts().last(), "Файл " + s.cacheFile + " очищен от записей");
     EXPECT_EQ(QFile(s.cacheFile).size(), 0);
 
+    // A cache file that is not there is one message, the opener's.
+    const qsizetype before = w.notifier.texts().size();
+    QFile::remove(s.cacheFile);
+    window.openCacheFile();
+    ASSERT_EQ(w.notifier.texts().size(), before + 1) << w.notifier.texts().join(" | ").toStdString();
+    EXPECT_TRUE(w.notifier.texts().last().contains(s.cacheFile)) << w.notifier.texts().last().toStdString();
+
     QList<QUrl> opened;
     window.openUrl = [&](const QUrl& url) {
         opened.append(url);
@@ -254,12 +262,64 @@ TEST(ImageDownloadTool, FolderPanelAndCacheFileCommands) {
     };
     window.openCacheFile();
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(s.cacheFile)});
-    EXPECT_EQ(w.notifier.texts().last(), "Ошибка открытия файла " + s.cacheFile);
     s.saveFolder = w.dir.path() + "/made/by/click";
     window.setSettings(s);
     window.chooseSaveFolder(true);
     EXPECT_TRUE(QFileInfo(w.dir.path() + "/made/by/click").isDir());
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(w.dir.path() + "/made/by/click/"));
+}
+
+namespace {
+
+// Lets a window lay itself out again after a label changed.
+void settleLayout() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+// A status line that names a long address neither widens the download window nor takes it past the
+// screen; the line is cut short and shows the whole text in its tip. The same for the FTP window's line.
+TEST(ImageDownloadTool, LongStatusLinesKeepTheWindowsSizeOnScreen) {
+    SilentTcpServer silent;
+    ShownWindow w;
+    ImageDownloadWindow& window = w.downloadWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settleLayout();
+    const int width = window.width();
+    const int room = window.screen()->availableGeometry().width();
+    const QString longUrl = QStringLiteral("http://127.0.0.1:%1/").arg(silent.port()) + QString(230, u'a') +
+                            QStringLiteral(".jpg");
+    w.setCell(3, 2, longUrl);
+    window.run().downloadOptions.limits.stallTimeoutSec = 3600; // only the stop ends the download
+    QSignalSpy finished(&window.run(), &ImageDownloadRun::finished);
+    ASSERT_TRUE(window.startRun());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.statusLabel()->text().contains(longUrl); }, kEventWaitMs));
+    settleLayout();
+    EXPECT_EQ(window.width(), width);
+    EXPECT_LE(window.frameGeometry().width(), room);
+    EXPECT_EQ(window.statusLabel()->toolTip(), window.statusLabel()->text());
+    window.stopButton()->click();
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(kEventWaitMs));
+    settleLayout();
+    EXPECT_EQ(window.width(), width);
+    EXPECT_LE(window.frameGeometry().width(), room);
+
+    w.tool->showFtpWindow();
+    FtpSettingsWindow& ftp = *w.tool->ftpWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ftp));
+    settleLayout();
+    const int ftpWidth = ftp.width();
+    ftp.testStatus()->setText(QStringLiteral("Идёт проверка подключения к ") + QString(300, u'h') +
+                              QStringLiteral(":21… «Отмена» прерывает её."));
+    ftp.testStatus()->show();
+    settleLayout();
+    EXPECT_EQ(ftp.width(), ftpWidth);
+    EXPECT_LE(ftp.frameGeometry().width(), ftp.screen()->availableGeometry().width());
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,4 +127,48 @@ TEST(ImagePickerWindowTest, PicksPicturesFromASavedResultsPage) {
     EXPECT_TRUE(preview.enlarged());
     preview.toggleEnlarged();
     EXPECT_EQ(preview.geometry(), before);
+}
+
+// Status lines that name long addresses and files widen neither the picker window nor its preview (nor take
+// the preview past the screen): the lines are cut short, the whole text in their tips.
+TEST(ImagePickerWindowTest, LongStatusLinesKeepTheWindowsSizeOnScreen) {
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    app::ui::MainWindow mainWindow(dir.path(), &notifier);
+    auto* tool = new ImagePickerTool(mainWindow);
+    tool->showWindow();
+    ImagePickerWindow& window = *tool->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    settle();
+    const int width = window.width();
+    const QString longUrl =
+        QStringLiteral("https://images.example/") + QString(250, u'p') + QStringLiteral(".jpg");
+    emit window.picker().statusChanged(QStringLiteral("Картинка успешно вставлена (") + longUrl + u')', false,
+                                       QStringLiteral("Скачано: ") + dir.path() + u'/' + QString(250, u'f'));
+    settle();
+    EXPECT_EQ(window.width(), width);
+    EXPECT_TRUE(window.statusText().endsWith(longUrl + u')'));
+
+    // The preview's line names the picture's file.
+    const QString picture = dir.filePath(QString(200, u'n') + QStringLiteral(".png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes(40, 30));
+    }
+    ImagePreviewWindow& preview = window.preview();
+    preview.showPicture(dir.filePath(QStringLiteral("none.png")));
+    settle();
+    const int previewWidth = preview.width();
+    preview.showPicture(picture);
+    settle();
+    EXPECT_TRUE(preview.statusText().startsWith(u"40x30 ("));
+    EXPECT_EQ(preview.width(), previewWidth);
+    EXPECT_LE(preview.frameGeometry().width(), preview.screen()->availableGeometry().width());
 }

@@ -15,6 +15,18 @@
 
 using namespace gridora::web;
 
+namespace {
+
+// The parser's browsers are the real auxiliary browser, with time-outs for a busy machine.
+void useThePageHost(WebContentRun& run, const QTemporaryDir& dir) {
+    run.pageHostOptions.hostProgram = QStringLiteral(GRIDORA_PAGEHOST);
+    run.pageHostOptions.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
+    run.pageHostOptions.announceTimeoutMs = 60000;
+    run.pageHostOptions.answerTimeoutMs = 60000;
+}
+
+} // namespace
+
 TEST(PageHost, LoadsPagesRunsTheRequestsScriptAndAnswersEveryLoader) {
     LoopbackHttpServer server;
     // The page builds part of itself with a script: the answer is the page as the browser made it.
@@ -95,10 +107,7 @@ TEST(PageHost, BrowserModeOfTheParserNeverReadsALocalFileNamedByACell) {
     putTable(workspace, slot, grid);
 
     WebContentRun run(workspace, notifier);
-    run.pageHostOptions.hostProgram = QStringLiteral(GRIDORA_PAGEHOST);
-    run.pageHostOptions.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
-    run.pageHostOptions.announceTimeoutMs = 60000;
-    run.pageHostOptions.answerTimeoutMs = 60000;
+    useThePageHost(run, dir);
     WebContentParserSettings s;
     s.fetchMode = ParserFetchMode::Browser;
     s.rules = {{QStringLiteral("page"), QStringLiteral("re:^.*$|$0"), QStringLiteral("3")}};
@@ -114,4 +123,46 @@ TEST(PageHost, BrowserModeOfTheParserNeverReadsALocalFileNamedByACell) {
     EXPECT_EQ(notifier.texts(), QStringList{refusedRowsMessage({2, 4})});
     EXPECT_TRUE(notifier.texts().value(0).contains(u"http://")) << notifier.texts().value(0).toStdString();
     EXPECT_TRUE(notifier.texts().value(0).endsWith(u": 2, 4"));
+}
+
+// A page that answers 200 with nothing in it is a page that did not load, in the browser as by GET: the
+// browser makes an empty document of it, which must not blank the row's cells.
+TEST(PageHost, AnEmptyPageIsAFailedPageInBothModesOfTheParser) {
+    LoopbackHttpServer server;
+    const QByteArray html = "text/html; charset=utf-8";
+    server.route("/full", {200, "<html><body><b>новое</b></body></html>", {{"Content-Type", html}}});
+    server.route("/empty", {200, "", {{"Content-Type", html}}});
+    server.route("/plain", {200, "", {{"Content-Type", "text/plain"}}});
+    server.route(
+        "/blank",
+        {200, "<html><head><title>t</title></head><body>\n</body></html>", {{"Content-Type", html}}});
+    QTemporaryDir dir;
+    gridora::app::Workspace workspace;
+    ScriptedNotifier notifier;
+    const int slot = workspace.createBlankSheet();
+    for (const ParserFetchMode mode : {ParserFetchMode::Browser, ParserFetchMode::Get}) {
+        gridora::app::Grid grid(4, 6);
+        grid.setCellAtColRow(1, 1, QStringLiteral("url"));
+        const char* paths[] = {"/full", "/empty", "/plain", "/blank"};
+        for (int i = 0; i < 4; ++i) {
+            grid.setCellAtColRow(1, i + 2, server.url(QString::fromLatin1(paths[i])));
+            grid.setCellAtColRow(3, i + 2, QStringLiteral("old"));
+        }
+        putTable(workspace, slot, grid);
+        notifier.messages.clear();
+        WebContentRun run(workspace, notifier);
+        useThePageHost(run, dir);
+        WebContentParserSettings s;
+        s.fetchMode = mode;
+        s.loaderCount = 2;
+        s.rules = {{QStringLiteral("v"), QStringLiteral("re:^.*<b>(.*?)</b>.*$|$1"), QStringLiteral("3")}};
+        QSignalSpy finished(&run, &WebContentRun::finished);
+        ASSERT_TRUE(run.start(slot, s));
+        ASSERT_TRUE(finished.wait(120000));
+        const auto cell = [&](int row) { return workspace.sheet(slot).grid().cellAtColRow(3, row); };
+        EXPECT_EQ(cell(2), QStringLiteral("новое")) << int(mode);
+        for (int row : {3, 4, 5})
+            EXPECT_EQ(cell(row), QStringLiteral("old")) << int(mode) << " row " << row;
+        EXPECT_EQ(notifier.texts(), QStringList{failedPagesMessage({3, 4, 5})}) << int(mode);
+    }
 }

@@ -39,7 +39,9 @@ protected:
             run_();
             return true;
         }
-        return false;
+        // The right button is the widget's own command: the context menu the press brings (the toolbar's,
+        // which a button passes on) would pop up over what the command opened.
+        return event->type() == QEvent::ContextMenu;
     }
 
 private:

@@ -67,7 +67,8 @@ private:
 void returnKeyboard(QWidget* window, QWidget* focus);
 
 // Runs `run` when the right mouse button is pressed on the widget (a toolbar button's second command,
-// which a QToolButton would otherwise ignore); the press goes no further.
+// which a QToolButton would otherwise ignore); the press goes no further, nor does the context menu it
+// brings.
 void onRightPress(QWidget& widget, std::function<void()> run);
 
 // True when the window binds the key itself, to an action or a shortcut of its own.

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,8 @@ namespace {
 
 const QString kTestText = QStringLiteral("проверить подключение");
 const QString kCancelText = QStringLiteral("Отмена");
+// How much of a host name the status line shows, in average characters.
+constexpr int kShownHostChars = 40;
 
 } // namespace
 
@@ -51,6 +54,10 @@ FtpSettingsWindow::FtpSettingsWindow(app::Notifier& notifier, QWidget* parent)
     layout->addWidget(passive_);
     layout->addWidget(test_);
     status_->setWordWrap(true);
+    // Whatever the line says, it takes the window's width and never widens the window.
+    QSizePolicy statusPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusPolicy.setHeightForWidth(true);
+    status_->setSizePolicy(statusPolicy);
     status_->hide();
     layout->addWidget(status_);
     connect(test_, &QPushButton::clicked, this, [this] {
@@ -99,7 +106,11 @@ void FtpSettingsWindow::testConnection() {
         return;
     }
     const FtpEndpoint endpoint = ftpEndpointFromServerText(s.server, s.userName, s.password, s.passiveMode);
-    status_->setText(QStringLiteral("Идёт проверка подключения к ") + endpoint.host + u':' +
+    // A host name is one word, which the line cannot wrap: a long one is cut short in the middle.
+    const QFontMetrics metrics = status_->fontMetrics();
+    const QString host =
+        metrics.elidedText(endpoint.host, Qt::ElideMiddle, metrics.averageCharWidth() * kShownHostChars);
+    status_->setText(QStringLiteral("Идёт проверка подключения к ") + host + u':' +
                      QString::number(endpoint.port) + QStringLiteral("… «") + kCancelText +
                      QStringLiteral("» прерывает её."));
     showTesting(true);

@@ -66,8 +66,8 @@ ImageDownloadWindow::ImageDownloadWindow(app::ui::MainWindow& mainWindow,
                                          std::function<ImageProcessingSettings()> processingSettings,
                                          QWidget* parent)
     : QWidget(parent, Qt::Window), mainWindow_(mainWindow), ftpSettings_(std::move(ftpSettings)),
-      processingSettings_(std::move(processingSettings)),
-      run_(new ImageDownloadRun(mainWindow.workspace(), mainWindow.notifier(), this)) {
+      processingSettings_(std::move(processingSettings)), runNotifier_(*this, mainWindow.notifier()),
+      run_(new ImageDownloadRun(mainWindow.workspace(), runNotifier_, this)) {
     setWindowTitle(QStringLiteral(" Скачивание картинок"));
     openUrl = [this](const QUrl& url) { return mainWindow_.openInDesktop(url); };
 
@@ -117,8 +117,9 @@ ImageDownloadWindow::ImageDownloadWindow(app::ui::MainWindow& mainWindow,
     start_ = new QPushButton(QStringLiteral("скачать картинки"));
     stop_ = new QPushButton(QStringLiteral("остановить"));
     stop_->setEnabled(false);
-    status_ = new QLabel(QStringLiteral("статус"));
-    ftpStatus_ = new QLabel(QStringLiteral("ftp upload status"));
+    // The status lines name addresses and files of any length: cut short, they never widen the window.
+    status_ = new app::ui::ElidedLabel(QStringLiteral("статус"));
+    ftpStatus_ = new app::ui::ElidedLabel(QStringLiteral("ftp upload status"));
     failuresLink_ = link(QStringLiteral("Скопировать в буфер адреса незагруженных файлов"));
     failuresLink_->hide();
     QLabel* helpLink = link(QStringLiteral("справка по функции скачивания картинок"));
@@ -347,9 +348,8 @@ void ImageDownloadWindow::clearCacheFile() {
 }
 
 void ImageDownloadWindow::openCacheFile() {
-    const QString path = cacheFile_->text();
-    if (!openUrl(QUrl::fromLocalFile(text::ClearStringTails(path))))
-        mainWindow_.notifier().show(QStringLiteral("Ошибка открытия файла ") + path, app::MessageKind::Error);
+    // The opener says itself why a file did not open.
+    openUrl(QUrl::fromLocalFile(text::ClearStringTails(cacheFile_->text())));
 }
 
 void ImageDownloadWindow::copyFailures() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
+#include "app/ui/tool_windows.h"
 #include "web/image_download_settings.h"
 
 #include <QUrl>
@@ -73,6 +75,8 @@ private:
     app::ui::MainWindow& mainWindow_;
     std::function<FtpSettings()> ftpSettings_;
     std::function<ImageProcessingSettings()> processingSettings_;
+    // The run's messages (its closing summary comes after a wait) belong to this window.
+    app::ui::AskingNotifier runNotifier_;
     ImageDownloadRun* run_;
     int runSlot_ = -1;
     ImageDownloadSettings hidden_; // what the window has no control for (the cache switch is one)
@@ -101,8 +105,8 @@ private:
     QLineEdit* cacheFile_;
     QPushButton* start_;
     QPushButton* stop_;
-    QLabel* status_;
-    QLabel* ftpStatus_;
+    app::ui::ElidedLabel* status_;
+    app::ui::ElidedLabel* ftpStatus_;
     QLabel* failuresLink_;
 };
 

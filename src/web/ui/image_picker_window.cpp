@@ -67,12 +67,11 @@ void setStatusColour(QLabel& label, bool error) {
 } // namespace
 
 ImagePreviewWindow::ImagePreviewWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), picture_(new PictureBox), status_(new QLabel) {
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), picture_(new PictureBox),
+      status_(new app::ui::ElidedLabel) {
     setWindowTitle(QStringLiteral("AnImagePreView"));
     picture_->setToolTip(QStringLiteral("Развернуть/Свернуть изображение (клик)"));
     picture_->installEventFilter(this);
-    // A long file name in the status line must not widen the window.
-    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture_, 1);
@@ -89,7 +88,7 @@ ImagePreviewWindow::ImagePreviewWindow(QWidget* parent)
 }
 
 void ImagePreviewWindow::showPicture(const QString& path) {
-    status_->clear();
+    status_->setText({});
     picture_->setToolTip({});
     picture_->clearPicture();
     QImageReader reader(path);
@@ -188,10 +187,10 @@ ImagePickerWindow::ImagePickerWindow(app::ui::MainWindow& mainWindow, const QStr
     filterRow->addStretch(1);
     filterPanel_->hide();
 
-    status_ = new QLabel(kPickerStartMessage);
-    status_->setToolTip(kPickerStartMessage);
+    // Both lines name addresses and files of any length: cut short, they never widen the window.
+    status_ = new app::ui::ElidedLabel(kPickerStartMessage);
     setStatusColour(*status_, false);
-    download_ = new QLabel(QStringLiteral("Статус скачивания"));
+    download_ = new app::ui::ElidedLabel(QStringLiteral("Статус скачивания"));
 
     auto* top = new QHBoxLayout;
     for (QWidget* w :
@@ -210,7 +209,6 @@ ImagePickerWindow::ImagePickerWindow(app::ui::MainWindow& mainWindow, const QStr
     connect(picker_, &ImagePicker::statusChanged, this,
             [this](const QString& status, bool error, const QString& download) {
                 status_->setText(status);
-                status_->setToolTip(status);
                 setStatusColour(*status_, error);
                 if (!download.isEmpty() || !error)
                     download_->setText(download);

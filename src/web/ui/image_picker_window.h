@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
 #include "web/image_picker.h"
 
 #include <QRect>
@@ -44,7 +45,7 @@ protected:
 
 private:
     PictureBox* picture_;
-    QLabel* status_;
+    app::ui::ElidedLabel* status_;
     bool placed_ = false;
     bool enlarged_ = false;
     QRect normalBounds_;
@@ -98,8 +99,8 @@ private:
     QCheckBox* filtersOn_;
     QSpinBox* minWidth_;
     QSpinBox* minHeight_;
-    QLabel* status_;
-    QLabel* download_;
+    app::ui::ElidedLabel* status_;
+    app::ui::ElidedLabel* download_;
     bool placed_ = false;
     bool updating_ = false;
 };
