@@ -1135,7 +1135,8 @@ bool WorkbookReader::open(const QString& path, ProgressSink& progress) {
     // An XLSX package whatever its name; an old binary workbook under another name goes on below.
     xlsFile_ = false;
     xlsx_ = std::make_unique<XlsxReader>();
-    if (xlsx_->open(path))
+    xlsx_->setSharedStringsByIndex(sharedByIndex_);
+    if (xlsx_->open(path, progress))
         return true;
     if (!xlsx_->isLegacyXls())
         return false;

@@ -107,13 +107,18 @@ public:
     bool open(const QString& path);
     bool open(const QString& path, ProgressSink& progress);
     QString errorText() const;
-    bool stopped() const { return xls_ && xls_->stopped(); }
+    bool stopped() const { return (xls_ && xls_->stopped()) || (xlsx_ && xlsx_->stopped()); }
     // The characters the rows will hold at least, when the reader knows them before handing any row out
     // (an old binary workbook's texts); 0 otherwise.
     qint64 knownTextCharacters() const { return xls_ ? xls_->textCharacters() : 0; }
     // Whether the file is (or, by its ".xls" name and no other content, was taken for) an old binary
     // workbook: its messages say "XLS".
     bool isXls() const { return xlsFile_; }
+    // An XLSX package's rows give their shared strings by index (XlsxReader::setSharedStringsByIndex);
+    // set before open(). An old binary workbook's rows always give texts.
+    void setSharedStringsByIndex(bool byIndex) { sharedByIndex_ = byIndex; }
+    QByteArrayView sharedStringUtf8(int index) const { return xlsx_->sharedStringUtf8(index); }
+    qsizetype sharedStringLength(int index) const { return xlsx_->sharedStringLength(index); }
     ReadResult readRows(const RowHandler& handler, ProgressSink& progress);
     int lastRow() const;
     int lastColumn() const;
@@ -123,6 +128,7 @@ private:
     std::unique_ptr<XlsReader> xls_;
     QString error_;
     bool xlsFile_ = false;
+    bool sharedByIndex_ = false;
 };
 
 // Whether a file name ends in ".xls" (any letter case).
