@@ -51,7 +51,9 @@ public:
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     // Reads the workbook and its first worksheet. False with errorText() (Russian) when it cannot, and
-    // false with stopped() and no error when the sink was stopped.
+    // false with stopped() and no error when the sink was stopped before the sheet's cells. A stop among
+    // the sheet's cells keeps the rows read before it: true with stopped(), and readRows() hands out
+    // that part whole and says Stopped.
     bool open(const QString& path);
     bool open(const QString& path, ProgressSink& progress);
     bool openData(QByteArray bytes);
@@ -103,7 +105,8 @@ public:
     using ReadResult = XlsxReader::ReadResult;
 
     // Reads the workbook (an old binary one with progress and Stop: most of its work is here). False with
-    // errorText(), or with stopped() when the sink was stopped.
+    // errorText(), or with stopped() when the sink was stopped; true with stopped() when an old binary
+    // workbook keeps the rows read before a stop among its sheet's cells (readRows() says Stopped).
     bool open(const QString& path);
     bool open(const QString& path, ProgressSink& progress);
     QString errorText() const;

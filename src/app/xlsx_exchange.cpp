@@ -80,8 +80,9 @@ public:
     }
     qint64 rowCount() const { return rows_; }
 
-    // Builds the rows into `table`, in order; false when the sink was stopped (the rows built stay).
-    bool buildInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress) {
+    // Builds the rows into `table`, in order; false when the sink was stopped (the rows built stay) and
+    // `hearStop` (a part kept after a stop is built whole).
+    bool buildInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress, bool hearStop) {
         GridRowBuilder builder;
         ProgressTicker ticker(progress, rows_, 1024);
         qint64 built = 0;
@@ -90,7 +91,7 @@ public:
             const Chunk& chunk = chunks_.front();
             quint32 cell = 0;
             for (qsizetype r = 0; r < chunk.numbers.size(); ++r) {
-                if (!ticker.tick(built++))
+                if (!ticker.tick(built++) && hearStop)
                     return false;
                 const quint32 first = cell;
                 const quint32 end = chunk.rowEnds[r];
@@ -222,7 +223,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         }
         stopped = result == XlsxReader::ReadResult::Stopped;
         ScaledProgress building(sink, kWorkbookReadingPercent, 100);
-        if (!gathered.buildInto(table, reader, building)) {
+        if (!gathered.buildInto(table, reader, building, !stopped)) {
             stopped = true;
             if (result == XlsxReader::ReadResult::Done)
                 result = XlsxReader::ReadResult::Stopped;

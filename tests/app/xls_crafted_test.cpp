@@ -565,25 +565,32 @@ TEST(XlsCrafted, ProgressAndStopRunFromTheStartOfTheReading) {
     EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
 }
 
-// A stop while the rows are handed out keeps them as a stopped CSV load keeps its rows: the tab holds
-// the part, is named as a part of the file and bound to none, and the message says how many rows were
-// read.
+// A stop while the sheet's records are read, or while its rows are handed out, keeps the rows read as a
+// stopped CSV load keeps its rows: the tab holds the part, is named as a part of the file and bound to
+// none, and the message says how many rows were read.
 TEST(XlsCrafted, AStopAfterTheFirstRowsLeavesAPartNamedSo) {
     QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("большая.xls"), largeBook());
-    Workspace workspace;
-    const int slot = workspace.createBlankSheet();
-    RecordingProgress progress(85); // the book read (81 %), some of its rows handed out
-    RecordingNotifier notifier;
-    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Stopped);
-    const Sheet& sheet = workspace.sheet(slot);
-    const int rows = GETLastRow(sheet.grid());
-    EXPECT_GT(rows, 1);
-    EXPECT_LT(rows, 60000);
-    EXPECT_EQ(sheet.grid().cellAtColRow(1, rows), QString::number(2 * (rows - 1)));
-    EXPECT_EQ(sheet.grid().cellAtColRow(2, rows), QString::number(2 * (rows - 1) + 1));
-    EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, rows)});
-    EXPECT_EQ(sheet.partOfFile(), QStringLiteral("большая.xls"));
-    EXPECT_TRUE(sheet.path().isEmpty());
-    EXPECT_FALSE(sheet.modified());
+    // 50 %: among the records of the sheet; 85 %: the book read (81 %), some of its rows handed out
+    for (const int stopAbove : {50, 85}) {
+        SCOPED_TRACE(stopAbove);
+        Workspace workspace;
+        const int slot = workspace.createBlankSheet();
+        RecordingProgress progress(stopAbove);
+        RecordingNotifier notifier;
+        EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Stopped);
+        const Sheet& sheet = workspace.sheet(slot);
+        const int rows = GETLastRow(sheet.grid());
+        EXPECT_GT(rows, 1);
+        EXPECT_LT(rows, 60000);
+        for (const int row : {1, rows / 2, rows}) {
+            EXPECT_EQ(sheet.grid().cellAtColRow(1, row), QString::number(2 * (row - 1)));
+            EXPECT_EQ(sheet.grid().cellAtColRow(2, row), QString::number(2 * (row - 1) + 1));
+        }
+        EXPECT_EQ(sheet.grid().rowCount(), rows + 3);
+        EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, rows)});
+        EXPECT_EQ(sheet.partOfFile(), QStringLiteral("большая.xls"));
+        EXPECT_TRUE(sheet.path().isEmpty());
+        EXPECT_FALSE(sheet.modified());
+    }
 }
