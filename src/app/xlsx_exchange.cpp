@@ -41,7 +41,7 @@ QString workbookTooLargeText(const QString& fileName, const WorkbookImportLimits
 
 namespace {
 
-// A sheet row's cells appended to `table` as grid row `row.number` (the rows before it empty).
+// A sheet row's cells appended to `table` as grid row `number` (the rows before it empty).
 template <typename AppendCell>
 void appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QList<int>& columns,
                     const AppendCell& appendCell) {
@@ -78,7 +78,6 @@ public:
         chunk.rowEnds.append(quint32(chunk.cells.size()));
         ++rows_;
     }
-    qint64 rowCount() const { return rows_; }
 
     // Builds the rows into `table`, in order; false when the sink was stopped (the rows built stay) and
     // `hearStop` (a part kept after a stop is built whole).
