@@ -818,9 +818,12 @@ bool XlsReader::readBook(QByteArray bytes, ProgressSink& progress) {
     bool ended = false;
     int pendingRow = -1; // the formula whose text result the next STRING record holds
     int pendingColumn = -1;
+    bool stoppedInSheet = false;
     while (failure.isEmpty() && sheet.next(r)) {
-        if (!ticker.tick(r.offset))
-            return stop();
+        if (!ticker.tick(r.offset)) {
+            stoppedInSheet = true;
+            break;
+        }
         if (isBof(r.type)) { // a chart inside the sheet, up to its own EOF
             ++depth;
             continue;
@@ -956,7 +959,7 @@ bool XlsReader::readBook(QByteArray bytes, ProgressSink& progress) {
     }
     if (!failure.isEmpty())
         return fail(failure);
-    if (!ended)
+    if (!ended && !stoppedInSheet)
         return fail(QStringLiteral("книга повреждена: лист обрывается, не дойдя до конца"));
 
     if (!book.ordered) // records out of order: sorted, the last of a cell's records wins
@@ -965,6 +968,15 @@ bool XlsReader::readBook(QByteArray bytes, ProgressSink& progress) {
         });
     lastRow_ = book.lastRow + 1;
     lastColumn_ = book.lastColumn + 1;
+    if (stoppedInSheet) {
+        // The rows read before the stop are kept as a part of the sheet; the row the stop fell in may
+        // lack cells and goes.
+        stopped_ = true;
+        const int last = book.cells.isEmpty() ? -1 : book.cells.constLast().row;
+        while (!book.cells.isEmpty() && book.cells.constLast().row == last)
+            book.cells.removeLast();
+        lastRow_ = book.cells.isEmpty() ? 0 : book.cells.constLast().row + 1;
+    }
     return true;
 }
 
@@ -987,7 +999,8 @@ XlsReader::ReadResult XlsReader::readRows(const RowHandler& handler, ProgressSin
     Row row;
     const qsizetype count = book.cells.size();
     for (qsizetype i = 0; i < count;) {
-        if (!ticker.tick(i))
+        // A part kept on a stop (stopped_) is handed out whole: the stop was heard already.
+        if (!ticker.tick(i) && !stopped_)
             return ReadResult::Stopped;
         const int number = book.cells[i].row;
         row.number = number + 1;
@@ -1031,7 +1044,7 @@ XlsReader::ReadResult XlsReader::readRows(const RowHandler& handler, ProgressSin
             return ReadResult::Stopped;
     }
     progress.setPercent(100);
-    return ReadResult::Done;
+    return stopped_ ? ReadResult::Stopped : ReadResult::Done;
 }
 
 bool isXlsFileName(const QString& path) {
@@ -1135,7 +1148,8 @@ bool WorkbookReader::open(const QString& path, ProgressSink& progress) {
     // An XLSX package whatever its name; an old binary workbook under another name goes on below.
     xlsFile_ = false;
     xlsx_ = std::make_unique<XlsxReader>();
-    if (xlsx_->open(path))
+    xlsx_->setSharedStringsByIndex(sharedByIndex_);
+    if (xlsx_->open(path, progress))
         return true;
     if (!xlsx_->isLegacyXls())
         return false;

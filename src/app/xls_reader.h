@@ -51,7 +51,9 @@ public:
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     // Reads the workbook and its first worksheet. False with errorText() (Russian) when it cannot, and
-    // false with stopped() and no error when the sink was stopped.
+    // false with stopped() and no error when the sink was stopped before the sheet's cells. A stop among
+    // the sheet's cells keeps the rows read before it: true with stopped(), and readRows() hands out
+    // that part whole and says Stopped.
     bool open(const QString& path);
     bool open(const QString& path, ProgressSink& progress);
     bool openData(QByteArray bytes);
@@ -103,17 +105,23 @@ public:
     using ReadResult = XlsxReader::ReadResult;
 
     // Reads the workbook (an old binary one with progress and Stop: most of its work is here). False with
-    // errorText(), or with stopped() when the sink was stopped.
+    // errorText(), or with stopped() when the sink was stopped; true with stopped() when an old binary
+    // workbook keeps the rows read before a stop among its sheet's cells (readRows() says Stopped).
     bool open(const QString& path);
     bool open(const QString& path, ProgressSink& progress);
     QString errorText() const;
-    bool stopped() const { return xls_ && xls_->stopped(); }
+    bool stopped() const { return (xls_ && xls_->stopped()) || (xlsx_ && xlsx_->stopped()); }
     // The characters the rows will hold at least, when the reader knows them before handing any row out
     // (an old binary workbook's texts); 0 otherwise.
     qint64 knownTextCharacters() const { return xls_ ? xls_->textCharacters() : 0; }
     // Whether the file is (or, by its ".xls" name and no other content, was taken for) an old binary
     // workbook: its messages say "XLS".
     bool isXls() const { return xlsFile_; }
+    // An XLSX package's rows give their shared strings by index (XlsxReader::setSharedStringsByIndex);
+    // set before open(). An old binary workbook's rows always give texts.
+    void setSharedStringsByIndex(bool byIndex) { sharedByIndex_ = byIndex; }
+    QByteArrayView sharedStringUtf8(int index) const { return xlsx_->sharedStringUtf8(index); }
+    qsizetype sharedStringLength(int index) const { return xlsx_->sharedStringLength(index); }
     ReadResult readRows(const RowHandler& handler, ProgressSink& progress);
     int lastRow() const;
     int lastColumn() const;
@@ -123,6 +131,7 @@ private:
     std::unique_ptr<XlsReader> xls_;
     QString error_;
     bool xlsFile_ = false;
+    bool sharedByIndex_ = false;
 };
 
 // Whether a file name ends in ".xls" (any letter case).

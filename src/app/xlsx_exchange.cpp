@@ -1,5 +1,6 @@
 #include "app/xlsx_exchange.h"
 
+#include "app/csv_file_load.h"
 #include "app/grid_primitives.h"
 #include "app/safe_save.h"
 #include "app/workspace.h"
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 
 namespace gridora::app {
 
@@ -37,6 +39,104 @@ QString workbookTooLargeText(const QString& fileName, const WorkbookImportLimits
            QStringLiteral(" ячеек; преобразуйте её в CSV конвертером XLSX CSV Converter");
 }
 
+namespace {
+
+// A sheet row's cells appended to `table` as grid row `number` (the rows before it empty).
+template <typename AppendCell>
+void appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QList<int>& columns,
+                    const AppendCell& appendCell) {
+    while (table.rowCount() < number)
+        table.appendRow(GridRow());
+    int column = 1;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        for (; column < columns[i]; ++column)
+            builder.appendEmpty();
+        appendCell(i);
+        ++column;
+    }
+    table.appendRow(builder.build());
+}
+
+// The rows of an XLSX sheet as they were read, before the table is built from them: each cell the index
+// of its shared string or a UTF-8 text of its own. A shared string used by a million cells is held once
+// here, so a sheet whose texts pass the import's bounds is refused with little memory taken. The rows are
+// kept in chunks, each freed as soon as the table has its rows, so a sheet of texts of their own is not
+// held twice.
+class GatheredRows {
+public:
+    void add(const XlsxReader::Row& row) {
+        if (chunks_.empty() || chunks_.back().numbers.size() >= kRowsPerChunk)
+            chunks_.emplace_back();
+        Chunk& chunk = chunks_.back();
+        chunk.numbers.append(row.number);
+        for (qsizetype i = 0; i < row.columns.size(); ++i) {
+            const int shared = row.shared.value(i, -1);
+            if (shared < 0)
+                chunk.texts.append(row.texts[i].toUtf8());
+            chunk.cells.append({row.columns[i], shared, quint32(chunk.texts.size())});
+        }
+        chunk.rowEnds.append(quint32(chunk.cells.size()));
+        ++rows_;
+    }
+
+    // Builds the rows into `table`, in order; false when the sink was stopped (the rows built stay) and
+    // `hearStop` (a part kept after a stop is built whole).
+    bool buildInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress, bool hearStop) {
+        GridRowBuilder builder;
+        ProgressTicker ticker(progress, rows_, 1024);
+        qint64 built = 0;
+        QList<int> columns;
+        for (; !chunks_.empty(); chunks_.pop_front()) {
+            const Chunk& chunk = chunks_.front();
+            quint32 cell = 0;
+            for (qsizetype r = 0; r < chunk.numbers.size(); ++r) {
+                if (!ticker.tick(built++) && hearStop)
+                    return false;
+                const quint32 first = cell;
+                const quint32 end = chunk.rowEnds[r];
+                columns.clear();
+                for (quint32 c = first; c < end; ++c)
+                    columns.append(chunk.cells[c].column);
+                appendSheetRow(table, builder, chunk.numbers[r], columns, [&](qsizetype i) {
+                    const qsizetype k = qsizetype(first) + i;
+                    const Cell& at = chunk.cells[k];
+                    if (at.shared >= 0) {
+                        builder.appendUtf8(reader.sharedStringUtf8(at.shared));
+                    } else {
+                        const quint32 begin = k == 0 ? 0 : chunk.cells[k - 1].textEnd;
+                        builder.appendUtf8(QByteArrayView(chunk.texts).sliced(begin, at.textEnd - begin));
+                    }
+                });
+                cell = end;
+            }
+        }
+        progress.setPercent(100);
+        return true;
+    }
+
+private:
+    static constexpr qsizetype kRowsPerChunk = 4096;
+    struct Cell {
+        int column;
+        int shared;      // the shared string's index, or -1 for a text of its own
+        quint32 textEnd; // where the chunk's own texts end after this cell
+    };
+    struct Chunk {
+        QList<int> numbers;     // the sheet's row numbers
+        QList<quint32> rowEnds; // where each row's cells end
+        QList<Cell> cells;
+        QByteArray texts; // the cells' own texts, one after another
+    };
+    std::deque<Chunk> chunks_;
+    qint64 rows_ = 0;
+};
+
+// The stretch of the gauge the reading of a workbook takes; building the table from an XLSX sheet's
+// gathered rows the rest.
+constexpr int kWorkbookReadingPercent = 90;
+
+} // namespace
+
 XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString& xlsxFile,
                                    ProgressSink& progress, Notifier& notifier,
                                    const WorkbookImportLimits& limits) {
@@ -48,7 +148,9 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     GuardedProgress sink(progress, guard);
     sink.start();
     sink.setPercent(0);
+    ScaledProgress reading(sink, 0, kWorkbookReadingPercent);
     WorkbookReader reader; // an XLSX package or an old binary workbook by its content
+    reader.setSharedStringsByIndex(true);
     // An old binary workbook's message says "XLS" and names the file, as the converter's does.
     auto openErrorMessage = [&](const QString& why) {
         return reader.isXls() ? xlsOpenErrorMessage(xlsxFile, why)
@@ -59,13 +161,17 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         notifier.show(openErrorMessage(why), MessageKind::Error);
         return XlsxImportResult::Failed;
     };
+    // A stop before any row leaves the tab as it was, and says so as a stopped CSV load does.
+    auto stoppedEmpty = [&] {
+        sink.finish();
+        notifier.show(stoppedLoadMessage(xlsxFile, 0), MessageKind::Warning);
+        return XlsxImportResult::Stopped;
+    };
     const QString tooLarge = workbookTooLargeText(QFileInfo(xlsxFile).fileName(), limits);
     try {
-        if (!reader.open(xlsxFile, sink)) {
-            if (reader.stopped()) {
-                sink.finish();
-                return XlsxImportResult::Stopped;
-            }
+        if (!reader.open(xlsxFile, reading)) {
+            if (reader.stopped())
+                return stoppedEmpty();
             return refuse(reader.errorText());
         }
         if (reader.knownTextCharacters() > limits.characters)
@@ -76,52 +182,70 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
     }
 
-    // Rows arrive in order; the gaps between them are empty rows.
+    // Rows arrive in order; the gaps between them are empty rows. An old binary book's texts were counted
+    // before the first row, so its rows go into the table as they come; an XLSX sheet's are gathered and
+    // counted first (GatheredRows).
     Grid table(1, 1);
     GridRowBuilder builder;
+    GatheredRows gathered;
+    const bool gather = !reader.isXls();
     XlsxReader::ReadResult result = XlsxReader::ReadResult::Failed;
-    // What the rows hand over, counted before each row is stored: past the limits the reading stops.
+    // What the rows hand over, counted before each row is kept: past the limits the reading stops.
     qint64 characters = 0, cells = 0;
     bool overLimits = false;
+    bool stopped = false;
     try {
         result = reader.readRows(
             [&](const XlsxReader::Row& row) {
                 if (!row.columns.isEmpty())
                     cells += row.columns.constLast();
-                for (const QString& text : row.texts)
-                    characters += text.size();
+                for (qsizetype i = 0; i < row.columns.size(); ++i) {
+                    const int shared = row.shared.value(i, -1);
+                    characters += shared >= 0 ? reader.sharedStringLength(shared) : row.texts[i].size();
+                }
                 if (characters > limits.characters || cells > limits.cells) {
                     overLimits = true;
                     return false;
                 }
-                while (table.rowCount() < row.number)
-                    table.appendRow(GridRow());
-                int column = 1;
-                for (qsizetype i = 0; i < row.columns.size(); ++i) {
-                    for (; column < row.columns[i]; ++column)
-                        builder.appendEmpty();
-                    builder.append(row.texts[i]);
-                    ++column;
-                }
-                table.appendRow(builder.build());
+                if (gather)
+                    gathered.add(row);
+                else
+                    appendSheetRow(table, builder, row.number, row.columns,
+                                   [&](qsizetype i) { builder.append(row.texts[i]); });
                 return true;
             },
-            sink);
+            reading);
+        if (overLimits) {
+            gathered = GatheredRows();
+            table = Grid();
+            return refuse(tooLarge);
+        }
+        stopped = result == XlsxReader::ReadResult::Stopped;
+        ScaledProgress building(sink, kWorkbookReadingPercent, 100);
+        if (!gathered.buildInto(table, reader, building, !stopped)) {
+            stopped = true;
+            if (result == XlsxReader::ReadResult::Done)
+                result = XlsxReader::ReadResult::Stopped;
+        }
     } catch (const std::bad_alloc&) {
+        gathered = GatheredRows();
         table = Grid(); // what was read goes: there is no memory to keep it
         return refuse(kXlsxOutOfMemoryText);
     } catch (const std::exception& e) {
+        gathered = GatheredRows();
         table = Grid();
         return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
     }
-    if (overLimits) {
-        table = Grid();
-        return refuse(tooLarge);
-    }
     sink.finish();
+    if (stopped && table.rowCount() <= 1) {
+        notifier.show(stoppedLoadMessage(xlsxFile, 0), MessageKind::Warning);
+        return XlsxImportResult::Stopped;
+    }
 
-    // The used range reaches the largest cell reference met, also of cells without a value.
-    const int lastRow = std::max({reader.lastRow(), table.rowCount() - 1, 1});
+    // The used range reaches the largest cell reference met, also of cells without a value; a part read
+    // before a stop reaches its own last row.
+    const int lastRow =
+        stopped ? std::max(table.rowCount() - 1, 1) : std::max({reader.lastRow(), table.rowCount() - 1, 1});
     const int lastColumn = std::max(reader.lastColumn(), 1);
     table.resize(std::max(lastColumn + 1, table.colCount()), lastRow + 3);
     guard.editTable(
@@ -138,8 +262,15 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         notifier.show(openErrorMessage(reader.errorText()), MessageKind::Error);
         return XlsxImportResult::Failed;
     }
+    if (stopped) {
+        // A part of the book, as a stopped CSV load leaves a part of its file: named so, bound to no file.
+        workspace.markPartlyLoaded(slot, QFileInfo(xlsxFile).fileName());
+        notifier.show(stoppedLoadMessage(xlsxFile, GETLastRow(workspace.sheet(slot).grid())),
+                      MessageKind::Warning);
+        return XlsxImportResult::Stopped;
+    }
     workspace.markModified(slot);
-    return result == XlsxReader::ReadResult::Stopped ? XlsxImportResult::Stopped : XlsxImportResult::Imported;
+    return XlsxImportResult::Imported;
 }
 
 namespace {

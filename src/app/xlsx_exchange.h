@@ -39,13 +39,16 @@ QString workbookTooLargeText(const QString& fileName, const WorkbookImportLimits
 // Imports the first worksheet of `xlsxFile` into the tab of `slot`: the sheet's cells from A1 to its last
 // used cell land in grid cells [1, 1] onwards (sheet row 1 in grid row 1), the grid gets one column per
 // used sheet column beside the numbering and the used rows plus two empty rows. The tab is marked
-// modified and keeps no file, so saving asks for a name; the undo state is left as it was. Stopping keeps
-// the rows read so far (marked modified). A workbook that cannot be read says "Ошибка открытия XLSX файла
-// (...)!": when rows had been read they stay, and the tab is marked as a part of the file, bound to none.
-// Running out of memory while reading (std::bad_alloc) is said the same way and leaves the tab alone, and
-// so is a workbook whose cells hold more than `limits` allow (workbookTooLargeText): it is refused as soon
-// as the rows handed over pass them (an old binary workbook before any row), nothing of it kept.
-// Progress and Stop run from the start of the reading; a stop before the first row leaves the tab alone.
+// modified and keeps no file, so saving asks for a name; the undo state is left as it was. A stop after
+// rows were read keeps them as a stopped CSV load does: the tab is marked as a part of the file, bound to
+// none, and stoppedLoadMessage() says how many rows were read; a stop before the first row says so and
+// leaves the tab alone. A workbook that cannot be read says "Ошибка открытия XLSX файла (...)!": when rows
+// had been read they stay, and the tab is marked as a part of the file, bound to none. Running out of
+// memory while reading (std::bad_alloc) is said the same way and leaves the tab alone, and so is a
+// workbook whose cells hold more than `limits` allow (workbookTooLargeText): it is refused as soon as the
+// cells read pass them, before the table is built from them (an old binary workbook before any row),
+// nothing of it kept, so a part kept on a stop is within them too. Progress and Stop run from the start
+// of the reading (an XLSX package's shared strings, then its sheet).
 XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString& xlsxFile,
                                    ProgressSink& progress, Notifier& notifier,
                                    const WorkbookImportLimits& limits = {});

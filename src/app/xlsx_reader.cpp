@@ -341,6 +341,16 @@ struct XlsxReader::Package {
 
     bool has(const QString& part) const { return entries.contains(part.toLower()); }
 
+    // The inflated size a part states (0 when it states none or is missing).
+    qint64 statedSize(const QString& part) const {
+        const auto it = entries.constFind(part.toLower());
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (it == entries.constEnd() || zip_stat_index(zip, *it, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return 0;
+        return qint64(st.size);
+    }
+
     // Opens a part; null when the package has no such part.
     std::unique_ptr<Stream> open(const QString& part, qint64 limit, qsizetype textLimit) {
         const auto it = entries.constFind(part.toLower());
@@ -370,8 +380,14 @@ int XlsxReader::sharedStringCount() const {
     return int(sharedEnds_.size());
 }
 
+QByteArrayView XlsxReader::sharedStringUtf8(int index) const {
+    const quint32 begin = index == 0 ? 0 : sharedEnds_[index - 1];
+    return QByteArrayView(sharedUtf8_.constData() + begin, sharedEnds_[index] - begin);
+}
+
 qint64 XlsxReader::sharedStringMemory() const {
-    return sharedUtf8_.capacity() + sharedEnds_.capacity() * qint64(sizeof(quint32));
+    return sharedUtf8_.capacity() +
+           (sharedEnds_.capacity() + sharedLengths_.capacity()) * qint64(sizeof(quint32));
 }
 
 bool XlsxReader::fail(const QString& text) {
@@ -399,22 +415,29 @@ QString notAWorkbookText(QIODevice& device, int zipCode, bool& legacyXls) {
 } // namespace
 
 bool XlsxReader::open(const QString& path) {
+    NullProgress progress;
+    return open(path, progress);
+}
+
+bool XlsxReader::open(const QString& path, ProgressSink& progress) {
     package_ = std::make_unique<Package>();
     error_.clear();
     legacyXls_ = false;
+    stopped_ = false;
     int code = 0;
     package_->zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!package_->zip) {
         QFile file(path);
         return fail(notAWorkbookText(file, code, legacyXls_));
     }
-    return openPackage();
+    return openPackage(progress);
 }
 
 bool XlsxReader::openData(const QByteArray& bytes) {
     package_ = std::make_unique<Package>();
     error_.clear();
     legacyXls_ = false;
+    stopped_ = false;
     package_->data = bytes;
     zip_error_t err;
     zip_error_init(&err);
@@ -431,10 +454,11 @@ bool XlsxReader::openData(const QByteArray& bytes) {
         QBuffer buffer(&package_->data);
         return fail(notAWorkbookText(buffer, code, legacyXls_));
     }
-    return openPackage();
+    NullProgress progress;
+    return openPackage(progress);
 }
 
-bool XlsxReader::openPackage() {
+bool XlsxReader::openPackage(ProgressSink& progress) {
     package_->inflatedLimit = limits_.total;
     const zip_int64_t count = zip_get_num_entries(package_->zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -451,7 +475,7 @@ bool XlsxReader::openPackage() {
             workbook = resolvePart(QString(), r.target);
             break;
         }
-    return readWorkbook(workbook);
+    return readWorkbook(workbook, progress);
 }
 
 bool XlsxReader::readRelations(const QString& part, QList<Relation>& relations) {
@@ -472,7 +496,7 @@ bool XlsxReader::readRelations(const QString& part, QList<Relation>& relations) 
     return true;
 }
 
-bool XlsxReader::readWorkbook(const QString& part) {
+bool XlsxReader::readWorkbook(const QString& part, ProgressSink& progress) {
     auto stream = package_->open(part, limits_.otherPart, limits_.text);
     if (!stream)
         return fail(QStringLiteral("в файле нет книги (") + part + u')');
@@ -547,9 +571,14 @@ bool XlsxReader::readWorkbook(const QString& part) {
     // A writer that left out the relation still keeps the strings at their usual place.
     if (sharedPart_.isEmpty() && package_->has(folder + QStringLiteral("/sharedStrings.xml")))
         sharedPart_ = folder + QStringLiteral("/sharedStrings.xml");
-    if (!sharedPart_.isEmpty() && !readSharedStrings(sharedPart_))
-        return false;
-    return true;
+    sharedPercent_ = 0;
+    if (sharedPart_.isEmpty())
+        return true;
+    // The gauge goes by bytes: the shared strings' share of them and the sheet's.
+    const qint64 sharedBytes = package_->statedSize(sharedPart_);
+    const qint64 allBytes = sharedBytes + package_->statedSize(sheetPart_);
+    sharedPercent_ = allBytes > 0 ? int(sharedBytes * 100 / allBytes) : 0;
+    return readSharedStrings(sharedPart_, progress);
 }
 
 bool XlsxReader::readStyles(const QString& part) {
@@ -581,11 +610,22 @@ bool XlsxReader::readStyles(const QString& part) {
     return true;
 }
 
-bool XlsxReader::readSharedStrings(const QString& part) {
+bool XlsxReader::readSharedStrings(const QString& part, ProgressSink& progress) {
     auto stream = package_->open(part, limits_.sharedStrings, limits_.text);
     if (!stream)
         return fail(QStringLiteral("в книге нет части ") + part + QStringLiteral(" (общие строки)"));
+    qint64 nextReport = 0;
     while (!stream->xml.atEnd()) {
+        if (stream->fed >= nextReport) {
+            nextReport = stream->fed + kBlockSize;
+            progress.setPercent(stream->size > 0 ? int(std::min<qint64>(stream->size, stream->fed) *
+                                                       sharedPercent_ / stream->size)
+                                                 : 0);
+            if (progress.stopped()) {
+                stopped_ = true;
+                return false;
+            }
+        }
         const auto token = stream->next();
         if (token == QXmlStreamReader::Invalid)
             return fail(stream->errorText());
@@ -593,14 +633,17 @@ bool XlsxReader::readSharedStrings(const QString& part) {
             QString text = stream->runsText();
             if (stream->failed())
                 return fail(stream->errorText());
-            sharedUtf8_.append(storedText(std::move(text)).toUtf8());
+            const QString stored = storedText(std::move(text));
+            sharedUtf8_.append(stored.toUtf8());
             sharedEnds_.append(quint32(sharedUtf8_.size()));
+            sharedLengths_.append(quint32(stored.size()));
         }
     }
     if (stream->failed())
         return fail(stream->errorText());
     sharedUtf8_.squeeze();
     sharedEnds_.squeeze();
+    sharedLengths_.squeeze();
     return true;
 }
 
@@ -653,9 +696,8 @@ bool XlsxReader::cellText(QStringView type, int style, const QString& value, QSt
     text = cellValueText(type, style, value);
     if (type != QLatin1String("s"))
         return true;
-    bool ok = false;
-    const int index = value.trimmed().toInt(&ok);
-    if (!ok || index < 0 || index >= sharedEnds_.size())
+    const int index = sharedIndex(value);
+    if (index < 0)
         return false;
     // A string used again in the next cell (a column of one category, a long text copied down) is
     // decoded once and shared.
@@ -666,6 +708,12 @@ bool XlsxReader::cellText(QStringView type, int style, const QString& value, QSt
     }
     text = lastSharedText_;
     return true;
+}
+
+int XlsxReader::sharedIndex(const QString& value) const {
+    bool ok = false;
+    const int index = value.trimmed().toInt(&ok);
+    return ok && index >= 0 && index < sharedEnds_.size() ? index : -1;
 }
 
 QString XlsxReader::cellValueText(QStringView type, int style, const QString& value) const {
@@ -734,6 +782,12 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         return ReadResult::Failed;
     }
     QXmlStreamReader& xml = stream->xml;
+    // The sheet takes the gauge after the shared strings.
+    auto reportProgress = [&] {
+        const qint64 done = stream->size > 0 ? std::min(stream->size, stream->fed) * 100 / stream->size : 0;
+        progress.setPercent(sharedPercent_ + int(done * (100 - sharedPercent_) / 100));
+    };
+    reportProgress();
     Row row;
     qint64 nextRowNumber = 1;
     qint64 nextColumn = 1;
@@ -743,6 +797,7 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         const bool go = row.columns.isEmpty() || handler(row);
         row.columns.clear();
         row.texts.clear();
+        row.shared.clear();
         return go;
     };
     auto failed = [&](const QString& why) {
@@ -831,12 +886,23 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         }
         if (stream->failed() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             return failed(stream->errorText());
+        // Stop is heard at every cell, also at one without a value.
+        if (stream->fed >= nextReport) {
+            nextReport = stream->fed + kBlockSize;
+            reportProgress();
+            if (progress.stopped())
+                return ReadResult::Stopped;
+        }
         lastRow_ = std::max(lastRow_, int(rowNumber));
         lastColumn_ = std::max(lastColumn_, int(column));
         if (!hasValue)
             continue;
         QString text;
-        if (!cellText(type, style, value, text)) {
+        int shared = -1;
+        const bool byIndex = sharedByIndex_ && type == QLatin1String("s");
+        if (byIndex)
+            shared = sharedIndex(value);
+        if (byIndex ? shared < 0 : !cellText(type, style, value, text)) {
             const QString cell = cellName(int(column), rowNumber);
             return failed(
                 sharedPart_.isEmpty()
@@ -846,7 +912,7 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
                           value.trimmed() + QStringLiteral(", а в ") + sharedPart_ + QStringLiteral(" их ") +
                           QString::number(sharedEnds_.size()));
         }
-        if (text.isEmpty())
+        if (byIndex ? sharedLengths_[shared] == 0 : text.isEmpty())
             continue;
         const int col = int(column);
         if (!row.columns.isEmpty() && row.columns.last() >= col) { // out of order: keep columns sorted
@@ -854,26 +920,26 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
                 std::lower_bound(row.columns.begin(), row.columns.end(), col) - row.columns.begin();
             if (at < row.columns.size() && row.columns[at] == col) {
                 row.texts[at] = std::move(text);
+                if (sharedByIndex_)
+                    row.shared[at] = shared;
             } else {
                 row.columns.insert(at, col);
                 row.texts.insert(at, std::move(text));
+                if (sharedByIndex_)
+                    row.shared.insert(at, shared);
             }
         } else {
             row.columns.append(col);
             row.texts.append(std::move(text));
-        }
-        if (stream->fed >= nextReport) {
-            nextReport = stream->fed + kBlockSize;
-            progress.setPercent(
-                stream->size > 0 ? int(std::min<qint64>(100, stream->fed * 100 / stream->size)) : 0);
-            if (progress.stopped())
-                return ReadResult::Stopped;
+            if (sharedByIndex_)
+                row.shared.append(shared);
         }
     }
     if (stream->failed()) // the part ended before the sheet did
         return failed(stream->errorText());
     if (!flushRow())
         return ReadResult::Stopped;
+    progress.setPercent(100);
     return ReadResult::Done;
 }
 

@@ -14,7 +14,7 @@ namespace gridora::app {
 // A streaming reader of the first worksheet of an XLSX workbook (an Office Open XML package), without any
 // spreadsheet program: the zip is read with libzip and every XML part with QXmlStreamReader, fed in
 // blocks, so the worksheet itself is never held in memory. The shared strings are kept in one packed UTF-8
-// buffer (one offset per string), so memory follows the strings' own size, not their number.
+// buffer (an offset and a length per string), so memory follows the strings' own size, not their number.
 //
 // Usage:
 //     XlsxReader reader;
@@ -56,11 +56,14 @@ QString zipErrorText(int zipErrorCode);
 class XlsxReader {
 public:
     // One row of the sheet: its 1-based number, and the cells that hold a value, by 1-based column, in
-    // increasing column order.
+    // increasing column order. With setSharedStringsByIndex(true) a cell that holds a shared string
+    // gives its index in `shared` and an empty text (the others -1 and their text); `shared` is empty
+    // otherwise.
     struct Row {
         int number = 0;
         QList<int> columns;
         QStringList texts;
+        QList<int> shared;
     };
     using RowHandler = std::function<bool(const Row& row)>; // false stops the reading
     enum class ReadResult { Done, Stopped, Failed };
@@ -81,16 +84,26 @@ public:
 
     // Opens the package and reads everything but the worksheet itself (the workbook, its relations, the
     // styles and the shared strings). False with errorText() when it is not a readable workbook.
-    // A password-protected workbook and an old-format XLS book are named as such.
+    // A password-protected workbook and an old-format XLS book are named as such. The shared strings
+    // take the gauge's first stretch (their share of the bytes of them and the sheet; readRows() the
+    // rest) and hear Stop: false with stopped() and no error then.
     bool open(const QString& path);
+    bool open(const QString& path, ProgressSink& progress);
     // The same over a package held in memory.
     bool openData(const QByteArray& bytes);
     void setLimits(const Limits& limits) { limits_ = limits; }
     // The file was an old-format XLS book (an OLE compound file that is not an encrypted package).
     bool isLegacyXls() const { return legacyXls_; }
     QString errorText() const { return error_; }
+    bool stopped() const { return stopped_; }
     QString sheetName() const { return sheetName_; }
     int sharedStringCount() const;
+    // A shared string as stored (UTF-8) and its length in characters; the index must be in range.
+    QByteArrayView sharedStringUtf8(int index) const;
+    qsizetype sharedStringLength(int index) const { return sharedLengths_[index]; }
+    // Rows give shared strings by their index rather than their text (see Row), so that a caller can
+    // count what a sheet hands over before it holds the texts.
+    void setSharedStringsByIndex(bool byIndex) { sharedByIndex_ = byIndex; }
     // The bytes the shared strings take in this reader.
     qint64 sharedStringMemory() const;
 
@@ -127,11 +140,13 @@ private:
         QString id, type, target;
     };
     bool fail(const QString& text);
-    bool openPackage();
+    bool openPackage(ProgressSink& progress);
     bool readRelations(const QString& part, QList<Relation>& relations);
-    bool readWorkbook(const QString& part);
+    bool readWorkbook(const QString& part, ProgressSink& progress);
     bool readStyles(const QString& part);
-    bool readSharedStrings(const QString& part);
+    bool readSharedStrings(const QString& part, ProgressSink& progress);
+    // The index of the shared string a cell's value names, or -1 when the workbook has no such string.
+    int sharedIndex(const QString& value) const;
     // The text of a cell, or an error (false) for a shared string that the workbook lacks.
     bool cellText(QStringView type, int style, const QString& value, QString& text) const;
     QString cellValueText(QStringView type, int style, const QString& value) const;
@@ -141,13 +156,17 @@ private:
     QString error_;
     QString sharedPart_;
     bool legacyXls_ = false;
+    bool stopped_ = false;
+    bool sharedByIndex_ = false;
+    int sharedPercent_ = 0; // the gauge's stretch the shared strings take
     QString sheetName_;
     QString sheetPart_;
     bool date1904_ = false;
     QList<bool> dateStyles_; // by cell style index: the number is a date or a time
     QByteArray sharedUtf8_;  // the shared strings, one after another
     QList<quint32> sharedEnds_;
-    mutable int lastShared_ = -1; // the shared string cellText() decoded last, kept for its next use
+    QList<quint32> sharedLengths_; // in characters
+    mutable int lastShared_ = -1;  // the shared string cellText() decoded last, kept for its next use
     mutable QString lastSharedText_;
     int lastRow_ = 0;
     int lastColumn_ = 0;

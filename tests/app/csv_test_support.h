@@ -49,6 +49,23 @@ private:
     bool stop_ = false;
 };
 
+// Remembers the percents it is given; stops once one above `stopAbove` came.
+class RecordingProgress final : public gridora::app::ProgressSink {
+public:
+    explicit RecordingProgress(int stopAbove = 101) : stopAbove_(stopAbove) {}
+    void setPercent(int percent) override {
+        percents.append(percent);
+        if (percent > stopAbove_)
+            stop_ = true;
+    }
+    bool stopped() const override { return stop_; }
+    QList<int> percents;
+
+private:
+    int stopAbove_;
+    bool stop_ = false;
+};
+
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))

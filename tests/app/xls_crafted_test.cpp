@@ -2,6 +2,8 @@
 // or of the BIFF records (forged sizes, chains and indexes that no writing program makes), or is the
 // smallest book that shows one rule. Real books of real writers are in xls_reader_test.cpp.
 #include "app/compound_file.h"
+#include "app/csv_file_load.h"
+#include "app/grid_primitives.h"
 #include "app/workspace.h"
 #include "app/xls_reader.h"
 #include "app/xlsx_exchange.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -210,23 +213,6 @@ Cells readBook(const QByteArray& bytes, QString* sheetName = nullptr) {
 
 const Cells kSmallBookCells{{{1, 1}, QStringLiteral("Чайник")}, {{1, 2}, QStringLiteral("3,5")}};
 
-// Remembers the percents it is given; stops once one above `stopAbove` came.
-class RecordingProgress final : public ProgressSink {
-public:
-    explicit RecordingProgress(int stopAbove = 101) : stopAbove_(stopAbove) {}
-    void setPercent(int percent) override {
-        percents.append(percent);
-        if (percent > stopAbove_)
-            stop_ = true;
-    }
-    bool stopped() const override { return stop_; }
-    QList<int> percents;
-
-private:
-    int stopAbove_;
-    bool stop_ = false;
-};
-
 // A book whose stream passes 2 MB: 120,000 number cells.
 QByteArray largeBook() {
     QByteArray cells;
@@ -266,6 +252,10 @@ TEST(XlsCrafted, CompoundFileChainsAreFollowedOnlyAsFarAsTheyHold) {
          QStringLiteral("составной файл повреждён: поток «Workbook» обрывается")},
         {"a stream chain leaving the table", [](Compound& c) { c.setFat(c.firstStreamSector, 0x00FFFFFF); },
          QStringLiteral("составной файл повреждён: поток «Workbook» обрывается")},
+        // A version-3 file's stream size is its lower 32 bits: writers leave junk in the upper half.
+        {"junk in the upper half of a version-3 stream size",
+         [](Compound& c) { c.setU32(c.offsetOf(c.directorySector) + 128 + 0x7C, 0xDEADBEEF); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,6 +323,42 @@ TEST(XlsCrafted, RecordsAreReadWithinTheirBounds) {
     }
 }
 
+// Two records for one cell (forged, or a writer's second thoughts) give one cell, the later record's, in
+// order or not; the texts counted for the import's bounds are that cell's only.
+TEST(XlsCrafted, TwoRecordsForOneCellGiveTheLaterOne) {
+    const QStringList shared{QStringLiteral("первая"), QStringLiteral("вторая длиннее")};
+    struct Case {
+        const char* what;
+        QByteArray records;
+        QString b1;
+    };
+    const QList<Case> cases{
+        {"in order", number8(0, 0, 5) + number8(0, 1, 1) + labelSst(0, 1, 1),
+         QStringLiteral("вторая длиннее")},
+        {"after a later cell", number8(0, 1, 1) + number8(0, 3, 9) + labelSst(0, 1, 0),
+         QStringLiteral("первая")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XlsReader reader;
+        ASSERT_TRUE(
+            reader.openData(compound(biff8Book(shared, {{0, QStringLiteral("Лист1"), c.records}})).bytes));
+        EXPECT_EQ(reader.textCharacters(), c.b1.size());
+        QList<XlsxReader::Row> rows;
+        NullProgress progress;
+        reader.readRows(
+            [&](const XlsxReader::Row& row) {
+                rows.append(row);
+                return true;
+            },
+            progress);
+        ASSERT_EQ(rows.size(), 1);
+        const QList<int> columns = rows[0].columns;
+        EXPECT_EQ(columns.size(), QSet<int>(columns.begin(), columns.end()).size());
+        EXPECT_EQ(rows[0].texts.value(columns.indexOf(2)), c.b1);
+    }
+}
+
 // A bare BIFF2, BIFF3 or BIFF4 sheet file carries its own rules before its cells: the code page of its
 // texts, its number formats (a date shows as a date) and its password.
 TEST(XlsCrafted, ABareSheetFileKeepsItsOwnRules) {
@@ -364,14 +390,18 @@ TEST(XlsCrafted, ABareSheetFileKeepsItsOwnRules) {
                 record(0x0204, u16le(0) + u16le(0) + u16le(0) + u16le(quint32(cp1251.size())) + cp1251) +
                 record(0x0203, u16le(0) + u16le(1) + u16le(1) + f64le(march15))},
     };
+    const Cells expected{{{1, 1}, QStringLiteral("Чайник")}, {{1, 2}, QStringLiteral("15.03.2024")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.biff);
-        EXPECT_EQ(readBook(c.records + eof()),
-                  (Cells{{{1, 1}, QStringLiteral("Чайник")}, {{1, 2}, QStringLiteral("15.03.2024")}}));
+        EXPECT_EQ(readBook(c.records + eof()), expected);
         const QByteArray locked = c.records.left(c.records.indexOf(codePage)) + record(0x002F, u16le(0)) +
                                   c.records.mid(c.records.indexOf(codePage)) + eof();
         EXPECT_EQ(readBook(locked), (Cells{{{0, 0}, kWorkbookPasswordText}}));
     }
+    // A BIFF4 workbook: a workspace of globals and then the sheet as its own stream, which carries its
+    // code page and formats as a sheet file does.
+    const QByteArray globals4 = record(0x0409, u16le(0x0400) + u16le(0x0100) + u16le(0)) + eof();
+    EXPECT_EQ(readBook(globals4 + cases.last().records + eof()), expected);
 }
 
 // A compound file is read as an old binary workbook when it is named ".xls", whatever breaks in it: its
@@ -466,6 +496,35 @@ TEST(XlsCrafted, ABookPastTheImportLimitsIsRefusedWholeAndLeavesTheTabAlone) {
     EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(3, 100), text);
 }
 
+// The texts of an old binary book are counted before its rows are handed out, a shared string at each
+// cell that uses it, so a book past the bound is refused before a row of it is held: the gauge never
+// enters the last tenth of the reading (81 % to 90 %), where the rows are handed out.
+TEST(XlsCrafted, ABookPastTheBoundIsRefusedBeforeItsRowsAreHandedOut) {
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Описание товара ").repeated(64); // 1,024 characters
+    QByteArray cells;
+    for (int i = 0; i < 60000; ++i)
+        cells += labelSst(i / 3, i % 3, 0);
+    const QString file = writeFile(dir, QStringLiteral("бомба.xls"),
+                                   compound(biff8Book({text}, {{0, QStringLiteral("Лист1"), cells}})).bytes);
+    {
+        XlsReader reader;
+        ASSERT_TRUE(reader.open(file));
+        EXPECT_EQ(reader.textCharacters(), 60000 * 1024);
+    }
+    Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    const WorkbookImportLimits limits{40'000'000, 1'000'000};
+    RecordingProgress progress;
+    RecordingNotifier notifier;
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier, limits), XlsxImportResult::Failed);
+    EXPECT_EQ(notifier.messages, QStringList{xlsOpenErrorMessage(
+                                     file, workbookTooLargeText(QStringLiteral("бомба.xls"), limits))});
+    ASSERT_FALSE(progress.percents.isEmpty());
+    EXPECT_LT(*std::max_element(progress.percents.begin(), progress.percents.end()), 81);
+    EXPECT_TRUE(workspace.sheet(slot).grid().cellAtColRow(1, 1).isEmpty());
+}
+
 // Reading an old binary book reports its progress from its first block on (the file, the stream gathered
 // from the compound file's sectors, the records) and hears Stop there: a stop while the book is read
 // leaves the tab as it was.
@@ -485,10 +544,12 @@ TEST(XlsCrafted, ProgressAndStopRunFromTheStartOfTheReading) {
         EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
         EXPECT_EQ(progress.percents.constLast(), 100);
     }
-    {
+    // Stopped, the book is not said to be a broken one, also under a name that is not ".xls".
+    for (const QString& name : {QStringLiteral("большая.xls"), QStringLiteral("большая.xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
         WorkbookReader reader;
         RecordingProgress progress(0);
-        EXPECT_FALSE(reader.open(file, progress));
+        EXPECT_FALSE(reader.open(writeFile(dir, name, largeBook()), progress));
         EXPECT_TRUE(reader.stopped());
         EXPECT_TRUE(reader.errorText().isEmpty()) << reader.errorText().toStdString();
     }
@@ -498,7 +559,38 @@ TEST(XlsCrafted, ProgressAndStopRunFromTheStartOfTheReading) {
     RecordingProgress progress(0);
     RecordingNotifier notifier;
     EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Stopped);
-    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, 0)});
     EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 1), QStringLiteral("было"));
     EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 2), QString());
+    EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
+}
+
+// A stop while the sheet's records are read, or while its rows are handed out, keeps the rows read as a
+// stopped CSV load keeps its rows: the tab holds the part, is named as a part of the file and bound to
+// none, and the message says how many rows were read.
+TEST(XlsCrafted, AStopAfterTheFirstRowsLeavesAPartNamedSo) {
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("большая.xls"), largeBook());
+    // 50 %: among the records of the sheet; 85 %: the book read (81 %), some of its rows handed out
+    for (const int stopAbove : {50, 85}) {
+        SCOPED_TRACE(stopAbove);
+        Workspace workspace;
+        const int slot = workspace.createBlankSheet();
+        RecordingProgress progress(stopAbove);
+        RecordingNotifier notifier;
+        EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Stopped);
+        const Sheet& sheet = workspace.sheet(slot);
+        const int rows = GETLastRow(sheet.grid());
+        EXPECT_GT(rows, 1);
+        EXPECT_LT(rows, 60000);
+        for (const int row : {1, rows / 2, rows}) {
+            EXPECT_EQ(sheet.grid().cellAtColRow(1, row), QString::number(2 * (row - 1)));
+            EXPECT_EQ(sheet.grid().cellAtColRow(2, row), QString::number(2 * (row - 1) + 1));
+        }
+        EXPECT_EQ(sheet.grid().rowCount(), rows + 3);
+        EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, rows)});
+        EXPECT_EQ(sheet.partOfFile(), QStringLiteral("большая.xls"));
+        EXPECT_TRUE(sheet.path().isEmpty());
+        EXPECT_FALSE(sheet.modified());
+    }
 }

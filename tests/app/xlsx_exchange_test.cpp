@@ -1,4 +1,6 @@
+#include "app/csv_file_load.h"
 #include "app/grid_primitives.h"
+#include "app/tabs.h"
 #include "app/workspace.h"
 #include "app/xlsx_exchange.h"
 #include "app/xlsx_reader.h"
@@ -8,6 +10,7 @@
 #include "xlsx_workbooks.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -211,7 +214,7 @@ TEST(XlsxReaderParts, CellReferencesAndDates) {
 }
 
 // 200,000 rows, each with a text of its own: the reader keeps the shared strings in one buffer, so what
-// they cost is their own bytes plus one offset each, whatever their number.
+// they cost is their own bytes plus an offset and a length each, whatever their number.
 TEST(XlsxLargeWorkbook, TwoHundredThousandRowsOfSharedStrings) {
     const int rows = 200000;
     const QString file = xlsx_workbooks::made(QStringLiteral("big"), {QString::number(rows)});
@@ -223,7 +226,8 @@ TEST(XlsxLargeWorkbook, TwoHundredThousandRowsOfSharedStrings) {
     for (int i = 1; i < rows; ++i)
         textBytes += QStringLiteral("Товар номер %1 с длинным названием").arg(i).toUtf8().size();
     textBytes += QStringLiteral("НазваниеНомер").toUtf8().size();
-    EXPECT_LE(reader.sharedStringMemory(), textBytes + qint64(rows + 1) * qint64(sizeof(quint32)) + 4096);
+    // one offset and one length each
+    EXPECT_LE(reader.sharedStringMemory(), textBytes + 2 * qint64(rows + 1) * qint64(sizeof(quint32)) + 4096);
 
     Workspace workspace;
     RecordingNotifier notifier;
@@ -241,16 +245,59 @@ TEST(XlsxLargeWorkbook, TwoHundredThousandRowsOfSharedStrings) {
     EXPECT_EQ(grid.cellAtColRow(2, rows), QString::number(rows - 1));
     EXPECT_EQ(grid.cellAtColRow(2, 1001), QStringLiteral("1000"));
 
-    // Stopping keeps the rows read so far, marked modified.
+    // Stopped half-way, the rows read so far stay as a stopped CSV load leaves its rows: the tab is named
+    // as a part of the file and bound to none, and the message says how many rows of the sheet were read.
     const int second = workspace.createBlankSheet();
-    StoppingProgress stopping(4); // a few blocks of the sheet, then stop
+    RecordingProgress stopping(50);
     ASSERT_EQ(Xls_To_StringGrid(workspace, second, file, stopping, notifier), XlsxImportResult::Stopped);
-    const Grid& part = workspace.sheet(second).grid();
-    EXPECT_GT(GETLastRow(part), 1);
-    EXPECT_LT(GETLastRow(part), rows);
+    const Sheet& stopped = workspace.sheet(second);
+    const Grid& part = stopped.grid();
+    const int read = GETLastRow(part);
+    EXPECT_GT(read, 1);
+    EXPECT_LT(read, rows);
     EXPECT_EQ(part.cellAtColRow(1, 2), QStringLiteral("Товар номер 1 с длинным названием"));
-    EXPECT_TRUE(workspace.sheet(second).modified());
-    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(part.cellAtColRow(1, read), QStringLiteral("Товар номер %1 с длинным названием").arg(read - 1));
+    EXPECT_EQ(part.rowCount(), read + 3);
+    EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, read)});
+    EXPECT_EQ(tabCaption(stopped),
+              QStringLiteral("Unnamed.csv (часть файла %1)").arg(QFileInfo(file).fileName()));
+    EXPECT_TRUE(stopped.path().isEmpty());
+    EXPECT_FALSE(stopped.modified());
+
+    // Stopped before the first row, the tab stays as it was, and that is said too.
+    const int third = workspace.createBlankSheet();
+    RecordingNotifier said;
+    RecordingProgress early(0);
+    ASSERT_EQ(Xls_To_StringGrid(workspace, third, file, early, said), XlsxImportResult::Stopped);
+    EXPECT_EQ(said.messages, QStringList{stoppedLoadMessage(file, 0)});
+    EXPECT_TRUE(workspace.sheet(third).grid().cellAtColRow(1, 1).isEmpty());
+    EXPECT_TRUE(workspace.sheet(third).partOfFile().isEmpty());
+}
+
+// The gauge moves from the first block of the shared strings on, then through the sheet's rows, in
+// order, and Stop is heard while the shared strings are read.
+TEST(XlsxLargeWorkbook, ProgressAndStopRunFromTheSharedStringsOn) {
+    const QString file = xlsx_workbooks::made(QStringLiteral("big"), {QString::number(200000)});
+    ASSERT_FALSE(file.isEmpty());
+    XlsxReader reader;
+    RecordingProgress progress;
+    ASSERT_TRUE(reader.open(file, progress)) << reader.errorText().toStdString();
+    const QList<int> opening = progress.percents;
+    ASSERT_GE(opening.size(), 4); // the shared strings are more than a few blocks
+    EXPECT_GT(opening.constLast(), 10);
+    EXPECT_LT(opening.constLast(), 90);
+    EXPECT_TRUE(std::is_sorted(opening.begin(), opening.end()));
+    reader.readRows([](const XlsxReader::Row&) { return true; }, progress);
+    EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
+    EXPECT_GT(progress.percents.size(), opening.size() + 4);
+    EXPECT_EQ(progress.percents.constLast(), 100);
+
+    XlsxReader stopped;
+    RecordingProgress stopping(opening[1]);
+    EXPECT_FALSE(stopped.open(file, stopping));
+    EXPECT_TRUE(stopped.stopped());
+    EXPECT_TRUE(stopped.errorText().isEmpty()) << stopped.errorText().toStdString();
+    EXPECT_LT(stopping.percents.constLast(), opening.constLast());
 }
 
 TEST(XlsxExport, AWorkbookThatOtherProgramsReadBack) {
@@ -550,4 +597,90 @@ TEST_F(XlsxImport, ASharedStringCountsAtEachUseAgainstTheImportLimits) {
     EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier, {characters, 40}),
               XlsxImportResult::Imported);
     EXPECT_EQ(grid().cellAtColRow(4, 10), shared);
+}
+
+namespace {
+
+// The "mixed" workbook as LibreOffice saves it with one shared string of `length` characters that every
+// cell of its first sheet, `rows` rows of 256 columns, uses. Empty without LibreOffice.
+QString sharedStringBomb(const QString& name, int length, int rows) {
+    const QString source = xlsx_workbooks::savedByLibreOffice(xlsx_workbooks::made(QStringLiteral("mixed")));
+    if (source.isEmpty())
+        return {};
+    const QString out = QDir(xlsx_workbooks::folder()).filePath(name);
+    QString output;
+    EXPECT_TRUE(xlsx_workbooks::run(
+        xlsx_workbooks::python(),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, zipfile\n"
+             "src = zipfile.ZipFile(sys.argv[1])\n"
+             "dst = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+             "length, rows = int(sys.argv[3]), int(sys.argv[4])\n"
+             "ns = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'\n"
+             "strings = '<sst xmlns=\"%s\" count=\"1\" uniqueCount=\"1\"><si><t>%s</t></si></sst>' % (ns, "
+             "'x' * length)\n"
+             "row = '<row>' + '<c t=\"s\"><v>0</v></c>' * 256 + '</row>'\n"
+             "sheet = '<worksheet xmlns=\"%s\"><sheetData>%s</sheetData></worksheet>' % (ns, row * rows)\n"
+             "for item in src.infolist():\n"
+             "    data = src.read(item.filename)\n"
+             "    if item.filename == 'xl/sharedStrings.xml':\n"
+             "        data = strings.encode()\n"
+             "    elif item.filename == 'xl/worksheets/sheet1.xml':\n"
+             "        data = sheet.encode()\n"
+             "    dst.writestr(item.filename, data)\n"
+             "dst.close()\n"),
+         source, out, QString::number(length), QString::number(rows)},
+        output))
+        << output.toStdString();
+    return out;
+}
+
+// The peak of the process's resident memory in KB since the last reset (0 where it cannot be read).
+qint64 peakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Resets the peak of resident memory to the present use; false where the system does not allow it.
+bool resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace
+
+// One shared string of 65,535 characters used by 204,800 cells stands for 13 billion characters: the
+// workbook is refused by the count of the cells read, before the table is built, with the shared string
+// and the cells' indexes taken from memory rather than the bound's 800 million characters. The gauge
+// moved before the refusal, and the tab keeps what it had.
+TEST_F(XlsxImport, ASharedStringBombIsRefusedBeforeTheTableIsBuilt) {
+    const QString file = sharedStringBomb(QStringLiteral("bomb.xlsx"), 65535, 800);
+    if (file.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc-nogui";
+    ASSERT_TRUE(QFileInfo(file).size() > 0);
+    putCells(workspace, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("было")); });
+    const bool measured = resetPeakResident();
+    const qint64 before = peakResidentKb();
+    RecordingProgress gauge;
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, gauge, notifier), XlsxImportResult::Failed);
+    const qint64 grownMb = (peakResidentKb() - before) / 1024;
+    EXPECT_EQ(notifier.messages,
+              QStringList{kXlsxOpenErrorPrefix + workbookTooLargeText(QStringLiteral("bomb.xlsx"), {}) +
+                          QStringLiteral(")!")});
+    EXPECT_TRUE(std::any_of(gauge.percents.begin(), gauge.percents.end(), [](int p) { return p > 0; }));
+    EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("было"));
+    EXPECT_EQ(grid().cellAtColRow(2, 1), QString());
+    EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
+    // The bound's worth of cells would be 800 MB and more; what the refusal took is a fraction of it.
+    if (measured && before > 0) {
+        EXPECT_LT(grownMb, 200);
+    }
+    std::printf("[ info ] the bomb's refusal grew the peak memory by %lld MB\n", grownMb);
 }

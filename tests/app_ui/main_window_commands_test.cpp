@@ -1,5 +1,7 @@
 // The main window's launchers, navigation, counting, XLSX and cell commands, driven as a user does.
 #include "app/cell_links.h"
+#include "app/csv_file_load.h"
+#include "app/grid_primitives.h"
 #include "app/grid_view_state.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/counting_commands.h"
@@ -7,6 +9,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/navigation_commands.h"
 #include "app/ui/navigation_window.h"
+#include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
 #include "app/ui/table_info_window.h"
 #include "app/ui/tool_launchers.h"
@@ -30,10 +33,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -501,6 +506,53 @@ TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
         QStringList{QStringLiteral("Не удалось открыть книгу ") + QDir::toNativeSeparators(workbook) +
                     QStringLiteral(" в программе для таблиц: в системе не настроена программа для файлов "
                                    "этого типа (xdg-open завершилась с кодом 3).")});
+}
+
+// «Остановить» in the progress window, pressed part-way through an import, leaves the rows read in a tab
+// named as a part of the workbook, and the message says how many rows were read.
+TEST(MainWindowCommands, AnImportStoppedFromItsProgressWindowLeavesAPartNamedSo) {
+    Shown w;
+    const int rows = 100000;
+    const QString workbook = w.dir.filePath(QStringLiteral("книга.xlsx"));
+    {
+        Grid table(3, rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            table.setCellAtColRow(1, r, QStringLiteral("Товар %1").arg(r));
+            table.setCellAtColRow(2, r, QString::number(r));
+        }
+        NullProgress quiet;
+        ASSERT_TRUE(writeTableToXlsx(table, workbook, quiet).written);
+    }
+    // Pressed at the first event the window pumps once its gauge has passed 30 %.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        ProgressWindow& progress = w.window.progressWindow();
+        if (progress.isVisible() && progress.percent() >= 30) {
+            stopper.stop();
+            auto* stop = progress.findChild<QPushButton*>(QStringLiteral("stopButton"));
+            if (!stop) {
+                ADD_FAILURE() << "the progress window has no button «Остановить»";
+                progress.close();
+                return;
+            }
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    });
+    stopper.start(1);
+    XlsxCommands& xlsx = w.window.xlsxCommands();
+    xlsx.chooseXlsxFile = [&] { return workbook; };
+    const qsizetype said = w.notifier.texts().size();
+    xlsx.N8Click();
+    stopper.stop();
+    EXPECT_FALSE(w.window.progressWindowShown());
+    const Sheet& part = w.ws().sheet(w.ws().activeIndex());
+    const int read = GETLastRow(part.grid());
+    EXPECT_GT(read, 1);
+    EXPECT_LT(read, rows);
+    EXPECT_EQ(part.grid().cellAtColRow(1, read), QStringLiteral("Товар %1").arg(read));
+    EXPECT_EQ(w.notifier.texts().mid(said), QStringList{stoppedLoadMessage(workbook, read)});
+    EXPECT_EQ(w.window.tabs()->tabText(w.window.tabs()->currentIndex()),
+              QStringLiteral("Unnamed.csv (часть файла книга.xlsx)"));
 }
 
 TEST(MainWindowCommands, XlsxExportAndImportThroughTheCommands) {

@@ -1,6 +1,7 @@
 #include "app/ui/progress_window.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,23 @@ TEST(ProgressWindow, EscStopsTheLoop) {
     });
     EXPECT_LT(stoppedAt, 100'000);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The window names its stop: a button «Остановить» that stops the loop as the close box and Esc do.
+TEST(ProgressWindow, ItsStopButtonStopsTheLoop) {
+    ProgressWindow window;
+    auto* stop = window.findChild<QPushButton*>(QStringLiteral("stopButton"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->text(), QStringLiteral("Остановить"));
+    const qint64 stoppedAt = runLoop(window, 100'000, [&](qint64 i) {
+        if (i == 2'000) {
+            EXPECT_TRUE(stop->isVisible());
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    });
+    EXPECT_LT(stoppedAt, 100'000);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(runLoop(window, 10'000), 10'000); // the next loop runs to its end
 }
 
 TEST(ProgressWindow, ShowsThePercentDone) {

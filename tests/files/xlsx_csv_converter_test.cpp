@@ -168,6 +168,15 @@ TEST(XlsxCsvConverter, AnXlsWorkbookGivesTheCsvOfTheSameSheetSavedAsXlsx) {
     EXPECT_TRUE(csv.isEmpty());
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("стоп.csv"))));
     EXPECT_TRUE(notifier.messages.isEmpty());
+    // A stop half-way through the reading (where an import keeps the rows read as a part of the book)
+    // writes no part of the sheet either.
+    RecordingProgress halfway(50);
+    EXPECT_EQ(files::convertWorkbookToCsv(copyInto(folder, xls, QStringLiteral("половина.xls")), {}, notifier,
+                                          halfway, csv),
+              XlsxCsvOutcome::Stopped);
+    EXPECT_TRUE(csv.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("половина.csv"))));
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 // The run: items in order, capitals in the extension, other items skipped, a second conversion gets a

@@ -162,6 +162,14 @@ TEST(RuleGrowthLimit, OperatorsBuildingALineInOnePieceStopAtTheCap) {
                                 "[TEMPLATE]{TEXTTOPASTE}{ELEMENT}{ELEMENT}[/TEMPLATE]"),
                  stored);
          }},
+        {"boundary replacements, each within the cap, adding up past it",
+         [&] {
+             // 2,000 matches of 20,000 units each would make 40 million units
+             QString text = QStringLiteral("<v>").repeated(2000);
+             SkipGetMemory memory;
+             ReplaceRule(QStringLiteral("<{skip}>"), QString(20000, u'z')).apply(text, LineFlags(), memory);
+             return text;
+         }},
         {"boundary value repeated",
          [&] {
              QString text = QStringLiteral("<") + QString(10000, u'v') + QStringLiteral(">");

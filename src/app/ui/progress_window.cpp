@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace gridora::app::ui {
@@ -19,10 +21,19 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
     gauge_->setRange(0, 100);
     gauge_->setTextVisible(false);
     gauge_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #87CEEB; }"));
+    // The button does what the close box and Esc do; Enter does not press it by accident.
+    stopButton_ = new QPushButton(QStringLiteral("Остановить"), this);
+    stopButton_->setObjectName(QStringLiteral("stopButton"));
+    stopButton_->setAutoDefault(false);
+    connect(stopButton_, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(stopButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(gauge_);
-    resize(509, 35);
+    layout->addLayout(buttons);
+    resize(509, 35 + stopButton_->sizeHint().height() + 12);
 }
 
 void ProgressWindow::start() {

@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 
 class QProgressBar;
+class QPushButton;
 
 namespace gridora::app::ui {
 
-// The shared progress window of the long table loops: a gauge from 0 to 100 in a small tool window.
-// Closing it (close box, Esc, or the loop's own finish) sets the stop flag; start() clears it.
+// The shared progress window of the long table loops: a gauge from 0 to 100 in a small tool window and a
+// button «Остановить». Closing it (the button, the close box, Esc, or the loop's own finish) sets the
+// stop flag; start() clears it.
 // While it shows, the main window refuses tab switches.
 class ProgressWindow final : public QDialog, public ProgressSink {
     Q_OBJECT
@@ -30,6 +32,7 @@ protected:
 
 private:
     QProgressBar* gauge_;
+    QPushButton* stopButton_;
     QElapsedTimer sincePump_;
     bool stopRequested_ = true;
 };
