@@ -119,7 +119,7 @@ PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, 
     if (!dir.endsWith(u'/'))
         dir.append(u'/');
     QString suffix;
-    for (int n = 2; QFileInfo::exists(dir + name + suffix + u'.' + ext); ++n)
+    for (int n = 2; nameTaken(dir + name + suffix + u'.' + ext); ++n)
         suffix = u'_' + QString::number(n);
     return {dir + name + suffix + u'.' + ext, name + suffix + u'.' + ext};
 }
@@ -227,9 +227,11 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
     emit statusChanged(QStringLiteral("Скачивание картинки (") + address + u')', false, {});
     // The download runs on a worker thread; its result comes back to this thread.
     auto abort = abort_;
-    download_ = QThread::create([this, address, file, abort] {
+    download_ = QThread::create([this, address, file, abort, folder] {
         DownloadOptions options;
         options.abort = abort.get();
+        // Never written through a link or outside the folder.
+        options.confineTo = folder;
         const bool ok =
             DownloadFileNEW(address, t_ActualUserAgent, file.path, 1, {}, options) ||
             (!abort->load() && DownloadFileNEW(address, t_ActualUserAgent, file.path, 1, {}, options));
