@@ -165,6 +165,12 @@ bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, c
     return !web && QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
 }
 
+// The folder above a folder ending in "/", itself ending in "/".
+QString parentFolder(QString folder) {
+    folder.chop(1);
+    return folder.left(folder.lastIndexOf(u'/') + 1);
+}
+
 } // namespace
 
 QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettings& s) {
@@ -175,10 +181,13 @@ QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettin
 
 app::ReferenceFolder downloadReferenceFolder(const ImageDownloadRunSettings& s, const QString& rowFolder) {
     app::ReferenceFolder folder{s.saveFolder, s.referencePrefix, QString()};
-    if (s.imagesPerFolder > 0 && !rowFolder.isEmpty()) {
+    if (s.imagesPerFolder > 0) {
+        // Without a row folder the limit numbers the save folder itself: its references ("Images_2/a.jpg")
+        // start in the folder above it.
         QString inner = rowFolder;
         inner.chop(1);
-        folder.rowStart = inner.left(inner.lastIndexOf(u'/') + 1);
+        folder.rowStart =
+            rowFolder.isEmpty() ? QStringLiteral("../") : inner.left(inner.lastIndexOf(u'/') + 1);
     }
     return folder;
 }
@@ -247,7 +256,6 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
                                              const QString& rowFolder) {
     QList<PlannedImage> plan;
     plan.reserve(urls.size());
-    const ConfinedFolder confined(settings.saveFolder);
     // The cache's references are relative to the save folder, without the reference prefix.
     app::ReferenceFolder cached = downloadReferenceFolder(settings, rowFolder);
     cached.prefix.clear();
@@ -278,8 +286,12 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
             folders.place(folder, settings.imagesPerFolder, placed, referenceFolder);
         item.download = true;
         item.cacheIndex = cache.append(key, QString());
-        // A folder that is a link, or leads out of the save folder, is neither made nor written into.
-        if (!confined.mayMakeFilesIn(placed)) {
+        // Files stay in the save folder; the limit's numbered siblings of the save folder itself
+        // ("Images_2/") in the folder above it.
+        item.confinement =
+            rowFolder.isEmpty() && placed != folder ? parentFolder(settings.saveFolder) : settings.saveFolder;
+        // A folder that is a link, or leads out of its confinement, is neither made nor written into.
+        if (!ConfinedFolder(item.confinement).mayMakeFilesIn(placed)) {
             plan.append(item);
             continue;
         }

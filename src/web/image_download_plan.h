@@ -118,6 +118,7 @@ struct PlannedImage {
     QString localPath; // empty for an address taken from the cache, or one whose folder may not be written
     int cacheIndex = -1;
     bool reserved = false; // an empty placeholder was written for it
+    QString confinement;   // the folder the download may write in (never through a link)
 };
 
 // What a run shares between its workers under its lock: the cache, the folder counts and the memory of

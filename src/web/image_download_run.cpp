@@ -147,8 +147,6 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     // run for all its attempts and their waits.
     downloadOptions.abort = &stop_;
     downloadOptions.imagesOnly = true;
-    // Nothing is written through a link or outside the save folder.
-    downloadOptions.confineTo = settings_.saveFolder;
     ftpOptions.abort = &stop_;
     const int count = std::clamp(settings.threadCount, kImageDownloadThreadsMin, kImageDownloadThreadsMax);
     activeWorkers_ = count;
@@ -312,8 +310,10 @@ void ImageDownloadRun::workerLoop() {
                          ++attempt) {
                         noteDownloadWait(
                             QStringLiteral("скачивание %1, попытка %2 из 2").arg(item.url).arg(attempt));
-                        ok = DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(),
-                                             downloadOptions);
+                        // Nothing is written through a link or outside the save folder.
+                        DownloadOptions options = downloadOptions;
+                        options.confineTo = item.confinement;
+                        ok = DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), options);
                     }
                     noteDownloadWait({});
                     if (!ok) {

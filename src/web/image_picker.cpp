@@ -107,6 +107,14 @@ QString pickedImageAddress(const QString& answer, app::ImageSearchEngine engine,
     return address;
 }
 
+QString imagePickerFolder(const ImagePickerSettings& settings) {
+    QString folder = settings.folder.trimmed();
+    folder.replace(u'\\', u'/');
+    if (folder.isEmpty())
+        folder = app::contentPath(QStringLiteral("Images/"));
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, const QString& ext) {
     QString name = nameCell.trimmed();
     if (name.isEmpty())
@@ -208,9 +216,8 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
         return true;
     }
     // The folder: the one given, created when missing; the program's images folder when it cannot be.
-    QString folder = settings_.folder.trimmed();
-    folder.replace(u'\\', u'/');
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    QString folder = imagePickerFolder(settings_);
+    if (!QDir().mkpath(folder)) {
         folder = app::contentPath(QStringLiteral("Images/"));
         QDir().mkpath(folder);
     }
