@@ -79,9 +79,9 @@ bool ConfinedFolder::mayMakeFilesIn(const QString& folder) const {
     QString path = QDir::fromNativeSeparators(folder);
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
+    // The folder itself, judged by its real path (the folder the user chose may well be a link).
     const QString real = QFileInfo(path).canonicalFilePath();
-    if (!real_.isEmpty() && !real.isEmpty() && !QFileInfo(path).isSymLink() &&
-        (real.endsWith(u'/') ? real : real + u'/') == real_)
+    if (!real_.isEmpty() && !real.isEmpty() && (real.endsWith(u'/') ? real : real + u'/') == real_)
         return true;
     return mayWrite(path);
 }

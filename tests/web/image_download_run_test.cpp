@@ -388,6 +388,17 @@ TEST_F(DownloadRun, NothingIsWrittenThroughALinkOrOutsideTheSaveFolder) {
         setCell(4, 2, "");
     }
     EXPECT_EQ(fileBytes(settings.saveFolder + "pwn_1.jpg"), imageBytes());
+
+    // The save folder the user chose may itself be a link: it is judged by its real path.
+    const QString real = dir.path() + "/real/";
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, dir.path() + "/linked"));
+    settings.saveFolder = dir.path() + "/linked/";
+    settings.foldersColumn = 0;
+    setUrlCells({url("/img/kept.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/kept.jpg");
+    EXPECT_EQ(fileBytes(real + "kept.jpg"), imageBytes());
 }
 
 // A saved file emptied since is no saved image: the cache does not take it, the address is fetched again and
