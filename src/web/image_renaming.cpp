@@ -148,8 +148,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         QString source;
         QString cellFolder;
         bool duplicate = false;
-        bool outside = false;    // a reading found its file outside the images folder
-        bool ledOutside = false; // a reading led out of it, to no file
+        bool outside = false; // a reading led out of the images folder (to a file or to none)
         for (const Reading& reading : readings) {
             const QString real = realPathOf(reading.path.trimmed());
             if (real.isEmpty())
@@ -161,8 +160,8 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             }
             const bool file = QFileInfo(real).isFile();
             if (!confined.contains(real)) {
-                outside = file;
-                ledOutside = true;
+                // A file found outside is kept and listed; a place outside that holds none is only noted.
+                outside = true;
                 if (file)
                     break;
                 continue;
@@ -180,7 +179,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             result = text::StrPlusStr(result, Sep, handled);
             continue;
         }
-        if (source.isEmpty() && (outside || ledOutside)) {
+        if (source.isEmpty() && outside) {
             refuse(asWritten, QStringLiteral("файл вне папки картинок"));
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
