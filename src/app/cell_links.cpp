@@ -120,12 +120,24 @@ void LocalReferences::setToolFolder(const QString& tool, Provider provider) {
         tools_.append({tool, std::move(provider)});
 }
 
-QList<ReferenceFolder> LocalReferences::foldersFor(const QString& tablePath) const {
+void LocalReferences::setToolFolder(const QString& tool, std::function<ReferenceFolder()> provider) {
+    setToolFolder(tool,
+                  provider ? Provider([provider](const Grid*, int) { return provider(); }) : Provider());
+}
+
+QList<ReferenceFolder> LocalReferences::foldersFor(const QString& tablePath, const Grid* table,
+                                                   int row) const {
     QList<ReferenceFolder> folders;
     if (!tablePath.isEmpty())
-        folders.append({QFileInfo(tablePath).absolutePath() + u'/', QString()});
+        folders.append({QFileInfo(tablePath).absolutePath() + u'/', QString(), QString()});
+    folders.append(toolFoldersFor(table, row));
+    return folders;
+}
+
+QList<ReferenceFolder> LocalReferences::toolFoldersFor(const Grid* table, int row) const {
+    QList<ReferenceFolder> folders;
     for (const auto& [tool, provider] : tools_) {
-        ReferenceFolder folder = provider();
+        ReferenceFolder folder = provider(table, row);
         folder.folder = QDir::fromNativeSeparators(text::ClearStringTails(folder.folder));
         if (folder.folder.isEmpty() || !QDir::isAbsolutePath(folder.folder))
             continue;
@@ -184,9 +196,9 @@ QString homePath(const QString& path) {
 }
 
 // The places a local reference may name, in the order they are looked at: a full path itself; a path from
-// the home folder; then, in each folder, the rest after the folder's reference prefix and the reference
-// itself. A reference written with a leading "/" (a prefix such as "/upload/iblock/" that the download
-// wrote before the files it saved) is looked for in the folders as well when no such full path exists.
+// the home folder; then the places of each folder (referencePlaces). A reference written with a leading "/"
+// (a prefix such as "/upload/iblock/" that the download wrote before the files it saved) is looked for in
+// the folders as well when no such full path exists.
 QStringList placesOf(const QString& entry, const QList<ReferenceFolder>& folders) {
     QStringList places;
     const QString absolute = localPathOf(entry);
@@ -202,15 +214,9 @@ QStringList placesOf(const QString& entry, const QList<ReferenceFolder>& folders
         if (!relative.startsWith(u'/'))
             return places;
     }
-    for (const ReferenceFolder& f : folders) {
-        const QString prefix = slashed(f.prefix);
-        if (!prefix.isEmpty() && relative.startsWith(prefix, Qt::CaseInsensitive))
-            places.append(QDir::cleanPath(f.folder + relative.mid(prefix.size())));
-        QString inFolder = relative;
-        while (inFolder.startsWith(u'/'))
-            inFolder.remove(0, 1);
-        places.append(QDir::cleanPath(f.folder + inFolder));
-    }
+    for (const ReferenceFolder& f : folders)
+        for (const QString& place : referencePlaces(relative, f))
+            places.append(QDir::cleanPath(place));
     places.removeDuplicates();
     return places;
 }
@@ -240,6 +246,37 @@ bool namesLocalEntry(const QString& entry, const QList<ReferenceFolder>& folders
 }
 
 } // namespace
+
+namespace {
+
+// The places of one reading of a reference: in the folder, then where the row's references start.
+void appendPlaces(QStringList& places, QString rest, const ReferenceFolder& f) {
+    while (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    if (rest.isEmpty())
+        return;
+    places.append(f.folder + rest);
+    if (!f.rowStart.isEmpty())
+        places.append(f.folder + f.rowStart + rest);
+}
+
+} // namespace
+
+QStringList prefixedReferencePlaces(QStringView reference, const ReferenceFolder& f) {
+    QStringList places;
+    const QString relative = slashed(reference.toString());
+    const QString prefix = slashed(f.prefix);
+    if (!prefix.isEmpty() && relative.startsWith(prefix, Qt::CaseInsensitive))
+        appendPlaces(places, relative.mid(prefix.size()), f);
+    return places;
+}
+
+QStringList referencePlaces(QStringView reference, const ReferenceFolder& f) {
+    QStringList places = prefixedReferencePlaces(reference, f);
+    appendPlaces(places, slashed(reference.toString()), f);
+    places.removeDuplicates();
+    return places;
+}
 
 bool looksLikeLocalPath(QStringView entry) {
     // A text of several lines is told by its first line (the only one a web search would get).

@@ -53,18 +53,42 @@ QUrl localFileOrFolder(const QString& path);
 struct ReferenceFolder {
     QString folder; // ends in "/"
     QString prefix;
+    // Where the references of one row start, relative to `folder` and ending in "/"; empty: at `folder`.
+    // The image download with a folders column and a per-folder limit writes "CHajniki/n1.jpg" for the file
+    // it saved in "Posuda/CHajniki/": that row's references start in "Posuda/".
+    QString rowStart = {};
 };
+
+// The places of `folder` that a relative reference may name, in the order they are looked at: the rest
+// after the folder's prefix (when the reference begins with it), then the reference as written (a leading
+// "/" dropped), each in the folder and then where the row's references start. Paths are joined, not
+// cleaned: a ".." step stays for the file system to take. The one reading of the download window's
+// references: its next run, the cell opening and the galleries use it, the renaming its first part.
+QStringList referencePlaces(QStringView reference, const ReferenceFolder& folder);
+// The first part alone: the places after the folder's prefix; none when the prefix is empty or the
+// reference does not begin with it.
+QStringList prefixedReferencePlaces(QStringView reference, const ReferenceFolder& folder);
+
+// The reference folders of each row of a table.
+using RowReferenceFolders = std::function<QList<ReferenceFolder>(int row)>;
 
 // Where relative references are looked for: the folder of the table's own file first, then the folders
 // the tools register (the image download window's save folder, where set). One for the program, owned
-// by the main window; the cell opening and the galleries both ask it.
+// by the main window; the cell opening, the galleries and the image renaming ask it.
 class LocalReferences {
 public:
-    using Provider = std::function<ReferenceFolder()>;
-    // A tool's folder, asked for each time (the tool's current settings); a null provider removes it.
+    // A tool's folder for row `row` of `table` (null when no row is known), asked for each time (the tool's
+    // current settings).
+    using Provider = std::function<ReferenceFolder(const Grid* table, int row)>;
+    // A null provider removes the tool's folder.
     void setToolFolder(const QString& tool, Provider provider);
-    // The folders for a table saved at `tablePath` (empty for a table never saved).
-    QList<ReferenceFolder> foldersFor(const QString& tablePath) const;
+    // A tool's folder that is the same for every row.
+    void setToolFolder(const QString& tool, std::function<ReferenceFolder()> provider);
+    // The folders for row `row` of `table`, a table saved at `tablePath` (empty for a table never saved).
+    QList<ReferenceFolder> foldersFor(const QString& tablePath, const Grid* table = nullptr,
+                                      int row = 0) const;
+    // The tools' folders alone, for row `row` of `table`.
+    QList<ReferenceFolder> toolFoldersFor(const Grid* table, int row) const;
 
 private:
     QList<QPair<QString, Provider>> tools_;

@@ -1,8 +1,10 @@
 #include "web/download_file.h"
 
 #include "app/safe_save.h"
+#include "web/confined_folder.h"
 #include "web/image_bytes.h"
 #include "web/url_functions.h"
+#include "web/web_log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,6 +76,10 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
     for (int attempt = 1;; ++attempt) {
         if (options.abort && options.abort->load())
             return false;
+        if (!options.confineTo.isEmpty() && !ConfinedFolder(options.confineTo).mayWrite(Path)) {
+            qCWarning(webLog) << "download not written: outside its folder or through a link:" << Path;
+            return false;
+        }
         if (downloadOnce(url, http, Path, options.imagesOnly))
             return true;
         if (attempt >= ReTryCOUNT)

@@ -19,6 +19,9 @@ struct DownloadOptions {
     // Only a body whose bytes are an image of a known format counts (isImageData); any other answer
     // fails the attempt and leaves Path as it was.
     bool imagesOnly = false;
+    // When set, Path is written only inside this folder and never through a link (ConfinedFolder::mayWrite,
+    // checked before each attempt): any other Path fails the download and nothing is written.
+    QString confineTo;
 };
 
 // Downloads one address into the file Path, with up to ReTryCOUNT attempts (at least one) 500 ms apart.

@@ -3,6 +3,7 @@
 #include "app/notifier.h"
 #include "app/safe_save.h"
 #include "text/string_core.h"
+#include "web/url_functions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,11 @@ int ImageCache::append(const QString& key, const QString& reference) {
     return index;
 }
 
+void ImageCache::setReference(int index, const QString& reference) {
+    if (index >= 0 && index < entries_.size() && !entries_[index].key.isEmpty())
+        entries_[index].reference = reference;
+}
+
 void ImageCache::forget(int index) {
     if (index < 0 || index >= entries_.size())
         return;
@@ -39,6 +45,59 @@ void ImageCache::forget(int index) {
     }
     e.key.clear();
     e.reference.clear();
+}
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isUnreserved(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+} // namespace
+
+QString imageCacheKey(QStringView url) {
+    const QByteArray request = encodeUrlForRequest(prepareDownloadURL(url));
+    QByteArray spelled;
+    spelled.reserve(request.size());
+    for (qsizetype i = 0; i < request.size(); ++i) {
+        const int high = request[i] == '%' && i + 2 < request.size() ? hexValue(request[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(request[i + 2]) : -1;
+        if (low < 0) {
+            spelled.append(request[i]);
+            continue;
+        }
+        const char decoded = char(high * 16 + low);
+        if (isUnreserved(decoded)) {
+            spelled.append(decoded);
+        } else {
+            spelled.append('%');
+            spelled.append(QByteArray::number(high * 16 + low, 16).rightJustified(2, '0').toUpper());
+        }
+        i += 2;
+    }
+    QString key = QString::fromLatin1(spelled);
+    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")})
+        if (key.startsWith(scheme, Qt::CaseInsensitive)) {
+            key.remove(0, scheme.size());
+            break;
+        }
+    const qsizetype slash = key.indexOf(u'/');
+    key = text::lowerCaseUnits(QStringView(key).left(slash < 0 ? key.size() : slash)) +
+          (slash < 0 ? QString() : key.mid(slash));
+    if (key.startsWith(u"www."))
+        key.remove(0, 4);
+    return key;
 }
 
 namespace {

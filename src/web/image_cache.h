@@ -28,6 +28,8 @@ public:
     int find(const QString& key) const;
     // Appends an entry and returns its index.
     int append(const QString& key, const QString& reference);
+    // Sets the reference of an entry (planned before its file was named).
+    void setReference(int index, const QString& reference);
     // Empties an entry's key and reference: it is neither found again nor saved.
     void forget(int index);
 
@@ -42,6 +44,13 @@ private:
     QList<Entry> entries_;
     QHash<QString, QList<int>> byKey_; // the live entries of each key, in order
 };
+
+// The key of an image address in the cache: the address as it is requested, without its scheme, a leading
+// "www." and its "#fragment", the host in lower case, percent-escapes in one spelling (upper-case hex,
+// unreserved characters decoded, characters outside ASCII encoded). Spellings of one request share a key;
+// addresses that differ in their path ("a.jpg/" and "a.jpg", "A.jpg" and "a.jpg") never do. Plain ASCII
+// addresses keep the key the cache files have always held.
+QString imageCacheKey(QStringView url);
 
 inline const QString kImageCacheSeparator = QStringLiteral("{DATASEP}");
 inline constexpr int kImageCacheMaximalLines = 1000000;

@@ -2,6 +2,7 @@
 
 #include "text/string_core.h"
 #include "text/url_facilities.h"
+#include "web/confined_folder.h"
 #include "web/url_functions.h"
 
 #include <QDir>
@@ -135,39 +136,61 @@ QString addressOfEntry(const QString& entry, const QString& urlPrefix) {
     return !url.isEmpty() && IsItAnURL(url) ? url : QString();
 }
 
-// Whether a reference relative to the save folder names a file a run saved: under the save folder, or,
-// with the per-folder limit (whose references begin with the last folder's name), beside the row's folder.
-bool namesSavedFile(QString reference, const ImageDownloadRunSettings& s, const QString& rowFolder) {
-    reference.replace(u'\\', u'/');
-    if (s.saveFolder.isEmpty() || reference.isEmpty())
+// Whether a reference names a file a run saved, read as the run's references are read (see
+// downloadReferenceFolder); `nonEmpty`: an empty file (a placeholder, or a file emptied since) is none.
+bool namesSavedFile(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false) {
+    if (folder.folder.isEmpty() || reference.isEmpty())
         return false;
-    if (QFileInfo(s.saveFolder + reference).isFile())
-        return true;
-    if (s.imagesPerFolder <= 0)
-        return false;
-    QString folder = s.saveFolder + rowFolder;
-    folder.chop(1);
-    const qsizetype slash = folder.lastIndexOf(u'/');
-    return slash >= 0 && QFileInfo(folder.left(slash + 1) + reference).isFile();
+    for (const QString& place : app::referencePlaces(reference, folder)) {
+        const QFileInfo file(place);
+        if (file.isFile() && (!nonEmpty || file.size() > 0))
+            return true;
+    }
+    return false;
 }
 
 // A reference a run wrote (the reference prefix and a file the run saved, or a saved file without the
 // prefix), or a local file named by its full path: never fetched again, never replaced. An entry that
 // only begins with the prefix names no saved file: it is an address like any other.
 bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, const QString& rowFolder) {
-    if (!s.referencePrefix.isEmpty() && entry.startsWith(s.referencePrefix, Qt::CaseInsensitive) &&
-        namesSavedFile(entry.mid(s.referencePrefix.size()), s, rowFolder))
-        return true;
-    if (hasWebScheme(entry) || entry.startsWith(u"//") || entry.startsWith(u"\\\\"))
+    const bool prefixed =
+        !s.referencePrefix.isEmpty() && entry.startsWith(s.referencePrefix, Qt::CaseInsensitive);
+    const bool web = hasWebScheme(entry) || entry.startsWith(u"//") || entry.startsWith(u"\\\\");
+    if (web && !prefixed)
         return false;
+    if (namesSavedFile(entry, downloadReferenceFolder(s, rowFolder)))
+        return true;
     QString path = entry;
     path.replace(u'\\', u'/');
-    if (QDir::isAbsolutePath(path))
-        return QFileInfo(path).isFile();
-    return namesSavedFile(path, s, rowFolder);
+    return !web && QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
+}
+
+// The folder above a folder ending in "/", itself ending in "/".
+QString parentFolder(QString folder) {
+    folder.chop(1);
+    return folder.left(folder.lastIndexOf(u'/') + 1);
 }
 
 } // namespace
+
+QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettings& s) {
+    return s.foldersColumn > 0
+               ? rowFolderName(grid.cellAtColRow(s.foldersColumn, row), s.spaceReplacement, s.transliterate)
+               : QString();
+}
+
+app::ReferenceFolder downloadReferenceFolder(const ImageDownloadRunSettings& s, const QString& rowFolder) {
+    app::ReferenceFolder folder{s.saveFolder, s.referencePrefix, QString()};
+    if (s.imagesPerFolder > 0) {
+        // Without a row folder the limit numbers the save folder itself: its references ("Images_2/a.jpg")
+        // start in the folder above it.
+        QString inner = rowFolder;
+        inner.chop(1);
+        folder.rowStart =
+            rowFolder.isEmpty() ? QStringLiteral("../") : inner.left(inner.lastIndexOf(u'/') + 1);
+    }
+    return folder;
+}
 
 QStringList imageURLsOfCell(const QString& cell, const QString& separator, const QString& urlPrefix) {
     QStringList urls;
@@ -233,16 +256,19 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
                                              const QString& rowFolder) {
     QList<PlannedImage> plan;
     plan.reserve(urls.size());
+    // The cache's references are relative to the save folder, without the reference prefix.
+    app::ReferenceFolder cached = downloadReferenceFolder(settings, rowFolder);
+    cached.prefix.clear();
     for (const QString& url : urls) {
         PlannedImage item;
         item.url = url;
-        const QString key = PrepareAbsoluteURLForDupChecking(url);
+        const QString key = imageCacheKey(url);
         if (settings.useCache) {
             item.cacheIndex = cache.find(key);
-            // An entry of the cache file whose file is gone names nothing: it is forgotten and the address
-            // fetched again.
+            // An entry of the cache file whose file is gone, or empty, names no saved image: it is forgotten
+            // and the address fetched again.
             while (item.cacheIndex >= 0 && cache.carriedOver(item.cacheIndex) &&
-                   !namesSavedFile(cache.entry(item.cacheIndex).reference, settings, rowFolder)) {
+                   !namesSavedFile(cache.entry(item.cacheIndex).reference, cached, true)) {
                 cache.forget(item.cacheIndex);
                 item.cacheIndex = cache.find(key);
             }
@@ -258,14 +284,24 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
         QString referenceFolder = rowFolder;
         if (settings.imagesPerFolder > 0 && GETLocalPathSegmentsCOUNT(folder) > 1)
             folders.place(folder, settings.imagesPerFolder, placed, referenceFolder);
+        item.download = true;
+        item.cacheIndex = cache.append(key, QString());
+        // Files stay in the save folder; the limit's numbered siblings of the save folder itself
+        // ("Images_2/") in the folder above it.
+        item.confinement =
+            rowFolder.isEmpty() && placed != folder ? parentFolder(settings.saveFolder) : settings.saveFolder;
+        // A folder that is a link, or leads out of its confinement, is neither made nor written into.
+        if (!ConfinedFolder(item.confinement).mayMakeFilesIn(placed)) {
+            plan.append(item);
+            continue;
+        }
         const LocalImageFile file = GETLocalImageFN(
             url, nameText, u"jpg", placed, true, settings.maximalNameLength, settings.numberedRenaming,
             settings.transliterate, settings.spaceReplacement, 1, settings.convertToJpg, &names);
-        item.download = true;
         item.localPath = file.path;
         item.reserved = file.reserved;
         item.reference = referenceFolder + file.onlyName;
-        item.cacheIndex = cache.append(key, item.reference);
+        cache.setReference(item.cacheIndex, item.reference);
         plan.append(item);
     }
     return plan;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cell_links.h"
+#include "app/grid.h"
 #include "web/ftp_upload.h"
 #include "web/image_cache.h"
 #include "web/image_download_settings.h"
@@ -61,6 +63,15 @@ inline constexpr qsizetype kFolderNumberBytes = 11;
 // folder name is cut to kMaxNameBytes bytes of UTF-8, the last one to kFolderNumberBytes fewer, so that
 // its numbered siblings can be made too.
 QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate);
+// The row folder of row `row` of `grid` (rowFolderName of its folders cell); empty without a folders column.
+QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettings& settings);
+// How the run's references of a row whose folder is `rowFolder` are read: in the save folder, after the
+// reference prefix, and with the per-folder limit (whose references begin with the row folder's last name)
+// also from the folder above the row's folder. The run's next run, the cell opening, the galleries and the
+// renaming all read them through it (app::referencePlaces).
+app::ReferenceFolder downloadReferenceFolder(const ImageDownloadRunSettings& settings,
+                                             const QString& rowFolder);
+
 // The image addresses of a URL cell: split at the separator (line breaks inside an entry are removed),
 // cleaned, "//" addresses with "http:" in front, relative ones behind the prefix; entries that are no
 // address dropped, and duplicates that differ only in case.
@@ -104,9 +115,10 @@ struct PlannedImage {
     QString url;
     bool download = false; // false: taken from the cache (a saved file, or one this run is fetching)
     QString reference;     // relative to the save folder, "/" between folders
-    QString localPath;     // empty for an address taken from the cache
+    QString localPath; // empty for an address taken from the cache, or one whose folder may not be written
     int cacheIndex = -1;
     bool reserved = false; // an empty placeholder was written for it
+    QString confinement;   // the folder the download may write in (never through a link)
 };
 
 // What a run shares between its workers under its lock: the cache, the folder counts and the memory of
@@ -118,7 +130,8 @@ struct DownloadPlanner {
     NumberedNameMemory& names;
 
     // Plans the addresses of one row: from the cache when used (an entry read from the cache file only while
-    // its file is there), else a new, reserved local file.
+    // its file is there and not empty), else a new, reserved local file. A file is never planned through a
+    // link or outside the save folder: such an address gets no local path and fails.
     QList<PlannedImage> planRow(const QStringList& urls, const QString& nameText, const QString& rowFolder);
 };
 

@@ -276,11 +276,7 @@ void ImageDownloadRun::workerLoop() {
                 const QString nameText = settings_.namesColumn > 0
                                              ? rowNameText(source_.cellAtColRow(settings_.namesColumn, row))
                                              : QString();
-                const QString rowFolder =
-                    settings_.foldersColumn > 0
-                        ? rowFolderName(source_.cellAtColRow(settings_.foldersColumn, row),
-                                        settings_.spaceReplacement, settings_.transliterate)
-                        : QString();
+                const QString rowFolder = rowFolderOf(source_, row, settings_);
                 // References written by an earlier run (a run again after a stop) and other local references
                 // stay as they stand; only the fresh web addresses are fetched and replaced.
                 entries = imageCellEntries(urlCell, settings_, rowFolder);
@@ -328,11 +324,15 @@ void ImageDownloadRun::workerLoop() {
                 const PlannedImage& item = plan[next++];
                 if (item.download) {
                     bool ok = false;
-                    for (int attempt = 1; attempt <= 2 && !ok && !stop_; ++attempt) {
+                    // No local path: its folder may not be written (a link, or outside the save folder).
+                    for (int attempt = 1; attempt <= 2 && !ok && !stop_ && !item.localPath.isEmpty();
+                         ++attempt) {
                         noteDownloadWait(
                             QStringLiteral("скачивание %1, попытка %2 из 2").arg(item.url).arg(attempt));
-                        ok = DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(),
-                                             downloadOptions);
+                        // Nothing is written through a link or outside the save folder.
+                        DownloadOptions options = downloadOptions;
+                        options.confineTo = item.confinement;
+                        ok = DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), options);
                     }
                     noteDownloadWait({});
                     if (!ok) {

@@ -43,10 +43,6 @@ QString cleanedName(QString s, QStringView replaceSpace, bool fancyNames, bool t
     return s;
 }
 
-bool fileExists(const QString& path) {
-    return QFileInfo::exists(path);
-}
-
 bool sameFile(const QString& a, const QString& b) {
     std::error_code error;
     return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
@@ -55,6 +51,11 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 } // namespace
+
+bool nameTaken(const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
 
 QString MakeFancyFileName(QStringView str, QStringView ReplaceSpaceCharWith, bool FancyNames,
                           bool ToTranslite, bool NoFolder) {
@@ -165,7 +166,7 @@ LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QString
     for (;;) {
         out.onlyName = body + suffix + ext;
         out.path = dir + out.onlyName;
-        if (!fileExists(out.path))
+        if (!nameTaken(out.path))
             break;
         if (!rename) {
             out.existed = true;
@@ -217,7 +218,7 @@ QString GETNewLocalImageFNForCopyMoveOperations(QStringView FNSource, QStringVie
         // A name is free when no file has it, or when the file that has it is the source itself (the same
         // name, or one in another letter case where the file system ignores case). Another file whose name
         // differs only in case is another file where case counts, and keeps its name.
-        if (!fileExists(candidate) || sameFile(candidate, source))
+        if (!nameTaken(candidate) || sameFile(candidate, source))
             return candidate;
         suffix = QStringLiteral("_") + QString::number(n);
     }

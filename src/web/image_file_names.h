@@ -26,6 +26,10 @@ inline constexpr qsizetype kMaxNameBytes = 255;
 // The name cut to at most `maxBytes` bytes of UTF-8, never inside a character.
 QString cutToUtf8Bytes(QStringView name, qsizetype maxBytes = kMaxNameBytes);
 
+// A file name is taken when anything bears it, a link too, even one whose target is gone (writing a new
+// file under its name would write where the link points).
+bool nameTaken(const QString& path);
+
 // The folders of a path that hold a non-blank character, without a drive prefix ("C:").
 int GETLocalPathSegmentsCOUNT(QStringView Path);
 

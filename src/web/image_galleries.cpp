@@ -33,7 +33,7 @@ bool readNumber(const QString& text, qsizetype& pos, int& value) {
 } // namespace
 
 QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int height, int& rowsTaken,
-                       const QList<app::ReferenceFolder>& folders) {
+                       const app::RowReferenceFolders& folders) {
     rowsTaken = 0;
     QString rows;
     if (col >= 1 && col < grid.colCount()) {
@@ -45,12 +45,14 @@ QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int 
             rows += QStringLiteral("<tr><td>&nbsp;") + rowText +
                     QStringLiteral("&nbsp;</td><td bgcolor=\"Silver\">");
             const QString cell = grid.cellAtColRow(col, row);
+            const QList<app::ReferenceFolder> rowFolders =
+                folders ? folders(row) : QList<app::ReferenceFolder>();
             for (QStringView part : QStringView(cell).split(u',')) {
                 part = part.trimmed();
                 if (part.isEmpty())
                     continue;
                 // Addresses are escaped so that a cell cannot add markup or script to the program's page.
-                rows += galleryImageMarkup(galleryImage(part.toString(), folders), heightText,
+                rows += galleryImageMarkup(galleryImage(part.toString(), rowFolders), heightText,
                                            QStringLiteral(" onclick=\"myFunction(") + rowText + u',' +
                                                colText + QStringLiteral(")\" style=\"margin:10px\""));
             }

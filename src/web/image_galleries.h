@@ -36,9 +36,9 @@ struct ImageGallerySettings {
 // The "IV" page of rows top..bottom of one column: every address of a cell (separated by ",") as an image
 // of the given height whose click answers "[JSRESULT_MULTI][GTSGROW]:" + row + "," + column. Rows are taken
 // while the text stays within kImageTableMaxChars; `rowsTaken` says how many were.
-// Relative references are looked for in `folders` (see galleryImage()).
+// Relative references are looked for in the row's `folders` (see galleryImage()).
 QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int height, int& rowsTaken,
-                       const QList<app::ReferenceFolder>& folders = {});
+                       const app::RowReferenceFolders& folders = {});
 QString tooManyImagesMessage(int rowsTaken);
 
 // The script that writes each gallery image's natural size under it (an image that did not load shows

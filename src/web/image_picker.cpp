@@ -107,6 +107,14 @@ QString pickedImageAddress(const QString& answer, app::ImageSearchEngine engine,
     return address;
 }
 
+QString imagePickerFolder(const ImagePickerSettings& settings) {
+    QString folder = settings.folder.trimmed();
+    folder.replace(u'\\', u'/');
+    if (folder.isEmpty())
+        folder = app::contentPath(QStringLiteral("Images/"));
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, const QString& ext) {
     QString name = nameCell.trimmed();
     if (name.isEmpty())
@@ -119,7 +127,7 @@ PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, 
     if (!dir.endsWith(u'/'))
         dir.append(u'/');
     QString suffix;
-    for (int n = 2; QFileInfo::exists(dir + name + suffix + u'.' + ext); ++n)
+    for (int n = 2; nameTaken(dir + name + suffix + u'.' + ext); ++n)
         suffix = u'_' + QString::number(n);
     return {dir + name + suffix + u'.' + ext, name + suffix + u'.' + ext};
 }
@@ -208,9 +216,8 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
         return true;
     }
     // The folder: the one given, created when missing; the program's images folder when it cannot be.
-    QString folder = settings_.folder.trimmed();
-    folder.replace(u'\\', u'/');
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    QString folder = imagePickerFolder(settings_);
+    if (!QDir().mkpath(folder)) {
         folder = app::contentPath(QStringLiteral("Images/"));
         QDir().mkpath(folder);
     }
@@ -227,9 +234,11 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
     emit statusChanged(QStringLiteral("Скачивание картинки (") + address + u')', false, {});
     // The download runs on a worker thread; its result comes back to this thread.
     auto abort = abort_;
-    download_ = QThread::create([this, address, file, abort] {
+    download_ = QThread::create([this, address, file, abort, folder] {
         DownloadOptions options;
         options.abort = abort.get();
+        // Never written through a link or outside the folder.
+        options.confineTo = folder;
         const bool ok =
             DownloadFileNEW(address, t_ActualUserAgent, file.path, 1, {}, options) ||
             (!abort->load() && DownloadFileNEW(address, t_ActualUserAgent, file.path, 1, {}, options));

@@ -71,6 +71,11 @@ QString imagePickerProbeScript(int x, int y);
 // relative address.
 QString pickedImageAddress(const QString& answer, app::ImageSearchEngine engine, const QUrl& pageUrl);
 
+// The folder the picker saves into: the settings' folder, trimmed, "/" between folders and at the end; the
+// program's images folder when none is given. The cell opening and the galleries look for the file names the
+// picker writes there.
+QString imagePickerFolder(const ImagePickerSettings& settings);
+
 // The file a downloaded image is saved to: the folder, the name from the names cell (or "image") cleaned
 // into one file name with no folder part, and "_2", "_3", ... while a file of that name exists.
 struct PickedImageFile {

@@ -4,6 +4,7 @@
 #include "text/number_format.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -98,6 +99,9 @@ QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
     // From here on every early return is a failure of a type the program does re-encode.
     if (failed)
         *failed = true;
+    // A link is never rewritten: the new bytes would land wherever it points.
+    if (QFileInfo(FilePath).isSymLink())
+        return used;
     QImageReader reader(FilePath);
     reader.setAutoTransform(false);
     const QImage source = reader.read();

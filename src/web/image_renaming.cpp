@@ -4,6 +4,7 @@
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "text/string_core.h"
+#include "web/confined_folder.h"
 #include "web/image_file_names.h"
 #include "web/web_log.h"
 
@@ -70,37 +71,31 @@ bool hasFileExtension(const QString& element) {
     return dot > element.lastIndexOf(u'/') + 1 && dot < element.size() - 1;
 }
 
-// The real path of `path` as the file system resolves it: every link followed and every ".." taken after
-// the link before it, as the system itself does when it opens the path. A file that does not exist is
-// placed in the real path of its folder; empty when that folder does not exist either.
-QString resolvedPath(const QString& path, int links = 0) {
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.canonicalFilePath();
-    // A link whose file was renamed earlier in this run still names that file.
-    constexpr int kLinksFollowedMax = 40;
-    if (info.isSymLink() && links < kLinksFollowedMax)
-        return resolvedPath(info.symLinkTarget(), links + 1);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return QString();
-    const QString parent = QFileInfo(path.left(slash + 1)).canonicalFilePath();
-    if (parent.isEmpty())
-        return QString();
-    return (parent.endsWith(u'/') ? parent : parent + u'/') + path.mid(slash + 1);
+// One place where an item may name its file, and what the cell keeps in front of the new name when it is
+// found there.
+struct Reading {
+    QString path;
+    QString cellFront;
+};
+
+// The folders of a path ("a/b/" of "a/b/c.jpg").
+QString foldersOf(const QString& path) {
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString fileNameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 } // namespace
 
 QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
-                                       QStringView FolderPath, int MaximalFNLength, bool keepFolders) {
+                                       QStringView FolderPath, int MaximalFNLength, bool keepFolders,
+                                       const QList<app::ReferenceFolder>& writers) {
     const QString folder = prepareImagesFolder(FolderPath);
-    const QString canonicalFolder = QDir(folder).canonicalPath() + u'/';
     // Confinement is decided on real paths, never on the text: a link inside the folder followed by ".."
     // leads wherever the link points.
-    const auto inside = [&canonicalFolder](const QString& real) {
-        return canonicalFolder.size() > 1 && real.startsWith(canonicalFolder);
-    };
+    const ConfinedFolder confined(folder);
     const auto refuse = [this](const QString& item, const QString& why) {
         ++counts_.failed;
         counts_.failures.append(item + QStringLiteral(" — ") + why);
@@ -111,18 +106,8 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         const QString asWritten = text::ALLSpacesClear(part);
         QString element = asWritten;
         element.replace(u'\\', u'/');
-        // A full path written with a leading "/" names its file wherever it is (the download window writes
-        // such references when its prefix is a folder): it is never looked for inside the images folder,
-        // and keeps its folders. A leading "\" stays a path inside the images folder; a drive path counts
-        // as full when the folders of the cells do.
-        const bool rooted = asWritten.startsWith(u'/');
-        if (!rooted && element.startsWith(u'/'))
-            element.remove(0, 1);
         if (element.endsWith(u'/'))
             element.chop(1);
-        if (!keepFolders && !rooted)
-            element = element.mid(element.lastIndexOf(u'/') + 1);
-        const bool absolute = rooted || (element.size() > 1 && element.at(1) == u':');
         if (element.trimmed().isEmpty())
             continue; // an empty item between two separators names no file
         if (!hasFileExtension(element)) {
@@ -130,41 +115,87 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             continue;
         }
 
-        // What the cell keeps in front of the new name: the folders written in it (with keepFolders, and
-        // always for a full path, so that the cell still names the file).
-        const QString cellFolder = element.left(element.lastIndexOf(u'/') + 1);
+        // The places the item may name, in order; the first that holds a file (or a file already handled in
+        // this run) is the item's file. A full path (a leading "/" or a drive) is its file wherever that is.
+        QList<Reading> readings;
+        const bool rooted = asWritten.startsWith(u'/') || (element.size() > 1 && element.at(1) == u':');
+        if (rooted)
+            readings.append({element, foldersOf(element)});
+        // The images folder as the download window writes into it: after its prefix (also one beginning
+        // with "/", such as "/upload/iblock/"), with the folders written in the cell (and from where the
+        // row's references start) or without them; the cell keeps the prefix in front of the new name.
+        for (const app::ReferenceFolder& writer : writers) {
+            const app::ReferenceFolder here{folder, writer.prefix, writer.rowStart};
+            const QStringList places = app::prefixedReferencePlaces(element, here);
+            if (places.isEmpty())
+                continue;
+            for (const QString& place : places)
+                readings.append({place, foldersOf(element)});
+            qsizetype front = writer.prefix.size();
+            while (front < element.size() && element.at(front) == u'/')
+                ++front;
+            readings.append({folder + fileNameOf(element), element.left(front)});
+        }
+        // The item as the renaming itself reads it: one leading "/" dropped, the bare file name unless the
+        // folders of the cells count.
+        QString inFolder = element.startsWith(u'/') ? element.mid(1) : element;
+        if (!keepFolders)
+            inFolder = fileNameOf(inFolder);
+        readings.append({folder + inFolder, keepFolders ? foldersOf(inFolder) : QString()});
+
         // The file as the system finds it; every check and the rename act on this one path, and files are
         // told apart as the file system tells them (letter case counts here).
-        const QString source = resolvedPath((absolute ? element : folder + element).trimmed());
+        QString source;
+        QString cellFolder;
+        bool duplicate = false;
+        bool outside = false; // a reading led out of the images folder (to a file or to none)
+        for (const Reading& reading : readings) {
+            const QString real = realPathOf(reading.path.trimmed());
+            if (real.isEmpty())
+                continue; // its folder does not exist
+            if (handled_.contains(real)) {
+                source = real;
+                duplicate = true;
+                break;
+            }
+            const bool file = QFileInfo(real).isFile();
+            if (!confined.contains(real)) {
+                // A file found outside is kept and listed; a place outside that holds none is only noted.
+                outside = true;
+                if (file)
+                    break;
+                continue;
+            }
+            if (file) {
+                source = real;
+                cellFolder = reading.cellFront;
+                break;
+            }
+        }
+        if (duplicate) {
+            const QString& handled = handled_[source];
+            ++counts_.duplicates;
+            changed = changed || handled != asWritten;
+            result = text::StrPlusStr(result, Sep, handled);
+            continue;
+        }
+        if (source.isEmpty() && outside) {
+            refuse(asWritten, QStringLiteral("файл вне папки картинок"));
+            result = text::StrPlusStr(result, Sep, asWritten);
+            continue;
+        }
         if (source.isEmpty()) {
-            // Its folder does not exist: the file is missing, wherever the text points.
+            // No reading finds a file: the file is missing, wherever the text points.
             ++counts_.notFound;
             changed = true;
             continue;
         }
         const QString sourceFolder = source.left(source.lastIndexOf(u'/') + 1);
-
-        if (const auto handled = handled_.constFind(source); handled != handled_.constEnd()) {
-            ++counts_.duplicates;
-            changed = changed || *handled != asWritten;
-            result = text::StrPlusStr(result, Sep, *handled);
-            continue;
-        }
-        if (!inside(source)) {
-            refuse(asWritten, QStringLiteral("файл вне папки картинок"));
-            result = text::StrPlusStr(result, Sep, asWritten);
-            continue;
-        }
-        if (!QFileInfo(source).isFile()) {
-            ++counts_.notFound;
-            changed = true;
-            continue;
-        }
         QString newName;
         const QString target =
             GETNewLocalImageFNForCopyMoveOperations(source, NameStr, MaximalFNLength, sourceFolder, newName);
         const QString cellText = cellFolder + newName;
-        if (!inside(resolvedPath(target))) {
+        if (!confined.contains(realPathOf(target))) {
             refuse(asWritten, QStringLiteral("новое имя вне папки картинок"));
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
@@ -194,7 +225,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             ++counts_.renamed;
             moved_.emplace_back(source, newName);
             // A later item naming the file by its new name is the same file, not one to rename again.
-            handled_.insert(resolvedPath(target), cellText);
+            handled_.insert(realPathOf(target), cellText);
         }
         handled_.insert(source, cellText);
         changed = changed || cellText != asWritten;
@@ -205,7 +236,8 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
 }
 
 ImageRenamingCounts RenameImagesInTable(app::Workspace& workspace, int slot,
-                                        const ImageRenamingSettings& settings, app::Notifier& notifier) {
+                                        const ImageRenamingSettings& settings, app::Notifier& notifier,
+                                        const app::RowReferenceFolders& writers) {
     app::BusyGuard guard = workspace.tryMarkBusy(slot);
     if (!guard) {
         if (workspace.isAlive(slot))
@@ -225,7 +257,8 @@ ImageRenamingCounts RenameImagesInTable(app::Workspace& workspace, int slot,
         const QString name =
             settings.namesColumn < grid.colCount() ? grid.cellAtColRow(settings.namesColumn, row) : QString();
         QString renamed = renamer.MakeRenameImages(images, name, settings.separator, settings.folder,
-                                                   settings.maximalNameLength, settings.keepFolders);
+                                                   settings.maximalNameLength, settings.keepFolders,
+                                                   writers ? writers(row) : QList<app::ReferenceFolder>());
         if (renamed != images)
             changes.emplace_back(row, std::move(renamed));
     }

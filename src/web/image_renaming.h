@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cell_links.h"
 #include "app/notifier.h"
 #include "app/workspace.h"
 
@@ -58,8 +59,14 @@ public:
     // rename acts on the real path judged. An item whose folder does not exist is not found. An item without
     // a file extension (a header such as "Картинки") names no file and stays as it is. A cell none of whose
     // items changed is returned exactly as it was.
+    // An item is looked for, in order: as a full path (a leading "/" or a drive); in the folder as the
+    // tools in `writers` write their references (the image download window: after its prefix, with and
+    // without the folders written in the cell, the cell keeping the prefix in front of the new name; their
+    // own folders are not used); as the bare file name in the folder (with keepFolders, with its folders).
+    // The first place that holds a file decides; an item is dropped as not found only when none does.
     QString MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
-                             QStringView FolderPath, int MaximalFNLength, bool keepFolders);
+                             QStringView FolderPath, int MaximalFNLength, bool keepFolders,
+                             const QList<app::ReferenceFolder>& writers = {});
 
     const ImageRenamingCounts& counts() const { return counts_; }
     // Every file moved in this run: [old path, new file name].
@@ -77,8 +84,10 @@ QString prepareImagesFolder(QStringView folder);
 
 // Renames the files of the image cells of the slot's table from settings.startRow down to the end row
 // and writes the new cell texts as one undoable edit. Refuses a busy tab with kTableBusyMessage. Shows
-// the final message through the notifier and returns the counts.
+// the final message through the notifier and returns the counts. `writers` gives, for each row, how the
+// tools that write references wrote that row's (app::LocalReferences::toolFoldersFor).
 ImageRenamingCounts RenameImagesInTable(app::Workspace& workspace, int slot,
-                                        const ImageRenamingSettings& settings, app::Notifier& notifier);
+                                        const ImageRenamingSettings& settings, app::Notifier& notifier,
+                                        const app::RowReferenceFolders& writers = {});
 
 } // namespace gridora::web

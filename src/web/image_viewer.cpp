@@ -46,7 +46,7 @@ qint64 GetFileSize78(const QString& path) {
 }
 
 std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const ImageViewerSettings& settings,
-                                              const QList<app::ReferenceFolder>& tableFolders) {
+                                              const app::RowReferenceFolders& tableFolders) {
     std::vector<ImageViewerItem> items;
     const int column = settings.column;
     if (column < 1 || column >= grid.colCount())
@@ -54,8 +54,6 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
     QString separator = settings.separator;
     separator.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
     const QString folder = prepareViewerFolder(settings.folder);
-    QList<app::ReferenceFolder> folders = {{folder, QString()}};
-    folders.append(tableFolders);
     const int last = app::getlastcellinrow(grid, column);
     for (int row = 1; row <= last; ++row) {
         if (grid.cellIsEmptyAtColRow(column, row))
@@ -79,6 +77,9 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
             // Where the viewer's folder does not hold it, the reference is looked for as the cell opening
             // and the galleries look for it: beside the table, in the download folder after its prefix.
             if (!QFileInfo(path).isFile()) {
+                QList<app::ReferenceFolder> folders = {{folder, QString(), QString()}};
+                if (tableFolders)
+                    folders.append(tableFolders(row));
                 const app::CellReference found =
                     app::cellReference(settings.onlyFileNames ? part : written, folders);
                 if (found.kind == app::CellReference::Kind::LocalFile && QFileInfo(found.path).isFile())

@@ -50,7 +50,7 @@ qint64 GetFileSize78(const QString& path);
 // download folder with its reference prefix: MainWindow::localReferences) when one exists there; else
 // folder + part, shown as not loaded. A part without a "." anywhere in its path is no file and is left out.
 std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const ImageViewerSettings& settings,
-                                              const QList<app::ReferenceFolder>& tableFolders = {});
+                                              const app::RowReferenceFolders& tableFolders = {});
 
 // Where a picture of W x H goes in a kViewerThumbnailSide square: larger pictures are scaled to fit
 // (halves rounded to even), smaller ones keep their size and are centred.

@@ -106,13 +106,17 @@ void PagePreview::DisplayImages(const QString& text, CurrentCell cell) {
                               ? workspace_.sheet(cell.slot).grid().cellAtColRow(cell.col, cell.row)
                               : QString()};
     bridge_.arm(BridgeAnswer::GalleryCommand, ArmScope::ProgramPages);
-    showProgramPage(imageGalleryPage(text, cell.row, cell.col, referenceFolders(cell.slot)));
+    showProgramPage(imageGalleryPage(text, cell.row, cell.col, referenceFolders(cell.slot)(cell.row)));
 }
 
-QList<app::ReferenceFolder> PagePreview::referenceFolders(int slot) const {
-    const QString tablePath = workspace_.isAlive(slot) ? workspace_.sheet(slot).path() : QString();
-    return localReferences_ ? localReferences_->foldersFor(tablePath)
-                            : app::LocalReferences().foldersFor(tablePath);
+app::RowReferenceFolders PagePreview::referenceFolders(int slot) const {
+    return [this, slot](int row) {
+        if (!workspace_.isAlive(slot))
+            return app::LocalReferences().foldersFor(QString());
+        const app::Sheet& sheet = workspace_.sheet(slot);
+        return localReferences_ ? localReferences_->foldersFor(sheet.path(), &sheet.grid(), row)
+                                : app::LocalReferences().foldersFor(sheet.path());
+    };
 }
 
 void PagePreview::saveScrollPosition() {

@@ -48,7 +48,8 @@ public:
     // Where the galleries look for relative references (the main window's; without it only the folder of
     // the table's own file).
     void setLocalReferences(const app::LocalReferences* references) { localReferences_ = references; }
-    QList<app::ReferenceFolder> referenceFolders(int slot) const;
+    // Where the relative references of each row of the slot's table are looked for.
+    app::RowReferenceFolders referenceFolders(int slot) const;
 
     PageBrowser& browser() { return browser_; }
     PageLoadThrottle& throttle() { return throttle_; }

@@ -243,6 +243,38 @@ TEST(CellLinks, ReferencesAreFoundInTheDownloadFolderAfterItsPrefix) {
     EXPECT_EQ(cellReference(u"pics/photo", {}).kind, CellReference::Kind::Text);
 }
 
+// With a folders column and a per-folder limit the download writes "images/CHajniki/n1.jpg" for a file in
+// "Posuda/CHajniki/": the row's references start in "Posuda/", and are looked for there after the folder
+// itself, for the rest after the prefix and then for the reference as written.
+TEST(CellLinks, ReferencesIntoARowsFolderAreFoundWhereTheRowsReferencesStart) {
+    QTemporaryDir dir;
+    const QString images = dir.filePath("Images/");
+    makeFile(images + "Posuda/CHajniki/n1.jpg");
+    makeFile(images + "Posuda/Kruzhki_2/k3.jpg");
+    const ReferenceFolder row{images, "images/", "Posuda/"};
+    EXPECT_EQ(referencePlaces(u"images/CHajniki/n1.jpg", row),
+              (QStringList{images + "CHajniki/n1.jpg", images + "Posuda/CHajniki/n1.jpg",
+                           images + "images/CHajniki/n1.jpg", images + "Posuda/images/CHajniki/n1.jpg"}));
+    EXPECT_EQ(prefixedReferencePlaces(u"/upload/n1.jpg", row), QStringList());
+    for (const char* entry : {"images/CHajniki/n1.jpg", "images/Kruzhki_2/k3.jpg"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(cellReference(QString::fromUtf8(entry), {row}).kind, CellReference::Kind::LocalFile);
+        EXPECT_EQ(cellReference(QString::fromUtf8(entry), {{images, "images/"}}).kind,
+                  CellReference::Kind::MissingLocal);
+    }
+    EXPECT_TRUE(missingLocalReferences(u"images/CHajniki/n1.jpg,images/Kruzhki_2/k3.jpg", {row}).isEmpty());
+
+    // The tools give their folder for the row asked about.
+    LocalReferences references;
+    references.setToolFolder("download", [&](const Grid* table, int r) {
+        return ReferenceFolder{images, "images/", table && r == 5 ? "Posuda/" : ""};
+    });
+    Grid grid;
+    EXPECT_EQ(references.toolFoldersFor(&grid, 5).value(0).rowStart, "Posuda/");
+    EXPECT_EQ(references.foldersFor(dir.filePath("t.csv"), &grid, 4).value(1).rowStart, "");
+    EXPECT_EQ(references.foldersFor(dir.filePath("t.csv")).size(), 2);
+}
+
 // A text that is a path by its look never goes to a web search, whether found or not; texts with a "/" that
 // are no paths still do.
 TEST(CellLinks, PathsNeverGoToTheWebSearch) {

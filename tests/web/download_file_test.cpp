@@ -160,3 +160,21 @@ TEST_F(DownloadFile, AVectorDrawingIsNoImage) {
     server.route("/real.png", {200, png, {}});
     EXPECT_TRUE(download(server.url("/real.png"), path("real.png")));
 }
+
+// A download confined to a folder never writes through a link (a dangling one either), into a folder that is
+// a link out of it, or past a ".." step; a plain name inside it is written.
+TEST_F(DownloadFile, AConfinedDownloadStaysInItsFolder) {
+    const QString outside = path("outside/");
+    const QString inside = path("in/");
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside));
+    ASSERT_TRUE(QFile::link("../outside/pwn.jpg", inside + "pwn.jpg"));
+    ASSERT_TRUE(QFile::link(outside, inside + "sub"));
+    options.confineTo = inside;
+    for (const QString& target : {inside + "pwn.jpg", inside + "sub/x.jpg", inside + "sub/new/x.jpg",
+                                  inside + "../outside/y.jpg", inside + "missing/../../outside/z.jpg"}) {
+        EXPECT_FALSE(download(server.url("/img.jpg"), target)) << target.toStdString();
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+    EXPECT_TRUE(download(server.url("/img.jpg"), inside + "ok.jpg"));
+    EXPECT_TRUE(QFileInfo(inside + "ok.jpg").isFile());
+}

@@ -30,6 +30,28 @@ TEST(ImageCacheFile, TheLastLineOfARepeatedKeyWins) {
     EXPECT_EQ(cache.size(), 0);
 }
 
+// Spellings of one request share a key; addresses that differ in their path never do. Plain addresses keep
+// the keys older cache files hold.
+TEST(ImageCacheFile, KeysTellAddressesApartByWhatIsRequested) {
+    const struct {
+        const char* url;
+        const char* key;
+    } cases[] = {
+        {"http://shop.example/a.jpg", "shop.example/a.jpg"},
+        {"HTTPS://WWW.Shop.Example/a.jpg", "shop.example/a.jpg"},
+        {"http://shop.example/a.jpg#top", "shop.example/a.jpg"},
+        {"http://shop.example/%61.jpg", "shop.example/a.jpg"},
+        {"http://shop.example/a.jpg/", "shop.example/a.jpg/"},
+        {"http://shop.example/A.jpg", "shop.example/A.jpg"},
+        {"http://shop.example/ч b.jpg", "shop.example/%D1%87%20b.jpg"},
+        {"http://shop.example/%d1%87%20b.jpg", "shop.example/%D1%87%20b.jpg"},
+        {"http://shop.example/a%2Fb.jpg?x=1", "shop.example/a%2Fb.jpg?x=1"},
+        {"//shop.example/a.jpg", "shop.example/a.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(imageCacheKey(QString::fromUtf8(c.url)), QString::fromUtf8(c.key)) << c.url;
+}
+
 TEST(ImageDownloadPlan, SeparatorsFolderAndPrefix) {
     QString in;
     QString out;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -313,16 +314,111 @@ TEST_F(DownloadRun, RowsSharingAnAddressTakeItsOutcome) {
     EXPECT_TRUE(QFileInfo(settings.saveFolder + "common.jpg").isFile());
     EXPECT_FALSE(QFileInfo::exists(settings.saveFolder + "shared.jpg"));
 
-    // One address written twice in a cell in two spellings of one key, on one worker.
+    // One address written in a cell in three spellings of one request (a #fragment, an escaped letter), on
+    // one worker: fetched once, failed once.
     settings.threadCount = 1;
-    const QString twice = url("/missing/x.jpg") + u',' + url("/missing/x.jpg/");
+    const QString thrice =
+        url("/missing/x.jpg") + u',' + url("/missing/x.jpg#top") + u',' + url("/missing/%78.jpg");
     QStringList onlyTheFirst(12);
-    onlyTheFirst[0] = twice;
+    onlyTheFirst[0] = thrice;
     setUrlCells(onlyTheFirst);
     ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(grid().cellAtColRow(3, 2), twice);
+    EXPECT_EQ(grid().cellAtColRow(3, 2), thrice);
     EXPECT_EQ(run.counts().failed, 1);
     EXPECT_EQ(run.counts().fromCache, 0);
+    EXPECT_EQ(server.hits("/missing/x.jpg"), 2); // two attempts of one download
+}
+
+// "…/a.jpg/" and "…/a.jpg" are two addresses: the first failing (slowly) never decides the second, however
+// many workers share the rows.
+TEST_F(DownloadRun, AddressesDifferingInTheirPathAreTwoAddressesOnAnyNumberOfWorkers) {
+    LoopbackHttpServer::Reply slowMissing;
+    slowMissing.status = 404;
+    slowMissing.body = "not here";
+    slowMissing.pieces = 2;
+    slowMissing.pauseMs = 300;
+    server.route("/t/a.jpg/", slowMissing);
+    LoopbackHttpServer::Reply image;
+    image.body = imageBytes();
+    server.route("/t/a.jpg", image);
+    const QString base = settings.saveFolder;
+    QMap<int, QStringList> cellsOnThreads;
+    for (const int threads : {1, 10}) {
+        settings.threadCount = threads;
+        settings.saveFolder = base + QString::number(threads) + u'/';
+        setUrlCells({url("/t/a.jpg/"), url("/t/a.jpg"), url("/img/other.jpg")});
+        ASSERT_TRUE(runToEnd());
+        cellsOnThreads[threads] = {grid().cellAtColRow(3, 2), grid().cellAtColRow(3, 3),
+                                   grid().cellAtColRow(3, 4)};
+        std::cout << threads << " thread(s): " << cellsOnThreads[threads].join(" | ").toStdString() << "\n";
+        EXPECT_EQ(run.counts().failed, 1) << threads;
+        EXPECT_EQ(run.counts().downloaded, 2) << threads;
+    }
+    EXPECT_EQ(cellsOnThreads[1], (QStringList{url("/t/a.jpg/"), "images/a.jpg", "images/other.jpg"}));
+    EXPECT_EQ(cellsOnThreads[10], cellsOnThreads[1]);
+    EXPECT_EQ(server.hits("/t/a.jpg"), 2);
+}
+
+// A link left in the save folder is never written through, nor a row folder that is a link: nothing lands
+// outside the folder the user chose, whether a taken name is numbered or not.
+TEST_F(DownloadRun, NothingIsWrittenThroughALinkOrOutsideTheSaveFolder) {
+    const QString outside = dir.path() + "/outside/";
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(settings.saveFolder));
+    ASSERT_TRUE(QFile::link("../outside/pwn.jpg", settings.saveFolder + "pwn.jpg")); // dangling
+    ASSERT_TRUE(QFile::link(outside, settings.saveFolder + "Posuda"));
+    settings.threadCount = 1;
+    for (const bool numbered : {true, false}) {
+        SCOPED_TRACE(numbered);
+        settings.numberedRenaming = numbered;
+        settings.foldersColumn = 0;
+        setUrlCells({url("/img/pwn.jpg")});
+        ASSERT_TRUE(runToEnd());
+        // Numbered, the link's name is taken and the image gets the next one; unnumbered it is refused.
+        EXPECT_EQ(grid().cellAtColRow(3, 2), numbered ? "images/pwn_1.jpg" : url("/img/pwn.jpg"));
+        // A row folder that is a link out of the save folder is neither made nor written into.
+        settings.foldersColumn = 4;
+        setUrlCells({url("/img/deep.jpg")});
+        setCell(4, 2, "Posuda/Inner");
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(grid().cellAtColRow(3, 2), url("/img/deep.jpg"));
+        EXPECT_EQ(run.failedUrls(), url("/img/deep.jpg") + "\r\n");
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList());
+        EXPECT_TRUE(QFileInfo(settings.saveFolder + "pwn.jpg").isSymLink());
+        setCell(4, 2, "");
+    }
+    EXPECT_EQ(fileBytes(settings.saveFolder + "pwn_1.jpg"), imageBytes());
+
+    // The save folder the user chose may itself be a link: it is judged by its real path.
+    const QString real = dir.path() + "/real/";
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, dir.path() + "/linked"));
+    settings.saveFolder = dir.path() + "/linked/";
+    settings.foldersColumn = 0;
+    setUrlCells({url("/img/kept.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/kept.jpg");
+    EXPECT_EQ(fileBytes(real + "kept.jpg"), imageBytes());
+}
+
+// A saved file emptied since is no saved image: the cache does not take it, the address is fetched again and
+// the cell names a file that holds the image.
+TEST_F(DownloadRun, AnEmptiedFileIsFetchedAgainNotTakenFromTheCache) {
+    settings.saveCache = true;
+    settings.cacheFile = dir.path() + "/cache.txt";
+    setUrlCells({url("/img/1.jpg")});
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
+    QFile emptied(settings.saveFolder + "1.jpg");
+    ASSERT_TRUE(emptied.resize(0));
+    setUrlCells({url("/img/1.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().fromCache, 0);
+    EXPECT_EQ(run.counts().downloaded, 1);
+    const QString cell = grid().cellAtColRow(3, 2);
+    ASSERT_TRUE(cell.startsWith("images/"));
+    EXPECT_EQ(fileBytes(settings.saveFolder + cell.mid(7)), imageBytes());
+    EXPECT_EQ(server.hits("/img/1.jpg"), 2);
 }
 
 // An entry of the cache file whose file is gone is fetched again, never referenced.

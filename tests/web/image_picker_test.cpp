@@ -166,6 +166,9 @@ TEST(ImagePicker, SavedNamesAreNumberedAndHaveNoFolderPart) {
     EXPECT_EQ(pickedImageFile(folder, "", "png").name, "image_2.png");
     QFile(folder + "/image_2.png").open(QIODevice::WriteOnly);
     EXPECT_EQ(pickedImageFile(folder, "", "png").name, "image_3.png");
+    // A link bears its name, even one whose target is gone: a file written there would land where it points.
+    ASSERT_TRUE(QFile::link(folder + "/gone/elsewhere.png", folder + "/image_3.png"));
+    EXPECT_EQ(pickedImageFile(folder, "", "png").name, "image_4.png");
     // A "/" in the names cell stays in the one file name and never makes a sub-folder.
     const PickedImageFile slash = pickedImageFile(folder, "Кроссовки 42/43 red", "jpg");
     EXPECT_FALSE(slash.name.contains('/'));

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -150,4 +151,20 @@ TEST_F(Recompress, WebpBrokenAndUnknownFilesStayAsDownloaded) {
     }
     // The webp file itself was readable: only its type is not re-encoded.
     EXPECT_EQ(QImage(webp).size(), QSize(600, 100));
+}
+
+// A link is never rewritten in place: the picture it points at stays as it was.
+TEST_F(Recompress, ALinkIsNotRewritten) {
+    const QString target = save(twoColourImage(400, 200), "outside.png", "PNG");
+    const QString link = dir.path() + "/link.png";
+    ASSERT_TRUE(QFile::link(target, link));
+    ImageProcessingSettings s;
+    s.width = 100;
+    bool ok = true;
+    bool failed = false;
+    ReCompressDownloadedImage(link, "png", s, &ok, &failed);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(QImage(target).size(), QSize(400, 200));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }

@@ -254,4 +254,37 @@ TEST_F(ImageRenaming, FailedRenamesAreListedAndLeaveTheTabUnmodified) {
         << notifier.texts()[0].toStdString();
 }
 
+// The download window writes its prefix before the files it saves ("/upload/iblock/p1.jpg" for "p1.jpg" of
+// its folder, "pics/CHajniki/n1.jpg" for "Posuda/CHajniki/n1.jpg" under a per-folder limit): the renaming
+// reads them so, renames the files where they lie and keeps the prefix; one whose file lies outside (through
+// a link) is kept and listed; only one that no reading finds is dropped.
+TEST_F(ImageRenaming, ReferencesAreReadAsTheDownloadWroteThem) {
+    const QString outside = dir.path() + "/home/";
+    ASSERT_TRUE(writeFileBytes(outside + "o.jpg", "outside"));
+    ASSERT_TRUE(QFile::link(outside + "o.jpg", folder + "o.jpg"));
+    makeFiles({"p1.jpg", "p2.jpg", "Posuda/CHajniki/n1.jpg", "flat.jpg"});
+    putRows({{"h", "", "h"},
+             {"Куртка", "", "/upload/iblock/p1.jpg"},
+             {"Стол", "", "/upload/iblock/p2.jpg, /upload/iblock/gone.jpg"},
+             {"Чайник", "", "pics/CHajniki/n1.jpg"},
+             {"Шкаф", "", "/upload/iblock/o.jpg"},
+             {"Лампа", "", "/upload/iblock/deep/flat.jpg"}});
+    settings.keepFolders = true;
+    const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier, [](int row) {
+        return QList<app::ReferenceFolder>{{"", "/upload/iblock/"}, {"", "pics/", row == 4 ? "Posuda/" : ""}};
+    });
+    EXPECT_EQ(cell(3, 2), "/upload/iblock/Kurtka.jpg");
+    EXPECT_EQ(cell(3, 3), "/upload/iblock/Stol.jpg");
+    EXPECT_EQ(cell(3, 4), "pics/CHajniki/CHajnik.jpg");
+    EXPECT_EQ(cell(3, 5), "/upload/iblock/o.jpg");
+    EXPECT_EQ(cell(3, 6), "/upload/iblock/Lampa.jpg"); // found without the folder written in the cell
+    EXPECT_EQ(counts.renamed, 4);
+    EXPECT_EQ(counts.notFound, 1);
+    EXPECT_EQ(counts.failed, 1);
+    EXPECT_EQ(counts.failures, QStringList{"/upload/iblock/o.jpg — файл вне папки картинок"});
+    EXPECT_EQ(fileBytes(folder + "Posuda/CHajniki/CHajnik.jpg"), "Posuda/CHajniki/n1.jpg");
+    EXPECT_EQ(fileBytes(folder + "Lampa.jpg"), "flat.jpg");
+    EXPECT_EQ(fileBytes(outside + "o.jpg"), "outside");
+}
+
 } // namespace

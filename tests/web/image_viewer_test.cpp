@@ -154,7 +154,7 @@ TEST(ImageViewer, ItemsAreFoundWhereTheDownloadSavedThem) {
     s.folder = viewer;
     const std::vector<ImageViewerItem> items = imageViewerItems(
         column3({"images/a1.jpg, /upload/iblock/s2.jpg", "images\\a1.jpg", "sub/b.png", "images/gone.jpg"}),
-        s, folders);
+        s, [&](int) { return folders; });
     EXPECT_EQ(paths(items), (QStringList{images + "a1.jpg@1", site + "s2.jpg@1", images + "a1.jpg@2",
                                          table + "sub/b.png@3", viewer + "images/gone.jpg@4"}));
     ImageViewerList list;

@@ -1,5 +1,6 @@
 #include "web/ui/image_download_tool.h"
 
+#include "app/ui/cell_hooks.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
@@ -12,9 +13,11 @@
 #include "silent_tcp_server.h"
 #include "test_time.h"
 #include "web/image_download_run.h"
+#include "web/image_gallery_page.h"
 #include "web/ui/ftp_settings_window.h"
 #include "web/ui/image_download_window.h"
 #include "web/ui/image_processing_window.h"
+#include "web/ui/image_renaming_window.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -37,6 +40,7 @@
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace gridora;
 using gridora::app::MessageAnswer;
@@ -568,4 +572,124 @@ TEST(ImageDownloadTool, ClosingTheProgramStopsARunAndThenCloses) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window.isVisible(); }, kEventWaitMs));
     EXPECT_FALSE(window.run().running());
     EXPECT_FALSE(w.window.workspace().anyBusy());
+}
+
+// The renaming, the cell opening and the galleries read the references the download window wrote as its own
+// next run reads them: after a prefix that begins with "/" ("/upload/iblock/"), and into row folders under a
+// per-folder limit ("images/CHajniki/n1.jpg" for a file in "Posuda/CHajniki/").
+TEST(ImageDownloadTool, TheRenamingAndTheCellOpeningFindTheReferencesTheDownloadWrote) {
+    LoopbackHttpServer server;
+    serveImages(server);
+    ShownWindow w;
+    auto* renaming = new ImageRenamingTool(w.window);
+    QList<QUrl> opened;
+    w.window.setUrlOpener([&](const QUrl& url) { return opened.append(url), true; });
+    const auto cell = [&](int row) { return w.grid().cellAtColRow(3, row); };
+    const auto openCell = [&](int row) {
+        opened.clear();
+        w.window.activePage()->view()->selectGridCell(3, row);
+        w.window.cellHooks().N124Click();
+        return opened;
+    };
+    const auto file = [](const QString& path) { return QUrl::fromLocalFile(path); };
+    ImageDownloadWindow& download = w.downloadWindow();
+    download.run().downloadOptions.retryPauseMs = 10;
+    QSignalSpy finished(&download.run(), &ImageDownloadRun::finished);
+    const auto runDownload = [&](const ImageDownloadSettings& s) {
+        download.setSettings(s);
+        download.startButton()->click();
+        return finished.wait(kEventWaitMs);
+    };
+
+    const QString images2 = w.dir.path() + "/Images2/";
+    ImageDownloadSettings s = download.settings();
+    s.saveFolder = images2;
+    s.referencePrefix = "/upload/iblock/";
+    w.setCell(3, 2, server.url("/img/p1.jpg"));
+    w.setCell(3, 3, server.url("/img/p2.jpg") + "," + server.url("/img/p3.jpg"));
+    ASSERT_TRUE(runDownload(s));
+    ASSERT_EQ(cell(2), "/upload/iblock/p1.jpg");
+    ASSERT_EQ(cell(3), "/upload/iblock/p2.jpg,/upload/iblock/p3.jpg");
+
+    renaming->showWindow();
+    ImageRenamingWindow& rename = *renaming->window();
+    ImageRenamingSettings r = rename.settings();
+    r.folder = images2;
+    r.startRow = 2;
+    const QList<std::pair<QStringList, QStringList>> passes = {
+        {{"Куртка", "Стол"},
+         {"/upload/iblock/Kurtka.jpg", "/upload/iblock/Stol.jpg,/upload/iblock/Stol_2.jpg"}},
+        {{"Лампа", "Диван"},
+         {"/upload/iblock/Lampa.jpg", "/upload/iblock/Divan.jpg,/upload/iblock/Divan_2.jpg"}}};
+    for (const bool keepFolders : {false, true}) {
+        SCOPED_TRACE(keepFolders);
+        const auto& [names, cells] = passes[keepFolders ? 1 : 0];
+        w.setCell(1, 2, names[0]);
+        w.setCell(1, 3, names[1]);
+        r.keepFolders = keepFolders;
+        rename.setSettings(r);
+        rename.renameButton()->click();
+        std::cout << "renaming " << (keepFolders ? "with" : "without")
+                  << " folders: " << cell(2).toStdString() << " | " << cell(3).toStdString() << "\n";
+        EXPECT_EQ(cell(2), cells[0]);
+        EXPECT_EQ(cell(3), cells[1]);
+        EXPECT_EQ(w.notifier.texts().last(),
+                  "Переименовано файлов на диске: 3\r\nДублей файлов: 0\r\nНе найдено "
+                  "файлов: 0 (удалены из ячеек)");
+        EXPECT_EQ(QDir(images2).entryList(QDir::Files).size(), 3);
+        for (const QString& reference : (cells[0] + "," + cells[1]).split(u','))
+            EXPECT_TRUE(QFileInfo(images2 + reference.mid(15)).isFile()) << reference.toStdString();
+    }
+    // The cell opening finds them, and the download's next run takes them for its own.
+    EXPECT_EQ(openCell(3), (QList<QUrl>{file(images2 + "Divan.jpg"), file(images2 + "Divan_2.jpg")}));
+    const int hits = server.totalHits();
+    ASSERT_TRUE(runDownload(s));
+    EXPECT_EQ(server.totalHits(), hits);
+    EXPECT_EQ(cell(2), "/upload/iblock/Lampa.jpg");
+
+    // Row folders from a folders column, two images a folder.
+    const QString pics = w.dir.path() + "/pics/";
+    s.saveFolder = pics;
+    s.referencePrefix = "images/";
+    s.foldersColumn = 4;
+    s.imagesPerFolder = 2;
+    s.startRow = 4;
+    w.setCell(4, 4, "Посуда/Чайники");
+    w.setCell(3, 4, server.url("/img/n1.jpg"));
+    w.setCell(4, 5, "Посуда/Кружки");
+    w.setCell(3, 5,
+              server.url("/img/k1.jpg") + "," + server.url("/img/k2.jpg") + "," + server.url("/img/k3.jpg"));
+    ASSERT_TRUE(runDownload(s));
+    ASSERT_EQ(cell(4), "images/CHajniki/n1.jpg");
+    ASSERT_EQ(cell(5), "images/Kruzhki/k1.jpg,images/Kruzhki/k2.jpg,images/Kruzhki_2/k3.jpg");
+    const qsizetype messages = w.notifier.texts().size();
+    EXPECT_EQ(openCell(4), QList<QUrl>{file(pics + "Posuda/CHajniki/n1.jpg")});
+    EXPECT_EQ(openCell(5),
+              (QList<QUrl>{file(pics + "Posuda/Kruzhki/k1.jpg"), file(pics + "Posuda/Kruzhki/k2.jpg"),
+                           file(pics + "Posuda/Kruzhki_2/k3.jpg")}));
+    EXPECT_EQ(w.notifier.texts().size(), messages) << w.notifier.texts().last().toStdString();
+    // The galleries ask the same folders.
+    const app::Sheet& sheet = *w.window.workspace().activeSheet();
+    const GalleryImage shown = galleryImage(
+        "images/Kruzhki_2/k3.jpg", w.window.localReferences().foldersFor(sheet.path(), &sheet.grid(), 5));
+    EXPECT_EQ(shown.source, file(pics + "Posuda/Kruzhki_2/k3.jpg").toString(QUrl::FullyEncoded));
+
+    // Renamed where they lie, each cell keeping its prefix and folder.
+    w.setCell(1, 4, "Чайник");
+    w.setCell(1, 5, "Кружка");
+    r.folder = pics;
+    r.startRow = 4;
+    r.keepFolders = false;
+    rename.setSettings(r);
+    rename.renameButton()->click();
+    EXPECT_EQ(cell(4), "images/CHajniki/CHajnik.jpg");
+    EXPECT_EQ(cell(5),
+              "images/Kruzhki/Kruzhka.jpg,images/Kruzhki/Kruzhka_2.jpg,images/Kruzhki_2/Kruzhka.jpg");
+    EXPECT_TRUE(w.notifier.texts().last().startsWith("Переименовано файлов на диске: 4\r\n"));
+    EXPECT_TRUE(QFileInfo(pics + "Posuda/Kruzhki_2/Kruzhka.jpg").isFile());
+    const int before = server.totalHits();
+    ASSERT_TRUE(runDownload(s));
+    EXPECT_EQ(server.totalHits(), before);
+    EXPECT_EQ(cell(5),
+              "images/Kruzhki/Kruzhka.jpg,images/Kruzhki/Kruzhka_2.jpg,images/Kruzhki_2/Kruzhka.jpg");
 }

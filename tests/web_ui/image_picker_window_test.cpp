@@ -2,6 +2,7 @@
 // probe at points of that page, pictures downloaded from the same server into a temporary folder.
 #include "web/ui/image_picker_window.h"
 
+#include "app/cell_links.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tool_launchers.h"
@@ -97,6 +98,9 @@ TEST(ImagePickerWindowTest, PicksPicturesFromASavedResultsPage) {
         << window.statusText().toStdString();
     EXPECT_EQ(cell(4, 2), QStringLiteral("image.png"));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/image.png")));
+    // The name the picker wrote is found where the cell opening and the galleries look.
+    EXPECT_EQ(app::cellBrowserPages(cell(4, 2), mainWindow.localReferences().foldersFor(QString())),
+              QList<QUrl>{QUrl::fromLocalFile(folder + QStringLiteral("/image.png"))});
     EXPECT_TRUE(window.preview().isVisible());
     EXPECT_TRUE(window.preview().statusText().startsWith(QStringLiteral("900x700 (")));
     EXPECT_EQ(window.statusText(), QStringLiteral("Картинка успешно вставлена в столбец 4 строки 2 (") +

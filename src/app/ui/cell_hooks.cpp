@@ -61,7 +61,8 @@ void CellHooks::N124Click() {
     const QString text = sheet->grid().cellAtColRow(col, row);
     // Relative references (the image download window writes "images/a1.jpg") are looked for beside the
     // table's file and in the download folder; a reference found nowhere is said, never searched for.
-    const QList<ReferenceFolder> folders = window_.localReferences().foldersFor(sheet->path());
+    const QList<ReferenceFolder> folders =
+        window_.localReferences().foldersFor(sheet->path(), &sheet->grid(), row);
     const QList<QUrl> pages = cellBrowserPages(text, folders);
     const QStringList missing = missingLocalReferences(text, folders);
     if (!missing.isEmpty())

@@ -29,12 +29,13 @@ ImageDownloadTool::ImageDownloadTool(app::ui::MainWindow& window) : QObject(&win
     windowAction_ = launchers.launcher(QStringLiteral("ToolButton18"));
     windowAction_->setIcon(window.style()->standardIcon(QStyle::SP_ArrowDown));
     registerProjectItems();
-    // The references this window writes are found by the cell opening and the galleries: a reference that
-    // begins with the reference prefix names a file in the save folder.
-    window.localReferences().setToolFolder(QStringLiteral("image download"), [this] {
-        const ImageDownloadSettings s = settings();
-        return app::ReferenceFolder{prepareSaveFolder(s.saveFolder), s.referencePrefix};
-    });
+    // The references this window writes are found by the cell opening, the galleries and the renaming as
+    // its own next run finds them: after the reference prefix in the save folder, from the row's folder.
+    window.localReferences().setToolFolder(
+        QStringLiteral("image download"), [this](const app::Grid* table, int row) {
+            const ImageDownloadRunSettings s = makeImageDownloadRunSettings(settings(), {}, {});
+            return downloadReferenceFolder(s, table ? rowFolderOf(*table, row, s) : QString());
+        });
     // At exit the workers are stopped and joined before anything they use goes away.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         if (window_)

@@ -1,5 +1,6 @@
 #include "web/ui/image_picker_window.h"
 
+#include "app/cell_links.h"
 #include "app/ui/cell_hooks.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/help_pages.h"
@@ -376,6 +377,10 @@ ImagePickerTool::ImagePickerTool(app::ui::MainWindow& window) : QObject(&window)
         app::ui::SheetPage* page = mainWindow_.activePage();
         if (window_ && window_->isVisible() && page && page->slot() == slot)
             window_->picker().cellSelected(col, row);
+    });
+    // The file names the picker writes into cells are found by the cell opening and the galleries.
+    window.localReferences().setToolFolder(QStringLiteral("image picker"), [this] {
+        return app::ReferenceFolder{imagePickerFolder(settings()), QString()};
     });
     auto& options = window.session().optionItems();
     auto change = [this](auto edit) {

@@ -1,5 +1,6 @@
 #include "web/ui/image_renaming_window.h"
 
+#include "app/cell_links.h"
 #include "app/file_text_io.h"
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
@@ -108,7 +109,11 @@ void ImageRenamingWindow::renameImages() {
     app::ui::SheetPage* page = mainWindow_.pageOfSlot(slot);
     if (page)
         page->disableeditcelltext();
-    RenameImagesInTable(workspace, slot, settings(), mainWindow_.notifier());
+    // References the download window wrote ("images/…", "/upload/iblock/…") are read as it wrote them.
+    const app::LocalReferences& references = mainWindow_.localReferences();
+    RenameImagesInTable(workspace, slot, settings(), mainWindow_.notifier(), [&](int row) {
+        return references.toolFoldersFor(&workspace.sheet(slot).grid(), row);
+    });
     if (page)
         page->enableeditcelltext();
 }

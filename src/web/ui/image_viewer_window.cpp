@@ -285,7 +285,11 @@ void ImageViewerWindow::LoadItemsToLB1() {
     const int selected = listView_->currentIndex().row();
     const ImageViewerSettings s = settings();
     std::vector<ImageViewerItem> items =
-        sheet ? imageViewerItems(sheet->grid(), s, mainWindow_.localReferences().foldersFor(sheet->path()))
+        sheet ? imageViewerItems(sheet->grid(), s,
+                                 [&](int row) {
+                                     return mainWindow_.localReferences().foldersFor(sheet->path(),
+                                                                                     &sheet->grid(), row);
+                                 })
               : std::vector<ImageViewerItem>{};
     model_->reset([&] { list_.load(std::move(items), s.column); });
     if (selected > 0 && selected < list_.size()) {
