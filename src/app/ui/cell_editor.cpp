@@ -110,19 +110,24 @@ bool setCellEditorText(QsciScintilla* editor, const QString& text) {
         QStringView shown = QStringView(text).first(kCellEditorPreviewLength);
         if (shown.back().isHighSurrogate())
             shown.chop(1);
-        editor->setText(shown.toString());
+        setEditorTextAnew(editor, shown.toString());
         editor->setReadOnly(true);
         notice->setText(cellPreviewNotice(text.size()));
         notice->setToolTip(notice->text());
         notice->show();
         static_cast<NoticePlacer*>(notice->findChild<QObject*>(QStringLiteral("noticePlacer")))->place();
     } else {
-        editor->setText(text);
+        setEditorTextAnew(editor, text);
         editor->setReadOnly(ownerReadOnly);
         if (notice)
             notice->hide();
     }
     return preview;
+}
+
+void setEditorTextAnew(QsciScintilla* editor, const QString& text) {
+    editor->setText(text);
+    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
 
 bool cellEditorShowsPreview(const QsciScintilla* editor) {

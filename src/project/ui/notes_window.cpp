@@ -1,5 +1,6 @@
 #include "project/ui/notes_window.h"
 
+#include "app/ui/cell_editor.h"
 #include "app/ui/text_pane_zoom.h"
 #include "text/string_core.h"
 
@@ -65,7 +66,7 @@ QString NotesWindow::text() const {
 }
 
 void NotesWindow::setText(const QString& text) {
-    editor_->setText(text::lineBreaksToCrLf(text));
+    app::ui::setEditorTextAnew(editor_, text::lineBreaksToCrLf(text));
 }
 
 } // namespace gridora::project::ui

@@ -1,6 +1,7 @@
 #include "tools/ui/rule_editor_window.h"
 
 #include "app/notifier.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/command_icons.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/rule_editor_operators.h"
@@ -233,7 +234,7 @@ void RuleEditorWindow::openSet(int setNumber, const QString& rules) {
     }
     source_ = setNumber;
     loading_ = true;
-    rulesEdit_->setText(text);
+    app::ui::setEditorTextAnew(rulesEdit_, text);
     loading_ = false;
     if (wasVisible) {
         // A set loaded into the open window starts unchanged, as when the window is first shown.
