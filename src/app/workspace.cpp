@@ -103,6 +103,10 @@ bool Workspace::editTable(int slot, const TableExtent& extent, const TableEdit& 
     if (snapshot == SnapshotPolicy::Take)
         takeSnapshot(slot);
     Sheet& s = mutableSheet(slot);
+    // An edit outside a run that goes on from an earlier snapshot: the table before it, in case it says it
+    // changed nothing and so is no part of that step (the grid growing under a click, a setup without undo).
+    const bool followsOpenEdit = snapshot == SnapshotPolicy::Keep && s.undoHeld_ && !isBusy(slot);
+    const Grid beforeEdit = followsOpenEdit ? s.grid_ : Grid(1, 1);
     emit tableAboutToChange(slot, extent);
     bool changed = false;
     try {
@@ -128,6 +132,8 @@ bool Workspace::editTable(int slot, const TableExtent& extent, const TableEdit& 
         // rest of the run beside the run's own snapshot.
         if (changed && s.heldUndoKept_ && differsFromEditStart(s, extent))
             releaseHeldUndo(slot);
+    } else if (followsOpenEdit && !changed) {
+        settleUndo(slot, &beforeEdit); // the step ended before this edit
     } else {
         // Outside a run the edits after a snapshot (the keystrokes typed into one cell) are one step: while
         // the table is as it was, Undo is the step before and the tab is as modified as it was.
@@ -233,13 +239,13 @@ void Workspace::takeSnapshot(int slot) {
     setUndoAvailable(slot, true);
 }
 
-bool Workspace::settleUndo(int slot) {
+bool Workspace::settleUndo(int slot, const Grid* tableAtEnd) {
     if (!isAlive(slot) || !sheet(slot).undoHeld_)
         return false;
     Sheet& s = mutableSheet(slot);
     // Unchanged, the edit's snapshot is the table itself, and Undo takes back what it took back before the
     // edit (unless a run let that step go when it changed a cell it later changed back).
-    const bool changed = !s.grid_.sameCells(s.runStartGrid_);
+    const bool changed = !(tableAtEnd ? *tableAtEnd : s.grid_).sameCells(s.runStartGrid_);
     showEditOutcome(slot, changed);
     s.undoHeld_ = false;
     s.heldUndoKept_ = false;

@@ -179,9 +179,9 @@ private:
     Sheet& mutableSheet(int slot) { return *sheets_.at(size_t(slot)); }
     void setUndoAvailable(int slot, bool available);
     void releaseBusy(int slot);
-    // Ends a run's hold on the undo step (see takeSnapshot); returns whether the table changed. Nothing
-    // when no snapshot is held.
-    bool settleUndo(int slot);
+    // Ends a run's hold on the undo step (see takeSnapshot); returns whether the table changed (as it is,
+    // or as `tableAtEnd` when the step ended before the latest edit). Nothing when no snapshot is held.
+    bool settleUndo(int slot, const Grid* tableAtEnd = nullptr);
     // Ends the held edit outside a run (a snapshot's edits end before anything else changes the record).
     void endOpenEdit(int slot);
     // Whether the edit just made (with its extent) left a cell differing from the held edit's start.

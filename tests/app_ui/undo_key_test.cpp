@@ -173,7 +173,7 @@ TEST(UndoKey, TypingTakenBackInTheCellEditorLeavesTheRunsUndoStep) {
     w.view()->selectGridCell(2, 3);
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("abc"));
-    ASSERT_EQ(w.grid().cellAtColRow(2, 3), QStringLiteral("shortabc"));
+    ASSERT_EQ(w.grid().cellAtColRow(2, 3), QStringLiteral("abcshort")); // typed at the caret
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(editor, Qt::Key_Backspace);
     ASSERT_EQ(w.grid().cellAtColRow(2, 3), QStringLiteral("short"));

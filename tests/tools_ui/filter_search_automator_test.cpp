@@ -118,7 +118,10 @@ TEST(RowFilterWindow, TheCountComesWithAFullGaugeAndTheStatusBarLineAfterTheRun)
         auto* gauge = tool->window()->findChild<QProgressBar*>();
         ASSERT_NE(gauge, nullptr);
         int lastPercent = -1;
-        QObject::connect(gauge, &QProgressBar::valueChanged, gauge, [&](int v) { lastPercent = v; });
+        QObject::connect(gauge, &QProgressBar::valueChanged, gauge, [&](int v) {
+            if (gauge->isVisible())
+                lastPercent = v;
+        });
         bool busy = true;
         bool gaugeShown = true;
         QString status;
