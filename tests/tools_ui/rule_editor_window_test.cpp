@@ -222,6 +222,13 @@ TEST(RuleEditorWindow, EachOpeningStartsTheUndoHistoryOfTheTextItShows) {
              e.notifier.answerNext(MessageAnswer::No);
              e.open(2, QStringLiteral("one|1xy"));
          }},
+        {"shown again without loading a set, as its owner window brings it back",
+         [](Editor& e) {
+             e.window.hide();
+             e.window.show();
+             e.window.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&e.window));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

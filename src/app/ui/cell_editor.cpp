@@ -110,24 +110,19 @@ bool setCellEditorText(QsciScintilla* editor, const QString& text) {
         QStringView shown = QStringView(text).first(kCellEditorPreviewLength);
         if (shown.back().isHighSurrogate())
             shown.chop(1);
-        setEditorTextAnew(editor, shown.toString());
+        editor->setText(shown.toString());
         editor->setReadOnly(true);
         notice->setText(cellPreviewNotice(text.size()));
         notice->setToolTip(notice->text());
         notice->show();
         static_cast<NoticePlacer*>(notice->findChild<QObject*>(QStringLiteral("noticePlacer")))->place();
     } else {
-        setEditorTextAnew(editor, text);
+        editor->setText(text);
         editor->setReadOnly(ownerReadOnly);
         if (notice)
             notice->hide();
     }
     return preview;
-}
-
-void setEditorTextAnew(QsciScintilla* editor, const QString& text) {
-    editor->setText(text);
-    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
 
 bool cellEditorShowsPreview(const QsciScintilla* editor) {

@@ -31,8 +31,4 @@ void setCellEditorReadOnly(QsciScintilla* editor, bool readOnly);
 // The notice's text for a cell of `length` characters.
 QString cellPreviewNotice(qsizetype length);
 
-// Puts `text` into an editor that shows one text after another (the cell editor, a rule set, notes) with
-// an undo history of its own: Ctrl+Z there never brings back what the editor showed before it.
-void setEditorTextAnew(QsciScintilla* editor, const QString& text);
-
 } // namespace gridora::app::ui

@@ -1,6 +1,5 @@
 #include "project/ui/notes_window.h"
 
-#include "app/ui/cell_editor.h"
 #include "app/ui/text_pane_zoom.h"
 #include "text/string_core.h"
 
@@ -66,7 +65,7 @@ QString NotesWindow::text() const {
 }
 
 void NotesWindow::setText(const QString& text) {
-    app::ui::setEditorTextAnew(editor_, text::lineBreaksToCrLf(text));
+    editor_->setText(text::lineBreaksToCrLf(text));
 }
 
 } // namespace gridora::project::ui

@@ -1,7 +1,6 @@
 #include "tools/ui/rule_editor_window.h"
 
 #include "app/notifier.h"
-#include "app/ui/cell_editor.h"
 #include "app/ui/command_icons.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/rule_editor_operators.h"
@@ -17,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -234,7 +234,7 @@ void RuleEditorWindow::openSet(int setNumber, const QString& rules) {
     }
     source_ = setNumber;
     loading_ = true;
-    app::ui::setEditorTextAnew(rulesEdit_, text);
+    rulesEdit_->setText(text);
     loading_ = false;
     if (wasVisible) {
         // A set loaded into the open window starts unchanged, as when the window is first shown.
@@ -248,6 +248,10 @@ void RuleEditorWindow::openSet(int setNumber, const QString& rules) {
 
 void RuleEditorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Shown again (also with its owner window, which brings it back without loading a set), the window
+    // starts the undo history of the rules it shows: Ctrl+Z never takes back what an earlier opening typed.
+    if (!event->spontaneous())
+        rulesEdit_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     ReBuildToolButtonCaptions();
     rulesEdit_->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     rulesEdit_->setFocus();

@@ -1,7 +1,6 @@
 #include "web/ui/page_preview_window.h"
 
 #include "app/ui/attribute_tool_link.h"
-#include "app/ui/cell_editor.h"
 
 #include "app/ui/text_pane_zoom.h"
 #include "app/workspace.h"
@@ -375,7 +374,7 @@ void PagePreviewWindow::setSettings(const PagePreviewSettings& settings) {
     for (int i = 0; i < kPreviewTemplateCount; ++i)
         templates_[size_t(i)]->setText(settings.templates[size_t(i)]);
     for (int i = 0; i < kPreviewScriptCount; ++i) {
-        app::ui::setEditorTextAnew(scripts_[size_t(i)], settings.scripts[size_t(i)]);
+        scripts_[size_t(i)]->setText(settings.scripts[size_t(i)]);
         resultColumns_[size_t(i)]->setValue(settings.resultColumns[size_t(i)]);
     }
     localPrefix_->setText(settings.localPrefix);
