@@ -159,7 +159,7 @@ bool Workspace::differsFromEditStart(const Sheet& s, const TableExtent& extent) 
 }
 
 void Workspace::releaseHeldUndo(int slot) {
-    if (!isAlive(slot) || !sheet(slot).undoHeld_)
+    if (!isAlive(slot) || !sheet(slot).undoHeld_ || !sheet(slot).heldUndoKept_)
         return;
     Sheet& s = mutableSheet(slot);
     s.heldUndoKept_ = false;
