@@ -10,6 +10,11 @@
 //                                 over the title (3) and description (12) columns through the
 //                                 search-replace run; prints its processor time too, and saves the
 //                                 table to GRIDORA_RULES_OUT when that is set
+//   table_timing runs FILE [split]  open it, then two runs in a row on the same tab: the 20-line rule set
+//                                 over the title and description columns (3, 12), then "е|ё" over the same
+//                                 columns (or «Разбить столбец» of the image list, column 13, at ","); prints
+//                                 each run's time and peak resident size (the peak is reset before each)
+//                                 (GRIDORA_RUNS_FORGET=1: Undo forgotten between them, for reference)
 //   table_timing words FILE       open it, then count the words of the title column (3)
 //   table_timing duplicates FILE  open it, then read the titles (column 3), build their words and match
 //                                 them in the duplicate finder
@@ -24,7 +29,9 @@
 #include "app/workspace.h"
 #include "product/duplicate_finder.h"
 #include "product/word_frequency.h"
+#include "tools/column_tools.h"
 #include "tools/rule_set_run.h"
+#include "tools/table_tool_frame.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -80,8 +88,9 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr,
-                     "usage: table_timing load|save|resave|rules|words|duplicates FILE [OUT | RULES]\n");
+        std::fprintf(
+            stderr,
+            "usage: table_timing load|save|resave|rules|runs|words|duplicates FILE [OUT | RULES | split]\n");
         return 2;
     }
     const QString mode = args.at(1);
@@ -189,6 +198,40 @@ int main(int argc, char** argv) {
         if (const QByteArray out = qgetenv("GRIDORA_RULES_OUT");
             !out.isEmpty() && save(QString::fromLocal8Bit(out)) < 0)
             return 1;
+    } else if (mode == QLatin1String("runs")) {
+        const auto rules = [&](const QString& text) {
+            tools::RuleSet set;
+            set.rules = text;
+            set.listText = QStringLiteral("3,12");
+            set.startValue = 2;
+            tools::runRuleSet(workspace, slot, set, progress);
+        };
+        const auto measured = [&](const char* name, const std::function<void()>& run) {
+            resetPeakResident();
+            timer.restart();
+            run();
+            std::printf(", \"%s_s\": %.3f, \"%s_peak_MiB\": %.0f", name, seconds(timer), name,
+                        bench::procStatusBytes("VmHWM") / 1048576.0);
+        };
+        std::printf(", \"loaded_MiB\": %.0f", bench::procStatusBytes("VmRSS") / 1048576.0);
+        measured("rules20", [&] { rules(bench::twentyRuleText()); });
+        // GRIDORA_RUNS_FORGET=1: the first run's undo step dropped before the second, as a reference for
+        // what the second run holds of its own.
+        if (qEnvironmentVariableIntValue("GRIDORA_RUNS_FORGET") > 0)
+            workspace.forgetSnapshot(slot);
+        if (args.size() > 3 && args.at(3) == QLatin1String("split")) {
+            measured("split", [&] {
+                tools::runTableTool(
+                    workspace, slot, {13, 2, 0}, true,
+                    [](tools::TableToolRun& run) {
+                        tools::splitColumn(run, {QStringLiteral(","), 100, false});
+                    },
+                    progress, notifier);
+            });
+        } else {
+            measured("rules_e_yo", [&] { rules(QStringLiteral("е|ё")); });
+        }
+        std::printf(", \"resident_after_MiB\": %.0f", bench::procStatusBytes("VmRSS") / 1048576.0);
     } else if (mode == QLatin1String("words")) {
         // The count's own memory: the peak above what the loaded table holds (the peak is reset first, so
         // the load's temporaries do not count). Comparable with a streaming counter's whole process.

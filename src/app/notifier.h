@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace gridora::app {
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
@@ -14,6 +17,30 @@ public:
     virtual ~Notifier() = default;
     virtual MessageAnswer show(const QString& text, MessageKind kind,
                                MessageButtons buttons = MessageButtons::Ok) = 0;
+};
+
+// A run's notifier that keeps the messages which only inform (an OK button) until the run has ended, so
+// that its window shows them once its gauge and the status bar say the run is over and the tab is free;
+// questions go through at once, as the run waits for their answer.
+class HeldMessages final : public Notifier {
+public:
+    explicit HeldMessages(Notifier& target) : target_(target) {}
+    MessageAnswer show(const QString& text, MessageKind kind,
+                       MessageButtons buttons = MessageButtons::Ok) override {
+        if (buttons != MessageButtons::Ok)
+            return target_.show(text, kind, buttons);
+        held_.emplace_back(text, kind);
+        return MessageAnswer::Ok;
+    }
+    // Shows the messages kept so far, in their order.
+    void release() {
+        for (const auto& [text, kind] : std::exchange(held_, {}))
+            target_.show(text, kind);
+    }
+
+private:
+    Notifier& target_;
+    std::vector<std::pair<QString, MessageKind>> held_;
 };
 
 } // namespace gridora::app

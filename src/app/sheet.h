@@ -38,12 +38,18 @@ private:
 
     Grid grid_;
     Grid undoGrid_;
-    // While a run that took a snapshot is under way: the table as the run found it, and the undo step
-    // before the run's, put back when the run ends without having changed a cell (Workspace::settleUndo).
+    // While an edit that took a snapshot is under way (a run, or the edits that follow a snapshot taken
+    // outside a run): the table as the edit found it, and the undo step before the edit's, which is Undo
+    // again whenever the table is back as it was (Workspace::settleUndo). A run lets the earlier step go
+    // at its first change (heldUndoKept_ false), so that it never holds two old tables through its work.
     bool undoHeld_ = false;
     Grid runStartGrid_;
     Grid heldUndoGrid_;
     bool heldUndoAvailable_ = false;
+    bool heldUndoKept_ = false;
+    bool heldUndoShown_ = false;      // undoGrid_ is the earlier step, not the edit's snapshot
+    bool editMarkedModified_ = false; // the modified mark is the held edit's own (off again when undone)
+    bool blankBeforeEdit_ = false;
     ColourMarks colours_;
     QString path_;
     bool modified_ = false;

@@ -47,6 +47,11 @@ bool BusyGuard::editTable(const TableExtent& extent, const TableEdit& edit, Snap
     return changed;
 }
 
+void BusyGuard::releaseEarlierUndo() {
+    if (workspace_)
+        workspace_->releaseHeldUndo(slot_);
+}
+
 void BusyGuard::acceptRevision() {
     if (workspace_ && workspace_->isAlive(slot_))
         revision_ = workspace_->revision(slot_);
@@ -82,6 +87,8 @@ bool Workspace::closeSheet(int slot) {
     s.undoGrid_ = Grid(1, 1);
     s.undoAvailable_ = false;
     s.undoHeld_ = false;
+    s.heldUndoKept_ = false;
+    s.heldUndoShown_ = false;
     s.runStartGrid_ = Grid(1, 1);
     s.heldUndoGrid_ = Grid(1, 1);
     ++s.revision_;
@@ -96,6 +103,10 @@ bool Workspace::editTable(int slot, const TableExtent& extent, const TableEdit& 
     if (snapshot == SnapshotPolicy::Take)
         takeSnapshot(slot);
     Sheet& s = mutableSheet(slot);
+    // An edit outside a run that goes on from an earlier snapshot: the table before it, in case it says it
+    // changed nothing and so is no part of that step (the grid growing under a click, a setup without undo).
+    const bool followsOpenEdit = snapshot == SnapshotPolicy::Keep && s.undoHeld_ && !isBusy(slot);
+    const Grid beforeEdit = followsOpenEdit ? s.grid_ : Grid(1, 1);
     emit tableAboutToChange(slot, extent);
     bool changed = false;
     try {
@@ -104,20 +115,83 @@ bool Workspace::editTable(int slot, const TableExtent& extent, const TableEdit& 
         // Whatever the edit did before it broke off stays, and is treated as a change.
         ++s.revision_;
         emit tableChanged(slot, extent);
-        markModified(slot);
+        if (s.undoHeld_ && !isBusy(slot))
+            showEditOutcome(slot, true);
+        else
+            markModified(slot);
         throw;
     }
     ++s.revision_;
     emit tableChanged(slot, extent);
-    if (s.undoHeld_) {
-        // Within a run that took the snapshot, whether the table changed is known at its end; an edit
-        // outside a run is its own end.
-        if (!isBusy(slot))
-            settleUndo(slot);
-    } else if (changed) {
-        markModified(slot);
+    if (!s.undoHeld_) {
+        if (changed)
+            markModified(slot);
+    } else if (isBusy(slot)) {
+        // A run: whether it changed the table is told when it ends; the earlier undo step can no longer
+        // come back once a cell differs, so it is let go at the first change rather than held through the
+        // rest of the run beside the run's own snapshot.
+        if (changed && s.heldUndoKept_ && differsFromEditStart(s, extent))
+            releaseHeldUndo(slot);
+    } else if (followsOpenEdit && !changed) {
+        settleUndo(slot, &beforeEdit); // the step ended before this edit
+    } else {
+        // Outside a run the edits after a snapshot (the keystrokes typed into one cell) are one step: while
+        // the table is as it was, Undo is the step before and the tab is as modified as it was.
+        showEditOutcome(slot, !s.grid_.sameCells(s.runStartGrid_));
     }
     return changed;
+}
+
+bool Workspace::differsFromEditStart(const Sheet& s, const TableExtent& extent) {
+    if (extent.kind != TableExtent::Kind::Cell && extent.kind != TableExtent::Kind::Block)
+        return !s.grid_.sameCells(s.runStartGrid_);
+    // A run writes in batches: only the rows of this one are compared, so a run that rewrites rows with
+    // their own texts does not compare the whole table again and again.
+    const int end = std::min(extent.lastRow, std::max(s.grid_.rowCount(), s.runStartGrid_.rowCount()) - 1);
+    const GridRow none;
+    for (int row = std::max(extent.firstRow, 1); row <= end; ++row) {
+        const GridRow& now = row < s.grid_.rowCount() ? s.grid_.row(row) : none;
+        const GridRow& before = row < s.runStartGrid_.rowCount() ? s.runStartGrid_.row(row) : none;
+        if (!now.sameCells(before))
+            return true;
+    }
+    return false;
+}
+
+void Workspace::releaseHeldUndo(int slot) {
+    if (!isAlive(slot) || !sheet(slot).undoHeld_ || !sheet(slot).heldUndoKept_)
+        return;
+    Sheet& s = mutableSheet(slot);
+    s.heldUndoKept_ = false;
+    s.heldUndoGrid_ = Grid(1, 1);
+}
+
+void Workspace::showEditOutcome(int slot, bool changed) {
+    Sheet& s = mutableSheet(slot);
+    if (changed) {
+        if (s.heldUndoShown_) {
+            s.heldUndoShown_ = false;
+            setUndoAvailable(slot, false);
+            s.undoGrid_ = s.runStartGrid_;
+            setUndoAvailable(slot, true);
+        }
+        if (!s.modified_) {
+            markModified(slot);
+            s.editMarkedModified_ = true;
+        }
+        return;
+    }
+    if (s.heldUndoKept_ && !s.heldUndoShown_) {
+        s.heldUndoShown_ = true;
+        s.undoGrid_ = s.heldUndoGrid_;
+        setUndoAvailable(slot, s.heldUndoAvailable_);
+    }
+    if (s.editMarkedModified_) {
+        s.editMarkedModified_ = false;
+        s.modified_ = false;
+        s.blank_ = s.blankBeforeEdit_;
+        emit modifiedChanged(slot, false);
+    }
 }
 
 bool Workspace::editColours(int slot, const std::function<bool(ColourMarks&)>& edit, bool markTabModified) {
@@ -145,13 +219,16 @@ void Workspace::takeSnapshot(int slot) {
     if (!isAlive(slot))
         return;
     Sheet& s = mutableSheet(slot);
-    // A snapshot taken outside a run whose edit never came ends here; a second snapshot within one run
-    // keeps what the first one held.
-    if (s.undoHeld_ && !isBusy(slot))
-        settleUndo(slot);
+    // The edits after a snapshot taken outside a run end with the next one; a second snapshot within one
+    // run keeps what the first one held.
+    endOpenEdit(slot);
     if (!s.undoHeld_) {
         s.heldUndoGrid_ = s.undoAvailable_ ? s.undoGrid_ : Grid(1, 1);
         s.heldUndoAvailable_ = s.undoAvailable_;
+        s.heldUndoKept_ = true;
+        s.heldUndoShown_ = false;
+        s.editMarkedModified_ = false;
+        s.blankBeforeEdit_ = s.blank_;
         s.runStartGrid_ = s.grid_;
         s.undoHeld_ = true;
     }
@@ -162,28 +239,30 @@ void Workspace::takeSnapshot(int slot) {
     setUndoAvailable(slot, true);
 }
 
-bool Workspace::settleUndo(int slot) {
+bool Workspace::settleUndo(int slot, const Grid* tableAtEnd) {
     if (!isAlive(slot) || !sheet(slot).undoHeld_)
         return false;
     Sheet& s = mutableSheet(slot);
+    // Unchanged, the edit's snapshot is the table itself, and Undo takes back what it took back before the
+    // edit (unless a run let that step go when it changed a cell it later changed back).
+    const bool changed = !(tableAtEnd ? *tableAtEnd : s.grid_).sameCells(s.runStartGrid_);
+    showEditOutcome(slot, changed);
     s.undoHeld_ = false;
-    const bool changed = !s.grid_.sameCells(s.runStartGrid_);
+    s.heldUndoKept_ = false;
+    s.heldUndoShown_ = false;
+    s.editMarkedModified_ = false;
     s.runStartGrid_ = Grid(1, 1);
-    Grid held = std::exchange(s.heldUndoGrid_, Grid(1, 1));
-    if (changed) {
-        markModified(slot);
-        return true;
-    }
-    // Nothing changed: the run's snapshot is the table itself, and Undo takes back what it took back
-    // before the run.
-    s.undoGrid_ = std::move(held);
-    setUndoAvailable(slot, s.heldUndoAvailable_);
-    return false;
+    s.heldUndoGrid_ = Grid(1, 1);
+    return changed;
+}
+
+void Workspace::endOpenEdit(int slot) {
+    if (isAlive(slot) && !isBusy(slot))
+        settleUndo(slot);
 }
 
 bool Workspace::restoreSnapshot(int slot) {
-    if (isAlive(slot) && !isBusy(slot))
-        settleUndo(slot);
+    endOpenEdit(slot);
     if (!isAlive(slot) || !sheet(slot).undoAvailable())
         return false;
     Sheet& s = mutableSheet(slot);
@@ -216,6 +295,7 @@ void Workspace::markModified(int slot) {
         return;
     Sheet& s = mutableSheet(slot);
     s.blank_ = false;
+    s.editMarkedModified_ = false;
     if (!s.modified_) {
         s.modified_ = true;
         emit modifiedChanged(slot, true);
@@ -225,6 +305,7 @@ void Workspace::markModified(int slot) {
 void Workspace::markLoaded(int slot, const QString& path, const ColourMarks* colours) {
     if (!isAlive(slot))
         return;
+    endOpenEdit(slot);
     Sheet& s = mutableSheet(slot);
     if (colours) {
         s.colours_ = *colours;
@@ -251,6 +332,7 @@ void Workspace::markPartlyLoaded(int slot, const QString& fileName) {
 void Workspace::markSaved(int slot, const QString& path, quint64 writtenRevision) {
     if (!isAlive(slot))
         return;
+    endOpenEdit(slot);
     Sheet& s = mutableSheet(slot);
     s.path_ = path;
     s.partOfFile_.clear();
@@ -274,6 +356,7 @@ void Workspace::setPath(int slot, const QString& path) {
 BusyGuard Workspace::tryMarkBusy(int slot) {
     if (!isAlive(slot) || isBusy(slot))
         return {};
+    endOpenEdit(slot); // a run is a step of its own
     busy_[size_t(slot)] = 1;
     stopRequests_[size_t(slot)] = 0;
     emit busyChanged(slot, true);

@@ -51,6 +51,10 @@ public:
     bool editTable(const TableExtent& extent, const TableEdit& edit, SnapshotPolicy snapshot);
     // Takes the table's current revision as the run's own (after work that raised it on purpose).
     void acceptRevision();
+    // The run is sure to change the table (it writes what it worked out, stopped or not): the undo step
+    // from before the run cannot come back, so it is let go now rather than held beside the run's work.
+    // A run that writes as it goes needs no call: its first change lets the step go.
+    void releaseEarlierUndo();
     // Lets the slot go before the guard itself goes.
     void release();
 
@@ -119,10 +123,14 @@ public:
     // it copies the table (rows are shared, so it costs almost nothing) and makes Undo available;
     // restoring it is an edit of the table that spends the snapshot; forgetting it drops it.
     //
-    // A run that changes no cell keeps the undo step it found: taking the snapshot holds on to the one
-    // before, and when the run ends (its busy guard goes, or, outside a run, its edit is done) the table
-    // is compared with the table as the run found it. Unchanged, the earlier undo step comes back and the
-    // tab is not marked modified; changed, the run's snapshot stays and the tab is marked modified then.
+    // An edit that changes no cell keeps the undo step it found: taking the snapshot holds on to the one
+    // before. Within a run, the first edit that changes a cell lets the earlier step go (it cannot come
+    // back), and when the run ends (its busy guard goes) the table is compared with the table as the run
+    // found it: unchanged, the earlier step comes back and the tab is not marked modified; changed, the
+    // run's snapshot stays and the tab is marked modified then. Outside a run, the edits from a snapshot
+    // to the next one (or to Undo, a run, a load or a save) are one step: after each of them the table is
+    // compared, and while it is as it was Undo is the earlier step and the tab is as modified as it was
+    // (typing into a cell and taking the typing back leaves Undo and the record alone).
     void takeSnapshot(int slot);
     bool restoreSnapshot(int slot);
     void forgetSnapshot(int slot);
@@ -171,9 +179,16 @@ private:
     Sheet& mutableSheet(int slot) { return *sheets_.at(size_t(slot)); }
     void setUndoAvailable(int slot, bool available);
     void releaseBusy(int slot);
-    // Ends a run's hold on the undo step (see takeSnapshot); returns whether the table changed. Nothing
-    // when no snapshot is held.
-    bool settleUndo(int slot);
+    // Ends a run's hold on the undo step (see takeSnapshot); returns whether the table changed (as it is,
+    // or as `tableAtEnd` when the step ended before the latest edit). Nothing when no snapshot is held.
+    bool settleUndo(int slot, const Grid* tableAtEnd = nullptr);
+    // Ends the held edit outside a run (a snapshot's edits end before anything else changes the record).
+    void endOpenEdit(int slot);
+    // Whether the edit just made (with its extent) left a cell differing from the held edit's start.
+    static bool differsFromEditStart(const Sheet& sheet, const TableExtent& extent);
+    void releaseHeldUndo(int slot);
+    // Undo and the modified mark for a held edit that has (or has not) changed the table so far.
+    void showEditOutcome(int slot, bool changed);
 
     std::vector<std::unique_ptr<Sheet>> sheets_;
     std::vector<char> busy_;         // per slot

@@ -302,7 +302,12 @@ TableMergeOutcome mergeTableData(app::Workspace& workspace, int slot, const app:
                         continue;
                     if (settings.highlight)
                         marked.emplace_back(r, c.mainColumn);
-                    setCellWidening(work, c.mainColumn, r, joinMergedCell(mainText, addedText, settings));
+                    QString merged = joinMergedCell(mainText, addedText, settings);
+                    // The copy is handed over at the end, also after a stop: a cell it changes is a
+                    // change of the table, and the undo step before the run need not be held on to.
+                    if (merged != mainText)
+                        guard.releaseEarlierUndo();
+                    setCellWidening(work, c.mainColumn, r, merged);
                     area.add(c.mainColumn, r);
                 }
             }
@@ -321,6 +326,7 @@ TableMergeOutcome mergeTableData(app::Workspace& workspace, int slot, const app:
                 written = true;
             }
             if (written) {
+                guard.releaseEarlierUndo();
                 appended.push_back(app::GridRow::fromTexts(cells));
                 ++outcome.counts.added;
             }

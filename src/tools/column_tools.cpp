@@ -208,6 +208,9 @@ int splitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
         }
         parts.push_back(
             splitCellParts(grid.cellAtColRow(col, r), separator, settings.maxParts, settings.keepEmptyParts));
+        // A cell in parts adds columns: the split rows are written, whenever the run stops.
+        if (widest < 2 && parts.back().size() > 1)
+            run.willChangeTable();
         widest = std::max(widest, int(parts.back().size()));
     }
     if (widest == 0)

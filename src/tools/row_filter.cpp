@@ -169,6 +169,7 @@ RowFilterOutcome runRowFilterDelete(app::Workspace& workspace, int slot, const R
         }
         if (outcome.count > 0) {
             writeClosedUpRows(guard, grid.colCount(), first, last, std::move(kept));
+            outcome.changes.rowsRemoved = outcome.count;
         }
     } else {
         QList<int> columns;
@@ -200,6 +201,7 @@ RowFilterOutcome runRowFilterDelete(app::Workspace& workspace, int slot, const R
                     return true;
                 },
                 app::SnapshotPolicy::Keep);
+            outcome.changes.changedCells = cleared.size();
         }
     }
     progress.finish();

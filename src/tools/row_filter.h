@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/run_end.h"
 #include "app/workspace.h"
 #include "product/asc_settings.h"
 
@@ -71,9 +72,10 @@ QList<int> findFilteredRows(const app::Grid& grid, const RowFilterSettings& sett
                             const product::AscSettings& asc, app::Notifier& notifier, bool* ok = nullptr);
 
 struct RowFilterOutcome {
-    bool ran = false;  // the filter ran (a snapshot was taken)
-    bool busy = false; // the tab was busy or closed: nothing ran
-    int count = 0;     // rows deleted or cells cleared
+    bool ran = false;          // the filter ran (a snapshot was taken)
+    bool busy = false;         // the tab was busy or closed: nothing ran
+    int count = 0;             // rows deleted or cells cleared
+    app::TableChanges changes; // what the run changed, for the status bar's end-of-run message
 };
 
 // "Удалить строки": after one undo snapshot, deletes the qualifying rows (the kept rows close up from the

@@ -96,6 +96,9 @@ public:
     void markStopped() { stopped_ = true; }
     bool stopped() const { return stopped_; }
 
+    // A tool that works out its result before it writes it says here that the result will change the table
+    // (see app::BusyGuard::releaseEarlierUndo), so the undo step before the run is not held beside its work.
+    void willChangeTable() { guard_.releaseEarlierUndo(); }
     // Writes through the workspace's edit frame with the run's guard (the snapshot was taken by the frame).
     bool editCells(const app::TableExtent& extent, const app::TableEdit& edit);
     // Replaces the rows from startRow() to lastRow() by `rows` (cells from column 1): the rows after the

@@ -231,3 +231,140 @@ TEST(Workspace, APartlyLoadedTableIsMarkedUntilTheTabIsBoundToAFile) {
         EXPECT_TRUE(ws.sheet(s).partOfFile().isEmpty()) << name;
     }
 }
+
+namespace {
+
+// A tab holding "a" in R2C1, bound to a file and unmodified, with no undo step.
+int loadedTab(Workspace& ws) {
+    const int s = ws.createBlankSheet();
+    putCells(ws, s, [](Grid& g) { g.setCellAtColRow(1, 2, QStringLiteral("a")); });
+    ws.markLoaded(s, QStringLiteral("/data/a.csv"));
+    return s;
+}
+
+TableEdit writeCell(int col, int row, const QString& text) {
+    return [=](Grid& g) { return g.setCellAtColRow(col, row, text); };
+}
+
+// A run as the tools make one: the guard, the snapshot at its start, its batches kept under it.
+void run(Workspace& ws, int s, const std::vector<TableEdit>& batches) {
+    BusyGuard guard = ws.tryMarkBusy(s);
+    ASSERT_TRUE(guard);
+    ws.takeSnapshot(s);
+    for (const TableEdit& batch : batches)
+        guard.editTable(TableExtent::cell(1, 2), batch, SnapshotPolicy::Keep);
+}
+
+} // namespace
+
+// A run that changes nothing on a tab without an undo step leaves it without one: Undo must not put back
+// an empty table in its place.
+TEST(WorkspaceUndo, ANoOpRunOnATabWithoutUndoLeavesNoUndo) {
+    Workspace ws;
+    const int s = loadedTab(ws);
+    ASSERT_FALSE(ws.sheet(s).undoAvailable());
+    run(ws, s, {writeCell(1, 2, QStringLiteral("a")), [](Grid&) { return false; }});
+    EXPECT_FALSE(ws.sheet(s).undoAvailable());
+    EXPECT_FALSE(ws.sheet(s).modified());
+    EXPECT_FALSE(ws.restoreSnapshot(s));
+    EXPECT_EQ(ws.sheet(s).grid().cellAtColRow(1, 2), QStringLiteral("a"));
+}
+
+// A run lets the undo step before it go at its first change, not at its end: from then on the table as
+// the earlier step had it is no longer held. A run that changes a cell and changes it back therefore ends
+// with its own snapshot (the table itself), while a run that never changed one gets the earlier step back.
+TEST(WorkspaceUndo, ARunLetsTheEarlierStepGoAtItsFirstChange) {
+    const struct {
+        const char* name;
+        std::vector<TableEdit> batches;
+        bool earlierStepKept;
+    } cases[] = {
+        {"changes nothing", {writeCell(1, 2, QStringLiteral("b")), [](Grid&) { return false; }}, true},
+        {"changes and changes back",
+         {writeCell(1, 2, QStringLiteral("c")), writeCell(1, 2, QStringLiteral("b"))},
+         false},
+    };
+    for (const auto& c : cases) {
+        Workspace ws;
+        const int s = loadedTab(ws);
+        run(ws, s, {writeCell(1, 2, QStringLiteral("b"))}); // the earlier step: "a"
+        ASSERT_TRUE(ws.sheet(s).modified());
+        run(ws, s, c.batches);
+        EXPECT_EQ(ws.sheet(s).grid().cellAtColRow(1, 2), QStringLiteral("b")) << c.name;
+        EXPECT_TRUE(ws.sheet(s).undoAvailable()) << c.name;
+        EXPECT_EQ(ws.sheet(s).undoGrid().cellAtColRow(1, 2), c.earlierStepKept ? "a" : "b") << c.name;
+    }
+}
+
+// A run that works its result out before writing it says so, and the earlier step goes then; a run that
+// said so and then wrote nothing after all (it broke off) keeps its own snapshot.
+TEST(WorkspaceUndo, ARunSureToChangeTheTableLetsTheEarlierStepGoWhenItSaysSo) {
+    Workspace ws;
+    const int s = loadedTab(ws);
+    run(ws, s, {writeCell(1, 2, QStringLiteral("b"))});
+    {
+        BusyGuard guard = ws.tryMarkBusy(s);
+        ws.takeSnapshot(s);
+        guard.releaseEarlierUndo();
+    }
+    EXPECT_EQ(ws.sheet(s).undoGrid().cellAtColRow(1, 2), QStringLiteral("b"));
+}
+
+// Edits outside a run from one snapshot to the next are one step (the keystrokes typed into a cell): typed
+// and taken back, or a paste of the text a cell already holds, they leave the undo step and the record as
+// they were, whether the tab was modified before or not.
+TEST(WorkspaceUndo, AnEditTakenBackKeepsTheUndoStepAndTheRecord) {
+    const struct {
+        const char* name;
+        std::vector<QString> typed; // the first takes the snapshot, the others follow it
+    } edits[] = {
+        {"typed and taken back",
+         {QStringLiteral("ba"), QStringLiteral("bab"), QStringLiteral("ba"), QStringLiteral("b")}},
+        {"the same text pasted", {QStringLiteral("b")}},
+    };
+    for (const auto& e : edits) {
+        for (const bool savedAfterRun : {false, true}) {
+            Workspace ws;
+            const int s = loadedTab(ws);
+            run(ws, s, {writeCell(1, 2, QStringLiteral("b"))});
+            if (savedAfterRun)
+                markUnmodified(ws, s);
+            for (int i = 0; i < int(e.typed.size()); ++i)
+                ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, e.typed[size_t(i)]),
+                             i == 0 ? SnapshotPolicy::Take : SnapshotPolicy::Keep);
+            // The user moves on: the next cell's row grows the table, as the grid does on a click.
+            ws.editTable(
+                s, TableExtent::rowsInserted(3, 1),
+                [](Grid& g) {
+                    g.setRowCount(g.rowCount() + 1);
+                    return false;
+                },
+                SnapshotPolicy::Keep);
+            EXPECT_EQ(ws.sheet(s).modified(), !savedAfterRun) << e.name;
+            EXPECT_TRUE(ws.sheet(s).undoAvailable()) << e.name;
+            ASSERT_TRUE(ws.restoreSnapshot(s)) << e.name;
+            EXPECT_EQ(ws.sheet(s).grid().cellAtColRow(1, 2), QStringLiteral("a")) << e.name << savedAfterRun;
+        }
+    }
+}
+
+// Typing that changes the cell marks the tab at once (closing the program must ask), and the step it
+// holds stays the typing's once the typing is done, whatever came before.
+TEST(WorkspaceUndo, AnEditThatChangesACellIsItsOwnStepAndMarksTheTabAtOnce) {
+    Workspace ws;
+    const int s = loadedTab(ws);
+    run(ws, s, {writeCell(1, 2, QStringLiteral("b"))});
+    markUnmodified(ws, s);
+    ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, QStringLiteral("bx")));
+    EXPECT_TRUE(ws.sheet(s).modified());
+    ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, QStringLiteral("b")), SnapshotPolicy::Keep);
+    EXPECT_FALSE(ws.sheet(s).modified()); // taken back before the step ended
+    ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, QStringLiteral("by")), SnapshotPolicy::Keep);
+    EXPECT_TRUE(ws.sheet(s).modified());
+    // A save ends the step: what was saved is the table the record says unmodified.
+    markUnmodified(ws, s);
+    ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, QStringLiteral("b")), SnapshotPolicy::Keep);
+    EXPECT_TRUE(ws.sheet(s).modified());
+    ASSERT_TRUE(ws.restoreSnapshot(s));
+    EXPECT_EQ(ws.sheet(s).grid().cellAtColRow(1, 2), QStringLiteral("b"));
+}

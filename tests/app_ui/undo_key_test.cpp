@@ -148,3 +148,44 @@ TEST(UndoKey, TheTabsCellEditorKeepsCtrlZEvenAsAReadOnlyPreviewAndTheGridUndoesT
     EXPECT_EQ(w.firstCell(), QStringLiteral("before"));
     EXPECT_FALSE(w.sheet().undoAvailable());
 }
+
+// Typing into a cell and taking the typing back is no change: the table's undo step stays the run's before
+// it, and the cell editor's own history starts with each cell, so Ctrl+Z there never brings another cell's
+// text into this one.
+TEST(UndoKey, TypingTakenBackInTheCellEditorLeavesTheRunsUndoStep) {
+    UndoKeyWindow w;
+    putCells(w.ws(), w.slot(), [](Grid& g) {
+        g.setCellAtColRow(1, 1, QStringLiteral("before"));
+        g.setCellAtColRow(2, 3, QStringLiteral("short"));
+        g.setCellAtColRow(2, 4, QStringLiteral("other"));
+    });
+    {
+        BusyGuard run = w.ws().tryMarkBusy(w.slot());
+        w.ws().takeSnapshot(w.slot());
+        run.editTable(
+            TableExtent::cell(1, 1), [](Grid& g) { return g.setCellAtColRow(1, 1, QStringLiteral("after")); },
+            SnapshotPolicy::Keep);
+    }
+    ASSERT_TRUE(w.sheet().undoAvailable());
+    QsciScintilla* editor = w.page()->editor();
+    const bool modifiedByTheRun = w.sheet().modified();
+
+    w.view()->selectGridCell(2, 3);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    ASSERT_EQ(w.grid().cellAtColRow(2, 3), QStringLiteral("abcshort")); // typed at the caret
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    ASSERT_EQ(w.grid().cellAtColRow(2, 3), QStringLiteral("short"));
+
+    w.view()->selectGridCell(2, 4);
+    w.pressUndoKeyIn(editor);
+    w.pressUndoKeyIn(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("other"));
+    EXPECT_EQ(w.grid().cellAtColRow(2, 4), QStringLiteral("other"));
+    EXPECT_EQ(w.sheet().modified(), modifiedByTheRun);
+
+    w.pressUndoKeyIn(w.view());
+    EXPECT_EQ(w.firstCell(), QStringLiteral("before"));
+    EXPECT_EQ(w.grid().cellAtColRow(2, 3), QStringLiteral("short"));
+}

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 class ScriptedNotifier final : public gridora::app::Notifier {
@@ -23,6 +24,8 @@ public:
     gridora::app::MessageAnswer show(const QString& text, gridora::app::MessageKind kind,
                                      gridora::app::MessageButtons buttons) override {
         messages.append({text, kind, buttons});
+        if (onShow)
+            onShow(text);
         if (buttons == gridora::app::MessageButtons::Ok)
             return gridora::app::MessageAnswer::Ok;
         if (answers_.isEmpty()) {
@@ -41,6 +44,8 @@ public:
     int pendingAnswers() const { return int(answers_.size()); }
 
     QList<Message> messages;
+    // Called as each message shows, to see what the program shows around it at that moment.
+    std::function<void(const QString&)> onShow;
 
 private:
     QList<gridora::app::MessageAnswer> answers_;

@@ -76,11 +76,20 @@ TEST(TableMergeWindow, LoadsTheAddedTableBuildsCorrespondencesAndMerges) {
     emit f.w->addedList()->itemDoubleClicked(code);
     EXPECT_EQ(f.w->settings().addedKeyColumn, 1);
 
+    // The counts come once the run is over: the buttons back, the status bar saying what changed.
+    bool mergeEnabledAtTheCounts = false;
+    QString statusAtTheCounts;
+    f.main.notifier.onShow = [&](const QString&) {
+        mergeEnabledAtTheCounts = f.w->mergeButton()->isEnabled();
+        statusAtTheCounts = f.main.window.runEndMessage();
+    };
     f.w->mergeButton()->click();
     const app::Grid& g = f.main.grid();
     EXPECT_EQ(g.rowTexts(2), (QStringList{u"AB-1"_qs, u"Стол"_qs, u"120"_qs, u"a.jpg"_qs}));
     EXPECT_EQ(g.rowTexts(3), (QStringList{u"CD-2"_qs, u"Стул"_qs}));
     EXPECT_EQ(f.main.notifier.texts().last(), product::tableMergeReport({2, 1, 0}));
+    EXPECT_TRUE(mergeEnabledAtTheCounts);
+    EXPECT_EQ(statusAtTheCounts, u"Готово. Изменено ячеек: 2"_qs);
     EXPECT_TRUE(f.w->mergeButton()->isEnabled());
     EXPECT_FALSE(f.w->stopButton()->isVisible());
 

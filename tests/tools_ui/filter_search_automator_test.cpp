@@ -94,6 +94,51 @@ TEST(RowFilterWindow, TheButtonsStayInPlaceWhileTheGaugeShows) {
     EXPECT_FALSE(gauge->isVisible());
 }
 
+// The filter ends as the other tools do: its gauge full as the run went through every row, then gone; the
+// status bar saying what changed; then the count, with the tab free.
+TEST(RowFilterWindow, TheCountComesWithAFullGaugeAndTheStatusBarLineAfterTheRun) {
+    const struct {
+        const char* entries;
+        const char* box;
+        const char* status;
+    } cases[] = {
+        {"red", "Удалено - 2", "Готово. Удалено строк: 2"},
+        {"zzz", "Удалено - 0", "Готово. Таблица не изменена"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        ShownMainWindow w;
+        auto* tool = new RowFilterTool(w.window);
+        w.load({{"h", "k"}, {"1", "red"}, {"2", "blue"}, {"3", "Red car"}});
+        tool->showWindow();
+        tools::RowFilterSettings s;
+        s.column = 2;
+        s.entries = QString::fromUtf8(c.entries);
+        tool->setSettings(s);
+        auto* gauge = tool->window()->findChild<QProgressBar*>();
+        ASSERT_NE(gauge, nullptr);
+        int lastPercent = -1;
+        QObject::connect(gauge, &QProgressBar::valueChanged, gauge, [&](int v) {
+            if (gauge->isVisible())
+                lastPercent = v;
+        });
+        bool busy = true;
+        bool gaugeShown = true;
+        QString status;
+        w.notifier.onShow = [&](const QString&) {
+            busy = w.ws().isBusy(w.ws().activeIndex());
+            gaugeShown = gauge->isVisible();
+            status = w.window.runEndMessage();
+        };
+        tool->window()->deleteButton()->click();
+        ASSERT_EQ(w.notifier.texts().last(), QString::fromUtf8(c.box));
+        EXPECT_EQ(lastPercent, 100);
+        EXPECT_FALSE(busy);
+        EXPECT_FALSE(gaugeShown);
+        EXPECT_EQ(status, QString::fromUtf8(c.status));
+    }
+}
+
 TEST(MultiSearchWindow, ListsFoundValuesAndDeletesTheirRows) {
     ShownMainWindow w;
     auto* tool = new MultiSearchTool(w.window);
@@ -113,7 +158,10 @@ TEST(MultiSearchWindow, ListsFoundValuesAndDeletesTheirRows) {
     EXPECT_EQ(view->currentGridRow(), 4);
 
     w.notifier.answerNext(app::MessageAnswer::Yes);
+    QString statusAtTheCount; // the count comes after the status bar says what the deletion changed
+    w.notifier.onShow = [&](const QString&) { statusAtTheCount = w.window.runEndMessage(); };
     win->moreMenu()->actions().first()->trigger();
+    EXPECT_EQ(statusAtTheCount, QStringLiteral("Готово. Удалено строк: 3"));
     EXPECT_EQ(w.notifier.texts().last(), QStringLiteral("Удалено: 3"))
         << w.notifier.texts().join('|').toStdString();
     EXPECT_EQ(columnTexts(w.grid(), 1, 5), (QStringList{"Colour", "blue", "", "", ""}));

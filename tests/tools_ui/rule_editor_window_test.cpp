@@ -204,6 +204,48 @@ TEST(RuleEditorWindow, ReopeningTheSameSetOverUnsavedChangesKeepsWhatWasSaved) {
     EXPECT_EQ(e.saved.count(), 1);
 }
 
+// The rules shown start their own undo history, whether the window was closed and opened again or another
+// set was loaded into it: Ctrl+Z pressed more often than there was typing leaves the text alone.
+TEST(RuleEditorWindow, EachOpeningStartsTheUndoHistoryOfTheTextItShows) {
+    const struct {
+        const char* name;
+        std::function<void(Editor&)> reopen;
+    } cases[] = {
+        {"closed and opened again",
+         [](Editor& e) {
+             QTest::keyClick(&e.window, Qt::Key_Return, Qt::ControlModifier); // done, saved
+             ASSERT_FALSE(e.window.isVisible());
+             e.open(1, QStringLiteral("one|1xy"));
+         }},
+        {"another set loaded into the open window",
+         [](Editor& e) {
+             e.notifier.answerNext(MessageAnswer::No);
+             e.open(2, QStringLiteral("one|1xy"));
+         }},
+        {"shown again without loading a set, as its owner window brings it back",
+         [](Editor& e) {
+             e.window.hide();
+             e.window.show();
+             e.window.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&e.window));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        e.open(1, QStringLiteral("one|1"));
+        e.type(e.window.rulesEdit(), QStringLiteral("xy"));
+        ASSERT_EQ(e.window.rulesEdit()->text(), QStringLiteral("one|1xy"));
+        c.reopen(e);
+        ASSERT_EQ(e.window.rulesEdit()->text(), QStringLiteral("one|1xy"));
+        e.type(e.window.rulesEdit(), QStringLiteral("z"));
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(e.window.rulesEdit(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(e.window.rulesEdit()->text(), QStringLiteral("one|1xy"));
+        EXPECT_FALSE(e.window.hasChanges());
+    }
+}
+
 TEST(RuleEditorWindow, DoneWithCtrlEnterSavesWithoutAsking) {
     Editor e;
     e.open(4, QStringLiteral("x"));

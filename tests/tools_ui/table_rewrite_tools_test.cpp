@@ -273,6 +273,20 @@ TEST(TableRewriteTools, TheProjectKeepsTheFirstRestructuringMethodsFields) {
 
 // The restructuring gauge follows the rows done, so at a stop it shows what the table keeps; the window
 // says how each run ended, and a window opened again starts clean.
+// Undo lets the run's message go from the restructuring window, and its full gauge with it.
+TEST(TableRewriteTools, UndoEmptiesTheRestructuringGaugeWithItsMessage) {
+    RewriteToolsWindow w;
+    w.load({{"ID", "Цвет"}, {"1", "red"}, {"2", "blue"}});
+    w.launch(app::ui::ToolWindow::TableRestructuring);
+    TableRestructuringWindow* r = w.tools->restructuringWindow();
+    ASSERT_FALSE(r->runMethod(TableRestructuringWindow::Method::HeaderNamesIntoCells).stopped);
+    ASSERT_EQ(r->gauge()->value(), 100);
+    ASSERT_FALSE(r->endText().isEmpty());
+    w.window.undoActiveTab();
+    EXPECT_EQ(r->endText(), QString());
+    EXPECT_EQ(r->gauge()->value(), 0);
+}
+
 TEST(TableRewriteTools, TheRestructuringGaugeShowsTheRowsKeptAtAStopAndTheWindowSaysHowTheRunEnded) {
     RewriteToolsWindow w;
     constexpr int kRows = 200'000;

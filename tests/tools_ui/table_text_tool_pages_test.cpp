@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <Qsci/qsciscintilla.h>
 
 using namespace gridora;
 using namespace gridora::tools::ui;
@@ -82,6 +83,28 @@ TEST_F(TextToolPagesTest, AddTextRunsFromItsPageAndMarksTheTab) {
     EXPECT_EQ(column(1, 3), (QStringList{"h", "[a]\r\n", "[]\r\n"}));
     EXPECT_TRUE(w.ws().activeSheet()->modified());
     EXPECT_TRUE(w.window.undoAction()->isEnabled());
+}
+
+// Typing into a cell and taking it back after a run leaves «Отменить» undoing the run.
+TEST_F(TextToolPagesTest, TypingTakenBackAfterAddTextLeavesTheRunToUndo) {
+    w.load({{"h"}, {"a"}, {"b"}});
+    TableToolsWindow* window = open(TableToolId::AddText);
+    page<AddTextPage>(TableToolId::AddText)->endEdit->setText(QStringLiteral("!"));
+    window->runButton()->click();
+    ASSERT_EQ(column(1, 3), (QStringList{"h", "a!", "b!"}));
+    window->close();
+    QsciScintilla* editor = w.window.activePage()->editor();
+    w.window.activePage()->view()->selectGridCell(1, 2);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    ASSERT_EQ(w.grid().cellAtColRow(1, 2), QStringLiteral("abca!"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    w.window.activePage()->view()->selectGridCell(1, 3);
+    ASSERT_TRUE(w.window.undoAction()->isEnabled());
+    w.window.undoAction()->trigger();
+    EXPECT_EQ(column(1, 3), (QStringList{"h", "a", "b"}));
+    EXPECT_FALSE(w.window.undoAction()->isEnabled());
 }
 
 TEST_F(TextToolPagesTest, DataRequestsRunTheRealSplitAndJoinPages) {

@@ -169,6 +169,29 @@ TEST_F(ToolsWindowTest, RunMergesRowsMarksTheTabAndRestoresTheButtons) {
     EXPECT_FALSE(w.ws().isBusy(slot()));
 }
 
+// A tool's closing box comes once the run is over: the tab free, the gauge gone, the status bar saying what
+// changed; not over a gauge that still says it is finishing.
+TEST_F(ToolsWindowTest, TheToolsClosingBoxComesAfterTheRunHasEnded) {
+    w.load({{"key", "val"}, {"A", "1"}, {"a", "2"}, {"B", "3"}});
+    TableToolsWindow* window = open(TableToolId::MergeRows);
+    struct Seen {
+        bool busy = true;
+        bool gaugeShown = true;
+        bool stopEnabled = true;
+        QString status;
+    } seen;
+    w.notifier.onShow = [&](const QString&) {
+        seen = {w.ws().isBusy(slot()), window->gauge()->isVisible(), window->stopButton()->isEnabled(),
+                w.window.runEndMessage()};
+    };
+    window->runButton()->click();
+    ASSERT_EQ(w.notifier.texts(), QStringList{QStringLiteral("Объединено строк: 1")});
+    EXPECT_FALSE(seen.busy);
+    EXPECT_FALSE(seen.gaugeShown);
+    EXPECT_FALSE(seen.stopEnabled);
+    EXPECT_EQ(seen.status, QStringLiteral("Готово. Изменено ячеек: 1, удалено строк: 1"));
+}
+
 TEST_F(ToolsWindowTest, DuringARunTheTabCannotBeClosedAndStopEndsAWatchingTool) {
     w.load({{"c"}, {"a,b"}, {"c,d"}, {"e,f"}, {"g,h"}});
     tools->addUnit(std::make_unique<SplitTestUnit>());

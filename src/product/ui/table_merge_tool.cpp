@@ -3,6 +3,7 @@
 #include "app/csv_file_load.h"
 #include "app/grid_primitives.h"
 #include "app/notifier.h"
+#include "app/run_end.h"
 #include "app/ui/alt_csv_params_window.h"
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
@@ -176,16 +177,30 @@ void TableMergeTool::runMerge() {
     const app::Grid added = window_->addedTable();
     MergeGauge gauge(*window_);
     window_->setRunning(true);
+    // The counts come once the run is over and the status bar says what it changed, as for every tool.
+    app::HeldMessages closingMessages(mainWindow_.notifier());
+    const app::Grid before = workspace.sheet(slot).grid(); // shares its rows with the table
+    TableMergeOutcome outcome;
+    bool failed = false;
     try {
-        mergeTableData(workspace, slot, added, window_->settings(), asc, gauge, mainWindow_.notifier());
+        outcome = mergeTableData(workspace, slot, added, window_->settings(), asc, gauge, closingMessages);
     } catch (...) {
         qCWarning(lcTableMergeUi) << "merge failed:" << text::currentExceptionText();
-        mainWindow_.notifier().show(u"Ошибка слияния таблиц: "_qs + text::currentExceptionText(),
-                                    app::MessageKind::Error);
+        failed = true;
+        closingMessages.show(u"Ошибка слияния таблиц: "_qs + text::currentExceptionText(),
+                             app::MessageKind::Error);
     }
     if (window_)
         window_->setRunning(false);
     mainWindow_.RePaintCurrentSG();
+    if ((outcome.ran || failed) && workspace.isAlive(slot)) {
+        app::RunEnd end;
+        end.stopped = outcome.stopped;
+        end.failed = failed;
+        end.changes = app::tableChanges(before, workspace.sheet(slot).grid());
+        mainWindow_.showRunEnd(slot, app::runEndText(end));
+    }
+    closingMessages.release();
 }
 
 void TableMergeTool::replaceHeaders(int mainColumn, int addedColumn) {

@@ -1,6 +1,7 @@
 #include "tools/ui/multi_search_window.h"
 
 #include "app/notifier.h"
+#include "app/run_end.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/sheet_page.h"
@@ -206,8 +207,19 @@ void MultiSearchWindow::showRow(int index) {
 }
 
 void MultiSearchWindow::deleteFoundRows() {
-    if (deleteMultiSearchRows(mainWindow_.workspace(), result_, mainWindow_.notifier()) >= 0)
+    // The count comes once the run is over and the status bar says what it changed, as for every tool.
+    app::HeldMessages closingMessages(mainWindow_.notifier());
+    const int slot = result_.slot;
+    const int deleted = deleteMultiSearchRows(mainWindow_.workspace(), result_, closingMessages);
+    if (deleted >= 0) {
+        if (mainWindow_.workspace().isAlive(slot)) {
+            app::RunEnd end;
+            end.changes.rowsRemoved = deleted;
+            mainWindow_.showRunEnd(slot, app::runEndText(end));
+        }
         clearResult();
+    }
+    closingMessages.release();
 }
 
 } // namespace gridora::tools::ui

@@ -3,6 +3,7 @@
 #include "app/grid_primitives.h"
 #include "app/notifier.h"
 #include "app/progress.h"
+#include "app/run_end.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/help_pages.h"
 #include "app/ui/main_window.h"
@@ -36,6 +37,7 @@ public:
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     bool stopped() const override { return false; }
+    void finish() override { setPercent(100); } // the run went through every row
 
 private:
     RowFilterWindow& window_;
@@ -123,16 +125,22 @@ void RowFilterTool::deleteRows() {
         return;
     WindowGauge gauge(*window_);
     window_->setRunning(true);
+    // The count comes once the run is over: the gauge gone and the status bar saying what changed.
+    app::HeldMessages closingMessages(mainWindow_.notifier());
+    RowFilterOutcome outcome;
     try {
-        runRowFilterDelete(mainWindow_.workspace(), slot, settings(), ascSettings(), gauge,
-                           mainWindow_.notifier());
+        outcome = runRowFilterDelete(mainWindow_.workspace(), slot, settings(), ascSettings(), gauge,
+                                     closingMessages);
     } catch (const std::exception& e) {
         qCWarning(lcRowFilterUi) << "row filter failed:" << e.what();
-        mainWindow_.notifier().show(QStringLiteral("Ошибка фильтрации строк: ") + QString::fromUtf8(e.what()),
-                                    app::MessageKind::Error);
+        closingMessages.show(QStringLiteral("Ошибка фильтрации строк: ") + QString::fromUtf8(e.what()),
+                             app::MessageKind::Error);
     }
     if (window_)
         window_->setRunning(false);
+    if (outcome.ran && mainWindow_.workspace().isAlive(slot))
+        mainWindow_.showRunEnd(slot, app::runEndText({.changes = outcome.changes}));
+    closingMessages.release();
 }
 
 void RowFilterTool::registerProjectItems() {

@@ -160,6 +160,9 @@ void RowFilterWindow::setColumn(int column) {
 }
 
 void RowFilterWindow::setRunning(bool running) {
+    // The gauge goes as the run ended (full), and starts empty next time.
+    if (!running)
+        gauge_->hide();
     gauge_->setValue(0);
     gauge_->setVisible(running);
     deleteButton_->setEnabled(!running);

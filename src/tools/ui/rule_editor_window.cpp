@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -247,6 +248,10 @@ void RuleEditorWindow::openSet(int setNumber, const QString& rules) {
 
 void RuleEditorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Shown again (also with its owner window, which brings it back without loading a set), the window
+    // starts the undo history of the rules it shows: Ctrl+Z never takes back what an earlier opening typed.
+    if (!event->spontaneous())
+        rulesEdit_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     ReBuildToolButtonCaptions();
     rulesEdit_->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     rulesEdit_->setFocus();

@@ -127,7 +127,11 @@ TableRestructuringWindow::TableRestructuringWindow(app::ui::MainWindow& mainWind
 
     endLabel_ = new QLabel;
     endLabel_->setObjectName(QStringLiteral("endLabel"));
-    connect(&mainWindow_, &app::ui::MainWindow::runEndCleared, endLabel_, &QLabel::clear);
+    // The window repeats the main window's end-of-run message and lets it go with it, the gauge too.
+    connect(&mainWindow_, &app::ui::MainWindow::runEndCleared, this, [this] {
+        endLabel_->clear();
+        controls_->reset();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -174,6 +178,7 @@ TableToolOutcome TableRestructuringWindow::runMethod(Method method) {
     app::Workspace& workspace = mainWindow_.workspace();
     const int slot = workspace.activeIndex();
     Gauge gauge(*this);
+    app::HeldMessages closingMessages(mainWindow_.notifier());
     const TableToolOutcome outcome = runTableTool(
         workspace, slot, TableToolFrame{}, true,
         [method, &s](TableToolRun& run) {
@@ -189,7 +194,7 @@ TableToolOutcome TableRestructuringWindow::runMethod(Method method) {
                 break;
             }
         },
-        gauge, mainWindow_.notifier());
+        gauge, closingMessages);
     if (outcome.busy) {
         mainWindow_.notifier().show(app::kTableBusyMessage, app::MessageKind::Warning);
         return outcome;
@@ -202,6 +207,7 @@ TableToolOutcome TableRestructuringWindow::runMethod(Method method) {
     const QString text = app::runEndText(outcome.runEnd(true));
     mainWindow_.showRunEnd(slot, text);
     endLabel_->setText(text);
+    closingMessages.release();
     return outcome;
 }
 

@@ -197,19 +197,22 @@ TableToolOutcome TableToolsWindow::runCurrentPage() {
     Gauge gauge(*this);
     QPointer<TableToolPage> runPage = page;
     const bool takesSnapshot = page->takesSnapshot();
+    app::HeldMessages closingMessages(mainWindow_.notifier());
     outcome = runTableTool(
         workspace, slot, frame(), takesSnapshot,
         [runPage](TableToolRun& run) {
             if (runPage)
                 runPage->run(run);
         },
-        gauge, mainWindow_.notifier());
+        gauge, closingMessages);
     if (sheetPage)
         sheetPage->enableeditcelltext();
     controls_->end();
     running_ = false;
     if (outcome.ran)
         mainWindow_.showRunEnd(slot, app::runEndText(outcome.runEnd(takesSnapshot)));
+    // The tool's own closing words come once the run is over, not over a gauge still finishing.
+    closingMessages.release();
     if (runPage)
         runPage->runFinished(outcome);
     if (closeAfterRun_) {
