@@ -3,6 +3,7 @@
 #include "app/curl_error_text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
@@ -172,6 +173,15 @@ HttpPostResult httpPostForm(const QByteArray& url, const text::FormRequest& requ
                             const HttpPostOptions& options) {
     ensureCurlInitialised();
     HttpPostResult result;
+    // A file to send that is missing fails the request before anything is sent: left to libcurl, the read
+    // error could come after a server that answers early had already taken the request as complete.
+    for (const text::FormRequestPart& part : request.parts) {
+        const QFileInfo file(part.value);
+        if (part.kind == text::FormRequestPart::Kind::File && !(file.isFile() && file.isReadable())) {
+            result.error = QStringLiteral("Не удалось прочитать файл для отправки: %1").arg(part.value);
+            return result;
+        }
+    }
     CURL* h = curl_easy_init();
     if (!h) {
         result.error = app::curlErrorText(CURLE_FAILED_INIT);
