@@ -20,7 +20,8 @@ bool acceptedStatus(long status) {
 
 // One attempt: the body streams into the program's safe save (a temporary file beside Path), which
 // replaces Path only at the end, when the body was complete and not empty.
-bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QString& path, bool imagesOnly) {
+bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QString& path, bool imagesOnly,
+                  const QString& confineTo) {
     app::SafeSaveFile file(path);
     bool opened = false;
     bool writeFailed = false;
@@ -29,6 +30,13 @@ bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QStri
         if (!acceptedStatus(status))
             return false;
         if (!opened) {
+            // Judged again as the file is opened: a link put in its place (or its folder's) while the
+            // server was still to answer would otherwise be followed.
+            if (!confineTo.isEmpty() && !ConfinedFolder(confineTo).mayWrite(path)) {
+                qCWarning(webLog) << "download not written: outside its folder or through a link:" << path;
+                writeFailed = true;
+                return false;
+            }
             if (!file.begin()) {
                 writeFailed = true;
                 return false;
@@ -80,7 +88,7 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
             qCWarning(webLog) << "download not written: outside its folder or through a link:" << Path;
             return false;
         }
-        if (downloadOnce(url, http, Path, options.imagesOnly))
+        if (downloadOnce(url, http, Path, options.imagesOnly, options.confineTo))
             return true;
         if (attempt >= ReTryCOUNT)
             return false;

@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 using namespace gridora::web;
 
 namespace {
@@ -177,4 +181,39 @@ TEST_F(DownloadFile, AConfinedDownloadStaysInItsFolder) {
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
     EXPECT_TRUE(download(server.url("/img.jpg"), inside + "ok.jpg"));
     EXPECT_TRUE(QFileInfo(inside + "ok.jpg").isFile());
+}
+
+// A link put in the file's place, or in its folder's, while the server has not yet answered is not written
+// through either: the folder is judged again when the file is opened, not only when the attempt began.
+TEST_F(DownloadFile, ALinkPlantedBeforeTheAnswerIsNotWrittenThrough) {
+    LoopbackHttpServer::Reply late;
+    late.body = QByteArray(5000, 'l');
+    late.pauseMs = 600;
+    server.route("/late.jpg", late);
+    const QString outside = path("outside/");
+    const QString inside = path("in/");
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside + "sub"));
+    options.confineTo = inside;
+    const struct {
+        QString target;
+        std::function<bool()> plant;
+    } cases[] = {
+        {inside + "pwn.jpg", [&] { return QFile::link(outside + "pwn.jpg", inside + "pwn.jpg"); }},
+        {inside + "sub/pwn2.jpg",
+         [&] { return QDir(inside + "sub").removeRecursively() && QFile::link(outside, inside + "sub"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const int before = server.hits("/late.jpg");
+        bool ok = true;
+        std::thread run([&] { ok = download(server.url("/late.jpg"), c.target); });
+        for (int i = 0; i < 3000 && server.hits("/late.jpg") == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool planted = c.plant();
+        run.join();
+        ASSERT_TRUE(planted);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList());
+    }
 }
