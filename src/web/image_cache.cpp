@@ -108,6 +108,16 @@ bool cacheFileUsed(const QString& path, bool saveCache) {
     return saveCache && !text::ClearStringTails(path).isEmpty();
 }
 
+// Older files hold keys of addresses as typed: one outside plain ASCII, with escapes or a "#fragment" is
+// spelled as imageCacheKey spells it today, or its address would be fetched again under a second name.
+// Plain keys are the same in both spellings and are taken as they are (a file holds up to a million).
+QString keyInTodaysSpelling(const QString& key) {
+    for (const QChar c : key)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F || c == u'%' || c == u'#')
+            return imageCacheKey(key);
+    return key;
+}
+
 // The file keeps folder separators as "\"; the program works with "/".
 QString referenceFromFile(QString reference) {
     return reference.replace(u'\\', u'/');
@@ -135,7 +145,8 @@ void LoadF78LLDataArray(ImageCache& cache, const QString& path, bool saveCache) 
         const qsizetype sep = line.indexOf(kImageCacheSeparator);
         if (sep < 0)
             continue;
-        cache.append(line.left(sep), referenceFromFile(line.mid(sep + kImageCacheSeparator.size())));
+        cache.append(keyInTodaysSpelling(line.left(sep)),
+                     referenceFromFile(line.mid(sep + kImageCacheSeparator.size())));
     }
     cache.markCarriedOver();
 }

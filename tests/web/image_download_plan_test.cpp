@@ -52,6 +52,35 @@ TEST(ImageCacheFile, KeysTellAddressesApartByWhatIsRequested) {
         EXPECT_EQ(imageCacheKey(QString::fromUtf8(c.url)), QString::fromUtf8(c.key)) << c.url;
 }
 
+// A cache file written before the keys spelled escapes one way keeps its addresses: its keys (the address
+// as typed, without scheme, "www." or trailing "/") are read in today's spelling, so an address outside
+// plain ASCII or written with escapes is found, not fetched again under a second name.
+TEST(ImageCacheFile, KeysOfOlderFilesAreReadInTodaysSpelling) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cache.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFshop.example/\xD1\x87 b.jpg{DATASEP}p1.jpg\r\n"
+               "shop.example/%d1%8f.jpg#top{DATASEP}p2.jpg\r\n"
+               "shop.example/a.jpg{DATASEP}p3.jpg\r\n");
+    file.close();
+    ImageCache cache;
+    LoadF78LLDataArray(cache, path, true);
+    const struct {
+        const char* url;
+        const char* reference;
+    } cases[] = {
+        {"http://shop.example/\xD1\x87 b.jpg", "p1.jpg"},
+        {"http://shop.example/%D1%8F.jpg", "p2.jpg"},
+        {"http://www.shop.example/a.jpg", "p3.jpg"},
+    };
+    for (const auto& c : cases) {
+        const int index = cache.find(imageCacheKey(QString::fromUtf8(c.url)));
+        ASSERT_GE(index, 0) << c.url;
+        EXPECT_EQ(cache.entry(index).reference, c.reference) << c.url;
+    }
+}
+
 TEST(ImageDownloadPlan, SeparatorsFolderAndPrefix) {
     QString in;
     QString out;
