@@ -149,7 +149,12 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         QString cellFolder;
         bool duplicate = false;
         bool outside = false; // a reading led out of the images folder (to a file or to none)
-        for (const Reading& reading : readings) {
+        for (qsizetype r = 0; r < readings.size(); ++r) {
+            const Reading& reading = readings[r];
+            // Several readings often give one place; the file system is asked about it once.
+            const auto samePlace = [&reading](const Reading& other) { return other.path == reading.path; };
+            if (std::any_of(readings.cbegin(), readings.cbegin() + r, samePlace))
+                continue;
             const QString real = realPathOf(reading.path.trimmed());
             if (real.isEmpty())
                 continue; // its folder does not exist
