@@ -10,7 +10,7 @@ class Notifier;
 
 namespace gridora::web {
 
-// The image cache of a download run: which image address (by its key, PrepareAbsoluteURLForDupChecking)
+// The image cache of a download run: which image address (by its key, imageCacheKey)
 // was saved under which file reference (relative to the save folder, "/" between folders). Entries keep
 // their order; a lookup gives the first live entry of a key, through a hash map.
 class ImageCache {
