@@ -158,9 +158,14 @@ const ImageViewerRecord& ImageViewerList::readRecord(int index) {
     if (record.state == ImageViewerRecord::State::Read)
         return record;
     const QString& path = items_.at(size_t(index)).path;
+    record = {};
+    // Only a regular file is read: a FIFO named as a picture would hold the window until someone wrote to it.
+    if (!QFileInfo(path).isFile()) {
+        record.state = ImageViewerRecord::State::Failed;
+        return record;
+    }
     QImageReader reader(path);
     const QSize size = reader.size();
-    record = {};
     if (!size.isValid() || size.width() <= 0) {
         record.state = ImageViewerRecord::State::Failed;
         return record;

@@ -114,6 +114,23 @@ test_packages=$(array test_packages)
 all_packages=$(printf '%s\n%s\n' "$run_packages" "$test_packages")
 [ -n "$run_packages" ] && [ -n "$test_packages" ] || { echo "FAIL: no package lists found in $deps"; exit 1; }
 
+# The tools scripts/test runs on its way (scripts/check-format's clang-format, the sanitizer build's clang)
+# and those the tests start come from packages scripts/deps --tests installs: a fresh machine running .ci/run
+# has nothing else.
+while read -r tool package; do
+  scenario="the tests' $tool"
+  printf '%s\n' "$all_packages" | grep -qx -- "$package" || fail "no package $package for $tool in $deps"
+done <<TOOLS
+clang-format clang-format
+clang++ clang
+soffice libreoffice-calc-nogui
+node nodejs
+gio libglib2.0-bin
+desktop-file-validate desktop-file-utils
+xvfb-run xvfb
+python3 python3-pyftpdlib
+TOOLS
+
 # The npm package's version the script pins.
 xlsx_version=$(sed -n 's/^xlsx_version=//p' "$deps")
 grep -qx '[0-9]*\.[0-9]*\.[0-9]*' <<<"$xlsx_version" || { echo "FAIL: no pinned version of xlsx in $deps"; exit 1; }

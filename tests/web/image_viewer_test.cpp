@@ -4,7 +4,16 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace gridora;
 using namespace gridora::web;
@@ -162,3 +171,24 @@ TEST(ImageViewer, ItemsAreFoundWhereTheDownloadSavedThem) {
     EXPECT_EQ(list.readRecord(0).state, ImageViewerRecord::State::Read);
     EXPECT_EQ(imageViewerStatusText(list.readRecord(4)), "не загружена...");
 }
+
+#if defined(Q_OS_UNIX)
+// A FIFO named as a picture in the images folder is no picture: reading it would wait on the window's thread
+// until someone writes to it.
+TEST(ImageViewer, AFifoNamedAsAPictureFailsAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("cell.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ImageViewerList list;
+    list.load({{fifo, 1}}, 0);
+    auto read = std::async(std::launch::async, [&list] { return list.readRecord(0).state; });
+    const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!answered) { // let the blocked reader go before the test ends
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_TRUE(answered) << "reading the FIFO waited for a writer";
+    EXPECT_EQ(read.get(), ImageViewerRecord::State::Failed);
+}
+#endif

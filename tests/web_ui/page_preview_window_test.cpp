@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -59,6 +60,15 @@ LoopbackHttpServer::Reply html(const QByteArray& body, QList<QPair<QByteArray, Q
     reply.headers = headers;
     return reply;
 }
+
+// Records the addresses the desktop services were asked to open for a scheme.
+class ExternalUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 class PagePreviewWindowTest : public ::testing::Test {
 protected:
@@ -377,6 +387,24 @@ TEST_F(PagePreviewWindowTest, APagesFileFieldOpensTheProgramsDialog) {
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Выберите файлы, которые просит страница")});
 }
 
+// A link of a scheme the browser does not know (mailto:, a program's own) clicked in a page is never handed
+// to the desktop behind the program's one opener (the browser would pass it to the system's opener itself).
+TEST_F(PagePreviewWindowTest, ALinkOfAnotherSchemeIsNotHandedToTheDesktop) {
+    ExternalUrls external;
+    QDesktopServices::setUrlHandler(QStringLiteral("gridora-external"), &external, "open");
+    server->route("/external", html("<a href=\"gridora-external:payload\" style=\"position:absolute;left:0;"
+                                    "top:0;width:400px;height:200px;display:block\">open</a>"));
+    ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/external"))); }));
+    QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
+    QSignalSpy finished(browser().page(), &QWebEnginePage::loadFinished);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
+    // Either the desktop is asked, or the browser says the link failed.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !external.urls.isEmpty() || !finished.isEmpty(); }, kEventWaitMs));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("gridora-external"));
+    EXPECT_EQ(external.urls, QList<QUrl>{});
+}
+
 TEST_F(PagePreviewWindowTest, CookiesAreKeptAndPurged) {
     auto jar = [&] {
         EXPECT_TRUE(loads([&] { browser().load(QUrl(server->url("/jar"))); }));
@@ -621,3 +649,5 @@ TEST_F(PagePreviewWindowTest, AttributePanelHandsTheAdminPageToTheOptionsTool) {
 }
 
 } // namespace
+
+#include "page_preview_window_test.moc"

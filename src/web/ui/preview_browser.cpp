@@ -60,6 +60,9 @@ PreviewPage::PreviewPage(QWebEngineProfile& profile, GeneratedPages& pages, QObj
     : QWebEnginePage(&profile, parent), pages_(pages) {
     settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // A link of a scheme the browser does not know (mailto:, a program's own) would be handed by the browser
+    // to the system's opener itself, past the program's one opener and its refusals.
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
         // The preview shows the supplier's page even when its certificate is out of order.
         error.acceptCertificate();
