@@ -2,6 +2,7 @@
 #include "workspace_fixture.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -367,4 +368,104 @@ TEST(WorkspaceUndo, AnEditThatChangesACellIsItsOwnStepAndMarksTheTabAtOnce) {
     EXPECT_TRUE(ws.sheet(s).modified());
     ASSERT_TRUE(ws.restoreSnapshot(s));
     EXPECT_EQ(ws.sheet(s).grid().cellAtColRow(1, 2), QStringLiteral("b"));
+}
+
+// Every sequence of four of the edits a user can make (typing into a cell and taking it back, another
+// cell, the grid growing under a click, runs that change a cell, none or one and back, a save, Undo, an
+// edit that breaks off): Undo only ever brings back a table the tab really held, and a tab not marked
+// modified holds the table last saved.
+TEST(WorkspaceUndo, NoSequenceOfEditsUndoesToATableNeverHeldOrLeavesAChangeUnmarked) {
+    enum Op {
+        Type,
+        TypeMore,
+        TypeBack,
+        OtherCell,
+        Grow,
+        RunChanges,
+        RunNoOp,
+        RunChangesBack,
+        Save,
+        Undo,
+        Throws,
+        OpCount
+    };
+    const char* names[] = {"type",      "type more",    "type back", "other cell", "grow",  "run",
+                           "no-op run", "run and back", "save",      "undo",       "throws"};
+    constexpr int kLength = 4;
+    int total = 1;
+    for (int i = 0; i < kLength; ++i)
+        total *= OpCount;
+    for (int code = 0; code < total; ++code) {
+        Workspace ws;
+        const int s = loadedTab(ws);
+        Grid saved = ws.sheet(s).grid();
+        std::vector<Grid> held{saved};
+        QString cellAtTake = QStringLiteral("a");
+        QString sequence;
+        int counter = 0;
+        const auto fresh = [&counter] { return QStringLiteral("v%1").arg(++counter); };
+        for (int i = 0, rest = code; i < kLength; ++i, rest /= OpCount) {
+            const Op op = Op(rest % OpCount);
+            sequence += QString::fromLatin1(names[op]) + QStringLiteral(", ");
+            const QString now = ws.sheet(s).grid().cellAtColRow(1, 2);
+            switch (op) {
+            case Type:
+                cellAtTake = now;
+                ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, fresh()));
+                break;
+            case TypeMore:
+                ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, fresh()), SnapshotPolicy::Keep);
+                break;
+            case TypeBack:
+                ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, cellAtTake), SnapshotPolicy::Keep);
+                break;
+            case OtherCell:
+                ws.editTable(s, TableExtent::cell(2, 2), writeCell(2, 2, fresh()));
+                break;
+            case Grow:
+                ws.editTable(
+                    s, TableExtent::rowsInserted(3, 1),
+                    [](Grid& g) {
+                        g.setRowCount(g.rowCount() + 1);
+                        return false;
+                    },
+                    SnapshotPolicy::Keep);
+                break;
+            case RunChanges:
+                run(ws, s, {writeCell(1, 2, fresh())});
+                break;
+            case RunNoOp:
+                run(ws, s, {writeCell(1, 2, now)});
+                break;
+            case RunChangesBack:
+                run(ws, s, {writeCell(1, 2, fresh()), writeCell(1, 2, now)});
+                break;
+            case Save:
+                ws.markSaved(s, QStringLiteral("/data/a.csv"), ws.revision(s));
+                saved = ws.sheet(s).grid();
+                break;
+            case Undo:
+                ws.restoreSnapshot(s);
+                break;
+            case Throws:
+                try {
+                    ws.editTable(s, TableExtent::cell(1, 2),
+                                 [](Grid&) -> bool { throw std::runtime_error("x"); });
+                } catch (const std::runtime_error&) {
+                }
+                break;
+            case OpCount:
+                break;
+            }
+            held.push_back(ws.sheet(s).grid());
+            if (!ws.sheet(s).modified()) {
+                EXPECT_TRUE(ws.sheet(s).grid().sameCells(saved)) << qPrintable(sequence);
+            }
+            if (ws.sheet(s).undoAvailable()) {
+                EXPECT_TRUE(std::any_of(held.begin(), held.end(), [&](const Grid& g) {
+                    return g.sameCells(ws.sheet(s).undoGrid());
+                })) << qPrintable(sequence);
+            }
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/ui/progress_window.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -87,4 +88,20 @@ TEST(ProgressWindow, ShowsThePercentDone) {
     window.setPercent(250);
     EXPECT_EQ(window.percent(), 100);
     window.finish();
+}
+
+// The window takes the keyboard when it shows; Enter or Space typed on then (a user still typing in the
+// table) stops nothing: only Esc, the close box and a click on the button do.
+TEST(ProgressWindow, EnterOrSpaceTypedWhileItShowsStopsNothing) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        ProgressWindow window;
+        const qint64 done = runLoop(window, 20'000, [&](qint64 i) {
+            if (i == 2'000) {
+                window.activateWindow();
+                QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+                QTest::keyClick(focus, key);
+            }
+        });
+        EXPECT_EQ(done, 20'000) << key;
+    }
 }

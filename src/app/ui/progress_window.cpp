@@ -21,10 +21,12 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
     gauge_->setRange(0, 100);
     gauge_->setTextVisible(false);
     gauge_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #87CEEB; }"));
-    // The button does what the close box and Esc do; Enter does not press it by accident.
+    // The button does what the close box and Esc do. The window takes the keyboard when it shows, while
+    // the user may still be typing: neither Enter nor Space presses the button (it takes no focus).
     stopButton_ = new QPushButton(QStringLiteral("Остановить"), this);
     stopButton_->setObjectName(QStringLiteral("stopButton"));
     stopButton_->setAutoDefault(false);
+    stopButton_->setFocusPolicy(Qt::NoFocus);
     connect(stopButton_, &QPushButton::clicked, this, &QWidget::close);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
