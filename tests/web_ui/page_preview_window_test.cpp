@@ -167,8 +167,9 @@ TEST_F(PagePreviewWindowTest, EveryModeShowsItsPage) {
     EXPECT_EQ(server->lastUserAgent(), t_ActualUserAgent.toUtf8());
 
     // "HTML": the cell's text as a document, even far above the 2 MB a page string may have.
-    const QString big =
-        QStringLiteral("<p>cell page</p><pre>") + QString(3'000'000, QLatin1Char('x')) + "</pre>";
+    // Lines of 99 letters: one line of three million would take the browser long to lay out.
+    const QString big = QStringLiteral("<p>cell page</p><pre>") +
+                        (QString(99, QLatin1Char('x')) + QLatin1Char('\n')).repeated(30'000) + "</pre>";
     setCell(1, 3, big);
     // The switch shows the cell shown last again, now as a document.
     ASSERT_TRUE(loads([&] { window->modeButton(PreviewMode::Html)->click(); }));
