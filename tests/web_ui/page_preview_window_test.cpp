@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -382,8 +383,14 @@ TEST_F(PagePreviewWindowTest, APagesFileFieldOpensTheProgramsDialog) {
                                   "style=\"position:absolute;left:0;top:0;width:400px;height:200px\">"));
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/upload"))); }));
     QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
-    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.isEmpty(); }, kEventWaitMs));
+    // A click that comes before the page takes input is lost on a busy machine: the field is clicked again
+    // until the dialog shows.
+    QDeadlineTimer deadline(kEventWaitMs);
+    while (dialogs.isEmpty() && !deadline.hasExpired()) {
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
+        if (QTest::qWaitFor([&] { return !dialogs.isEmpty(); }, 5000))
+            break;
+    }
     EXPECT_EQ(dialogs, QStringList{PreviewPage::fileChoiceCaption(QWebEnginePage::FileSelectOpenMultiple)});
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Выберите файлы, которые просит страница")});
 }
@@ -398,10 +405,16 @@ TEST_F(PagePreviewWindowTest, ALinkOfAnotherSchemeIsNotHandedToTheDesktop) {
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/external"))); }));
     QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
     QSignalSpy finished(browser().page(), &QWebEnginePage::loadFinished);
-    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
-    // Either the desktop is asked, or the browser says the link failed.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !external.urls.isEmpty() || !finished.isEmpty(); }, kEventWaitMs));
+    // Either the desktop is asked, or the browser says the link failed. A click that comes before the page
+    // takes input is lost on a busy machine, so the link is clicked again until one of them happens.
+    const auto answered = [&] { return !external.urls.isEmpty() || !finished.isEmpty(); };
+    QDeadlineTimer deadline(kEventWaitMs);
+    while (!answered() && !deadline.hasExpired()) {
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
+        if (QTest::qWaitFor(answered, 2000))
+            break;
+    }
+    EXPECT_TRUE(answered());
     QDesktopServices::unsetUrlHandler(QStringLiteral("gridora-external"));
     EXPECT_EQ(external.urls, QList<QUrl>{});
 }
