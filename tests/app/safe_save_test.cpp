@@ -229,12 +229,16 @@ TEST_F(SafeSave, AProcessSetUpAsTheProgramSurvivesAFileSizeLimit) {
             rlimit limit{};
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = 64 * 1024;
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                std::_Exit(2);
-            QString error;
-            const bool saved = saveFileSafely(target, QByteArray(300 * 1024, 'n'), &error);
-            const bool oldWhole = readBytes(target) == QByteArray(1000, 'o');
-            std::_Exit(!saved && error == QStringLiteral("файл слишком большой") && oldWhole ? 0 : 1);
+            int code = 2;
+            if (setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+                QString error;
+                const bool saved = saveFileSafely(target, QByteArray(300 * 1024, 'n'), &error);
+                const bool oldWhole = readBytes(target) == QByteArray(1000, 'o');
+                code = !saved && error == QStringLiteral("файл слишком большой") && oldWhole ? 0 : 1;
+            }
+            // The child runs this test afresh in a folder of its own, which _Exit would leave behind.
+            dir.remove();
+            std::_Exit(code);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -98,8 +98,12 @@ TEST(OwnFiles, ACopiedProgramFindsItsFilesBesideItAndNoneOfTheBuildMachines) {
 // and what to do, and blames no file that is there nor opens another help folder.
 TEST(OwnFiles, FromAFolderNotInUtf8TheProgramSaysToMoveIt) {
     QTemporaryDir root;
-    placeProbe(fs::path(QFile::encodeName(root.path()).toStdString()) / "\xc1\xe8\xeb\xe5\xf2\xfb", true);
+    const fs::path folder =
+        fs::path(QFile::encodeName(root.path()).toStdString()) / "\xc1\xe8\xeb\xe5\xf2\xfb";
+    placeProbe(folder, true);
     const Found found = runProbe(root.path(), QStringLiteral("./*/own_files_probe"));
+    // Qt cannot name this folder, so it could not remove it with the temporary one.
+    fs::remove_all(folder);
     EXPECT_EQ(found.folder, QString());
     EXPECT_EQ(found.help, QString());
     EXPECT_EQ(found.candidates, QString());
