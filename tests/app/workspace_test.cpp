@@ -247,6 +247,18 @@ TableEdit writeCell(int col, int row, const QString& text) {
     return [=](Grid& g) { return g.setCellAtColRow(col, row, text); };
 }
 
+// A click on the row after the fixture's two grows the table by one empty row, as the grid does; it changes
+// no cell.
+void growByClick(Workspace& ws, int s) {
+    ws.editTable(
+        s, TableExtent::rowsInserted(3, 1),
+        [](Grid& g) {
+            g.setRowCount(g.rowCount() + 1);
+            return false;
+        },
+        SnapshotPolicy::Keep);
+}
+
 // A run as the tools make one: the guard, the snapshot at its start, its batches kept under it.
 void run(Workspace& ws, int s, const std::vector<TableEdit>& batches) {
     BusyGuard guard = ws.tryMarkBusy(s);
@@ -334,13 +346,7 @@ TEST(WorkspaceUndo, AnEditTakenBackKeepsTheUndoStepAndTheRecord) {
                 ws.editTable(s, TableExtent::cell(1, 2), writeCell(1, 2, e.typed[size_t(i)]),
                              i == 0 ? SnapshotPolicy::Take : SnapshotPolicy::Keep);
             // The user moves on: the next cell's row grows the table, as the grid does on a click.
-            ws.editTable(
-                s, TableExtent::rowsInserted(3, 1),
-                [](Grid& g) {
-                    g.setRowCount(g.rowCount() + 1);
-                    return false;
-                },
-                SnapshotPolicy::Keep);
+            growByClick(ws, s);
             EXPECT_EQ(ws.sheet(s).modified(), !savedAfterRun) << e.name;
             EXPECT_TRUE(ws.sheet(s).undoAvailable()) << e.name;
             ASSERT_TRUE(ws.restoreSnapshot(s)) << e.name;
@@ -423,13 +429,7 @@ TEST(WorkspaceUndo, NoSequenceOfEditsUndoesToATableNeverHeldOrLeavesAChangeUnmar
                 ws.editTable(s, TableExtent::cell(2, 2), writeCell(2, 2, fresh()));
                 break;
             case Grow:
-                ws.editTable(
-                    s, TableExtent::rowsInserted(3, 1),
-                    [](Grid& g) {
-                        g.setRowCount(g.rowCount() + 1);
-                        return false;
-                    },
-                    SnapshotPolicy::Keep);
+                growByClick(ws, s);
                 break;
             case RunChanges:
                 run(ws, s, {writeCell(1, 2, fresh())});

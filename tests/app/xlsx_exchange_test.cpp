@@ -492,10 +492,10 @@ TEST(XlsxExport, ANearlyFullDiskFailsTheWholeExport) {
 
 namespace {
 
-// The "mixed" workbook as LibreOffice saves it (its texts in the shared strings) with its first sheet
-// replaced by `rows` rows of `columns` cells, each the shared
-// string `index` ("count": one past the last one, "last": the last one). Empty without LibreOffice.
-QString sheetOfSharedString(const QString& name, int rows, int columns, const QString& index) {
+// The "mixed" workbook as LibreOffice saves it, its parts replaced by what `making` (Python that sees
+// `args`, the `ns` of SpreadsheetML and `count`, the number of LibreOffice's shared strings) puts into the
+// dict `replaced` under their names. Empty without LibreOffice.
+QString mixedBookWith(const QString& name, const QString& making, const QStringList& args) {
     const QString source = xlsx_workbooks::savedByLibreOffice(xlsx_workbooks::made(QStringLiteral("mixed")));
     if (source.isEmpty())
         return {};
@@ -503,29 +503,40 @@ QString sheetOfSharedString(const QString& name, int rows, int columns, const QS
     QString output;
     EXPECT_TRUE(xlsx_workbooks::run(
         xlsx_workbooks::python(),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "import re, sys, zipfile\n"
-             "src = zipfile.ZipFile(sys.argv[1]); dst = zipfile.ZipFile(sys.argv[2], 'w')\n"
-             "rows, columns, index = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]\n"
-             "count = src.read('xl/sharedStrings.xml').count(b'<si')\n"
-             "index = str(count if index == 'count' else count - 1 if index == 'last' else int(index))\n"
-             "cells = lambda r: ''.join('<c r=\"%s%d\" t=\"s\"><v>%s</v></c>' % (chr(65 + c), r, index)\n"
-             "                          for c in range(columns))\n"
-             "sheet = ('<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">'\n"
-             "         '<sheetData>' + ''.join('<row r=\"%d\">%s</row>' % (r, cells(r))\n"
-             "                                 for r in range(1, rows + 1)) + '</sheetData></worksheet>')\n"
-             "for item in src.infolist():\n"
-             "    data = src.read(item.filename)\n"
-             "    if item.filename == 'xl/worksheets/sheet1.xml':\n"
-             "        data = sheet.encode()\n"
-             "    dst.writestr(item, data)\n"
-             "dst.close()\n"
-             "print(count)\n"),
-         source, out, QString::number(rows), QString::number(columns), index},
+        QStringList{QStringLiteral("-c"),
+                    QStringLiteral("import sys, zipfile\n"
+                                   "src = zipfile.ZipFile(sys.argv[1])\n"
+                                   "dst = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                                   "args = sys.argv[3:]\n"
+                                   "ns = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'\n"
+                                   "count = src.read('xl/sharedStrings.xml').count(b'<si')\n"
+                                   "replaced = {}\n") +
+                        making +
+                        QStringLiteral("for item in src.infolist():\n"
+                                       "    dst.writestr(item.filename, replaced.get(item.filename, "
+                                       "src.read(item.filename)))\n"
+                                       "dst.close()\n"),
+                    source, out} +
+            args,
         output))
         << output.toStdString();
     return out;
+}
+
+// The "mixed" workbook with its first sheet replaced by `rows` rows of `columns` cells, each the shared
+// string `index` ("count": one past the last one, "last": the last one). Empty without LibreOffice.
+QString sheetOfSharedString(const QString& name, int rows, int columns, const QString& index) {
+    return mixedBookWith(
+        name,
+        QStringLiteral(
+            "rows, columns, index = int(args[0]), int(args[1]), args[2]\n"
+            "index = str(count if index == 'count' else count - 1 if index == 'last' else int(index))\n"
+            "cells = lambda r: ''.join('<c r=\"%s%d\" t=\"s\"><v>%s</v></c>' % (chr(65 + c), r, index)\n"
+            "                          for c in range(columns))\n"
+            "replaced['xl/worksheets/sheet1.xml'] = ('<worksheet xmlns=\"%s\"><sheetData>' % ns + ''.join(\n"
+            "    '<row r=\"%d\">%s</row>' % (r, cells(r)) for r in range(1, rows + 1)) +\n"
+            "    '</sheetData></worksheet>').encode()\n"),
+        {QString::number(rows), QString::number(columns), index});
 }
 
 } // namespace
@@ -601,39 +612,20 @@ TEST_F(XlsxImport, ASharedStringCountsAtEachUseAgainstTheImportLimits) {
 
 namespace {
 
-// The "mixed" workbook as LibreOffice saves it with one shared string of `length` characters that every
-// cell of its first sheet, `rows` rows of 256 columns, uses. Empty without LibreOffice.
+// The "mixed" workbook with one shared string of `length` characters that every cell of its first sheet,
+// `rows` rows of 256 columns, uses. Empty without LibreOffice.
 QString sharedStringBomb(const QString& name, int length, int rows) {
-    const QString source = xlsx_workbooks::savedByLibreOffice(xlsx_workbooks::made(QStringLiteral("mixed")));
-    if (source.isEmpty())
-        return {};
-    const QString out = QDir(xlsx_workbooks::folder()).filePath(name);
-    QString output;
-    EXPECT_TRUE(xlsx_workbooks::run(
-        xlsx_workbooks::python(),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "import sys, zipfile\n"
-             "src = zipfile.ZipFile(sys.argv[1])\n"
-             "dst = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
-             "length, rows = int(sys.argv[3]), int(sys.argv[4])\n"
-             "ns = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'\n"
-             "strings = '<sst xmlns=\"%s\" count=\"1\" uniqueCount=\"1\"><si><t>%s</t></si></sst>' % (ns, "
-             "'x' * length)\n"
-             "row = '<row>' + '<c t=\"s\"><v>0</v></c>' * 256 + '</row>'\n"
-             "sheet = '<worksheet xmlns=\"%s\"><sheetData>%s</sheetData></worksheet>' % (ns, row * rows)\n"
-             "for item in src.infolist():\n"
-             "    data = src.read(item.filename)\n"
-             "    if item.filename == 'xl/sharedStrings.xml':\n"
-             "        data = strings.encode()\n"
-             "    elif item.filename == 'xl/worksheets/sheet1.xml':\n"
-             "        data = sheet.encode()\n"
-             "    dst.writestr(item.filename, data)\n"
-             "dst.close()\n"),
-         source, out, QString::number(length), QString::number(rows)},
-        output))
-        << output.toStdString();
-    return out;
+    return mixedBookWith(
+        name,
+        QStringLiteral(
+            "length, rows = int(args[0]), int(args[1])\n"
+            "replaced['xl/sharedStrings.xml'] = ('<sst xmlns=\"%s\" count=\"1\" "
+            "uniqueCount=\"1\"><si><t>%s</t>'\n"
+            "                                    '</si></sst>' % (ns, 'x' * length)).encode()\n"
+            "row = '<row>' + '<c t=\"s\"><v>0</v></c>' * 256 + '</row>'\n"
+            "replaced['xl/worksheets/sheet1.xml'] = ('<worksheet xmlns=\"%s\"><sheetData>%s</sheetData>'\n"
+            "                                        '</worksheet>' % (ns, row * rows)).encode()\n"),
+        {QString::number(length), QString::number(rows)});
 }
 
 // The peak of the process's resident memory in KB since the last reset (0 where it cannot be read).

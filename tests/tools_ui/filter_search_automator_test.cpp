@@ -23,15 +23,25 @@
 using namespace gridora;
 using namespace gridora::tools::ui;
 
-TEST(RowFilterWindow, HidesDeletesAndKeepsItsSettingsInTheProject) {
-    ShownMainWindow w;
+namespace {
+
+// The filter's window over four rows ("red", "blue", "Red car" in column 2), set to look for `entries` there.
+RowFilterTool* shownFilter(ShownMainWindow& w, const QString& entries) {
     auto* tool = new RowFilterTool(w.window);
     w.load({{"h", "k"}, {"1", "red"}, {"2", "blue"}, {"3", "Red car"}});
     tool->showWindow();
     tools::RowFilterSettings s;
     s.column = 2;
-    s.entries = QStringLiteral("red");
+    s.entries = entries;
     tool->setSettings(s);
+    return tool;
+}
+
+} // namespace
+
+TEST(RowFilterWindow, HidesDeletesAndKeepsItsSettingsInTheProject) {
+    ShownMainWindow w;
+    RowFilterTool* tool = shownFilter(w, QStringLiteral("red"));
     tool->window()->hideButton()->click();
     app::ui::GridView* view = w.window.activePage()->view();
     EXPECT_TRUE(view->isRowHidden(1));
@@ -108,13 +118,7 @@ TEST(RowFilterWindow, TheCountComesWithAFullGaugeAndTheStatusBarLineAfterTheRun)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entries);
         ShownMainWindow w;
-        auto* tool = new RowFilterTool(w.window);
-        w.load({{"h", "k"}, {"1", "red"}, {"2", "blue"}, {"3", "Red car"}});
-        tool->showWindow();
-        tools::RowFilterSettings s;
-        s.column = 2;
-        s.entries = QString::fromUtf8(c.entries);
-        tool->setSettings(s);
+        RowFilterTool* tool = shownFilter(w, QString::fromUtf8(c.entries));
         auto* gauge = tool->window()->findChild<QProgressBar*>();
         ASSERT_NE(gauge, nullptr);
         int lastPercent = -1;
