@@ -367,11 +367,17 @@ TEST_F(PagePreviewWindowTest, LeavingAPageThatAsksIsTheProgramsRussianQuestion) 
                        "'unsaved'; return 'unsaved'; };"
                        "document.onmousedown = function() { document.title = 'touched'; };</script>"));
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/leaving"))); }));
-    // A page may ask only once the user has done something on it.
+    // A page may ask only once the user has done something on it. A click that comes before the page takes
+    // input is lost on a busy machine: the page is clicked again until it says it was touched.
     QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
-    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(30, 30));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("document.title")) == u"touched"; },
-                                kEventWaitMs));
+    const auto touched = [&] { return evaluate(QStringLiteral("document.title")) == u"touched"; };
+    QDeadlineTimer deadline(kEventWaitMs);
+    while (!touched() && !deadline.hasExpired()) {
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(30, 30));
+        if (QTest::qWaitFor(touched, 2000))
+            break;
+    }
+    ASSERT_TRUE(touched());
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/tall"))); }));
     EXPECT_EQ(dialogs, QStringList{PreviewPage::kLeaveQuestion});
     EXPECT_TRUE(browser().url().toString().endsWith(QStringLiteral("/tall")));
