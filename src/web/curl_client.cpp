@@ -17,6 +17,7 @@
 #else
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef __linux__
@@ -270,8 +271,13 @@ struct FtpClient::Session {
     QFile* upload = nullptr;
     // The data connection of the upload in progress; CURL_SOCKET_BAD before it opens and once it closed.
     curl_socket_t uploadSocket = CURL_SOCKET_BAD;
+    // Which socket that is (its device and inode; both 0: unknown). In active mode the connection is one
+    // libcurl accepted, and libcurl closes those without the close callback, so the number may later name
+    // another socket.
+    quint64 uploadSocketDevice = 0;
+    quint64 uploadSocketInode = 0;
     bool uploading = false;
-    bool uploadSent = false;  // the upload's data connection closed with every byte acknowledged
+    bool uploadSent = false;  // every byte of the file acknowledged by the server's side
     bool uploadReset = false; // the upload's data connection was reset: the server cannot have the file whole
     const std::atomic_bool* stop = nullptr;
     const std::atomic_bool* breakOff = nullptr;
@@ -310,21 +316,32 @@ int ftpDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
-size_t ftpRead(char* buffer, size_t size, size_t count, void* user) {
-    auto* file = static_cast<QFile*>(user);
-    const qint64 got = file->read(buffer, qint64(size * count));
-    return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
-}
-
 size_t discardBody(char*, size_t size, size_t count, void*) {
     return size * count;
+}
+
+// The device and inode of a socket; false where the number names no socket or the system does not tell.
+bool socketIdentity([[maybe_unused]] curl_socket_t socket, quint64& device, quint64& inode) {
+#ifdef _WIN32
+    return false;
+#else
+    struct stat status;
+    if (::fstat(socket, &status) != 0 || !S_ISSOCK(status.st_mode))
+        return false;
+    device = quint64(status.st_dev);
+    inode = quint64(status.st_ino);
+    return true;
+#endif
 }
 
 // Keeps the data connection an upload opens (in active mode, the one the server's call is accepted on).
 int noteUploadSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
     auto* session = static_cast<FtpClient::Session*>(user);
-    if (session->uploading && (purpose == CURLSOCKTYPE_IPCXN || purpose == CURLSOCKTYPE_ACCEPT))
+    if (session->uploading && (purpose == CURLSOCKTYPE_IPCXN || purpose == CURLSOCKTYPE_ACCEPT)) {
         session->uploadSocket = socket;
+        if (!socketIdentity(socket, session->uploadSocketDevice, session->uploadSocketInode))
+            session->uploadSocketDevice = session->uploadSocketInode = 0;
+    }
     return CURL_SOCKOPT_OK;
 }
 
@@ -349,10 +366,14 @@ void resetOnClose(curl_socket_t socket) {
 }
 
 // The end of an upload's data connection is the end of the file for the server, and whatever this side
-// still holds to send reaches it after a close. So the connection closes only once the server's side has
-// every byte; a stop meanwhile resets it instead, so that the server cannot end up with the whole file
-// while the upload counts as failed. Waiting ends when nothing is acknowledged for the stall limit.
-void closeUploadSocket(FtpClient::Session& session, curl_socket_t socket) {
+// still holds to send reaches it after a close. So once every byte of the file is handed to the connection
+// (libcurl asks for more and the file has no more), and before it closes, the upload waits until the
+// server's side has every byte; a stop meanwhile resets it instead, so that the server cannot end up with
+// the whole file while the upload counts as failed. Waiting ends when nothing is acknowledged for the stall
+// limit. Settled once: at the file's end, or at the close where libcurl closes before it.
+void settleUpload(FtpClient::Session& session, curl_socket_t socket) {
+    if (session.uploadSent || session.uploadReset)
+        return;
     using Clock = std::chrono::steady_clock;
     long left = unacknowledgedBytes(socket);
     auto lastProgress = Clock::now();
@@ -374,10 +395,36 @@ void closeUploadSocket(FtpClient::Session& session, curl_socket_t socket) {
     }
 }
 
+// Reads the file to upload; at its end the upload is settled while the connection is still open.
+size_t ftpRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* session = static_cast<FtpClient::Session*>(user);
+    const qint64 got = session->upload->read(buffer, qint64(size * count));
+    if (got < 0)
+        return CURL_READFUNC_ABORT;
+    if (got == 0 && session->uploadSocket != CURL_SOCKET_BAD) {
+        settleUpload(*session, session->uploadSocket);
+        if (session->uploadReset)
+            return CURL_READFUNC_ABORT;
+    }
+    return size_t(got);
+}
+
+// A connection libcurl accepted (active mode) it closes without the close callback; the socket's number
+// then names nothing or another socket, which is never asked about this upload.
+void forgetUploadSocketClosedUntold(FtpClient::Session& session) {
+    if (session.uploadSocket == CURL_SOCKET_BAD ||
+        (session.uploadSocketDevice == 0 && session.uploadSocketInode == 0))
+        return;
+    quint64 device = 0, inode = 0;
+    if (!socketIdentity(session.uploadSocket, device, inode) || device != session.uploadSocketDevice ||
+        inode != session.uploadSocketInode)
+        session.uploadSocket = CURL_SOCKET_BAD;
+}
+
 int closeSocket(void* user, curl_socket_t socket) {
     auto* session = static_cast<FtpClient::Session*>(user);
     if (socket == session->uploadSocket) {
-        closeUploadSocket(*session, socket);
+        settleUpload(*session, socket);
         session->uploadSocket = CURL_SOCKET_BAD;
     }
 #ifdef _WIN32
@@ -388,18 +435,31 @@ int closeSocket(void* user, curl_socket_t socket) {
 }
 
 // A stop breaks an upload off at once while the server cannot have the whole file yet (see
-// closeUploadSocket); once its side has acknowledged every byte, the server keeps the file whatever this
-// side does, so the upload waits for its reply, which is what counts. breakOff ends even that wait.
+// settleUpload); once its side has acknowledged every byte, the server keeps the file whatever this side
+// does, so the upload waits for its reply, which is what counts. breakOff ends even that wait.
 int uploadAbortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* session = static_cast<const FtpClient::Session*>(user);
-    if (isSet(session->breakOff))
+    auto* session = static_cast<FtpClient::Session*>(user);
+    forgetUploadSocketClosedUntold(*session);
+    const curl_socket_t socket = session->uploadSocket;
+    // What is broken off is reset before libcurl closes it: a connection it accepted it closes without the
+    // close callback, and a graceful close would still deliver what the connection holds.
+    const auto breakOff = [&] {
+        if (socket != CURL_SOCKET_BAD && !session->uploadSent && unacknowledgedBytes(socket) != 0) {
+            resetOnClose(socket);
+            session->uploadReset = true;
+        }
         return 1;
+    };
+    if (isSet(session->breakOff))
+        return breakOff();
     if (!isSet(session->stop))
         return 0;
-    if (session->uploadSocket == CURL_SOCKET_BAD)
-        return session->uploadSent ? 0 : 1; // closed whole and waiting for the reply, or nothing sent yet
+    if (socket == CURL_SOCKET_BAD)
+        return session->uploadSent ? 0 : 1; // settled whole and waiting for the reply, or nothing sent yet
+    if (session->uploadSent)
+        return 0;
     // Where the system does not tell, the whole file may be on its way: the reply decides.
-    return unacknowledgedBytes(session->uploadSocket) > 0 ? 1 : 0;
+    return unacknowledgedBytes(socket) > 0 ? breakOff() : 0;
 }
 
 } // namespace
@@ -502,10 +562,13 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath,
     curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &ftpRead);
-    curl_easy_setopt(h, CURLOPT_READDATA, &file);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    curl_easy_setopt(h, CURLOPT_READDATA, &s);
+    // No size: libcurl then asks for more until the file has no more, and that last ask is where the upload
+    // is settled while its connection is still open (with a size it stops asking and closes at once).
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &uploadAbortCheck);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
+    s.upload = &file;
     s.uploading = true;
     s.uploadSent = false;
     s.uploadReset = false;
@@ -517,6 +580,7 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath,
     bool ok = perform(QStringLiteral("put"));
     s.sentWhole = nullptr;
     s.uploading = false;
+    s.upload = nullptr;
     s.uploadSocket = CURL_SOCKET_BAD;
     if (ok && s.uploadReset) {
         // The server took the reset for the end of the file and confirmed what it had.

@@ -42,6 +42,16 @@ const QByteArray& imageBytes() {
     return bytes;
 }
 
+// An answer whose body comes in two pieces `pauseMs` apart.
+LoopbackHttpServer::Reply slowReply(int status, const QByteArray& body, int pauseMs) {
+    LoopbackHttpServer::Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.pieces = 2;
+    reply.pauseMs = pauseMs;
+    return reply;
+}
+
 class DownloadRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,11 +92,7 @@ protected:
     QString url(const QString& path) const { return server.url(path); }
     // `count` rows whose images arrive in two pieces `pauseMs` apart; returns the URL cells.
     QStringList setSlowRows(int count, int pauseMs) {
-        LoopbackHttpServer::Reply slow;
-        slow.body = imageBytes();
-        slow.pieces = 2;
-        slow.pauseMs = pauseMs;
-        server.routePrefix("/slow/", slow);
+        server.routePrefix("/slow/", slowReply(200, imageBytes(), pauseMs));
         QStringList cells;
         for (int i = 0; i < count; ++i)
             cells.append(url(QStringLiteral("/slow/%1.jpg").arg(i)));
@@ -275,17 +281,8 @@ TEST_F(DownloadRun, ALongRowFolderTakesItsNumberedSiblings) {
 // Rows that reach an address another row is fetching take its outcome: a failure leaves the address in
 // every row that had it (counted once in each), a success gives each the reference of the saved file.
 TEST_F(DownloadRun, RowsSharingAnAddressTakeItsOutcome) {
-    LoopbackHttpServer::Reply slowMissing; // a slow 404
-    slowMissing.status = 404;
-    slowMissing.body = "not here";
-    slowMissing.pieces = 2;
-    slowMissing.pauseMs = 300;
-    server.routePrefix("/missing/", slowMissing);
-    LoopbackHttpServer::Reply slowImage;
-    slowImage.body = imageBytes();
-    slowImage.pieces = 2;
-    slowImage.pauseMs = 300;
-    server.routePrefix("/slow/", slowImage);
+    server.routePrefix("/missing/", slowReply(404, "not here", 300));
+    server.routePrefix("/slow/", slowReply(200, imageBytes(), 300));
     const QString failing = url("/missing/shared.jpg");
     const QString saved = url("/slow/common.jpg");
     QStringList cells;
@@ -332,12 +329,7 @@ TEST_F(DownloadRun, RowsSharingAnAddressTakeItsOutcome) {
 // "…/a.jpg/" and "…/a.jpg" are two addresses: the first failing (slowly) never decides the second, however
 // many workers share the rows.
 TEST_F(DownloadRun, AddressesDifferingInTheirPathAreTwoAddressesOnAnyNumberOfWorkers) {
-    LoopbackHttpServer::Reply slowMissing;
-    slowMissing.status = 404;
-    slowMissing.body = "not here";
-    slowMissing.pieces = 2;
-    slowMissing.pauseMs = 300;
-    server.route("/t/a.jpg/", slowMissing);
+    server.route("/t/a.jpg/", slowReply(404, "not here", 300));
     LoopbackHttpServer::Reply image;
     image.body = imageBytes();
     server.route("/t/a.jpg", image);
@@ -747,57 +739,62 @@ QByteArray noisePngBytes(int w, int h) {
 
 // Stop on a server that takes 2 KB a second: the upload still sending is broken off at once, the one whose
 // bytes all went out is waited for, and the counts say what the server keeps; the files it lacks are named
-// at the end. The status line counts the downloads while their uploads go on.
+// at the end. The status line counts the downloads while their uploads go on. In both modes: in active mode
+// the data connection is one libcurl accepted, which it closes without telling.
 TEST_F(DownloadRun, AStopCountsWhatTheFtpServerKeepsAndNamesTheFilesItLacks) {
-    LoopbackFtpServer ftpServer("shop", "pw", LoopbackFtpServer::Mode::Slow);
-    uploadTo(ftpServer);
-    run.ftpOptions = FtpUploadOptions(); // the program's limits
     // About five seconds at 2 KB a second; and far more than the connection holds on its way.
     const QByteArray small = noisePngBytes(60, 60);
     const QByteArray big = noisePngBytes(600, 600);
     LoopbackHttpServer::Reply reply;
     reply.body = small;
     server.route("/small.png", reply);
-    reply.body = big;
-    reply.pieces = 2;
-    reply.pauseMs = 500; // its upload begins well after the small one's
-    server.route("/big.png", reply);
-    setUrlCells({url("/small.png"), url("/big.png")});
-    settings.threadCount = 2;
-    QSignalSpy finished(&run, &ImageDownloadRun::finished);
-    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
-    const QString remoteSmall = ftpServer.root() + "/small.png";
-    const QString remoteBig = ftpServer.root() + "/big.png";
-    // Both uploads have begun: the small file, begun half a second earlier, has gone out whole.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFileInfo::exists(remoteSmall) && QFileInfo::exists(remoteBig); }, kEventWaitMs));
-    EXPECT_EQ(run.counts().downloaded, 2);
-    EXPECT_TRUE(imageDownloadStatusLine(run.counts()).contains(u"скачано: 2"));
-    EXPECT_EQ(run.counts().uploaded + run.counts().notUploaded, 0);
-    run.stop();
-    // The big file's upload ends at once; the ftp line says what the run still waits for.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return run.counts().ftpWait ==
-                   "ожидание подтверждения сервера о файле /small.png, попытка 1 из 5";
-        },
-        kEventWaitMs))
-        << run.counts().ftpWait.toStdString();
-    EXPECT_EQ(run.counts().notUploaded, 1);
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(kEventWaitMs));
-    EXPECT_EQ(run.counts().uploaded, 1);
-    EXPECT_EQ(run.counts().notUploaded, 1);
-    EXPECT_EQ(fileBytes(remoteSmall), small);
-    EXPECT_LT(QFileInfo(remoteBig).size(), big.size());
-    const QString bigLine = "/big.png (" + QDir::toNativeSeparators(settings.saveFolder + "big.png") + ")";
-    EXPECT_EQ(run.notUploadedFiles(), QStringList{bigLine});
-    EXPECT_EQ(notifier.texts(), QStringList{notUploadedFilesMessage({bigLine})});
-    EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не загружено на FTP-сервер файлов: 1"));
-    // Both files were saved: the cells name them.
-    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/small.png");
-    EXPECT_EQ(grid().cellAtColRow(3, 3), "images/big.png");
-    EXPECT_EQ(run.counts().downloaded, 2);
-    EXPECT_EQ(run.counts().failed, 0);
+    server.route("/big.png", slowReply(200, big, 500)); // its upload begins well after the small one's
+    for (const bool passive : {true, false}) {
+        SCOPED_TRACE(passive ? "passive mode" : "active mode");
+        LoopbackFtpServer ftpServer("shop", "pw", LoopbackFtpServer::Mode::Slow);
+        uploadTo(ftpServer);
+        ftp.passiveMode = passive;
+        run.ftpOptions = FtpUploadOptions(); // the program's limits
+        ASSERT_TRUE(QDir(settings.saveFolder).removeRecursively());
+        notifier.messages.clear();
+        setUrlCells({url("/small.png"), url("/big.png")});
+        settings.threadCount = 2;
+        QSignalSpy finished(&run, &ImageDownloadRun::finished);
+        ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+        const QString remoteSmall = ftpServer.root() + "/small.png";
+        const QString remoteBig = ftpServer.root() + "/big.png";
+        // Both uploads have begun: the small file, begun half a second earlier, has gone out whole.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(remoteSmall) && QFileInfo::exists(remoteBig); }, kEventWaitMs));
+        EXPECT_EQ(run.counts().downloaded, 2);
+        EXPECT_TRUE(imageDownloadStatusLine(run.counts()).contains(u"скачано: 2"));
+        EXPECT_EQ(run.counts().uploaded + run.counts().notUploaded, 0);
+        run.stop();
+        // The big file's upload ends at once; the ftp line says what the run still waits for.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return run.counts().ftpWait ==
+                       "ожидание подтверждения сервера о файле /small.png, попытка 1 из 5";
+            },
+            kEventWaitMs))
+            << run.counts().ftpWait.toStdString();
+        EXPECT_EQ(run.counts().notUploaded, 1);
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(kEventWaitMs));
+        EXPECT_EQ(run.counts().uploaded, 1);
+        EXPECT_EQ(run.counts().notUploaded, 1);
+        EXPECT_EQ(fileBytes(remoteSmall), small);
+        EXPECT_LT(QFileInfo(remoteBig).size(), big.size());
+        const QString bigLine =
+            "/big.png (" + QDir::toNativeSeparators(settings.saveFolder + "big.png") + ")";
+        EXPECT_EQ(run.notUploadedFiles(), QStringList{bigLine});
+        EXPECT_EQ(notifier.texts(), QStringList{notUploadedFilesMessage({bigLine})});
+        EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не загружено на FTP-сервер файлов: 1"));
+        // Both files were saved: the cells name them.
+        EXPECT_EQ(grid().cellAtColRow(3, 2), "images/small.png");
+        EXPECT_EQ(grid().cellAtColRow(3, 3), "images/big.png");
+        EXPECT_EQ(run.counts().downloaded, 2);
+        EXPECT_EQ(run.counts().failed, 0);
+    }
 }
 
 TEST(DownloadStatus, NotUploadedFilesAreNamedTheFirstThirtyOfThem) {
