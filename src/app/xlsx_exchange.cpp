@@ -79,9 +79,10 @@ public:
         ++rows_;
     }
 
-    // Builds the rows into `table`, in order; false when the sink was stopped (the rows built stay) and
-    // `hearStop` (a part kept after a stop is built whole).
-    bool buildInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress, bool hearStop) {
+    // Builds the rows into `table`, in order, whole: every row gathered is one the sheet was read to, and a
+    // stop that comes while they are built (the last tenth of the gauge) is too late to leave fewer of them
+    // than a stop while they were read would have.
+    void buildInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress) {
         GridRowBuilder builder;
         ProgressTicker ticker(progress, rows_, 1024);
         qint64 built = 0;
@@ -90,8 +91,7 @@ public:
             const Chunk& chunk = chunks_.front();
             quint32 cell = 0;
             for (qsizetype r = 0; r < chunk.numbers.size(); ++r) {
-                if (!ticker.tick(built++) && hearStop)
-                    return false;
+                ticker.tick(built++);
                 const quint32 first = cell;
                 const quint32 end = chunk.rowEnds[r];
                 columns.clear();
@@ -111,7 +111,6 @@ public:
             }
         }
         progress.setPercent(100);
-        return true;
     }
 
 private:
@@ -222,11 +221,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         }
         stopped = result == XlsxReader::ReadResult::Stopped;
         ScaledProgress building(sink, kWorkbookReadingPercent, 100);
-        if (!gathered.buildInto(table, reader, building, !stopped)) {
-            stopped = true;
-            if (result == XlsxReader::ReadResult::Done)
-                result = XlsxReader::ReadResult::Stopped;
-        }
+        gathered.buildInto(table, reader, building);
     } catch (const std::bad_alloc&) {
         gathered = GatheredRows();
         table = Grid(); // what was read goes: there is no memory to keep it

@@ -264,6 +264,19 @@ TEST(XlsxLargeWorkbook, TwoHundredThousandRowsOfSharedStrings) {
     EXPECT_TRUE(stopped.path().isEmpty());
     EXPECT_FALSE(stopped.modified());
 
+    // Stopped while the rows read are built into the table (the gauge's last tenth), every row has been read:
+    // the stop is too late, and the tab holds the whole sheet rather than the first rows built.
+    const int late = workspace.createBlankSheet();
+    RecordingNotifier lateSaid;
+    RecordingProgress building(90);
+    ASSERT_EQ(Xls_To_StringGrid(workspace, late, file, building, lateSaid), XlsxImportResult::Imported);
+    EXPECT_TRUE(building.stopped());
+    EXPECT_EQ(workspace.sheet(late).grid().rowCount(), rows + 3);
+    EXPECT_EQ(workspace.sheet(late).grid().cellAtColRow(1, rows),
+              QStringLiteral("Товар номер %1 с длинным названием").arg(rows - 1));
+    EXPECT_TRUE(workspace.sheet(late).partOfFile().isEmpty());
+    EXPECT_EQ(lateSaid.messages, QStringList{});
+
     // Stopped before the first row, the tab stays as it was, and that is said too.
     const int third = workspace.createBlankSheet();
     RecordingNotifier said;
