@@ -136,6 +136,18 @@ protected:
                                        "'x' + i.naturalHeight;}).join(' ')"))
             .split(u' ', Qt::SkipEmptyParts);
     }
+    // Clicks the page at `at` until `answered` holds, waiting up to `perClickMs` after each click: a click
+    // that comes before the page takes input is lost on a busy machine. False when it never holds.
+    static bool clickPageUntil(QPoint at, const std::function<bool()>& answered, int perClickMs) {
+        QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
+        QDeadlineTimer deadline(kEventWaitMs);
+        while (!answered() && !deadline.hasExpired()) {
+            QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+            if (QTest::qWaitFor(answered, perClickMs))
+                return true;
+        }
+        return answered();
+    }
     bool showsCell(int col, int row) {
         return loads([&] { window->preview().PerformF30ItemLoad(slot, col, row); });
     }
@@ -367,17 +379,9 @@ TEST_F(PagePreviewWindowTest, LeavingAPageThatAsksIsTheProgramsRussianQuestion) 
                        "'unsaved'; return 'unsaved'; };"
                        "document.onmousedown = function() { document.title = 'touched'; };</script>"));
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/leaving"))); }));
-    // A page may ask only once the user has done something on it. A click that comes before the page takes
-    // input is lost on a busy machine: the page is clicked again until it says it was touched.
-    QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
-    const auto touched = [&] { return evaluate(QStringLiteral("document.title")) == u"touched"; };
-    QDeadlineTimer deadline(kEventWaitMs);
-    while (!touched() && !deadline.hasExpired()) {
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(30, 30));
-        if (QTest::qWaitFor(touched, 2000))
-            break;
-    }
-    ASSERT_TRUE(touched());
+    // A page may ask only once the user has done something on it.
+    ASSERT_TRUE(clickPageUntil(
+        QPoint(30, 30), [] { return evaluate(QStringLiteral("document.title")) == u"touched"; }, 2000));
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/tall"))); }));
     EXPECT_EQ(dialogs, QStringList{PreviewPage::kLeaveQuestion});
     EXPECT_TRUE(browser().url().toString().endsWith(QStringLiteral("/tall")));
@@ -388,15 +392,8 @@ TEST_F(PagePreviewWindowTest, APagesFileFieldOpensTheProgramsDialog) {
     server->route("/upload", html("<input type=\"file\" id=\"f\" multiple "
                                   "style=\"position:absolute;left:0;top:0;width:400px;height:200px\">"));
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/upload"))); }));
-    QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
-    // A click that comes before the page takes input is lost on a busy machine: the field is clicked again
-    // until the dialog shows.
-    QDeadlineTimer deadline(kEventWaitMs);
-    while (dialogs.isEmpty() && !deadline.hasExpired()) {
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
-        if (QTest::qWaitFor([&] { return !dialogs.isEmpty(); }, 5000))
-            break;
-    }
+    clickPageUntil(
+        QPoint(60, 60), [&] { return !dialogs.isEmpty(); }, 5000);
     EXPECT_EQ(dialogs, QStringList{PreviewPage::fileChoiceCaption(QWebEnginePage::FileSelectOpenMultiple)});
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Выберите файлы, которые просит страница")});
 }
@@ -409,18 +406,10 @@ TEST_F(PagePreviewWindowTest, ALinkOfAnotherSchemeIsNotHandedToTheDesktop) {
     server->route("/external", html("<a href=\"gridora-external:payload\" style=\"position:absolute;left:0;"
                                     "top:0;width:400px;height:200px;display:block\">open</a>"));
     ASSERT_TRUE(loads([&] { browser().load(QUrl(server->url("/external"))); }));
-    QWidget* surface = browser().focusProxy() ? browser().focusProxy() : &browser();
     QSignalSpy finished(browser().page(), &QWebEnginePage::loadFinished);
-    // Either the desktop is asked, or the browser says the link failed. A click that comes before the page
-    // takes input is lost on a busy machine, so the link is clicked again until one of them happens.
-    const auto answered = [&] { return !external.urls.isEmpty() || !finished.isEmpty(); };
-    QDeadlineTimer deadline(kEventWaitMs);
-    while (!answered() && !deadline.hasExpired()) {
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
-        if (QTest::qWaitFor(answered, 2000))
-            break;
-    }
-    EXPECT_TRUE(answered());
+    // Either the desktop is asked, or the browser says the link failed.
+    EXPECT_TRUE(clickPageUntil(
+        QPoint(60, 60), [&] { return !external.urls.isEmpty() || !finished.isEmpty(); }, 2000));
     QDesktopServices::unsetUrlHandler(QStringLiteral("gridora-external"));
     EXPECT_EQ(external.urls, QList<QUrl>{});
 }
