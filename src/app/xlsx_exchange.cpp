@@ -193,6 +193,11 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     qint64 characters = 0, cells = 0;
     bool overLimits = false;
     bool stopped = false;
+    // What was read goes, the gathered rows with the table.
+    auto dropRead = [&] {
+        gathered = GatheredRows();
+        table = Grid();
+    };
     try {
         result = reader.readRows(
             [&](const XlsxReader::Row& row) {
@@ -215,27 +220,22 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
             },
             reading);
         if (overLimits) {
-            gathered = GatheredRows();
-            table = Grid();
+            dropRead();
             return refuse(tooLarge);
         }
         stopped = result == XlsxReader::ReadResult::Stopped;
         ScaledProgress building(sink, kWorkbookReadingPercent, 100);
         gathered.buildInto(table, reader, building);
     } catch (const std::bad_alloc&) {
-        gathered = GatheredRows();
-        table = Grid(); // what was read goes: there is no memory to keep it
+        dropRead(); // there is no memory to keep it
         return refuse(kXlsxOutOfMemoryText);
     } catch (const std::exception& e) {
-        gathered = GatheredRows();
-        table = Grid();
+        dropRead();
         return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
     }
+    if (stopped && table.rowCount() <= 1)
+        return stoppedEmpty();
     sink.finish();
-    if (stopped && table.rowCount() <= 1) {
-        notifier.show(stoppedLoadMessage(xlsxFile, 0), MessageKind::Warning);
-        return XlsxImportResult::Stopped;
-    }
 
     // The used range reaches the largest cell reference met, also of cells without a value; a part read
     // before a stop reaches its own last row.

@@ -18,6 +18,15 @@ bool acceptedStatus(long status) {
     return status == 200 || status == 302;
 }
 
+// Whether the download may write `path` (always, unless it is confined to a folder): nothing is written
+// through a link or outside the folder.
+bool mayWriteConfined(const QString& confineTo, const QString& path) {
+    if (confineTo.isEmpty() || ConfinedFolder(confineTo).mayWrite(path))
+        return true;
+    qCWarning(webLog) << "download not written: outside its folder or through a link:" << path;
+    return false;
+}
+
 // One attempt: the body streams into the program's safe save (a temporary file beside Path), which
 // replaces Path only at the end, when the body was complete and not empty.
 bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QString& path, bool imagesOnly,
@@ -32,8 +41,7 @@ bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QStri
         if (!opened) {
             // Judged again as the file is opened: a link put in its place (or its folder's) while the
             // server was still to answer would otherwise be followed.
-            if (!confineTo.isEmpty() && !ConfinedFolder(confineTo).mayWrite(path)) {
-                qCWarning(webLog) << "download not written: outside its folder or through a link:" << path;
+            if (!mayWriteConfined(confineTo, path)) {
                 writeFailed = true;
                 return false;
             }
@@ -84,10 +92,8 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
     for (int attempt = 1;; ++attempt) {
         if (options.abort && options.abort->load())
             return false;
-        if (!options.confineTo.isEmpty() && !ConfinedFolder(options.confineTo).mayWrite(Path)) {
-            qCWarning(webLog) << "download not written: outside its folder or through a link:" << Path;
+        if (!mayWriteConfined(options.confineTo, Path))
             return false;
-        }
         if (downloadOnce(url, http, Path, options.imagesOnly, options.confineTo))
             return true;
         if (attempt >= ReTryCOUNT)

@@ -455,17 +455,30 @@ TEST(XlsCrafted, ATextTableNamedXlsIsSaidToBeOne) {
         << reader.errorText().toStdString();
 }
 
+namespace {
+
+// The one shared string of oneStringBook(): 1,024 characters.
+const QString kOneStringBookText = QStringLiteral("Описание товара ").repeated(64);
+
+// "бомба.xls" in `dir`: a small old binary book whose one shared string fills `cellCount` cells, three a
+// row.
+QString oneStringBook(const QTemporaryDir& dir, int cellCount) {
+    QByteArray cells;
+    for (int i = 0; i < cellCount; ++i)
+        cells += labelSst(i / 3, i % 3, 0);
+    return writeFile(dir, QStringLiteral("бомба.xls"),
+                     compound(biff8Book({kOneStringBookText}, {{0, QStringLiteral("Лист1"), cells}})).bytes);
+}
+
+} // namespace
+
 // An import hands a tab at most the characters and cells of its limits, a shared string counted at each
 // cell that uses it: a small book whose one string fills many cells is refused before any row, naming
 // the file and the bounds, and the tab keeps what it had.
 TEST(XlsCrafted, ABookPastTheImportLimitsIsRefusedWholeAndLeavesTheTabAlone) {
     QTemporaryDir dir;
-    const QString text = QStringLiteral("Описание товара ").repeated(64); // 1,024 characters
-    QByteArray cells;
-    for (int i = 0; i < 300; ++i)
-        cells += labelSst(i / 3, i % 3, 0);
-    const QString file = writeFile(dir, QStringLiteral("бомба.xls"),
-                                   compound(biff8Book({text}, {{0, QStringLiteral("Лист1"), cells}})).bytes);
+    const QString file = oneStringBook(dir, 300);
+    const QString text = kOneStringBookText;
     Workspace workspace;
     NullProgress progress;
     const int slot = workspace.createBlankSheet();
@@ -501,12 +514,7 @@ TEST(XlsCrafted, ABookPastTheImportLimitsIsRefusedWholeAndLeavesTheTabAlone) {
 // enters the last tenth of the reading (81 % to 90 %), where the rows are handed out.
 TEST(XlsCrafted, ABookPastTheBoundIsRefusedBeforeItsRowsAreHandedOut) {
     QTemporaryDir dir;
-    const QString text = QStringLiteral("Описание товара ").repeated(64); // 1,024 characters
-    QByteArray cells;
-    for (int i = 0; i < 60000; ++i)
-        cells += labelSst(i / 3, i % 3, 0);
-    const QString file = writeFile(dir, QStringLiteral("бомба.xls"),
-                                   compound(biff8Book({text}, {{0, QStringLiteral("Лист1"), cells}})).bytes);
+    const QString file = oneStringBook(dir, 60000);
     {
         XlsReader reader;
         ASSERT_TRUE(reader.open(file));
