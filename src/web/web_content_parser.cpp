@@ -4,12 +4,16 @@
 #include "app/grid.h"
 #include "app/progress.h"
 #include "text/cp1251_codec.h"
+#include "text/html_entities.h"
 #include "text/string_core.h"
 #include "text/url_codecs.h"
 #include "web/url_functions.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace gridora::web {
 
@@ -104,59 +108,56 @@ FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits
 
 namespace {
 
-// The end of the tag or comment that begins at `from` (a "<"), past its ">"; `from` when no tag begins
-// there (a lone "<" is text).
-qsizetype markupEnd(const QString& page, qsizetype from) {
-    if (page.mid(from, 4) == u"<!--") {
-        const qsizetype close = page.indexOf(u"-->", from + 4);
-        return close < 0 ? page.size() : close + 3;
-    }
-    const QChar next = from + 1 < page.size() ? page.at(from + 1) : QChar();
-    if (!next.isLetter() && next != u'/' && next != u'!' && next != u'?')
-        return from;
-    QChar quote;
-    for (qsizetype i = from + 1; i < page.size(); ++i) {
-        const QChar c = page.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'>') {
-            return i + 1;
+// A character that shows nothing: white space (the no-break space among it) and the zero-width ones.
+bool isBlank(QChar c) {
+    return c.isSpace() || c == QChar(0x200B) || c == QChar(0xFEFF);
+}
+
+// The browser's own document around an answer that is no HTML: a text answer goes into a <pre>, an XML
+// answer into the source element of its tree view. What the answer was is what is inside.
+std::optional<QString> browserWrappedAnswer(const QString& page) {
+    static const QRegularExpression textView(
+        QStringLiteral("^\\s*<html><head>(?:<meta name=\"color-scheme\" content=\"[^\"]*\">)?</head>"
+                       "<body><pre style=\"[^\"]*\">(.*)</pre></body></html>\\s*$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression xmlView(
+        QStringLiteral("<body><div id=\"webkit-xml-viewer-source-xml\">(.*?)</div><div class=\"header\">"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpressionMatch m = textView.match(page);
+    if (!m.hasMatch())
+        m = xmlView.match(page);
+    if (m.hasMatch())
+        return m.captured(1);
+    return std::nullopt;
+}
+
+// Whether markup holds anything but blanks, comments, a doctype and the bare tags of an empty document.
+bool markupHoldsContent(const QString& page) {
+    // Comments (an unclosed one runs to the end), a doctype, and the bare tags without attributes.
+    static const QRegularExpression emptyMarkup(
+        QStringLiteral("<!--.*?(?:-->|$)|<!doctype[^>]*>|</?(?:html|head|title|body)\\s*/?>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QString text;
+    for (qsizetype i = 0; i < page.size();) {
+        if (page.at(i) == u'<') {
+            const QRegularExpressionMatch m = emptyMarkup.match(
+                page, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (!m.hasMatch())
+                return true; // any other tag, a declaration, or a "<" of the text
+            i = m.capturedEnd();
+            continue;
         }
+        text += page.at(i++);
     }
-    return page.size();
+    // Blanks written as references ("&nbsp;", "&#160;") are blanks too.
+    const QString decoded = text::HTMLDecode3(text);
+    return !std::all_of(decoded.cbegin(), decoded.cend(), isBlank);
 }
 
 } // namespace
 
-bool pageHasBodyText(const QString& page) {
-    static const QRegularExpression bodyTag(QStringLiteral("<body[\\s/>]"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    qsizetype from = 0;
-    qsizetype to = page.size();
-    const QRegularExpressionMatch body = bodyTag.match(page);
-    if (body.hasMatch()) {
-        from = markupEnd(page, body.capturedStart());
-        const qsizetype close = page.lastIndexOf(u"</body", -1, Qt::CaseInsensitive);
-        if (close >= from)
-            to = close;
-    }
-    for (qsizetype i = from; i < to;) {
-        const QChar c = page.at(i);
-        if (c == u'<') {
-            const qsizetype end = markupEnd(page, i);
-            if (end > i) {
-                i = end;
-                continue;
-            }
-        }
-        if (!c.isSpace())
-            return true;
-        ++i;
-    }
-    return false;
+bool pageHasContent(const QString& page) {
+    return markupHoldsContent(browserWrappedAnswer(page).value_or(page));
 }
 
 QString ParserRulesCsv(const QList<QStringList>& rules) {

@@ -69,10 +69,12 @@ struct FetchedPage {
 FetchedPage F72GETWEBPageSource(const QString& URL, const TransferLimits& limits = {},
                                 const std::atomic_bool* abort = nullptr);
 
-// Whether a fetched page has text in its body: anything but tags, comments and white space between its
-// body tags (in the whole text when it has no body tag; a script's text counts). A page without any did
-// not load, in either fetch mode: an empty answer by GET, and the empty document the browser makes of it.
-bool pageHasBodyText(const QString& page);
+// Whether a fetched page holds anything a rule could read. It holds nothing when it is empty or only
+// blanks (white space, also written as "&nbsp;" or "&#160;"), comments, a doctype and the bare html, head,
+// title and body tags: a server's empty answer, and the document the browser makes of an empty text, HTML
+// or XML answer. Any other tag (head tags, attributes, scripts, images, XML elements) or text is a page
+// that loaded. A page that holds nothing did not load, in either fetch mode.
+bool pageHasContent(const QString& page);
 
 // The module project text: [WDE_SG1] (the rules as CSV), [WDE_SPINEDIT1..3], [WDE_EDIT1], [WDE_RB2],
 // [WDE_EDIT3], [WDE_CHECK1], [WDE_CHECK2].

@@ -204,10 +204,10 @@ QList<WebContentRun::CellWrite> WebContentRun::processStep(const Step& step, Out
     } else {
         page = F72GETWEBPageSource(url, getLimits, &stop_);
     }
-    // A page without text did not load, whichever mode fetched it: an empty answer, the browser's empty
-    // file for a page it could not load, or the empty document it makes of an empty answer. The row keeps
-    // its values and is listed, rather than blanked by what the rules make of an empty text.
-    page.ok = page.ok && pageHasBodyText(page.text);
+    // A page that holds nothing did not load, whichever mode fetched it: an empty answer, the browser's
+    // empty file for a page it could not load, or the empty document it makes of an empty answer. The row
+    // keeps its values and is listed, rather than blanked by what the rules make of an empty text.
+    page.ok = page.ok && pageHasContent(page.text);
     // A page that could not be fetched writes nothing: the cells keep what they hold. It is counted for
     // the run's summary, unless the fetch was broken off by a stop.
     if (!page.ok) {

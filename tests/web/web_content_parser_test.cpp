@@ -84,10 +84,10 @@ TEST(WebContentParser, GetFetchesThePageAndCountsAnAnswerWithoutAPageAsAFailure)
     EXPECT_TRUE(page.ok);
     EXPECT_EQ(page.text, QStringLiteral("<b>Цена</b>"));
     EXPECT_EQ(server.lastUserAgent(), kParserUserAgent.toUtf8());
-    // A 200 without a body brings no page: a text without body text, so that the row keeps its values.
+    // A 200 without a body brings no page: a text that holds nothing, so that the row keeps its values.
     page = F72GETWEBPageSource(server.url(QStringLiteral("/empty")));
     EXPECT_TRUE(page.text.isEmpty());
-    EXPECT_FALSE(pageHasBodyText(page.text));
+    EXPECT_FALSE(pageHasContent(page.text));
     EXPECT_FALSE(F72GETWEBPageSource(server.url(QStringLiteral("/gone"))).ok);
     EXPECT_FALSE(F72GETWEBPageSource(QStringLiteral("  ")).ok);
     page = F72GETWEBPageSource(server.url(QStringLiteral("/я?q=1#part")));
@@ -101,32 +101,56 @@ TEST(WebContentParser, GetFetchesThePageAndCountsAnAnswerWithoutAPageAsAFailure)
     EXPECT_FALSE(F72GETWEBPageSource(QStringLiteral("http://127.0.0.1:%1/").arg(port)).ok);
 }
 
-TEST(WebContentParser, APageWithoutTextInItsBodyDidNotLoad) {
+TEST(WebContentParser, APageThatHoldsNothingARuleCouldReadDidNotLoad) {
     const struct {
         const char* page;
-        bool text;
+        bool content;
     } cases[] = {
         {"", false},
         {" \r\n\t", false},
-        // what the browser makes of an empty answer, and of an empty plain-text answer
+        {"&nbsp;&nbsp", false},
+        {"<body>&#160;&#xA0;&#32; \u00A0\u200B</body>", false},
+        {"<!-- <p>commented out</p> -->", false},
+        {"<!-- never closed <p>x</p>", false},
+        // what the browser makes of an empty answer, with a doctype, blanks and comments
         {"<html><head></head><body></body></html>", false},
-        {"<html><head><title>t</title><meta charset=\"utf-8\"></head><BODY class=\"x\">\n </body></html>",
-         false},
+        {"<!DOCTYPE html>\n<HTML>\n<head></head><BODY>\n &nbsp; <!-- c --></body></html>\n", false},
+        {"<html><head><title></title></head><body/></html>", false},
+        // the browser's view of an empty or blank text answer, and of an empty XML answer
         {"<html><head></head><body><pre style=\"word-wrap: break-word;\"></pre></body></html>", false},
-        {"<body><!-- <p>commented out</p> --><div id=\"root\" title=\"a > b\"></div></body>", false},
+        {"<html><head><meta name=\"color-scheme\" content=\"light dark\"></head><body><pre "
+         "style=\"word-wrap: "
+         "break-word; white-space: pre-wrap;\"> \n</pre></body></html>\n",
+         false},
+        {"<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><style>div {}</style></head><body><div "
+         "id=\"webkit-xml-viewer-source-xml\"></div><div class=\"header\"><span>no "
+         "style</span></div></body></html>",
+         false},
+        // a page that loaded: text, tags, attributes, scripts, images, XML
         {"<html><body>x</body></html>", true},
         {"<html><body><p>Цена: 100</p></body></html>", true},
-        {"<body><script>var product = {\"sku\": 1};</script></body>", true},
+        {"<html><head><title>t</title><meta charset=\"utf-8\"></head><BODY class=\"x\">\n </body></html>",
+         true},
+        {"<html><head><meta itemprop=\"price\" content=\"4242\"></head><body><div id=\"app\"></div>"
+         "<script src=\"/app.js\"></script></body></html>",
+         true},
+        {"<head><script type=\"application/ld+json\">{\"price\": 1}</script></head><body></body>", true},
+        {"<body><!-- <p>commented out</p> --><div id=\"root\" title=\"a > b\"></div></body>", true},
+        {"<img alt=\"Фото\">", true},
+        {"<?xml version=\"1.0\"?><offers><offer id=\"7\" price=\"1990\"/></offers>", true},
+        {"<html><head></head><body><pre style=\"word-wrap: break-word;\">цена 5</pre></body></html>", true},
+        {"<html><head></head><body><div id=\"webkit-xml-viewer-source-xml\"><offer id=\"7\"/></div><div "
+         "class=\"header\"></div></body></html>",
+         true},
         {"<body>a < b</body>", true},
-        {"<bodyguard></bodyguard>", false},
-        {"<bodyguard>text</bodyguard>", true},
-        {"<b>two</b>", true},
+        {"<body>&amp;</body>", true},
+        {"<bodyguard></bodyguard>", true},
         {"found", true},
         {"{\"price\": 1}", true},
-        {"<html><body></body></html>trailing", false}, // text after the body is no page text
+        {"<html><body></body></html>trailing", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pageHasBodyText(QString::fromUtf8(c.page)), c.text) << c.page;
+        EXPECT_EQ(pageHasContent(QString::fromUtf8(c.page)), c.content) << c.page;
 }
 
 TEST(WebContentParser, ModuleProjectKeepsEverySettingAndRuleThroughSaveAndLoad) {

@@ -2,6 +2,7 @@
 
 #include "app/colour_marks.h"
 #include "loopback_http_server.h"
+#include "parser_page_answers.h"
 #include "scripted_notifier.h"
 #include "test_time.h"
 #include "workspace_fixture.h"
@@ -106,6 +107,15 @@ TEST_F(WebContentRunTest, FailedPagesWriteNothingAndEmptyAddressesAreSkipped) {
     EXPECT_EQ(notifier.texts(), QStringList{failedPagesMessage({3, 5, 6})});
     EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не удалось загрузить страниц: 3"))
         << notifier.texts().value(0).toStdString();
+}
+
+// A page whose data are all in its head, its attributes or XML loaded; one that holds nothing (blanks,
+// comments, a bare document) did not: its row keeps its values and is named.
+TEST_F(WebContentRunTest, APageThatHoldsNothingFailsAndAnyOtherIsRead) {
+    putParserPageAnswers(server, workspace, slot);
+    WebContentRun run(workspace, notifier);
+    ASSERT_TRUE(runToEnd(run, parserPageAnswerSettings(ParserFetchMode::Get)));
+    expectParserPageAnswers(workspace, slot, notifier.texts(), "GET");
 }
 
 TEST_F(WebContentRunTest, GetModeCompletesAddressesWithoutASchemeAsTheBrowserModeDoes) {

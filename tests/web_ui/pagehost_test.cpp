@@ -3,6 +3,7 @@
 #include "web/web_content_run.h"
 
 #include "loopback_http_server.h"
+#include "parser_page_answers.h"
 #include "scripted_notifier.h"
 #include "workspace_fixture.h"
 
@@ -126,43 +127,23 @@ TEST(PageHost, BrowserModeOfTheParserNeverReadsALocalFileNamedByACell) {
 }
 
 // A page that answers 200 with nothing in it is a page that did not load, in the browser as by GET: the
-// browser makes an empty document of it, which must not blank the row's cells.
-TEST(PageHost, AnEmptyPageIsAFailedPageInBothModesOfTheParser) {
+// browser makes an empty document of it, which must not blank the row's cells. A page whose data are all in
+// its head, its attributes or XML loaded, in the browser as by GET.
+TEST(PageHost, APageThatHoldsNothingIsAFailedPageInBothModesOfTheParser) {
     LoopbackHttpServer server;
-    const QByteArray html = "text/html; charset=utf-8";
-    server.route("/full", {200, "<html><body><b>новое</b></body></html>", {{"Content-Type", html}}});
-    server.route("/empty", {200, "", {{"Content-Type", html}}});
-    server.route("/plain", {200, "", {{"Content-Type", "text/plain"}}});
-    server.route(
-        "/blank",
-        {200, "<html><head><title>t</title></head><body>\n</body></html>", {{"Content-Type", html}}});
     QTemporaryDir dir;
     gridora::app::Workspace workspace;
     ScriptedNotifier notifier;
     const int slot = workspace.createBlankSheet();
     for (const ParserFetchMode mode : {ParserFetchMode::Browser, ParserFetchMode::Get}) {
-        gridora::app::Grid grid(4, 6);
-        grid.setCellAtColRow(1, 1, QStringLiteral("url"));
-        const char* paths[] = {"/full", "/empty", "/plain", "/blank"};
-        for (int i = 0; i < 4; ++i) {
-            grid.setCellAtColRow(1, i + 2, server.url(QString::fromLatin1(paths[i])));
-            grid.setCellAtColRow(3, i + 2, QStringLiteral("old"));
-        }
-        putTable(workspace, slot, grid);
+        putParserPageAnswers(server, workspace, slot);
         notifier.messages.clear();
         WebContentRun run(workspace, notifier);
         useThePageHost(run, dir);
-        WebContentParserSettings s;
-        s.fetchMode = mode;
-        s.loaderCount = 2;
-        s.rules = {{QStringLiteral("v"), QStringLiteral("re:^.*<b>(.*?)</b>.*$|$1"), QStringLiteral("3")}};
         QSignalSpy finished(&run, &WebContentRun::finished);
-        ASSERT_TRUE(run.start(slot, s));
+        ASSERT_TRUE(run.start(slot, parserPageAnswerSettings(mode)));
         ASSERT_TRUE(finished.wait(120000));
-        const auto cell = [&](int row) { return workspace.sheet(slot).grid().cellAtColRow(3, row); };
-        EXPECT_EQ(cell(2), QStringLiteral("новое")) << int(mode);
-        for (int row : {3, 4, 5})
-            EXPECT_EQ(cell(row), QStringLiteral("old")) << int(mode) << " row " << row;
-        EXPECT_EQ(notifier.texts(), QStringList{failedPagesMessage({3, 4, 5})}) << int(mode);
+        expectParserPageAnswers(workspace, slot, notifier.texts(),
+                                mode == ParserFetchMode::Browser ? "browser" : "GET");
     }
 }
