@@ -336,4 +336,37 @@ TEST_F(ImageRenaming, AMissingFileIsNotFoundRatherThanANamesakeOfAnotherRow) {
     EXPECT_TRUE(QDir(gone).isEmpty());
 }
 
+// Without the folders of the cells an item is found by its bare name, and the cell keeps the download's
+// prefix as the item writes it, with or without its last "/"; an item that is the prefix alone names no file
+// and stays.
+TEST_F(ImageRenaming, WithoutTheFoldersTheCellKeepsThePrefixAsWritten) {
+    const struct {
+        QString prefix;
+        QString item;
+        QString renamed;
+    } cases[] = {
+        {"images", "images/old/1.jpg", "images/Tovar.jpg"},
+        {"images/", "images/old/1.jpg", "images/Tovar.jpg"},
+        {"images", "images1.jpg", "imagesTovar.jpg"},
+        {"/upload/iblock", "/upload/iblock/deep/1.jpg", "/upload/iblock/Tovar.jpg"},
+        {"", "old/1.jpg", "Tovar.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.prefix + " " + c.item).toStdString());
+        makeFiles({"1.jpg"});
+        const QString alone = c.prefix.isEmpty() ? "images/" : c.prefix;
+        putRows({{"h", "", "h"}, {"Товар", "", c.item}, {"Другой", "", alone}});
+        const ImageRenamingCounts counts =
+            RenameImagesInTable(workspace, slot, settings, notifier, [&c](int) {
+                return QList<app::ReferenceFolder>{{"", c.prefix}};
+            });
+        EXPECT_EQ(cell(3, 2), c.renamed);
+        EXPECT_EQ(cell(3, 3), alone);
+        EXPECT_EQ(counts.renamed, 1);
+        EXPECT_EQ(counts.notFound + counts.duplicates + counts.failed, 0);
+        EXPECT_EQ(filesOnDisk(), QStringList{"Tovar.jpg"});
+        QFile::remove(folder + "Tovar.jpg");
+    }
+}
+
 } // namespace
