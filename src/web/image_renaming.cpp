@@ -76,6 +76,9 @@ bool hasFileExtension(const QString& element) {
 struct Reading {
     QString path;
     QString cellFront;
+    // The bare file name of an item written with folders: no reading of a full path whose folder exists,
+    // which names its own file only, never a namesake in the images folder.
+    bool byBareName = false;
 };
 
 // The folders of a path ("a/b/" of "a/b/c.jpg").
@@ -102,7 +105,7 @@ qsizetype prefixLength(const QString& element, const QString& prefix) {
 //   start (the download window's references are read so whether or not the cells' folders count);
 // - with the cells' folders: the item as written, in the folder and where each writer's rows start;
 // - without them: the bare file name in the folder, the cell keeping a writer's prefix in front of the new
-//   name. A full path whose folder exists names its own file only, never a namesake in the images folder.
+//   name (not for a full path whose folder exists: see Reading::byBareName).
 QList<Reading> readingsOf(const QString& element, bool rooted, const QString& folder, bool keepFolders,
                           const QList<app::ReferenceFolder>& writers) {
     QList<Reading> readings;
@@ -131,8 +134,8 @@ QList<Reading> readingsOf(const QString& element, bool rooted, const QString& fo
         for (const app::ReferenceFolder& start : starts)
             for (const QString& place : app::referencePlaces(asWritten, start))
                 readings.append({place, foldersOf(asWritten)});
-    } else if (!(rooted && !realPathOf(element).isEmpty())) {
-        readings.append({folder + fileNameOf(element), front});
+    } else {
+        readings.append({folder + fileNameOf(element), front, true});
     }
     return readings;
 }
@@ -176,7 +179,8 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         QString source;
         QString cellFolder;
         bool duplicate = false;
-        bool outside = false; // a reading found its file outside the images folder
+        bool outside = false;        // a reading found its file outside the images folder
+        bool fullPathFolder = false; // the item is a full path whose folder exists
         for (qsizetype r = 0; r < readings.size(); ++r) {
             const Reading& reading = readings[r];
             // Several readings often give one place; the file system is asked about it once.
@@ -184,8 +188,11 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             if (std::any_of(readings.cbegin(), readings.cbegin() + r, samePlace))
                 continue;
             const QString real = realPathOf(reading.path.trimmed());
+            fullPathFolder = fullPathFolder || (rooted && r == 0 && !real.isEmpty());
             if (real.isEmpty())
                 continue; // its folder does not exist
+            if (reading.byBareName && fullPathFolder)
+                continue;
             if (handled_.contains(real)) {
                 source = real;
                 duplicate = true;
