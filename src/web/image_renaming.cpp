@@ -76,6 +76,9 @@ bool hasFileExtension(const QString& element) {
 struct Reading {
     QString path;
     QString cellFront;
+    // The bare file name of an item written with folders: no reading of a full path whose folder exists,
+    // which names its own file only, never a namesake in the images folder.
+    bool byBareName = false;
 };
 
 // The folders of a path ("a/b/" of "a/b/c.jpg").
@@ -85,6 +88,56 @@ QString foldersOf(const QString& path) {
 
 QString fileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// How much of a reference that begins with a writer's prefix is that prefix, with the "/" after it: what
+// the cell keeps in front of the new name ("images" of "images1.jpg", "images/" of "images/old/1.jpg").
+qsizetype prefixLength(const QString& element, const QString& prefix) {
+    qsizetype front = prefix.size();
+    while (front < element.size() && element.at(front) == u'/')
+        ++front;
+    return front;
+}
+
+// The places an item (separators read as "/", no trailing "/") may name in the images folder, in order:
+// - a full path (`rooted`: a leading "/" or a drive) itself;
+// - after a writer's prefix, with the folders written after it, in the folder and where the row's references
+//   start (the download window's references are read so whether or not the cells' folders count);
+// - with the cells' folders: the item as written, in the folder and where each writer's rows start;
+// - without them: the bare file name in the folder, the cell keeping a writer's prefix in front of the new
+//   name (not for a full path whose folder exists: see Reading::byBareName).
+QList<Reading> readingsOf(const QString& element, bool rooted, const QString& folder, bool keepFolders,
+                          const QList<app::ReferenceFolder>& writers) {
+    QList<Reading> readings;
+    if (rooted)
+        readings.append({element, foldersOf(element)});
+    QString front; // a writer's prefix as the item writes it
+    for (const app::ReferenceFolder& writer : writers) {
+        const QStringList places =
+            app::prefixedReferencePlaces(element, {folder, writer.prefix, writer.rowStart});
+        if (places.isEmpty())
+            continue;
+        const qsizetype length = prefixLength(element, QString(writer.prefix).replace(u'\\', u'/'));
+        if (front.isEmpty())
+            front = element.left(length);
+        const QString cellFront = element.left(std::max(length, element.lastIndexOf(u'/') + 1));
+        for (const QString& place : places)
+            readings.append({place, cellFront});
+    }
+    QString asWritten = element;
+    while (asWritten.startsWith(u'/'))
+        asWritten.remove(0, 1);
+    if (keepFolders) {
+        QList<app::ReferenceFolder> starts{{folder, QString()}};
+        for (const app::ReferenceFolder& writer : writers)
+            starts.append({folder, QString(), writer.rowStart});
+        for (const app::ReferenceFolder& start : starts)
+            for (const QString& place : app::referencePlaces(asWritten, start))
+                readings.append({place, foldersOf(asWritten)});
+    } else {
+        readings.append({folder + fileNameOf(element), front, true});
+    }
+    return readings;
 }
 
 } // namespace
@@ -115,40 +168,19 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             continue;
         }
 
-        // The places the item may name, in order; the first that holds a file (or a file already handled in
-        // this run) is the item's file. A full path (a leading "/" or a drive) is its file wherever that is.
-        QList<Reading> readings;
+        // The places the item may name, in order, as the cell opening reads it (see app::referencePlaces);
+        // the first that holds a file (or a file already handled in this run) is the item's file. A full path
+        // is its own file wherever that lies.
         const bool rooted = asWritten.startsWith(u'/') || (element.size() > 1 && element.at(1) == u':');
-        if (rooted)
-            readings.append({element, foldersOf(element)});
-        // The images folder as the download window writes into it: after its prefix (also one beginning
-        // with "/", such as "/upload/iblock/"), with the folders written in the cell (and from where the
-        // row's references start) or without them; the cell keeps the prefix in front of the new name.
-        for (const app::ReferenceFolder& writer : writers) {
-            const app::ReferenceFolder here{folder, writer.prefix, writer.rowStart};
-            const QStringList places = app::prefixedReferencePlaces(element, here);
-            if (places.isEmpty())
-                continue;
-            for (const QString& place : places)
-                readings.append({place, foldersOf(element)});
-            qsizetype front = writer.prefix.size();
-            while (front < element.size() && element.at(front) == u'/')
-                ++front;
-            readings.append({folder + fileNameOf(element), element.left(front)});
-        }
-        // The item as the renaming itself reads it: one leading "/" dropped, the bare file name unless the
-        // folders of the cells count.
-        QString inFolder = element.startsWith(u'/') ? element.mid(1) : element;
-        if (!keepFolders)
-            inFolder = fileNameOf(inFolder);
-        readings.append({folder + inFolder, keepFolders ? foldersOf(inFolder) : QString()});
+        const QList<Reading> readings = readingsOf(element, rooted, folder, keepFolders, writers);
 
         // The file as the system finds it; every check and the rename act on this one path, and files are
         // told apart as the file system tells them (letter case counts here).
         QString source;
         QString cellFolder;
         bool duplicate = false;
-        bool outside = false; // a reading led out of the images folder (to a file or to none)
+        bool outside = false;        // a reading found its file outside the images folder
+        bool fullPathFolder = false; // the item is a full path whose folder exists
         for (qsizetype r = 0; r < readings.size(); ++r) {
             const Reading& reading = readings[r];
             // Several readings often give one place; the file system is asked about it once.
@@ -156,26 +188,22 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             if (std::any_of(readings.cbegin(), readings.cbegin() + r, samePlace))
                 continue;
             const QString real = realPathOf(reading.path.trimmed());
+            fullPathFolder = fullPathFolder || (rooted && r == 0 && !real.isEmpty());
             if (real.isEmpty())
                 continue; // its folder does not exist
+            if (reading.byBareName && fullPathFolder)
+                continue;
             if (handled_.contains(real)) {
                 source = real;
                 duplicate = true;
                 break;
             }
-            const bool file = QFileInfo(real).isFile();
-            if (!confined.contains(real)) {
-                // A file found outside is kept and listed; a place outside that holds none is only noted.
-                outside = true;
-                if (file)
-                    break;
+            if (!QFileInfo(real).isFile())
                 continue;
-            }
-            if (file) {
-                source = real;
-                cellFolder = reading.cellFront;
-                break;
-            }
+            outside = !confined.contains(real);
+            source = real;
+            cellFolder = reading.cellFront;
+            break;
         }
         if (duplicate) {
             const QString& handled = handled_[source];
@@ -184,13 +212,15 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             result = text::StrPlusStr(result, Sep, handled);
             continue;
         }
-        if (source.isEmpty() && outside) {
+        if (outside) {
+            // A file found outside is kept and listed.
             refuse(asWritten, QStringLiteral("файл вне папки картинок"));
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
         }
         if (source.isEmpty()) {
-            // No reading finds a file: the file is missing, wherever the text points.
+            // No reading finds a file: the file is missing, wherever the text points. Another file of the
+            // same name elsewhere is not this one.
             ++counts_.notFound;
             changed = true;
             continue;

@@ -54,16 +54,17 @@ QString imageRenamingMessage(const ImageRenamingCounts& counts);
 class ImageRenamer {
 public:
     // Gives every file of one image cell a new name after NameStr and returns the new cell text. Only files
-    // inside the folder are touched, judged on the real paths of the file and of the folder: an item that
-    // leads out of it (through "..", a link or an absolute path) is refused and counted as failed, and the
-    // rename acts on the real path judged. An item whose folder does not exist is not found. An item without
-    // a file extension (a header such as "Картинки") names no file and stays as it is. A cell none of whose
-    // items changed is returned exactly as it was.
-    // An item is looked for, in order: as a full path (a leading "/" or a drive); in the folder as the
-    // tools in `writers` write their references (the image download window: after its prefix, with and
-    // without the folders written in the cell, the cell keeping the prefix in front of the new name; their
-    // own folders are not used); as the bare file name in the folder (with keepFolders, with its folders).
-    // The first place that holds a file decides; an item is dropped as not found only when none does.
+    // inside the folder are touched, judged on the real paths of the file and of the folder: an item whose
+    // file lies out of it (through "..", a link or an absolute path) is refused and counted as failed, and
+    // the rename acts on the real path judged. An item whose file no reading finds is not found, wherever it
+    // points. An item without a file extension (a header such as "Картинки") names no file and stays as it
+    // is. A cell none of whose items changed is returned exactly as it was.
+    // An item is read as the cell opening reads it, in order: as a full path (a leading "/" or a drive); in
+    // the folder after the prefix of a tool in `writers` (the image download window), with the folders
+    // written after it, the cell keeping the prefix in front of the new name (their own folders are not
+    // used); then with keepFolders as written (never by its bare name: "images/old/1.jpg" is not
+    // "images/1.jpg"), without it as the bare file name in the folder (never for a full path whose folder
+    // exists). The first place that holds a file decides.
     QString MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
                              QStringView FolderPath, int MaximalFNLength, bool keepFolders,
                              const QList<app::ReferenceFolder>& writers = {});

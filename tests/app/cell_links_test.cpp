@@ -275,6 +275,37 @@ TEST(CellLinks, ReferencesIntoARowsFolderAreFoundWhereTheRowsReferencesStart) {
     EXPECT_EQ(references.foldersFor(dir.filePath("t.csv")).size(), 2);
 }
 
+// The download writes its prefix as typed: "images" before "1.jpg" gives "images1.jpg", and a cell may
+// still write "images/1.jpg". The rest after the prefix names a file of the folder; a reference that is the
+// prefix alone names nothing there (not the folder itself), nor does one that names a missing folder name
+// a file of the same name elsewhere.
+TEST(CellLinks, ThePrefixAsTypedAndAloneAndNoNamesake) {
+    QTemporaryDir dir;
+    const QString images = dir.filePath("Images/");
+    makeFile(images + "1.jpg");
+    const ReferenceFolder bare{images, "images"};
+    const ReferenceFolder site{images, "/upload/iblock"};
+    EXPECT_EQ(referencePlaces(u"images1.jpg", bare), (QStringList{images + "1.jpg", images + "images1.jpg"}));
+    EXPECT_EQ(referencePlaces(u"images/1.jpg", bare),
+              (QStringList{images + "1.jpg", images + "images/1.jpg"}));
+    EXPECT_EQ(prefixedReferencePlaces(u"/upload/iblock/1.jpg", site), QStringList{images + "1.jpg"});
+    EXPECT_EQ(referencePlaces(u"images/", {images, "images/"}), QStringList{images + "images/"});
+    EXPECT_EQ(prefixedReferencePlaces(u"/upload/iblock/", site), QStringList());
+    EXPECT_EQ(referencePlaces(u"images/old/1.jpg", {images, "images/"}),
+              (QStringList{images + "old/1.jpg", images + "images/old/1.jpg"}));
+    const QList<ReferenceFolder> folders = {{images, "images/"}, site};
+    for (const char* entry : {"images/", "images", "/upload/iblock/", "/upload/iblock"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_NE(cellReference(QString::fromUtf8(entry), folders).kind, CellReference::Kind::LocalFile);
+        EXPECT_TRUE(cellBrowserPages(QString::fromUtf8(entry), folders).value(0).scheme() != "file");
+    }
+    for (const char* entry : {"images/old/1.jpg", "/upload/iblock/old/1.jpg"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(cellReference(QString::fromUtf8(entry), folders).kind, CellReference::Kind::MissingLocal);
+        EXPECT_TRUE(cellBrowserPages(QString::fromUtf8(entry), folders).isEmpty());
+    }
+}
+
 // A text that is a path by its look never goes to a web search, whether found or not; texts with a "/" that
 // are no paths still do.
 TEST(CellLinks, PathsNeverGoToTheWebSearch) {

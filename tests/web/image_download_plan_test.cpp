@@ -117,6 +117,8 @@ TEST(ImageDownloadPlan, AddressesOfACell) {
          "https://shop.ru",
          {"http://cdn.a.ru/1.jpg", "http://cdn.a.ru/2.jpg"}},
         {"http:\\\\a.ru\\1.jpg", ",", "", {"http://a.ru/1.jpg"}},
+        // A "/" alone names nothing on the prefix's site, not its first page.
+        {"/,img/1.jpg", ",", "https://shop.ru", {"https://shop.ru/img/1.jpg"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(imageURLsOfCell(c.cell, c.separator, c.prefix), c.urls) << c.cell.toStdString();

@@ -257,7 +257,7 @@ TEST_F(ImageRenaming, FailedRenamesAreListedAndLeaveTheTabUnmodified) {
 // The download window writes its prefix before the files it saves ("/upload/iblock/p1.jpg" for "p1.jpg" of
 // its folder, "pics/CHajniki/n1.jpg" for "Posuda/CHajniki/n1.jpg" under a per-folder limit): the renaming
 // reads them so, renames the files where they lie and keeps the prefix; one whose file lies outside (through
-// a link) is kept and listed; only one that no reading finds is dropped.
+// a link) is kept and listed; one whose file is not at the folders it writes is dropped.
 TEST_F(ImageRenaming, ReferencesAreReadAsTheDownloadWroteThem) {
     const QString outside = dir.path() + "/home/";
     ASSERT_TRUE(writeFileBytes(outside + "o.jpg", "outside"));
@@ -277,14 +277,96 @@ TEST_F(ImageRenaming, ReferencesAreReadAsTheDownloadWroteThem) {
     EXPECT_EQ(cell(3, 3), "/upload/iblock/Stol.jpg");
     EXPECT_EQ(cell(3, 4), "pics/CHajniki/CHajnik.jpg");
     EXPECT_EQ(cell(3, 5), "/upload/iblock/o.jpg");
-    EXPECT_EQ(cell(3, 6), "/upload/iblock/Lampa.jpg"); // found without the folder written in the cell
-    EXPECT_EQ(counts.renamed, 4);
-    EXPECT_EQ(counts.notFound, 1);
+    // The folders written after the prefix count: "flat.jpg" of the folder itself is another file.
+    EXPECT_EQ(cell(3, 6), "");
+    EXPECT_EQ(counts.renamed, 3);
+    EXPECT_EQ(counts.notFound, 2);
     EXPECT_EQ(counts.failed, 1);
     EXPECT_EQ(counts.failures, QStringList{"/upload/iblock/o.jpg — файл вне папки картинок"});
     EXPECT_EQ(fileBytes(folder + "Posuda/CHajniki/CHajnik.jpg"), "Posuda/CHajniki/n1.jpg");
-    EXPECT_EQ(fileBytes(folder + "Lampa.jpg"), "flat.jpg");
+    EXPECT_EQ(fileBytes(folder + "flat.jpg"), "flat.jpg");
     EXPECT_EQ(fileBytes(outside + "o.jpg"), "outside");
+}
+
+// A reference names the file at its own folders or at its full path, never a namesake elsewhere: row 2's
+// reference whose file is missing is not found, and row 3's file "1.jpg" keeps row 3's product, not row 2's.
+TEST_F(ImageRenaming, AMissingFileIsNotFoundRatherThanANamesakeOfAnotherRow) {
+    const QString gone = dir.path() + "/gone/"; // a folder that exists, outside the images folder
+    QDir().mkpath(gone);
+    struct Case {
+        const char* what;
+        QString prefix;
+        bool keepFolders;
+        QString missing; // row 2
+        QString kept;    // row 3, naming "1.jpg" of the images folder
+    };
+    const QList<Case> cases = {
+        {"a folder that is not there", "images/", true, "images/old/1.jpg", "images/1.jpg"},
+        {"the prefix without its slash", "images", true, "images/old/1.jpg", "images/1.jpg"},
+        {"the prefix /", "/", true, "/old/1.jpg", "/1.jpg"},
+        {"a full path whose file is gone", "images/", false, gone + "1.jpg", "images/1.jpg"},
+        {"the same with the folders", "images/", true, gone + "1.jpg", "images/1.jpg"},
+        {"a full path whose file is gone, the prefix /", "/", false, gone + "1.jpg", "/1.jpg"},
+        {"a full path into the images folder", "images/", false, "<images>sub/1.jpg", "images/1.jpg"},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        folder = dir.path() + "/case" + QString::number(i) + "/Images/";
+        QDir().mkpath(folder + "sub");
+        makeFiles({"1.jpg"});
+        settings.folder = folder;
+        settings.keepFolders = c.keepFolders;
+        QString missing = c.missing;
+        missing.replace("<images>", folder);
+        putRows({{"h", "", "h"}, {"Товар без папки", "", missing}, {"Товар в папке", "", c.kept}});
+        const ImageRenamingCounts counts =
+            RenameImagesInTable(workspace, slot, settings, notifier, [&c](int) {
+                return QList<app::ReferenceFolder>{{"", c.prefix}};
+            });
+        EXPECT_EQ(cell(3, 2), "");
+        EXPECT_EQ(cell(3, 3), c.kept.left(c.kept.lastIndexOf(u'/') + 1) + "Tovar-v-papke.jpg");
+        EXPECT_EQ(filesOnDisk(), QStringList{"Tovar-v-papke.jpg"});
+        EXPECT_EQ(fileBytes(folder + "Tovar-v-papke.jpg"), "1.jpg");
+        EXPECT_EQ(counts.failed, 0);
+        EXPECT_EQ(notifier.texts().value(i),
+                  "Переименовано файлов на диске: 1\r\nДублей файлов: 0\r\nНе найдено файлов: 1 "
+                  "(удалены из ячеек)");
+    }
+    EXPECT_TRUE(QDir(gone).isEmpty());
+}
+
+// Without the folders of the cells an item is found by its bare name, and the cell keeps the download's
+// prefix as the item writes it, with or without its last "/"; an item that is the prefix alone names no file
+// and stays.
+TEST_F(ImageRenaming, WithoutTheFoldersTheCellKeepsThePrefixAsWritten) {
+    const struct {
+        QString prefix;
+        QString item;
+        QString renamed;
+    } cases[] = {
+        {"images", "images/old/1.jpg", "images/Tovar.jpg"},
+        {"images/", "images/old/1.jpg", "images/Tovar.jpg"},
+        {"images", "images1.jpg", "imagesTovar.jpg"},
+        {"/upload/iblock", "/upload/iblock/deep/1.jpg", "/upload/iblock/Tovar.jpg"},
+        {"", "old/1.jpg", "Tovar.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.prefix + " " + c.item).toStdString());
+        makeFiles({"1.jpg"});
+        const QString alone = c.prefix.isEmpty() ? "images/" : c.prefix;
+        putRows({{"h", "", "h"}, {"Товар", "", c.item}, {"Другой", "", alone}});
+        const ImageRenamingCounts counts =
+            RenameImagesInTable(workspace, slot, settings, notifier, [&c](int) {
+                return QList<app::ReferenceFolder>{{"", c.prefix}};
+            });
+        EXPECT_EQ(cell(3, 2), c.renamed);
+        EXPECT_EQ(cell(3, 3), alone);
+        EXPECT_EQ(counts.renamed, 1);
+        EXPECT_EQ(counts.notFound + counts.duplicates + counts.failed, 0);
+        EXPECT_EQ(filesOnDisk(), QStringList{"Tovar.jpg"});
+        QFile::remove(folder + "Tovar.jpg");
+    }
 }
 
 } // namespace

@@ -83,6 +83,39 @@ void serveImages(LoopbackHttpServer& server) {
     server.routePrefix("/img/", image);
 }
 
+// The download and renaming windows over one shown main window, the server answering with images; the
+// pages the cell opening opens are recorded.
+struct DownloadAndRename {
+    LoopbackHttpServer server;
+    ShownWindow w;
+    ImageRenamingTool* renaming = new ImageRenamingTool(w.window);
+    QList<QUrl> opened;
+    ImageDownloadWindow& download = w.downloadWindow();
+    QSignalSpy finished{&download.run(), &ImageDownloadRun::finished};
+
+    DownloadAndRename() {
+        serveImages(server);
+        w.window.setUrlOpener([this](const QUrl& url) { return opened.append(url), true; });
+        download.run().downloadOptions.retryPauseMs = 10;
+    }
+    QString cell(int row) { return w.grid().cellAtColRow(3, row); }
+    QList<QUrl> openCell(int row) {
+        opened.clear();
+        w.window.activePage()->view()->selectGridCell(3, row);
+        w.window.cellHooks().N124Click();
+        return opened;
+    }
+    bool runDownload(const ImageDownloadSettings& s) {
+        download.setSettings(s);
+        download.startButton()->click();
+        return finished.wait(kEventWaitMs);
+    }
+    ImageRenamingWindow& renamingWindow() {
+        renaming->showWindow();
+        return *renaming->window();
+    }
+};
+
 } // namespace
 
 TEST(ImageDownloadTool, SettingsTravelThroughProjectFilesBeforeAndAfterTheWindowsExist) {
@@ -578,28 +611,14 @@ TEST(ImageDownloadTool, ClosingTheProgramStopsARunAndThenCloses) {
 // next run reads them: after a prefix that begins with "/" ("/upload/iblock/"), and into row folders under a
 // per-folder limit ("images/CHajniki/n1.jpg" for a file in "Posuda/CHajniki/").
 TEST(ImageDownloadTool, TheRenamingAndTheCellOpeningFindTheReferencesTheDownloadWrote) {
-    LoopbackHttpServer server;
-    serveImages(server);
-    ShownWindow w;
-    auto* renaming = new ImageRenamingTool(w.window);
-    QList<QUrl> opened;
-    w.window.setUrlOpener([&](const QUrl& url) { return opened.append(url), true; });
-    const auto cell = [&](int row) { return w.grid().cellAtColRow(3, row); };
-    const auto openCell = [&](int row) {
-        opened.clear();
-        w.window.activePage()->view()->selectGridCell(3, row);
-        w.window.cellHooks().N124Click();
-        return opened;
-    };
+    DownloadAndRename t;
+    ShownWindow& w = t.w;
+    LoopbackHttpServer& server = t.server;
+    ImageDownloadWindow& download = t.download;
+    const auto cell = [&](int row) { return t.cell(row); };
+    const auto openCell = [&](int row) { return t.openCell(row); };
+    const auto runDownload = [&](const ImageDownloadSettings& s) { return t.runDownload(s); };
     const auto file = [](const QString& path) { return QUrl::fromLocalFile(path); };
-    ImageDownloadWindow& download = w.downloadWindow();
-    download.run().downloadOptions.retryPauseMs = 10;
-    QSignalSpy finished(&download.run(), &ImageDownloadRun::finished);
-    const auto runDownload = [&](const ImageDownloadSettings& s) {
-        download.setSettings(s);
-        download.startButton()->click();
-        return finished.wait(kEventWaitMs);
-    };
 
     const QString images2 = w.dir.path() + "/Images2/";
     ImageDownloadSettings s = download.settings();
@@ -611,8 +630,7 @@ TEST(ImageDownloadTool, TheRenamingAndTheCellOpeningFindTheReferencesTheDownload
     ASSERT_EQ(cell(2), "/upload/iblock/p1.jpg");
     ASSERT_EQ(cell(3), "/upload/iblock/p2.jpg,/upload/iblock/p3.jpg");
 
-    renaming->showWindow();
-    ImageRenamingWindow& rename = *renaming->window();
+    ImageRenamingWindow& rename = t.renamingWindow();
     ImageRenamingSettings r = rename.settings();
     r.folder = images2;
     r.startRow = 2;
@@ -692,4 +710,64 @@ TEST(ImageDownloadTool, TheRenamingAndTheCellOpeningFindTheReferencesTheDownload
     EXPECT_EQ(server.totalHits(), before);
     EXPECT_EQ(cell(5),
               "images/Kruzhki/Kruzhka.jpg,images/Kruzhki/Kruzhka_2.jpg,images/Kruzhki_2/Kruzhka.jpg");
+}
+
+// Whatever form the reference prefix takes ("images/" or "images", "/", a site's folder with or without its
+// last "/", none), the download writes it before the file's own name, and the renaming reads the cell back to
+// that file, renames it where it lies and keeps the prefix, with and without the folders of the cells; the
+// cell opening then finds the renamed file. Without a prefix a row folder is only read with the folders.
+TEST(ImageDownloadTool, EveryPrefixFormIsRenamedAsTheDownloadWroteIt) {
+    DownloadAndRename t;
+    ShownWindow& w = t.w;
+
+    const QStringList prefixes = {"images/", "images", "/", "/upload/iblock/", "/upload/iblock", ""};
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        const QString& prefix = prefixes[i];
+        SCOPED_TRACE(prefix.toStdString());
+        const QString folder = w.dir.path() + "/Images" + QString::number(i) + "/";
+        const QString n = QString::number(i);
+        // Row 3 into its row folder, then row 2 into the folder itself (row 3's reference is the run's own).
+        w.setCell(3, 2, t.server.url("/img/a" + n + ".jpg"));
+        w.setCell(3, 3, t.server.url("/img/b" + n + ".jpg"));
+        w.setCell(4, 3, "Посуда");
+        for (const int foldersColumn : {4, 0}) {
+            ImageDownloadSettings s = t.download.settings();
+            s.saveFolder = folder;
+            s.referencePrefix = prefix;
+            s.foldersColumn = foldersColumn;
+            s.startRow = foldersColumn == 0 ? 2 : 3;
+            ASSERT_TRUE(t.runDownload(s));
+        }
+        ASSERT_EQ(t.cell(2), prefix + "a" + n + ".jpg");
+        ASSERT_EQ(t.cell(3), prefix + "Posuda/b" + n + ".jpg");
+
+        ImageRenamingWindow& rename = t.renamingWindow();
+        ImageRenamingSettings r = rename.settings();
+        r.folder = folder;
+        r.startRow = 2;
+        for (const bool keepFolders : {true, false}) {
+            SCOPED_TRACE(keepFolders);
+            const bool rowFolderRead = keepFolders || !prefix.isEmpty();
+            w.setCell(1, 2, keepFolders ? "Куртка" : "Лампа");
+            w.setCell(1, 3, keepFolders ? "Стол" : "Диван");
+            r.keepFolders = keepFolders;
+            rename.setSettings(r);
+            rename.renameButton()->click();
+            const QString first = keepFolders ? "Kurtka.jpg" : "Lampa.jpg";
+            const QString second = keepFolders ? "Posuda/Stol.jpg" : "Posuda/Divan.jpg";
+            EXPECT_EQ(t.cell(2), prefix + first);
+            EXPECT_EQ(t.cell(3), rowFolderRead ? prefix + second : QString());
+            EXPECT_EQ(
+                w.notifier.texts().last(),
+                QString("Переименовано файлов на диске: %1\r\nДублей файлов: 0\r\nНе найдено файлов: %2 "
+                        "(удалены из ячеек)")
+                    .arg(rowFolderRead ? 2 : 1)
+                    .arg(rowFolderRead ? 0 : 1));
+            EXPECT_TRUE(QFileInfo(folder + first).isFile());
+            // A row folder not read keeps its file as the pass before named it.
+            EXPECT_TRUE(QFileInfo(folder + (rowFolderRead ? second : QString("Posuda/Stol.jpg"))).isFile());
+        }
+        // The cell opening finds the renamed file the cell names.
+        EXPECT_EQ(t.openCell(2), QList<QUrl>{QUrl::fromLocalFile(folder + "Lampa.jpg")});
+    }
 }
