@@ -638,3 +638,29 @@ TEST(XlsCrafted, AStopBeforeTheSheetsFirstRowLeavesTheTabAlone) {
     EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
     EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 30001), QStringLiteral("7"));
 }
+
+// The reading asks for Stop once each megabyte of the book: here first at the sheet's EOF record, which
+// lies just past the first one. A stop heard there finds every row read, so the whole sheet is imported
+// and the stop is said to have come too late.
+TEST(XlsCrafted, AStopAtTheSheetsEndFindsEveryRowRead) {
+    const qsizetype firstCell = biff8Book({}, {{0, QStringLiteral("Лист1"), {}}}).size() - eof().size();
+    const qsizetype cellRecord = number8(0, 0, 0).size();
+    const int count = int(((qint64(1) << 20) - firstCell + cellRecord - 1) / cellRecord);
+    QByteArray cells;
+    for (int i = 0; i < count; ++i)
+        cells += number8(i / 2, i % 2, i);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("до конца.xls"),
+                                   compound(biff8Book({}, {{0, QStringLiteral("Лист1"), cells}})).bytes);
+    Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    RecordingProgress progress(50); // the reports before the sheet's end stay below 30 %
+    RecordingNotifier notifier;
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    const int rows = (count + 1) / 2;
+    EXPECT_EQ(GETLastRow(workspace.sheet(slot).grid()), rows);
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow((count - 1) % 2 + 1, rows),
+              QString::number(count - 1));
+    EXPECT_EQ(notifier.messages, QStringList{lateStopMessage(rows)});
+    EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
+}
