@@ -769,3 +769,32 @@ TEST_F(XlsxImport, StopIsHeardInsideALongText) {
         EXPECT_FALSE(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 50 && p < 90; }));
     }
 }
+
+// A sheet of long texts of their own (inline strings, 80 million characters) goes into the tab with its
+// texts held once: the import's peak grows by about the tab's 80 MB, not by twice that.
+TEST_F(XlsxImport, ASheetOfLongTextsIsHeldOnce) {
+    const int rows = 200, length = 400'000;
+    const QString file = mixedBookWith(
+        QStringLiteral("long_texts.xlsx"),
+        QStringLiteral(
+            "rows, length = int(args[0]), int(args[1])\n"
+            "cell = lambda r: '<row r=\"%d\"><c r=\"A%d\" t=\"inlineStr\"><is><t>%s</t></is></c></row>' % (\n"
+            "    r, r, chr(97 + r % 26) * length)\n"
+            "replaced['xl/worksheets/sheet1.xml'] = ('<worksheet xmlns=\"%s\"><sheetData>' % ns +\n"
+            "    ''.join(cell(r) for r in range(1, rows + 1)) + '</sheetData></worksheet>').encode()\n"),
+        {QString::number(rows), QString::number(length)});
+    if (file.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps --tests installs libreoffice-calc-nogui";
+    const bool measured = resetPeakResident();
+    const qint64 before = peakResidentKb();
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    const qint64 grownMb = (peakResidentKb() - before) / 1024;
+    EXPECT_EQ(GETLastRow(grid()), rows);
+    EXPECT_EQ(grid().cellAtColRow(1, rows), QString(length, QChar(u'a' + rows % 26)));
+    const qint64 textMb = qint64(rows) * length >> 20;
+    if (measured && before > 0) {
+        EXPECT_LT(grownMb, textMb * 3 / 2);
+    }
+    std::printf("[ info ] %lld MB of texts grew the peak memory by %lld MB\n", textMb, grownMb);
+}
