@@ -820,6 +820,11 @@ bool XlsReader::readBook(QByteArray bytes, ProgressSink& progress) {
     int pendingColumn = -1;
     bool stoppedInSheet = false;
     while (failure.isEmpty() && sheet.next(r)) {
+        // The sheet's own EOF ends it before Stop is asked: a stop heard there would find every row read.
+        if (r.type == kEof && depth == 0) {
+            ended = true;
+            break;
+        }
         if (!ticker.tick(r.offset)) {
             stoppedInSheet = true;
             break;
@@ -829,10 +834,6 @@ bool XlsReader::readBook(QByteArray bytes, ProgressSink& progress) {
             continue;
         }
         if (r.type == kEof) {
-            if (depth == 0) {
-                ended = true;
-                break;
-            }
             --depth;
             continue;
         }

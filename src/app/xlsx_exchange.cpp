@@ -17,7 +17,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <deque>
 
 namespace gridora::app {
 
@@ -39,12 +38,19 @@ QString workbookTooLargeText(const QString& fileName, const WorkbookImportLimits
            QStringLiteral(" ячеек; преобразуйте её в CSV конвертером XLSX CSV Converter");
 }
 
+QString lateStopMessage(int rows) {
+    return QStringLiteral(
+               "Остановка пришла слишком поздно: лист прочитан целиком, импортированы все строки (") +
+           QString::number(rows) + QStringLiteral(").");
+}
+
 namespace {
 
-// A sheet row's cells appended to `table` as grid row `number` (the rows before it empty).
+// A sheet row's cells appended to `table` as grid row `number` (the rows before it empty); the grid row
+// it went to (the end of the table when the sheet gave its rows out of order).
 template <typename AppendCell>
-void appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QList<int>& columns,
-                    const AppendCell& appendCell) {
+int appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QList<int>& columns,
+                   const AppendCell& appendCell) {
     while (table.rowCount() < number)
         table.appendRow(GridRow());
     int column = 1;
@@ -55,83 +61,77 @@ void appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QLis
         ++column;
     }
     table.appendRow(builder.build());
+    return table.rowCount() - 1;
 }
 
-// The rows of an XLSX sheet as they were read, before the table is built from them: each cell the index
-// of its shared string or a UTF-8 text of its own. A shared string used by a million cells is held once
-// here, so a sheet whose texts pass the import's bounds is refused with little memory taken. The rows are
-// kept in chunks, each freed as soon as the table has its rows, so a sheet of texts of their own is not
-// held twice.
-class GatheredRows {
+// The cells of an XLSX sheet's rows that hold a shared string, by the string's index. The rows go into
+// the table as they are read, holding their own texts (the only copy of them) and leaving these cells
+// empty; the shared strings are put in once the sheet is read and counted. A shared string used by a
+// million cells is held once until then, so a sheet whose texts pass the import's bounds is refused with
+// little memory taken.
+class SharedCells {
 public:
-    void add(const XlsxReader::Row& row) {
-        if (chunks_.empty() || chunks_.back().numbers.size() >= kRowsPerChunk)
-            chunks_.emplace_back();
-        Chunk& chunk = chunks_.back();
-        chunk.numbers.append(row.number);
-        for (qsizetype i = 0; i < row.columns.size(); ++i) {
-            const int shared = row.shared.value(i, -1);
-            if (shared < 0)
-                chunk.texts.append(row.texts[i].toUtf8());
-            chunk.cells.append({row.columns[i], shared, quint32(chunk.texts.size())});
-        }
-        chunk.rowEnds.append(quint32(chunk.cells.size()));
-        ++rows_;
+    // Notes the shared-string cells of `row`, which went into the table as grid row `gridRow`.
+    void add(int gridRow, const XlsxReader::Row& row) {
+        const qsizetype before = cells_.size();
+        for (qsizetype i = 0; i < row.shared.size(); ++i)
+            if (row.shared[i] >= 0)
+                cells_.append({row.columns[i], row.shared[i]});
+        if (cells_.size() > before)
+            rows_.append({gridRow, cells_.size()});
     }
 
-    // Builds the rows into `table`, in order, whole: every row gathered is one the sheet was read to, and a
-    // stop that comes while they are built (the last tenth of the gauge) is too late to leave fewer of them
-    // than a stop while they were read would have.
-    void buildInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress) {
+    // Puts the shared strings into the rows of the table that have them. A stop that comes now is too
+    // late to leave fewer rows than a stop while they were read would have: every row is put in whole.
+    void fillInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress) {
         GridRowBuilder builder;
-        ProgressTicker ticker(progress, rows_, 1024);
-        qint64 built = 0;
-        QList<int> columns;
-        for (; !chunks_.empty(); chunks_.pop_front()) {
-            const Chunk& chunk = chunks_.front();
-            quint32 cell = 0;
-            for (qsizetype r = 0; r < chunk.numbers.size(); ++r) {
-                ticker.tick(built++);
-                const quint32 first = cell;
-                const quint32 end = chunk.rowEnds[r];
-                columns.clear();
-                for (quint32 c = first; c < end; ++c)
-                    columns.append(chunk.cells[c].column);
-                appendSheetRow(table, builder, chunk.numbers[r], columns, [&](qsizetype i) {
-                    const qsizetype k = qsizetype(first) + i;
-                    const Cell& at = chunk.cells[k];
-                    if (at.shared >= 0) {
-                        builder.appendUtf8(reader.sharedStringUtf8(at.shared));
-                    } else {
-                        const quint32 begin = k == 0 ? 0 : chunk.cells[k - 1].textEnd;
-                        builder.appendUtf8(QByteArrayView(chunk.texts).sliced(begin, at.textEnd - begin));
-                    }
-                });
-                cell = end;
+        ProgressTicker ticker(progress, cells_.size(), 1024);
+        qsizetype cell = 0;
+        for (const RowCells& row : std::as_const(rows_)) {
+            const GridRow own = table.row(row.gridRow);
+            const int last = std::max(own.length(), cells_[row.end - 1].column);
+            for (int column = 1; column <= last; ++column) {
+                if (cell < row.end && cells_[cell].column == column) {
+                    ticker.tick(cell);
+                    builder.appendUtf8(reader.sharedStringUtf8(cells_[cell++].shared));
+                } else {
+                    builder.appendUtf8(own.utf8(column - 1));
+                }
             }
+            table.setRow(row.gridRow, builder.build());
         }
+        cells_ = {};
+        rows_ = {};
         progress.setPercent(100);
     }
 
 private:
-    static constexpr qsizetype kRowsPerChunk = 4096;
     struct Cell {
         int column;
-        int shared;      // the shared string's index, or -1 for a text of its own
-        quint32 textEnd; // where the chunk's own texts end after this cell
+        int shared;
     };
-    struct Chunk {
-        QList<int> numbers;     // the sheet's row numbers
-        QList<quint32> rowEnds; // where each row's cells end
-        QList<Cell> cells;
-        QByteArray texts; // the cells' own texts, one after another
+    struct RowCells {
+        int gridRow;
+        qsizetype end; // where its cells end in cells_
     };
-    std::deque<Chunk> chunks_;
-    qint64 rows_ = 0;
+    QList<Cell> cells_;
+    QList<RowCells> rows_;
 };
 
-// The stretch of the gauge the reading of a workbook takes; building the table from an XLSX sheet's
-// gathered rows the rest.
+// Hands a stretch of the gauge on and hears no Stop: the stretch of an import that comes after the last
+// row was read, where a stop is too late (the import says so at its end).
+class PastStopProgress final : public ProgressSink {
+public:
+    explicit PastStopProgress(ProgressSink& sink) : sink_(sink) {}
+    void setPercent(int percent) override { sink_.setPercent(percent); }
+    bool stopped() const override { return false; }
+
+private:
+    ProgressSink& sink_;
+};
+
+// The stretch of the gauge the reading of a workbook takes; putting an XLSX sheet's shared strings into its
+// rows the rest.
 constexpr int kWorkbookReadingPercent = 90;
 
 } // namespace
@@ -181,21 +181,22 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         return refuse(QStringLiteral("внутренняя ошибка: ") + QString::fromLocal8Bit(e.what()));
     }
 
-    // Rows arrive in order; the gaps between them are empty rows. An old binary book's texts were counted
-    // before the first row, so its rows go into the table as they come; an XLSX sheet's are gathered and
-    // counted first (GatheredRows).
+    // Rows arrive in order; the gaps between them are empty rows. Each row goes into the table as it comes,
+    // its shared strings (an XLSX sheet's) left for SharedCells to put in once the sheet is read and
+    // counted. An old binary book was read whole by open(): handing its rows out is past the last point
+    // where a stop keeps fewer of them.
     Grid table(1, 1);
     GridRowBuilder builder;
-    GatheredRows gathered;
-    const bool gather = !reader.isXls();
+    SharedCells sharedCells;
+    PastStopProgress handingOut(reading);
     XlsxReader::ReadResult result = XlsxReader::ReadResult::Failed;
     // What the rows hand over, counted before each row is kept: past the limits the reading stops.
     qint64 characters = 0, cells = 0;
     bool overLimits = false;
     bool stopped = false;
-    // What was read goes, the gathered rows with the table.
+    // What was read goes, with the shared cells noted.
     auto dropRead = [&] {
-        gathered = GatheredRows();
+        sharedCells = SharedCells();
         table = Grid();
     };
     try {
@@ -211,21 +212,24 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
                     overLimits = true;
                     return false;
                 }
-                if (gather)
-                    gathered.add(row);
-                else
-                    appendSheetRow(table, builder, row.number, row.columns,
-                                   [&](qsizetype i) { builder.append(row.texts[i]); });
+                const int gridRow = appendSheetRow(table, builder, row.number, row.columns, [&](qsizetype i) {
+                    if (row.shared.value(i, -1) >= 0)
+                        builder.appendEmpty();
+                    else
+                        builder.append(row.texts[i]);
+                });
+                sharedCells.add(gridRow, row);
                 return true;
             },
-            reading);
+            reader.isXls() ? static_cast<ProgressSink&>(handingOut) : reading);
         if (overLimits) {
             dropRead();
             return refuse(tooLarge);
         }
         stopped = result == XlsxReader::ReadResult::Stopped;
         ScaledProgress building(sink, kWorkbookReadingPercent, 100);
-        gathered.buildInto(table, reader, building);
+        PastStopProgress filling(building);
+        sharedCells.fillInto(table, reader, filling);
     } catch (const std::bad_alloc&) {
         dropRead(); // there is no memory to keep it
         return refuse(kXlsxOutOfMemoryText);
@@ -235,6 +239,9 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     }
     if (stopped && table.rowCount() <= 1)
         return stoppedEmpty();
+    // A stop asked for after the last row was read came too late to leave out any: the whole sheet is
+    // kept, and that is said.
+    const bool stopCameLate = !stopped && result == XlsxReader::ReadResult::Done && sink.stopped();
     sink.finish();
 
     // The used range reaches the largest cell reference met, also of cells without a value; a part read
@@ -265,6 +272,8 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         return XlsxImportResult::Stopped;
     }
     workspace.markModified(slot);
+    if (stopCameLate)
+        notifier.show(lateStopMessage(GETLastRow(workspace.sheet(slot).grid())), MessageKind::Warning);
     return XlsxImportResult::Imported;
 }
 

@@ -36,15 +36,21 @@ struct WorkbookImportLimits {
 // Why a workbook too large for a tab is refused (Russian), naming the file and the bounds.
 QString workbookTooLargeText(const QString& fileName, const WorkbookImportLimits& limits);
 
+// What an import says when Stop came after the last row of the sheet was read: too late to leave any out,
+// so all `rows` were imported.
+QString lateStopMessage(int rows);
+
 // Imports the first worksheet of `xlsxFile` into the tab of `slot`: the sheet's cells from A1 to its last
 // used cell land in grid cells [1, 1] onwards (sheet row 1 in grid row 1), the grid gets one column per
 // used sheet column beside the numbering and the used rows plus two empty rows. The tab is marked
 // modified and keeps no file, so saving asks for a name; the undo state is left as it was. A stop after
 // rows were read keeps them as a stopped CSV load does: the tab is marked as a part of the file, bound to
 // none, and stoppedLoadMessage() says how many rows were read; a stop before the first row says so and
-// leaves the tab alone. A workbook that cannot be read says "Ошибка открытия XLSX файла (...)!": when rows
-// had been read they stay, and the tab is marked as a part of the file, bound to none. Running out of
-// memory while reading (std::bad_alloc) is said the same way and leaves the tab alone, and so is a
+// leaves the tab alone. A stop after the sheet's last row was read (while the rows are put into the tab)
+// is too late: the whole sheet is imported and lateStopMessage() says so; so a later stop never keeps
+// fewer rows than an earlier one. A workbook that cannot be read says "Ошибка открытия XLSX файла (...)!":
+// when rows had been read they stay, and the tab is marked as a part of the file, bound to none. Running out
+// of memory while reading (std::bad_alloc) is said the same way and leaves the tab alone, and so is a
 // workbook whose cells hold more than `limits` allow (workbookTooLargeText): it is refused as soon as the
 // cells read pass them, before the table is built from them (an old binary workbook before any row),
 // nothing of it kept, so a part kept on a stop is within them too. Progress and Stop run from the start

@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <cmath>
+#include <functional>
 
 namespace gridora::app {
 
@@ -220,13 +221,17 @@ struct XlsxReader::Package {
         qsizetype textLimit = 0;
         qint64 sinceToken = 0; // bytes fed since the parser last handed over a token
         bool ended = false;
-        QString failure; // why the part could not be read to its end, beside XML errors
+        bool stopped = false; // `poll` asked to stop: the part was left unread, with no error
+        QString failure;      // why the part could not be read to its end, beside XML errors
         QByteArray block;
+        // Asked after each block read: false stops the reading. A single text may run through many
+        // blocks before the parser hands it over, so this is what hears Stop within one.
+        std::function<bool()> poll;
         ~Stream() {
             if (file)
                 zip_fclose(file);
         }
-        bool failed() const { return !failure.isEmpty() || xml.hasError(); }
+        bool failed() const { return !stopped && (!failure.isEmpty() || xml.hasError()); }
         QString errorText() const {
             if (!failure.isEmpty())
                 return failure;
@@ -240,7 +245,7 @@ struct XlsxReader::Package {
         }
         // The next token, reading further blocks of the part when the parser runs dry.
         QXmlStreamReader::TokenType next() {
-            if (!failure.isEmpty())
+            if (!failure.isEmpty() || stopped)
                 return QXmlStreamReader::Invalid;
             for (;;) {
                 const auto token = xml.readNext();
@@ -279,6 +284,11 @@ struct XlsxReader::Package {
                         QStringLiteral(": она повреждена или составлена так, чтобы занять всю память"));
                 block.resize(n);
                 xml.addData(block);
+                if (poll && !poll()) {
+                    stopped = true;
+                    ended = true;
+                    return QXmlStreamReader::Invalid;
+                }
             }
         }
         bool append(QString& text) {
@@ -614,23 +624,29 @@ bool XlsxReader::readSharedStrings(const QString& part, ProgressSink& progress) 
     auto stream = package_->open(part, limits_.sharedStrings, limits_.text);
     if (!stream)
         return fail(QStringLiteral("в книге нет части ") + part + QStringLiteral(" (общие строки)"));
-    qint64 nextReport = 0;
+    // The gauge moves and Stop is heard at every block read, also inside one long string.
+    stream->poll = [&] {
+        progress.setPercent(stream->size > 0 ? int(std::min<qint64>(stream->size, stream->fed) *
+                                                   sharedPercent_ / stream->size)
+                                             : 0);
+        return !progress.stopped();
+    };
+    auto halt = [this] {
+        stopped_ = true;
+        return false;
+    };
+    if (!stream->poll())
+        return halt();
     while (!stream->xml.atEnd()) {
-        if (stream->fed >= nextReport) {
-            nextReport = stream->fed + kBlockSize;
-            progress.setPercent(stream->size > 0 ? int(std::min<qint64>(stream->size, stream->fed) *
-                                                       sharedPercent_ / stream->size)
-                                                 : 0);
-            if (progress.stopped()) {
-                stopped_ = true;
-                return false;
-            }
-        }
         const auto token = stream->next();
+        if (stream->stopped)
+            return halt();
         if (token == QXmlStreamReader::Invalid)
             return fail(stream->errorText());
         if (token == QXmlStreamReader::StartElement && stream->xml.name() == QLatin1String("si")) {
             QString text = stream->runsText();
+            if (stream->stopped)
+                return halt();
             if (stream->failed())
                 return fail(stream->errorText());
             const QString stored = storedText(std::move(text));
@@ -787,11 +803,17 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         const qint64 done = stream->size > 0 ? std::min(stream->size, stream->fed) * 100 / stream->size : 0;
         progress.setPercent(sharedPercent_ + int(done * (100 - sharedPercent_) / 100));
     };
-    reportProgress();
+    // The gauge moves and Stop is heard at every block read: also inside a long text, and among cells
+    // without a value.
+    stream->poll = [&] {
+        reportProgress();
+        return !progress.stopped();
+    };
+    if (!stream->poll())
+        return ReadResult::Stopped;
     Row row;
     qint64 nextRowNumber = 1;
     qint64 nextColumn = 1;
-    qint64 nextReport = 0;
     bool inSheetData = false;
     auto flushRow = [&]() -> bool {
         const bool go = row.columns.isEmpty() || handler(row);
@@ -806,6 +828,8 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
     };
     while (!xml.atEnd()) {
         const auto token = stream->next();
+        if (stream->stopped)
+            return ReadResult::Stopped;
         if (token == QXmlStreamReader::Invalid)
             return failed(stream->errorText());
         if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("sheetData"))
@@ -884,15 +908,10 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
                 }
             }
         }
+        if (stream->stopped)
+            return ReadResult::Stopped;
         if (stream->failed() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             return failed(stream->errorText());
-        // Stop is heard at every cell, also at one without a value.
-        if (stream->fed >= nextReport) {
-            nextReport = stream->fed + kBlockSize;
-            reportProgress();
-            if (progress.stopped())
-                return ReadResult::Stopped;
-        }
         lastRow_ = std::max(lastRow_, int(rowNumber));
         lastColumn_ = std::max(lastColumn_, int(column));
         if (!hasValue)

@@ -8,6 +8,7 @@
 #include "app/xls_reader.h"
 #include "app/xlsx_exchange.h"
 #include "csv_test_support.h"
+#include "workbook_import_stops.h"
 #include "workspace_fixture.h"
 
 #include <QFileInfo>
@@ -573,32 +574,93 @@ TEST(XlsCrafted, ProgressAndStopRunFromTheStartOfTheReading) {
     EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
 }
 
-// A stop while the sheet's records are read, or while its rows are handed out, keeps the rows read as a
-// stopped CSV load keeps its rows: the tab holds the part, is named as a part of the file and bound to
-// none, and the message says how many rows were read.
+// A stop while the sheet's records are read keeps the rows read as a stopped CSV load keeps its rows: the
+// tab holds the part, is named as a part of the file and bound to none, and the message says how many rows
+// were read.
 TEST(XlsCrafted, AStopAfterTheFirstRowsLeavesAPartNamedSo) {
     QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("большая.xls"), largeBook());
-    // 50 %: among the records of the sheet; 85 %: the book read (81 %), some of its rows handed out
-    for (const int stopAbove : {50, 85}) {
-        SCOPED_TRACE(stopAbove);
-        Workspace workspace;
-        const int slot = workspace.createBlankSheet();
-        RecordingProgress progress(stopAbove);
-        RecordingNotifier notifier;
-        EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Stopped);
-        const Sheet& sheet = workspace.sheet(slot);
-        const int rows = GETLastRow(sheet.grid());
-        EXPECT_GT(rows, 1);
-        EXPECT_LT(rows, 60000);
-        for (const int row : {1, rows / 2, rows}) {
-            EXPECT_EQ(sheet.grid().cellAtColRow(1, row), QString::number(2 * (row - 1)));
-            EXPECT_EQ(sheet.grid().cellAtColRow(2, row), QString::number(2 * (row - 1) + 1));
-        }
-        EXPECT_EQ(sheet.grid().rowCount(), rows + 3);
-        EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, rows)});
-        EXPECT_EQ(sheet.partOfFile(), QStringLiteral("большая.xls"));
-        EXPECT_TRUE(sheet.path().isEmpty());
-        EXPECT_FALSE(sheet.modified());
+    Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    RecordingProgress progress(50); // among the records of the sheet
+    RecordingNotifier notifier;
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Stopped);
+    const Sheet& sheet = workspace.sheet(slot);
+    const int rows = GETLastRow(sheet.grid());
+    EXPECT_GT(rows, 1);
+    EXPECT_LT(rows, 60000);
+    for (const int row : {1, rows / 2, rows}) {
+        EXPECT_EQ(sheet.grid().cellAtColRow(1, row), QString::number(2 * (row - 1)));
+        EXPECT_EQ(sheet.grid().cellAtColRow(2, row), QString::number(2 * (row - 1) + 1));
     }
+    EXPECT_EQ(sheet.grid().rowCount(), rows + 3);
+    EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, rows)});
+    EXPECT_EQ(sheet.partOfFile(), QStringLiteral("большая.xls"));
+    EXPECT_TRUE(sheet.path().isEmpty());
+    EXPECT_FALSE(sheet.modified());
+}
+
+// A stop keeps every row read before it, and one that comes once the sheet's records were all read (while
+// its rows are handed out, from 81 % of the gauge on) is too late: the whole sheet is imported, and that is
+// said. So a later stop never keeps fewer rows than an earlier one.
+TEST(XlsCrafted, ALaterStopNeverKeepsFewerRows) {
+    QTemporaryDir dir;
+    expectLaterStopsKeepNoFewerRows(writeFile(dir, QStringLiteral("большая.xls"), largeBook()), 60000,
+                                    {30, 45, 55, 70, 80, 82, 87, 95});
+}
+
+// A stop among the formatted empty cells a sheet begins with, before its first row with a value, leaves the
+// tab as it was and says that no row was read.
+TEST(XlsCrafted, AStopBeforeTheSheetsFirstRowLeavesTheTabAlone) {
+    // 30,000 rows of 50 formatted empty cells (MULBLANK records, 3.4 MB), then one row with a value
+    QByteArray cells;
+    QByteArray blanks;
+    for (int c = 0; c < 50; ++c)
+        blanks += u16le(15);
+    for (int row = 0; row < 30000; ++row)
+        cells += record(0x00BE, u16le(row) + u16le(0) + blanks + u16le(49));
+    cells += number8(30000, 0, 7);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("пустое начало.xls"),
+                                   compound(biff8Book({}, {{0, QStringLiteral("Лист1"), cells}})).bytes);
+    Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    putCells(workspace, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("было")); });
+    RecordingProgress stopping(40); // the sheet's records take the gauge from 26 % to 81 %
+    RecordingNotifier notifier;
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, stopping, notifier), XlsxImportResult::Stopped);
+    EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, 0)});
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 1), QStringLiteral("было"));
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 2), QString());
+    EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
+
+    NullProgress progress;
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow(1, 30001), QStringLiteral("7"));
+}
+
+// The reading asks for Stop once each megabyte of the book: here first at the sheet's EOF record, which
+// lies just past the first one. A stop heard there finds every row read, so the whole sheet is imported
+// and the stop is said to have come too late.
+TEST(XlsCrafted, AStopAtTheSheetsEndFindsEveryRowRead) {
+    const qsizetype firstCell = biff8Book({}, {{0, QStringLiteral("Лист1"), {}}}).size() - eof().size();
+    const qsizetype cellRecord = number8(0, 0, 0).size();
+    const int count = int(((qint64(1) << 20) - firstCell + cellRecord - 1) / cellRecord);
+    QByteArray cells;
+    for (int i = 0; i < count; ++i)
+        cells += number8(i / 2, i % 2, i);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("до конца.xls"),
+                                   compound(biff8Book({}, {{0, QStringLiteral("Лист1"), cells}})).bytes);
+    Workspace workspace;
+    const int slot = workspace.createBlankSheet();
+    RecordingProgress progress(50); // the reports before the sheet's end stay below 30 %
+    RecordingNotifier notifier;
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    const int rows = (count + 1) / 2;
+    EXPECT_EQ(GETLastRow(workspace.sheet(slot).grid()), rows);
+    EXPECT_EQ(workspace.sheet(slot).grid().cellAtColRow((count - 1) % 2 + 1, rows),
+              QString::number(count - 1));
+    EXPECT_EQ(notifier.messages, QStringList{lateStopMessage(rows)});
+    EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "app/xlsx_reader.h"
 #include "csv_test_support.h"
 #include "file_size_limit.h"
+#include "workbook_import_stops.h"
 #include "workspace_fixture.h"
 #include "xlsx_workbooks.h"
 
@@ -265,7 +266,7 @@ TEST(XlsxLargeWorkbook, TwoHundredThousandRowsOfSharedStrings) {
     EXPECT_FALSE(stopped.modified());
 
     // Stopped while the rows read are built into the table (the gauge's last tenth), every row has been read:
-    // the stop is too late, and the tab holds the whole sheet rather than the first rows built.
+    // the stop is too late, the tab holds the whole sheet rather than the first rows built, and that is said.
     const int late = workspace.createBlankSheet();
     RecordingNotifier lateSaid;
     RecordingProgress building(90);
@@ -275,7 +276,7 @@ TEST(XlsxLargeWorkbook, TwoHundredThousandRowsOfSharedStrings) {
     EXPECT_EQ(workspace.sheet(late).grid().cellAtColRow(1, rows),
               QStringLiteral("Товар номер %1 с длинным названием").arg(rows - 1));
     EXPECT_TRUE(workspace.sheet(late).partOfFile().isEmpty());
-    EXPECT_EQ(lateSaid.messages, QStringList{});
+    EXPECT_EQ(lateSaid.messages, QStringList{lateStopMessage(rows)});
 
     // Stopped before the first row, the tab stays as it was, and that is said too.
     const int third = workspace.createBlankSheet();
@@ -688,4 +689,112 @@ TEST_F(XlsxImport, ASharedStringBombIsRefusedBeforeTheTableIsBuilt) {
         EXPECT_LT(grownMb, 200);
     }
     std::printf("[ info ] the bomb's refusal grew the peak memory by %lld MB\n", grownMb);
+}
+
+// Each stop keeps every row read before it, and one that comes once the last row was read (while the
+// shared strings are put into the rows) is too late: the whole sheet is imported, and that is said. So a
+// later stop never keeps fewer rows than an earlier one.
+TEST(XlsxLargeWorkbook, ALaterStopNeverKeepsFewerRows) {
+    const int rows = 40000;
+    const QString file = xlsx_workbooks::made(QStringLiteral("big"), {QString::number(rows)});
+    ASSERT_FALSE(file.isEmpty());
+    expectLaterStopsKeepNoFewerRows(file, rows, {5, 30, 55, 80, 88, 91, 95, 99});
+}
+
+// A stop among the styled empty cells a sheet begins with, before its first row with a value, leaves the
+// tab as it was and says that no row was read.
+TEST_F(XlsxImport, AStopBeforeTheSheetsFirstRowLeavesTheTabAlone) {
+    const QString file = mixedBookWith(
+        QStringLiteral("blank_first.xlsx"),
+        QStringLiteral(
+            "blank = lambda r: '<row r=\"%d\">%s</row>' % (r, ''.join(\n"
+            "    '<c r=\"%s%d\" s=\"1\"/>' % (chr(65 + c), r) for c in range(20)))\n"
+            "replaced['xl/worksheets/sheet1.xml'] = ('<worksheet xmlns=\"%s\"><sheetData>' % ns +\n"
+            "    ''.join(blank(r) for r in range(1, 20001)) +\n"
+            "    '<row r=\"20001\"><c r=\"A20001\" t=\"inlineStr\"><is><t>первая</t></is></c></row>'\n"
+            "    '</sheetData></worksheet>').encode()\n"),
+        {});
+    if (file.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps --tests installs libreoffice-calc-nogui";
+    putCells(workspace, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("было")); });
+    RecordingProgress stopping(40); // the empty cells fill the sheet's first 99 %
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, stopping, notifier), XlsxImportResult::Stopped);
+    EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, 0)});
+    EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("было"));
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QString());
+    EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
+
+    RecordingNotifier said;
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, said), XlsxImportResult::Imported);
+    EXPECT_EQ(grid().cellAtColRow(1, 20001), QStringLiteral("первая"));
+}
+
+// The gauge moves and Stop is heard inside one long text, of the sheet or of the shared strings, not only
+// once the parser hands the whole text over: a stop asked for at 40 % ends the reading within a block of
+// it, the rows before the text kept.
+TEST_F(XlsxImport, StopIsHeardInsideALongText) {
+    const int length = 8'000'000;
+    struct Case {
+        const char* what;
+        QString file;
+        int rowsKept;
+    };
+    const Case cases[] = {
+        {"a text of the sheet",
+         mixedBookWith(
+             QStringLiteral("long_inline.xlsx"),
+             QStringLiteral("cell = lambda r, text: '<row r=\"%d\"><c r=\"A%d\" t=\"inlineStr\"><is>"
+                            "<t>%s</t></is></c></row>' % (r, r, text)\n"
+                            "replaced['xl/worksheets/sheet1.xml'] = ('<worksheet xmlns=\"%s\">"
+                            "<sheetData>' % ns + cell(1, 'начало') + cell(2, 'x' * int(args[0])) +\n"
+                            "    cell(3, 'конец') + '</sheetData></worksheet>').encode()\n"),
+             {QString::number(length)}),
+         1},
+        {"a shared string", sharedStringBomb(QStringLiteral("long_shared.xlsx"), length, 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file.isEmpty() && !HasFailure())
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/deps --tests installs "
+                            "libreoffice-calc-nogui";
+        const int tab = workspace.createBlankSheet();
+        RecordingProgress stopping(40);
+        RecordingNotifier said;
+        EXPECT_EQ(Xls_To_StringGrid(workspace, tab, c.file, stopping, said), XlsxImportResult::Stopped);
+        EXPECT_EQ(said.messages, QStringList{stoppedLoadMessage(c.file, c.rowsKept)});
+        // A block of the 8 MB text is 3 % of the gauge; the reading takes it to 90 %.
+        const auto& percents = stopping.percents;
+        EXPECT_TRUE(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 10 && p <= 40; }));
+        EXPECT_FALSE(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 50 && p < 90; }));
+    }
+}
+
+// A sheet of long texts of their own (inline strings, 80 million characters) goes into the tab with its
+// texts held once: the import's peak grows by about the tab's 80 MB, not by twice that.
+TEST_F(XlsxImport, ASheetOfLongTextsIsHeldOnce) {
+    const int rows = 200, length = 400'000;
+    const QString file = mixedBookWith(
+        QStringLiteral("long_texts.xlsx"),
+        QStringLiteral(
+            "rows, length = int(args[0]), int(args[1])\n"
+            "cell = lambda r: '<row r=\"%d\"><c r=\"A%d\" t=\"inlineStr\"><is><t>%s</t></is></c></row>' % (\n"
+            "    r, r, chr(97 + r % 26) * length)\n"
+            "replaced['xl/worksheets/sheet1.xml'] = ('<worksheet xmlns=\"%s\"><sheetData>' % ns +\n"
+            "    ''.join(cell(r) for r in range(1, rows + 1)) + '</sheetData></worksheet>').encode()\n"),
+        {QString::number(rows), QString::number(length)});
+    if (file.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps --tests installs libreoffice-calc-nogui";
+    const bool measured = resetPeakResident();
+    const qint64 before = peakResidentKb();
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    const qint64 grownMb = (peakResidentKb() - before) / 1024;
+    EXPECT_EQ(GETLastRow(grid()), rows);
+    EXPECT_EQ(grid().cellAtColRow(1, rows), QString(length, QChar(u'a' + rows % 26)));
+    const qint64 textMb = qint64(rows) * length >> 20;
+    if (measured && before > 0) {
+        EXPECT_LT(grownMb, textMb * 3 / 2);
+    }
+    std::printf("[ info ] %lld MB of texts grew the peak memory by %lld MB\n", textMb, grownMb);
 }
