@@ -1,23 +1,62 @@
+#include "app/browser_engine_user.h"
+#include "app/private_folder.h"
 #include "app/process_signals.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
 #include "app/ui/tool_windows.h"
 #include "app/version_check.h"
+#include "app/xlsx_exchange.h"
 #include "program/program_tools.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QKeySequence>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// GRIDORA_PRESS_AT_START (for the tests that drive the real program): the main window's commands named
+// there, comma-separated, by the name of their item ("ToolButton31") or by their key ("F1"), are carried
+// out once the window shows, each followed by a line on the standard output naming the windows then shown.
+void pressAtStart(QMainWindow& window, const QStringList& commands) {
+    for (const QString& name : commands) {
+        QAction* command = window.findChild<QAction*>(name);
+        const QKeySequence key = QKeySequence::fromString(name, QKeySequence::PortableText);
+        const auto actions = window.findChildren<QAction*>();
+        for (auto it = actions.begin(); !command && !key.isEmpty() && it != actions.end(); ++it)
+            if ((*it)->isEnabled() && (*it)->shortcuts().contains(key))
+                command = *it;
+        if (command)
+            command->trigger();
+        QStringList shown;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w != &window && w->isVisible())
+                shown.append(w->windowTitle());
+        std::fprintf(stdout, "gridora: pressed %s; windows shown: %s\n", qPrintable(name),
+                     shown.join(QStringLiteral(" | ")).toUtf8().constData());
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // A file size limit makes a write fail and be reported like a full disk, not end the program.
     gridora::app::ignoreFileSizeSignal();
+    // Before anything of Qt: the browser windows come later, but the engine reads its switches once.
+    gridora::app::startBrowserEngineAsThisUser();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GRIDORA"));
     gridora::app::ui::installQtTranslations(app); // standard buttons and dialogs in Russian
+    // What earlier runs left behind: the temporary folders of runs that were killed, and workbooks handed
+    // to the spreadsheet program long ago.
+    gridora::app::removeLeftRunFolders();
+    gridora::app::removeOldHandedWorkbooks(QDateTime::currentDateTime());
     // Every relative path of the program resolves against its own folder.
     const QString programFolder = gridora::project::programFolderPath();
     QDir::setCurrent(programFolder);
@@ -33,6 +72,11 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &window, [] {
             std::fputs("gridora: window shown\n", stdout);
             std::fflush(stdout);
+        });
+    if (qEnvironmentVariableIsSet("GRIDORA_PRESS_AT_START"))
+        QTimer::singleShot(0, &window, [&window] {
+            pressAtStart(window,
+                         qEnvironmentVariable("GRIDORA_PRESS_AT_START").split(u',', Qt::SkipEmptyParts));
         });
 
     // The version check: shortly after start, then every 15 minutes; the server is the maker's unless

@@ -481,7 +481,7 @@ TEST(MainWindowCommands, OpenCellInBrowserNeverHandsOverProgramsAndAsksForOtherF
 
 // Where no spreadsheet program is set up, the system's opener fails a few seconds after it started: the
 // workbook's failure is said then, naming the file (the desktop's own service said only that it started). The
-// workbook is written into a folder of the user's own.
+// workbook is written into a lasting folder of the user's own.
 TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
     OwnUserFolders own;
     FakeDesktopOpener opener;
@@ -497,9 +497,10 @@ TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
     xlsx.N126Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.messages.isEmpty(); }, kEventWaitMs));
     const QString workbook = xlsx.lastExportPath();
-    // The workbook waits in a folder of the user's own, not in the shared temporary folder.
+    // The workbook waits in a folder of the user's own, not in the shared temporary folder, nor in the
+    // runtime folder that goes with the session: in the cache folder, where it outlives the program.
     EXPECT_EQ(QFileInfo(workbook).absolutePath(),
-              QDir(own.runtime.path()).filePath(QStringLiteral("gridora/workbooks")));
+              QDir(own.cache.path()).filePath(QStringLiteral("gridora/workbooks")));
     EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(workbook)});
     EXPECT_EQ(
         notifier.texts(),
