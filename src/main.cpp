@@ -5,6 +5,7 @@
 #include "app/ui/qt_translations.h"
 #include "app/ui/tool_windows.h"
 #include "app/version_check.h"
+#include "app/workspace.h"
 #include "app/xlsx_exchange.h"
 #include "program/program_tools.h"
 #include "project/program_folder.h"
@@ -15,32 +16,57 @@
 #include <QDateTime>
 #include <QDir>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
 
 // GRIDORA_PRESS_AT_START (for the tests that drive the real program): the main window's commands named
-// there, comma-separated, by the name of their item ("ToolButton31") or by their key ("F1"), are carried
-// out once the window shows, each followed by a line on the standard output naming the windows then shown.
-void pressAtStart(QMainWindow& window, const QStringList& commands) {
-    for (const QString& name : commands) {
-        QAction* command = window.findChild<QAction*>(name);
-        const QKeySequence key = QKeySequence::fromString(name, QKeySequence::PortableText);
-        const auto actions = window.findChildren<QAction*>();
-        for (auto it = actions.begin(); !command && !key.isEmpty() && it != actions.end(); ++it)
-            if ((*it)->isEnabled() && (*it)->shortcuts().contains(key))
-                command = *it;
-        if (command)
-            command->trigger();
+// there, comma-separated, carried out in turn once the window shows and whenever no table is loading, each
+// by the name of its item ("ToolButton31"), its text or its key ("F1") and followed by a line on the
+// standard output naming the windows then shown (a message box with its text); "<n>ms" waits that long.
+QAction* commandNamed(gridora::app::ui::MainWindow& window, const QString& name) {
+    if (auto* byName = window.findChild<QAction*>(name))
+        return byName;
+    const QKeySequence key = QKeySequence::fromString(name, QKeySequence::PortableText);
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->isEnabled() &&
+            (action->text() == name || (!key.isEmpty() && action->shortcuts().contains(key))))
+            return action;
+    return nullptr;
+}
+
+void pressInTurn(gridora::app::ui::MainWindow& window, QStringList commands) {
+    if (commands.isEmpty())
+        return;
+    if (window.workspace().anyBusy()) {
+        QTimer::singleShot(50, &window, [&window, commands] { pressInTurn(window, commands); });
+        return;
+    }
+    const QString name = commands.takeFirst();
+    bool wait = false;
+    const int waitMs = name.endsWith(QLatin1String("ms")) ? name.chopped(2).toInt(&wait) : 0;
+    if (wait) {
+        QTimer::singleShot(waitMs, &window, [&window, commands] { pressInTurn(window, commands); });
+        return;
+    }
+    // Queued, as the report after it: a command that asks a question is reported while the question waits.
+    if (QAction* command = commandNamed(window, name))
+        QTimer::singleShot(0, command, &QAction::trigger);
+    QTimer::singleShot(0, &window, [&window, name, commands] {
         QStringList shown;
-        for (const QWidget* w : QApplication::topLevelWidgets())
-            if (w != &window && w->isVisible())
-                shown.append(w->windowTitle());
-        std::fprintf(stdout, "gridora: pressed %s; windows shown: %s\n", qPrintable(name),
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == &window || !w->isVisible())
+                continue;
+            const auto* box = qobject_cast<const QMessageBox*>(w);
+            shown.append(box ? w->windowTitle() + QStringLiteral(": ") + box->text() : w->windowTitle());
+        }
+        std::fprintf(stdout, "gridora: pressed %s; windows shown: %s\n", name.toUtf8().constData(),
                      shown.join(QStringLiteral(" | ")).toUtf8().constData());
         std::fflush(stdout);
-    }
+        pressInTurn(window, commands);
+    });
 }
 
 } // namespace
@@ -75,8 +101,8 @@ int main(int argc, char** argv) {
         });
     if (qEnvironmentVariableIsSet("GRIDORA_PRESS_AT_START"))
         QTimer::singleShot(0, &window, [&window] {
-            pressAtStart(window,
-                         qEnvironmentVariable("GRIDORA_PRESS_AT_START").split(u',', Qt::SkipEmptyParts));
+            pressInTurn(window,
+                        qEnvironmentVariable("GRIDORA_PRESS_AT_START").split(u',', Qt::SkipEmptyParts));
         });
 
     // The version check: shortly after start, then every 15 minutes; the server is the maker's unless

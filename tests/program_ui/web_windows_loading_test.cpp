@@ -82,28 +82,37 @@ TEST(WebWindowsLoading, TheProgramShowsItsWindowWithoutTheBrowsersLibraries) {
 
 // The browser engine's sandbox cannot start for the superuser, and the engine then ends the whole process
 // with the user's edits. The program, started as root without the switch the tests set for themselves,
-// opens the page preview (its toolbar button) and the image search (F1 in the main window), and its browser
-// starts its helper processes while the program goes on running.
-TEST(WebWindowsLoading, AsRootTheBrowserWindowsOpenAndTheProgramGoesOn) {
+// clears a cell of its table, opens the page preview (its toolbar button) and the image search (F1 in the
+// main window), and seconds later, with its browser's helper processes running, still asks at exit about
+// the change.
+TEST(WebWindowsLoading, AsRootTheBrowserWindowsOpenAndTheProgramKeepsItsEdits) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the superuser's run is what this test is about";
     QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("товары.csv"));
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Название;Цена\nСтул;100\n");
+    }
     RealProgram program(dir.path());
     program.env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     program.env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
-    program.env.insert(QStringLiteral("GRIDORA_PRESS_AT_START"), QStringLiteral("ToolButton31,F1"));
-    ASSERT_TRUE(program.start()) << program.output.toStdString();
-    ASSERT_TRUE(program.waitForOutput("gridora: pressed F1")) << program.output.toStdString();
-    EXPECT_TRUE(program.output.contains("gridora: pressed ToolButton31; windows shown: Webpage Preview\n"))
-        << program.output.toStdString();
-    const QByteArray afterF1 = program.output.mid(program.output.indexOf("gridora: pressed F1;"));
-    EXPECT_TRUE(afterF1.contains("ZevudEdezove") && afterF1.contains("Webpage Preview"))
-        << program.output.toStdString();
-    const qint64 pid = program.process.processId();
-    (void)QTest::qWaitFor([&] { return !program.running() || !browserHelpers(pid).isEmpty(); }, kEventWaitMs);
-    QTest::qWait(3000); // the engine ended the program within a second or two of starting its helpers
-    EXPECT_TRUE(program.running()) << "the program ended with code " << program.process.exitCode();
-    EXPECT_FALSE(browserHelpers(pid).isEmpty());
+    program.env.insert(QStringLiteral("GRIDORA_PRESS_AT_START"),
+                       QStringLiteral("Очистить выделенные ячейки (Del),ToolButton31,F1,3000ms,exitAction"));
+    ASSERT_TRUE(program.start({table})) << program.output.toStdString();
+    ASSERT_TRUE(program.waitForOutput("gridora: pressed exitAction")) << program.output.toStdString();
+    const QString output = QString::fromUtf8(program.output);
+    const auto lineOf = [&](const QString& command) {
+        return output.section(QStringLiteral("gridora: pressed ") + command + u';', 1).section(u'\n', 0, 0);
+    };
+    EXPECT_TRUE(lineOf(QStringLiteral("ToolButton31")).contains(u"Webpage Preview")) << output.toStdString();
+    EXPECT_TRUE(lineOf(QStringLiteral("F1")).contains(u"ZevudEdezove")) << output.toStdString();
+    EXPECT_TRUE(lineOf(QStringLiteral("exitAction"))
+                    .contains(QStringLiteral("Сохранить изменения в открытом файле ") + table + u'?'))
+        << output.toStdString();
+    EXPECT_TRUE(program.running());
+    EXPECT_FALSE(browserHelpers(program.process.processId()).isEmpty());
 }
 
 TEST(WebWindowsLoading, ThePagePreviewLoadsTheBrowserWhenItOpensAndShowsAPage) {
