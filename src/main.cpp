@@ -16,7 +16,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QKeySequence>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -59,8 +58,8 @@ void pressInTurn(gridora::app::ui::MainWindow& window, QStringList commands) {
         for (const QWidget* w : QApplication::topLevelWidgets()) {
             if (w == &window || !w->isVisible())
                 continue;
-            const auto* box = qobject_cast<const QMessageBox*>(w);
-            shown.append(box ? w->windowTitle() + QStringLiteral(": ") + box->text() : w->windowTitle());
+            const QString text = w->property("text").toString(); // a message box's
+            shown.append(text.isEmpty() ? w->windowTitle() : w->windowTitle() + QStringLiteral(": ") + text);
         }
         std::fprintf(stdout, "gridora: pressed %s; windows shown: %s\n", name.toUtf8().constData(),
                      shown.join(QStringLiteral(" | ")).toUtf8().constData());
