@@ -509,6 +509,27 @@ TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
                                    "этого типа (xdg-open завершилась с кодом 3).")});
 }
 
+// Without a cache folder of the user's own the workbook is refused with a word: it never goes to a folder of
+// the run alone, which would take it, and what the user saves in it, away at exit.
+TEST(MainWindowCommands, OpenTableInExcelNeedsALastingFolderOfTheUsersOwn) {
+    OwnUserFolders own;
+    for (const QTemporaryDir* open : {&own.runtime, &own.cache})
+        ASSERT_TRUE(QFile::setPermissions(open->path(), QFileDevice::Permissions(0x7777)));
+    FakeDesktopOpener opener;
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow window(dir.path(), &notifier);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
+    XlsxCommands& xlsx = window.xlsxCommands();
+    xlsx.N126Click();
+    EXPECT_EQ(notifier.texts(),
+              QStringList{QStringLiteral("Не удалось записать книгу XLSX: нет папки для книг в "
+                                         "папке кэша пользователя, доступной только вам.")});
+    EXPECT_TRUE(xlsx.lastExportPath().isEmpty()) << xlsx.lastExportPath().toStdString();
+    EXPECT_TRUE(opener.calls().isEmpty());
+}
+
 // «Остановить» in the progress window, pressed part-way through an import, leaves the rows read in a tab
 // named as a part of the workbook, and the message says how many rows were read.
 TEST(MainWindowCommands, AnImportStoppedFromItsProgressWindowLeavesAPartNamedSo) {
