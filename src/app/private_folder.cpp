@@ -1,13 +1,16 @@
 #include "app/private_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,14 @@ namespace gridora::app {
 namespace {
 
 const QString kProgramFolder = QStringLiteral("gridora");
+// A run's own temporary folder: "gridora-<the run's process id>-XXXXXX", so that a later run can tell
+// whether the run that made it still lives.
+const QString kRunFolderPrefix = QStringLiteral("gridora-");
+
+QString cacheBase() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir::isAbsolutePath(base) ? QDir::cleanPath(base) : QString();
+}
 
 bool plainName(const QString& name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\');
@@ -60,6 +71,27 @@ QString privateFolderIn(const QString& base, const QString& name) {
     return makeOwnPrivate(program) && makeOwnPrivate(folder) ? folder : QString();
 }
 
+// The folders of `path` that are missing, made with rights for the user alone (a first run's ~/.cache).
+void makeMissingFolders(const QString& path) {
+    QStringList missing;
+    for (QString folder = path; !folder.isEmpty() && !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    for (const QString& folder : missing)
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return;
+}
+
+// `path` is a real folder (no link) of this user that nobody else may enter.
+bool isOwnPrivate(const QString& path) {
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && ownPrivate(status);
+}
+
 #else
 
 QString privateFolderIn(const QString& base, const QString& name) {
@@ -69,6 +101,15 @@ QString privateFolderIn(const QString& base, const QString& name) {
     return QDir().mkpath(folder) ? folder : QString();
 }
 
+void makeMissingFolders(const QString& path) {
+    QDir().mkpath(path);
+}
+
+bool isOwnPrivate(const QString& path) {
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
 #endif
 
 } // namespace
@@ -76,18 +117,94 @@ QString privateFolderIn(const QString& base, const QString& name) {
 QString userPrivateFolder(const QString& name) {
     if (!plainName(name))
         return {};
-    const QStringList bases = {
 #if defined(Q_OS_UNIX)
-        QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")),
+    if (const QString folder = privateFolderIn(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), name);
+        !folder.isEmpty())
+        return folder;
 #endif
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
-    };
-    for (const QString& base : bases)
-        if (const QString folder = privateFolderIn(base, name); !folder.isEmpty())
-            return folder;
-    // Made by mkdtemp, for the user alone; removed when the program ends.
-    static QTemporaryDir run(QDir(QDir::tempPath()).filePath(QStringLiteral("gridora-XXXXXX")));
+    if (const QString folder = userLastingFolder(name); !folder.isEmpty())
+        return folder;
+    // Made by mkdtemp, for the user alone; removed when the program ends (or by a later run, when this one
+    // is killed).
+    static QTemporaryDir run(QDir(QDir::tempPath())
+                                 .filePath(kRunFolderPrefix +
+                                           QString::number(QCoreApplication::applicationPid()) +
+                                           QStringLiteral("-XXXXXX")));
     return run.isValid() ? privateFolderIn(run.path(), name) : QString();
+}
+
+QString userLastingFolder(const QString& name) {
+    const QString base = cacheBase();
+    if (!plainName(name) || base.isEmpty())
+        return {};
+    makeMissingFolders(base);
+    return privateFolderIn(base, name);
+}
+
+int removeStaleLastingEntries(const QString& name, const QRegularExpression& madeByProgram,
+                              const QDateTime& before) {
+    const QString base = cacheBase();
+    if (!plainName(name) || base.isEmpty())
+        return 0;
+    const QString program = QDir(base).filePath(kProgramFolder);
+    const QString folder = QDir(program).filePath(name);
+    // Only in the folders as the program makes them: nothing else is looked into, let alone through a link.
+    if (!isOwnPrivate(program) || !isOwnPrivate(folder))
+        return 0;
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(madeByProgram.pattern()),
+                                   madeByProgram.patternOptions());
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& entry :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!whole.match(entry).hasMatch())
+            continue;
+        const QString path = dir.filePath(entry);
+#if defined(Q_OS_UNIX)
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid != ::geteuid() ||
+            QDateTime::fromSecsSinceEpoch(status.st_mtime) >= before)
+            continue;
+        if (S_ISREG(status.st_mode))
+            removed += ::unlink(QFile::encodeName(path).constData()) == 0 ? 1 : 0;
+        else if (S_ISDIR(status.st_mode)) // removeRecursively removes links inside, never what they lead to
+            removed += QDir(path).removeRecursively() ? 1 : 0;
+#else
+        const QFileInfo info(path);
+        if (info.isSymLink() || info.lastModified() >= before)
+            continue;
+        removed += (info.isDir() ? QDir(path).removeRecursively() : QFile::remove(path)) ? 1 : 0;
+#endif
+    }
+    return removed;
+}
+
+int removeLeftRunFolders() {
+    int removed = 0;
+#if defined(Q_OS_UNIX)
+    static const QRegularExpression runFolder(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kRunFolderPrefix) + QStringLiteral("(\\d+)-[A-Za-z0-9]{6}")));
+    const QDir temp(QDir::tempPath());
+    for (const QString& entry : temp.entryList({kRunFolderPrefix + u'*'},
+                                               QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = runFolder.match(entry);
+        bool number = false;
+        const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong(&number) : 0;
+        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid() || pid != qint64(pid_t(pid)))
+            continue;
+        // A folder of someone else's, or a link, is never entered; the user's own, in a shared temporary
+        // folder whose entries only their owners may rename, stays as checked.
+        const QString path = temp.filePath(entry);
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            status.st_uid != ::geteuid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // the run lives (or belongs to someone the user cannot signal)
+        removed += QDir(path).removeRecursively() ? 1 : 0;
+    }
+#endif
+    return removed;
 }
 
 QString writeUserPrivateFile(const QString& folderName, const QString& fileName, const QByteArray& bytes) {

@@ -16,6 +16,14 @@ QString tabCaption(const Sheet& sheet) {
            QStringLiteral(")");
 }
 
+QString tabCaptionAmongTabs(const Workspace& workspace, int slot) {
+    const QString caption = tabCaption(workspace.sheet(slot));
+    for (int other = 0; other < workspace.slotCount(); ++other)
+        if (other != slot && workspace.isAlive(other) && tabCaption(workspace.sheet(other)) == caption)
+            return caption + QStringLiteral(" (вкладка %1)").arg(tabPositionOfSlot(workspace, slot) + 1);
+    return caption;
+}
+
 int aliveTabCount(const Workspace& workspace) {
     int count = 0;
     for (int s = 0; s < workspace.slotCount(); ++s)

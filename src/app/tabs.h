@@ -15,6 +15,9 @@ inline const QString kUnnamedCaption = QStringLiteral("Unnamed.csv");
 // The path, or "Unnamed.csv" for a tab without a file, followed by "(часть файла <name>)" when the tab
 // holds the first rows of a file whose load was stopped.
 QString tabCaption(const Sheet& sheet);
+// The tab of `slot` named in a question: its caption, followed by "(вкладка <its number in the tab bar>)"
+// when another tab shows the same caption (two tabs without a file), so the user can tell which.
+QString tabCaptionAmongTabs(const Workspace& workspace, int slot);
 int aliveTabCount(const Workspace& workspace);
 int tabPositionOfSlot(const Workspace& workspace, int slot);     // -1 for a closed or unknown slot
 int slotAtTabPosition(const Workspace& workspace, int position); // -1 when there is no such tab

@@ -65,7 +65,7 @@ bool ProgramSession::FormClose() {
         if (!workspace_.isAlive(slot) || !workspace_.sheet(slot).modified())
             continue;
         const QString question = QStringLiteral("Сохранить изменения в открытом файле ") +
-                                 app::tabCaption(workspace_.sheet(slot)) + QStringLiteral("?");
+                                 app::tabCaptionAmongTabs(workspace_, slot) + QStringLiteral("?");
         const app::MessageAnswer answer =
             notifier_.show(question, app::MessageKind::Confirmation, app::MessageButtons::YesNoCancel);
         if (answer == app::MessageAnswer::No)

@@ -481,7 +481,7 @@ TEST(MainWindowCommands, OpenCellInBrowserNeverHandsOverProgramsAndAsksForOtherF
 
 // Where no spreadsheet program is set up, the system's opener fails a few seconds after it started: the
 // workbook's failure is said then, naming the file (the desktop's own service said only that it started). The
-// workbook is written into a folder of the user's own.
+// workbook is written into a lasting folder of the user's own.
 TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
     OwnUserFolders own;
     FakeDesktopOpener opener;
@@ -497,15 +497,37 @@ TEST(MainWindowCommands, OpenTableInExcelSaysWhenNoProgramOpensTheWorkbook) {
     xlsx.N126Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.messages.isEmpty(); }, kEventWaitMs));
     const QString workbook = xlsx.lastExportPath();
-    // The workbook waits in a folder of the user's own, not in the shared temporary folder.
+    // The workbook waits in a folder of the user's own, not in the shared temporary folder, nor in the
+    // runtime folder that goes with the session: in the cache folder, where it outlives the program.
     EXPECT_EQ(QFileInfo(workbook).absolutePath(),
-              QDir(own.runtime.path()).filePath(QStringLiteral("gridora/workbooks")));
+              QDir(own.cache.path()).filePath(QStringLiteral("gridora/workbooks")));
     EXPECT_EQ(opener.calls(), QStringList{FakeDesktopOpener::call(workbook)});
     EXPECT_EQ(
         notifier.texts(),
         QStringList{QStringLiteral("Не удалось открыть книгу ") + QDir::toNativeSeparators(workbook) +
                     QStringLiteral(" в программе для таблиц: в системе не настроена программа для файлов "
                                    "этого типа (xdg-open завершилась с кодом 3).")});
+}
+
+// Without a cache folder of the user's own the workbook is refused with a word: it never goes to a folder of
+// the run alone, which would take it, and what the user saves in it, away at exit.
+TEST(MainWindowCommands, OpenTableInExcelNeedsALastingFolderOfTheUsersOwn) {
+    OwnUserFolders own;
+    for (const QTemporaryDir* open : {&own.runtime, &own.cache})
+        ASSERT_TRUE(QFile::setPermissions(open->path(), QFileDevice::Permissions(0x7777)));
+    FakeDesktopOpener opener;
+    QTemporaryDir dir;
+    ScriptedNotifier notifier;
+    MainWindow window(dir.path(), &notifier);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
+    XlsxCommands& xlsx = window.xlsxCommands();
+    xlsx.N126Click();
+    EXPECT_EQ(notifier.texts(),
+              QStringList{QStringLiteral("Не удалось записать книгу XLSX: нет папки для книг в "
+                                         "папке кэша пользователя, доступной только вам.")});
+    EXPECT_TRUE(xlsx.lastExportPath().isEmpty()) << xlsx.lastExportPath().toStdString();
+    EXPECT_TRUE(opener.calls().isEmpty());
 }
 
 // «Остановить» in the progress window, pressed part-way through an import, leaves the rows read in a tab

@@ -245,9 +245,18 @@ TEST(ProgramWindows, HelpPagesNameTheMenuItemsAndLimitsOfTheirWindows) {
             sliceItems.append(QStringLiteral("«") + entry.caption + QStringLiteral("»"));
     ASSERT_EQ(sliceItems.size(), 2);
     const QString xlsColumns = QStringLiteral("в XLS дальше %1 столбцов").arg(kXlsMaxSheetColumns);
+    // An item of a toolbar button's drop-down, as the drop-down shows it.
+    ShownProgramWindow w;
+    const auto shownItem = [&](const char* name) {
+        QAction* item = w.window.launchers().launcher(QString::fromLatin1(name));
+        return item ? QStringLiteral("«") + item->text() + QStringLiteral("»") : QString::fromLatin1(name);
+    };
     const Case cases[] = {
         {help::kCsvSlice, sliceItems},
         {help::kXlsxCsvConverter, {xlsColumns}},
+        {help::kImageDownload, {shownItem("ToolButton18")}},
+        {help::kImagePicker, {shownItem("ToolButton29")}},
+        {help::kCsvMerge, {shownItem("ToolButton20")}},
     };
     for (const Case& c : cases) {
         QFile page(helpPageUrl(c.id).toLocalFile());

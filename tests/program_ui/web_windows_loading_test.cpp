@@ -1,7 +1,8 @@
 // The program starts without a browser: the real executable shows its main window with no library of
 // Qt WebEngine, Quick or Qml (nor libcurl) in the process; the web windows bring them in when the first one
-// opens.
+// opens, also when the program runs as root.
 #include "program_fixture.h"
+#include "real_program.h"
 
 #include "app/ui/tool_launchers.h"
 #include "test_time.h"
@@ -9,11 +10,12 @@
 #include "web/ui/page_preview_tool.h"
 #include "web/ui/page_preview_window.h"
 
+#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +44,22 @@ void recordSetupWarnings(QtMsgType type, const QMessageLogContext& context, cons
     otherHandler(type, context, message);
 }
 
+// The browser's helper processes the program started.
+QStringList browserHelpers(qint64 pid) {
+    QStringList found;
+    for (const QString& child : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state parent ..."
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.value(1).toLongLong() == pid && line.contains("(QtWebEngineProc"))
+            found.append(child);
+    }
+    return found;
+}
+
 bool mapsLibrary(qint64 pid, const QString& name) {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     return maps.open(QIODevice::ReadOnly) && QString::fromUtf8(maps.readAll()).contains(name);
@@ -50,37 +68,51 @@ bool mapsLibrary(qint64 pid, const QString& name) {
 } // namespace
 
 TEST(WebWindowsLoading, TheProgramShowsItsWindowWithoutTheBrowsersLibraries) {
-    // A copy of the executable in a folder of its own: the program keeps its options beside itself.
     QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("gridora"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(GRIDORA_EXECUTABLE), program));
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("GRIDORA_REPORT_SHOWN"), QStringLiteral("1"));
-    env.insert(QStringLiteral("GRIDORA_UPDATE_URL"), QStringLiteral("http://127.0.0.1:9/"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {});
-    ASSERT_TRUE(process.waitForStarted(kEventWaitMs));
-    QByteArray out;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            process.waitForReadyRead(100);
-            out += process.readAllStandardOutput();
-            return out.contains("window shown") || process.state() != QProcess::Running;
-        },
-        kEventWaitMs));
-    ASSERT_TRUE(out.contains("gridora: window shown")) << out.toStdString();
+    RealProgram program(dir.path());
+    ASSERT_TRUE(program.start()) << program.output.toStdString();
     QTest::qWait(1000); // what the window does in its first second counts too
-    const qint64 pid = process.processId();
+    const qint64 pid = program.process.processId();
     EXPECT_TRUE(mapsLibrary(pid, QStringLiteral("libQt6Widgets.so")));
     EXPECT_EQ(browserLibraries(pid), QStringList());
     EXPECT_FALSE(mapsLibrary(pid, QStringLiteral("libgridora_web_windows")));
     // Nor libcurl: it comes with the first network request.
     EXPECT_FALSE(mapsLibrary(pid, QStringLiteral("libcurl")));
-    process.kill();
-    process.waitForFinished(10000);
+}
+
+// The browser engine's sandbox cannot start for the superuser, and the engine then ends the whole process
+// with the user's edits. The program, started as root without the switch the tests set for themselves,
+// clears a cell of its table, opens the page preview (its toolbar button) and the image search (F1 in the
+// main window), and seconds later, with its browser's helper processes running, still asks at exit about
+// the change.
+TEST(WebWindowsLoading, AsRootTheBrowserWindowsOpenAndTheProgramKeepsItsEdits) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the superuser's run is what this test is about";
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("товары.csv"));
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Название;Цена\nСтул;100\n");
+    }
+    RealProgram program(dir.path());
+    program.env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    program.env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    program.env.insert(QStringLiteral("GRIDORA_PRESS_AT_START"),
+                       QStringLiteral("Очистить выделенные ячейки (Del),ToolButton31,F1,3000ms,exitAction"));
+    ASSERT_TRUE(program.start({table})) << program.output.toStdString();
+    ASSERT_TRUE(program.waitForOutput("gridora: pressed exitAction")) << program.output.toStdString();
+    const QString output = QString::fromUtf8(program.output);
+    const auto lineOf = [&](const QString& command) {
+        return output.section(QStringLiteral("gridora: pressed ") + command + u';', 1).section(u'\n', 0, 0);
+    };
+    EXPECT_TRUE(lineOf(QStringLiteral("ToolButton31")).contains(u"Webpage Preview")) << output.toStdString();
+    EXPECT_TRUE(lineOf(QStringLiteral("F1")).contains(u"ZevudEdezove")) << output.toStdString();
+    EXPECT_TRUE(lineOf(QStringLiteral("exitAction"))
+                    .contains(QStringLiteral("Сохранить изменения в открытом файле ") + table + u'?'))
+        << output.toStdString();
+    EXPECT_TRUE(program.running());
+    EXPECT_FALSE(browserHelpers(program.process.processId()).isEmpty());
 }
 
 TEST(WebWindowsLoading, ThePagePreviewLoadsTheBrowserWhenItOpensAndShowsAPage) {

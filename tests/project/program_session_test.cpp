@@ -218,6 +218,31 @@ TEST(ProgramSession, ShutDownAsksAboutEachModifiedTabInSlotOrder) {
     }
 }
 
+// Two tabs without a file both read "Unnamed.csv": their questions at exit name each one's place in the
+// tab bar (a closed tab before them counts for nothing), while a tab named by its file needs no number.
+TEST(ProgramSession, TheExitQuestionsTellTabsOfTheSameNameApart) {
+    QTemporaryDir dir;
+    const QString a = table(dir, QStringLiteral("a.csv"), {"A"});
+    ProgramRun run(dir);
+    run.session.F1OnStart({});
+    const int closed = run.ws.createBlankSheet();
+    const int first = run.ws.createBlankSheet();
+    const int named = run.ws.createBlankSheet();
+    const int second = run.ws.createBlankSheet();
+    ASSERT_TRUE(run.ws.closeSheet(closed));
+    testfiles::loadLines(run.ws, run.notifier, named, a);
+    for (const int slot : {first, named, second})
+        run.edit(slot, QStringLiteral("changed"));
+    for (int i = 0; i < 3; ++i)
+        run.notifier.answerNext(MessageAnswer::No);
+
+    EXPECT_TRUE(run.session.FormClose());
+    const QString ask = QStringLiteral("Сохранить изменения в открытом файле ");
+    EXPECT_EQ(run.notifier.texts(),
+              (QStringList{ask + QStringLiteral("Unnamed.csv (вкладка 2)?"), ask + a + QStringLiteral("?"),
+                           ask + QStringLiteral("Unnamed.csv (вкладка 4)?")}));
+}
+
 TEST(ProgramSession, ATableThatWasNotSavedKeepsTheProgramOpen) {
     const struct {
         bool unnamed;       // the tab has no file, so the save dialog asks for one

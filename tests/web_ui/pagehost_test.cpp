@@ -13,17 +13,26 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace gridora::web;
 
 namespace {
 
-// The parser's browsers are the real auxiliary browser, with time-outs for a busy machine.
+// The real auxiliary browser, with time-outs for a busy machine.
+PageHostPoolOptions thePageHost(const QTemporaryDir& dir, int browsers) {
+    PageHostPoolOptions options;
+    options.hostProgram = QStringLiteral(GRIDORA_PAGEHOST);
+    options.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
+    options.maximalSlots = browsers;
+    options.announceTimeoutMs = 60000;
+    options.answerTimeoutMs = 60000;
+    return options;
+}
+
+// The parser's browsers are the real auxiliary browser.
 void useThePageHost(WebContentRun& run, const QTemporaryDir& dir) {
-    run.pageHostOptions.hostProgram = QStringLiteral(GRIDORA_PAGEHOST);
-    run.pageHostOptions.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
-    run.pageHostOptions.announceTimeoutMs = 60000;
-    run.pageHostOptions.answerTimeoutMs = 60000;
+    run.pageHostOptions = thePageHost(dir, run.pageHostOptions.maximalSlots);
 }
 
 } // namespace
@@ -44,13 +53,7 @@ TEST(PageHost, LoadsPagesRunsTheRequestsScriptAndAnswersEveryLoader) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("document.body.setAttribute('data-cddata', [CDDATA:1]);");
     }
-    PageHostPoolOptions options;
-    options.hostProgram = QStringLiteral(GRIDORA_PAGEHOST);
-    options.dataFolder = dir.filePath(QStringLiteral("PageHostData"));
-    options.maximalSlots = 2;
-    options.answerTimeoutMs = 60000;
-    options.announceTimeoutMs = 60000;
-    PageHostPool pool(options);
+    PageHostPool pool(thePageHost(dir, 2));
     std::vector<std::thread> loaders;
     QStringList pages(4);
     for (int l = 0; l < 2; ++l)
@@ -83,6 +86,32 @@ TEST(PageHost, LoadsPagesRunsTheRequestsScriptAndAnswersEveryLoader) {
                     .trimmed()
                     .isEmpty());
     EXPECT_EQ(pool.hostsStarted(), 2);
+}
+
+// The browser engine's sandbox cannot start for the superuser, and the engine then ends its process. The
+// auxiliary browser, started as root without the switch the tests set for themselves, loads pages.
+TEST(PageHost, AsRootItLoadsPagesWithoutTheTestsSwitch) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the superuser's run is what this test is about";
+    struct Unset {
+        QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        Unset() { qunsetenv("QTWEBENGINE_DISABLE_SANDBOX"); }
+        ~Unset() {
+            if (!saved.isNull())
+                qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
+        }
+    } unset;
+    LoopbackHttpServer server;
+    server.route(
+        "/page",
+        {200, "<html><body><p>страница</p></body></html>", {{"Content-Type", "text/html; charset=utf-8"}}});
+    QTemporaryDir dir;
+    PageHostPool pool(thePageHost(dir, 1));
+    bool ok = false;
+    const QString page =
+        pool.LoadWEBDocumentWithWBMULTI({server.url(QStringLiteral("/page")), {}, {}}, nullptr, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(page.contains(u"страница")) << page.toStdString();
 }
 
 TEST(PageHost, BrowserModeOfTheParserNeverReadsALocalFileNamedByACell) {

@@ -162,6 +162,7 @@ void MainWindow::buildActions() {
     undoAction_->setToolTip(QStringLiteral("Отменить применение последней функции"));
     undoAction_->setEnabled(false);
     auto* exitAction = new QAction(QStringLiteral("Выход (Alt+F4)"), this);
+    exitAction->setObjectName(QStringLiteral("exitAction"));
 
     connect(newTabAction_, &QAction::triggered, this, [this] { workspace_->createBlankSheet(); });
     connect(closeTabAction_, &QAction::triggered, this, [this] { closeActiveTab(*workspace_, *notifier_); });

@@ -102,21 +102,19 @@ void XlsxCommands::N126Click() {
         return;
     }
     // The workbook waits for the spreadsheet program in a folder of the user's own, where nobody else can
-    // read it or put anything in its place.
+    // read it or put anything in its place, and which outlives the program: the spreadsheet program may
+    // read it, and the user save into it, after this program ended.
     const QString folder =
-        exportFolder_.isEmpty() ? userPrivateFolder(QStringLiteral("workbooks")) : exportFolder_;
+        exportFolder_.isEmpty() ? userLastingFolder(kHandedWorkbooksFolder) : exportFolder_;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         window_.notifier().show(
-            QStringLiteral("Не удалось записать книгу XLSX: нет папки для временных файлов, "
-                           "доступной только вам."),
+            QStringLiteral("Не удалось записать книгу XLSX: нет папки для книг в папке кэша "
+                           "пользователя, доступной только вам."),
             MessageKind::Error);
         return;
     }
-    const QString base = QFileInfo(tabCaption(*sheet)).completeBaseName();
     const QString path =
-        QDir(folder).filePath((base.isEmpty() ? kXlsxSheetName : base) + u' ' +
-                              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")) +
-                              QStringLiteral(".xlsx"));
+        QDir(folder).filePath(handedWorkbookName(tabCaption(*sheet), QDateTime::currentDateTime()));
     const Grid table = sheet->grid(); // a cheap copy: the rows are shared
     const XlsxExportResult result = writeTableToXlsx(table, path, window_.progressWindow());
     if (result.stopped)

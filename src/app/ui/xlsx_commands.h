@@ -22,7 +22,7 @@ public:
 
     // The file dialog of the import; tests put their own choice here.
     std::function<QString()> chooseXlsxFile;
-    // The folder the exported workbooks go to (the user's own, app::userPrivateFolder, unless a test says
+    // The folder the exported workbooks go to (the user's own, app::userLastingFolder, unless a test says
     // otherwise).
     void setExportFolder(const QString& folder) { exportFolder_ = folder; }
     // Runs the association helper programs; tests put their own here.

@@ -1,11 +1,13 @@
 // pagehost: the auxiliary browser of the web-content parser. Started by the program as
 //   pagehost --server NAME --token TOKEN --slot N --data FOLDER
+#include "app/browser_engine_user.h"
 #include "web/pagehost/page_host_session.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char** argv) {
+    gridora::app::startBrowserEngineAsThisUser();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pagehost"));
