@@ -1,3 +1,4 @@
+#include "address_sanitizer.h"
 #include "app/csv_file_load.h"
 #include "app/grid_primitives.h"
 #include "app/tabs.h"
@@ -793,7 +794,7 @@ TEST_F(XlsxImport, ASheetOfLongTextsIsHeldOnce) {
     EXPECT_EQ(GETLastRow(grid()), rows);
     EXPECT_EQ(grid().cellAtColRow(1, rows), QString(length, QChar(u'a' + rows % 26)));
     const qint64 textMb = qint64(rows) * length >> 20;
-    if (measured && before > 0) {
+    if (measured && before > 0 && !kUnderAddressSanitizer) { // its quarantine keeps freed buffers
         EXPECT_LT(grownMb, textMb * 3 / 2);
     }
     std::printf("[ info ] %lld MB of texts grew the peak memory by %lld MB\n", textMb, grownMb);

@@ -1,6 +1,7 @@
 // The XLSX reader against packages laid out as the format allows but not as the common writers do, and
 // against workbooks made to break it: each is written by the test (openpyxl, or by hand in
 // make_workbooks.py where the layout is the point).
+#include "address_sanitizer.h"
 #include "app/workspace.h"
 #include "app/xlsx_exchange.h"
 #include "app/xlsx_reader.h"
@@ -15,18 +16,6 @@
 using namespace gridora::app;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
 
 QString package(const QString& layout) {
     return xlsx_workbooks::made(QStringLiteral("package"), {layout});
