@@ -1,5 +1,6 @@
 #include "app/workspace.h"
 #include "file_bytes.h"
+#include "link_attacker.h"
 #include "loopback_ftp_server.h"
 #include "loopback_http_server.h"
 #include "scripted_notifier.h"
@@ -391,6 +392,58 @@ TEST_F(DownloadRun, NothingIsWrittenThroughALinkOrOutsideTheSaveFolder) {
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(grid().cellAtColRow(3, 2), "images/kept.jpg");
     EXPECT_EQ(fileBytes(real + "kept.jpg"), imageBytes());
+}
+
+// Another user who may write the save folder keeps putting links into a folder of the user's own at the
+// names being saved, and keeps swapping a row folder for a link to it, while the run goes on: nothing lands
+// there, a lost race is an error that keeps its address in the cell, and every file a cell names is a regular
+// file inside the save folder holding the image.
+TEST_F(DownloadRun, LinksPlantedWhileTheRunGoesOnAreNeverWrittenThrough) {
+    if (!LinkAttacker::available())
+        GTEST_SKIP() << "no atomic exchange of names here";
+    const QString outside = dir.path() + "/outside";
+    const QString save = settings.saveFolder;
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(save + "sub") && QDir().mkpath(save + "top"));
+    constexpr int kRows = 300;
+    QStringList cells;
+    for (int i = 0; i < kRows; ++i)
+        cells.append(url(QStringLiteral("/img/r%1.png").arg(i)));
+    setUrlCells(cells);
+    workspace.editTable(slot, app::TableExtent::wholeTable(), [&](app::Grid& g) {
+        for (int i = 0; i < kRows; ++i)
+            g.setCellAtColRow(4, i + 2, i % 2 ? "sub" : "top");
+        return true;
+    });
+    settings.foldersColumn = 4;
+    LinkAttacker attacker({{save + "sub", save + "top"}, {}, {save + "sub"}}, outside);
+    ASSERT_TRUE(runToEnd());
+    attacker.stop();
+    EXPECT_GT(attacker.links(), 0);
+    EXPECT_EQ(attacker.seenOutside(), QStringList());
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
+    const ImageDownloadCounts counts = run.counts();
+    EXPECT_EQ(counts.downloaded + counts.failed, kRows);
+    const QString realSave = QFileInfo(save).canonicalFilePath() + u'/';
+    int saved = 0;
+    int kept = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const QString cell = grid().cellAtColRow(3, i + 2);
+        if (cell == cells[i]) {
+            ++kept;
+            continue;
+        }
+        SCOPED_TRACE(cell.toStdString());
+        ASSERT_TRUE(cell.startsWith("images/"));
+        const QFileInfo file(save + cell.mid(7));
+        EXPECT_FALSE(file.isSymLink());
+        EXPECT_TRUE(file.isFile());
+        EXPECT_TRUE(file.canonicalFilePath().startsWith(realSave));
+        EXPECT_EQ(fileBytes(file.filePath()), imageBytes());
+        ++saved;
+    }
+    EXPECT_EQ(saved, counts.downloaded);
+    EXPECT_EQ(kept, counts.failed);
 }
 
 // A saved file emptied since is no saved image: the cache does not take it, the address is fetched again and
