@@ -300,7 +300,7 @@ TEST(ImagePicker, LinksPlantedAtTheNamesBeingSavedAreNeverWrittenThrough) {
     LinkAttacker attacker({{}, names, {}}, outside);
     const QString realFolder = QFileInfo(folder).canonicalFilePath() + u'/';
     int saved = 0;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 200; ++i) {
         b.picker.PROceedJSMessageWMDATA(probeAnswer("IMG", {"src = " + server.url("/r.png")}));
         b.settle();
         if (!b.statuses.last().startsWith("Картинка успешно вставлена"))
