@@ -446,8 +446,8 @@ TEST_F(DownloadRun, LinksPlantedWhileTheRunGoesOnAreNeverWrittenThrough) {
     EXPECT_EQ(kept, counts.failed);
 }
 
-// A saved file emptied since is no saved image: the cache does not take it, the address is fetched again and
-// the cell names a file that holds the image.
+// A saved file emptied since is no saved image: the cache does not take it, and the address is fetched again
+// into that very file, which the cell names again; no second, numbered file is left beside an empty one.
 TEST_F(DownloadRun, AnEmptiedFileIsFetchedAgainNotTakenFromTheCache) {
     settings.saveCache = true;
     settings.cacheFile = dir.path() + "/cache.txt";
@@ -460,9 +460,9 @@ TEST_F(DownloadRun, AnEmptiedFileIsFetchedAgainNotTakenFromTheCache) {
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(run.counts().fromCache, 0);
     EXPECT_EQ(run.counts().downloaded, 1);
-    const QString cell = grid().cellAtColRow(3, 2);
-    ASSERT_TRUE(cell.startsWith("images/"));
-    EXPECT_EQ(fileBytes(settings.saveFolder + cell.mid(7)), imageBytes());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
+    EXPECT_EQ(fileBytes(settings.saveFolder + "1.jpg"), imageBytes());
+    EXPECT_EQ(QDir(settings.saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"1.jpg"});
     EXPECT_EQ(server.hits("/img/1.jpg"), 2);
 }
 

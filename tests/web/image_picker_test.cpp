@@ -5,6 +5,7 @@
 #include "link_attacker.h"
 #include "loopback_http_server.h"
 #include "png_bytes.h"
+#include "web/confined_folder.h"
 #include "web/page_browser.h"
 #include "workspace_fixture.h"
 
@@ -170,6 +171,10 @@ TEST(ImagePicker, SavedNamesAreNumberedAndHaveNoFolderPart) {
     // A link bears its name, even one whose target is gone: a file written there would land where it points.
     ASSERT_TRUE(QFile::link(folder + "/gone/elsewhere.png", folder + "/image_3.png"));
     EXPECT_EQ(pickedImageFile(folder, "", "png").name, "image_4.png");
+    // So does a link to another picture of the folder, in the folder as the picker opens it.
+    ASSERT_TRUE(QFile::link("image.png", folder + "/image_4.png"));
+    const FolderHandle opened(folder);
+    EXPECT_EQ(pickedImageFile(folder, "", "png", &opened).name, "image_5.png");
     // A "/" in the names cell stays in the one file name and never makes a sub-folder.
     const PickedImageFile slash = pickedImageFile(folder, "Кроссовки 42/43 red", "jpg");
     EXPECT_FALSE(slash.name.contains('/'));
