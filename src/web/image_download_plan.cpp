@@ -164,13 +164,12 @@ bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, c
     return !web && QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
 }
 
-// The folder above a folder ending in "/", itself ending in "/".
+} // namespace
+
 QString parentFolder(QString folder) {
     folder.chop(1);
     return folder.left(folder.lastIndexOf(u'/') + 1);
 }
-
-} // namespace
 
 QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettings& s) {
     return s.foldersColumn > 0

@@ -67,6 +67,8 @@ inline constexpr qsizetype kFolderNumberBytes = 11;
 // folder name is cut to kMaxNameBytes bytes of UTF-8, the last one to kFolderNumberBytes fewer, so that
 // its numbered siblings can be made too.
 QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate);
+// The folder above a folder ending in "/", itself ending in "/", as written (not cleaned).
+QString parentFolder(QString folder);
 // The row folder of row `row` of `grid` (rowFolderName of its folders cell); empty without a folders column.
 QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettings& settings);
 // How the run's references of a row whose folder is `rowFolder` are read: in the save folder, after the

@@ -158,8 +158,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     // The per-folder limit numbers the save folder itself beside it ("Images_2/"), in the folder above.
     folderAbove_.reset();
     if (settings_.imagesPerFolder > 0)
-        folderAbove_ = std::make_shared<const FolderHandle>(
-            QDir::cleanPath(settings_.saveFolder + QStringLiteral("..")) + u'/');
+        folderAbove_ = std::make_shared<const FolderHandle>(parentFolder(settings_.saveFolder));
     pendingRows_.clear();
     accepting_ = true;
 

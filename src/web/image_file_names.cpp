@@ -166,6 +166,9 @@ LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QString
     for (;;) {
         out.onlyName = body + suffix + ext;
         out.path = dir + out.onlyName;
+        // A folder that could not be opened holds nothing to look at, and nothing is made in it.
+        if (in && !in->isOpen())
+            return out;
         if (in ? !in->taken(out.onlyName) : !nameTaken(out.path))
             break;
         if (!rename) {

@@ -128,7 +128,10 @@ PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, 
     QString dir = folder;
     if (!dir.endsWith(u'/'))
         dir.append(u'/');
-    const auto taken = [&](const QString& file) { return in ? in->taken(file) : nameTaken(dir + file); };
+    // A folder that could not be opened bears no name (nothing can be saved in it either).
+    const auto taken = [&](const QString& file) {
+        return in ? in->isOpen() && in->taken(file) : nameTaken(dir + file);
+    };
     QString suffix;
     for (int n = 2; taken(name + suffix + u'.' + ext); ++n)
         suffix = u'_' + QString::number(n);
@@ -235,6 +238,11 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
     // The picture is made in the folder opened here, under a name still free when it is put in place, and
     // never through a link put in its way meanwhile.
     auto opened = std::make_shared<const FolderHandle>(folder);
+    if (!opened->isOpen()) {
+        fail(QStringLiteral("Ошибка скачивания картинки (") + address + u')',
+             QStringLiteral("Не удалось открыть папку ") + QDir::toNativeSeparators(folder));
+        return true;
+    }
     const PickedImageFile file = pickedImageFile(folder, nameCell, ext, opened.get());
     inProgress_ = true;
     emit statusChanged(QStringLiteral("Скачивание картинки (") + address + u')', false, {});

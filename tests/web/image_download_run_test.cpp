@@ -265,6 +265,19 @@ TEST_F(DownloadRun, ReferencesIntoRowFoldersAreRecognisedOnTheNextRun) {
     EXPECT_EQ(grid().cellAtColRow(3, 2), "images/CHajniki/n1.jpg,images/CHajniki_2/n2.jpg");
 }
 
+// Without a folders column the per-folder limit numbers the save folder itself: its siblings are made beside
+// it, in the folder above, however the save folder's path was typed.
+TEST_F(DownloadRun, AFullSaveFolderTakesItsNumberedSiblingsBesideIt) {
+    settings.saveFolder = dir.path() + "//Images/";
+    settings.imagesPerFolder = 1;
+    setUrlCells({url("/img/1.jpg") + u',' + url("/img/2.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().downloaded, 2);
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/Images/1.jpg,images/Images_2/2.jpg");
+    EXPECT_EQ(fileBytes(dir.path() + "/Images/1.jpg"), imageBytes());
+    EXPECT_EQ(fileBytes(dir.path() + "/Images_2/2.jpg"), imageBytes());
+}
+
 // A folder name cut to what a file system takes leaves room for the numbered folders after it.
 TEST_F(DownloadRun, ALongRowFolderTakesItsNumberedSiblings) {
     settings.foldersColumn = 4;
