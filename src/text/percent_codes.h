@@ -26,6 +26,12 @@ inline int percentByteAt(QStringView s, qsizetype i) {
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
+// A character an address never needs to escape: a letter or digit of ASCII, "-", ".", "_" or "~".
+inline bool isUnreservedUrlChar(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+           c == u'.' || c == u'_' || c == u'~';
+}
+
 // Appends "%" and the two upper-case hexadecimal digits of a byte.
 inline void appendPercentByte(QString& out, unsigned char b) {
     constexpr char kHexUpper[] = "0123456789ABCDEF";

@@ -1,7 +1,21 @@
 #include "web/confined_folder.h"
 
+#include "app/safe_save.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <utility>
+
+#if defined(Q_OS_UNIX)
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace gridora::web {
 
@@ -24,6 +38,36 @@ QString realPathFollowing(const QString& path, int links) {
     return (parent.endsWith(u'/') ? parent : parent + u'/') + path.mid(slash + 1);
 }
 
+QString withEndSlash(QString folder) {
+    folder = QDir::fromNativeSeparators(folder);
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder.append(u'/');
+    return folder;
+}
+
+// The steps of a relative folder path, empty ones dropped; false when one of them is "." or "..".
+bool folderSteps(QStringView relative, QStringList& steps) {
+    for (const QString& step :
+         QDir::fromNativeSeparators(relative.toString()).split(u'/', Qt::SkipEmptyParts)) {
+        if (step == u"." || step == u"..")
+            return false;
+        steps.append(step);
+    }
+    return true;
+}
+
+#if defined(Q_OS_UNIX)
+QByteArray encodedName(const QString& name) {
+    return QFile::encodeName(name);
+}
+
+void closeHandle(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+#endif
+
 } // namespace
 
 QString realPathOf(const QString& path) {
@@ -40,50 +84,389 @@ bool ConfinedFolder::contains(const QString& realPath) const {
     return real_.size() > 1 && realPath.startsWith(real_);
 }
 
-bool ConfinedFolder::mayWrite(const QString& path) const {
-    QString rest = QDir::fromNativeSeparators(path);
-    while (rest.size() > 1 && rest.endsWith(u'/'))
-        rest.chop(1);
-    if (real_.isEmpty() || rest.isEmpty())
-        return false;
-    // Up to the deepest part that exists; a link on the way, even a dangling one, would be followed when the
-    // missing folders or the file are made.
-    QString missing;
-    while (!QFileInfo::exists(rest)) {
-        if (QFileInfo(rest).isSymLink())
-            return false;
-        const qsizetype slash = rest.lastIndexOf(u'/');
-        if (slash < 0)
-            return false;
-        const QString step = rest.mid(slash + 1);
-        if (step == u".." || step == u".")
-            return false;
-        missing.prepend(u'/' + step);
-        rest.truncate(slash);
-        if (rest.isEmpty())
-            rest = QStringLiteral("/");
-    }
-    // A link that exists is written through too: the file itself must not be one.
-    if (missing.isEmpty() && QFileInfo(rest).isSymLink())
-        return false;
-    QString real = QFileInfo(rest).canonicalFilePath();
-    if (real.isEmpty())
-        return false;
-    while (real.endsWith(u'/'))
-        real.chop(1);
-    // A path that exists lies inside when it is a file of the folder, never the folder itself.
-    return contains(real + missing);
+QString linkRaceMessage(const QString& path) {
+    return QStringLiteral("Файл %1 не записан: на его месте или на месте его папки оказалась ссылка или "
+                          "чужой файл (через ссылки программа не пишет)")
+        .arg(QDir::toNativeSeparators(path));
 }
 
-bool ConfinedFolder::mayMakeFilesIn(const QString& folder) const {
-    QString path = QDir::fromNativeSeparators(folder);
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    // The folder itself, judged by its real path (the folder the user chose may well be a link).
-    const QString real = QFileInfo(path).canonicalFilePath();
-    if (!real_.isEmpty() && !real.isEmpty() && (real.endsWith(u'/') ? real : real + u'/') == real_)
-        return true;
-    return mayWrite(path);
+bool FolderHandle::plainName(QStringView name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
 }
+
+FolderHandle::FolderHandle(const QString& folder) : path_(withEndSlash(folder)) {
+    const QString real = QFileInfo(path_).canonicalFilePath();
+    if (real.isEmpty())
+        return;
+#if defined(Q_OS_UNIX)
+    // The folder's real place, its last step not followed should it turn into a link meanwhile.
+    fd_ = ::open(encodedName(real).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status;
+    if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || !S_ISDIR(status.st_mode)))
+        closeHandle(fd_);
+#else
+    open_ = QFileInfo(real).isDir();
+#endif
+}
+
+FolderHandle::~FolderHandle() {
+#if defined(Q_OS_UNIX)
+    closeHandle(fd_);
+#endif
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept : path_(std::move(other.path_)) {
+#if defined(Q_OS_UNIX)
+    fd_ = std::exchange(other.fd_, -1);
+#else
+    open_ = std::exchange(other.open_, false);
+#endif
+}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        path_ = std::move(other.path_);
+#if defined(Q_OS_UNIX)
+        closeHandle(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+#else
+        open_ = std::exchange(other.open_, false);
+#endif
+    }
+    return *this;
+}
+
+bool FolderHandle::isOpen() const {
+#if defined(Q_OS_UNIX)
+    return fd_ >= 0;
+#else
+    return open_;
+#endif
+}
+
+FolderHandle FolderHandle::folder(QStringView relative, bool make) const {
+    FolderHandle out;
+    QStringList steps;
+    if (!isOpen() || !folderSteps(relative, steps))
+        return out;
+    out.path_ = path_ + (steps.isEmpty() ? QString() : steps.join(u'/') + u'/');
+#if defined(Q_OS_UNIX)
+    int current = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    for (const QString& step : steps) {
+        if (current < 0)
+            break;
+        const QByteArray name = encodedName(step);
+        int next = ::openat(current, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && make &&
+            (::mkdirat(current, name.constData(), 0777) == 0 || errno == EEXIST))
+            next = ::openat(current, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(current);
+        current = next;
+    }
+    out.fd_ = current;
+#else
+    QString walked = path_;
+    for (const QString& step : steps) {
+        walked += step;
+        const QFileInfo info(walked);
+        if (info.isSymLink())
+            return out;
+        if (!info.exists() && make)
+            QDir().mkdir(walked);
+        if (!QFileInfo(walked).isDir() || QFileInfo(walked).isSymLink())
+            return out;
+        walked += u'/';
+    }
+    out.open_ = true;
+#endif
+    return out;
+}
+
+FolderHandle::Entry FolderHandle::entry(const QString& name, qint64* size) const {
+    if (size)
+        *size = 0;
+    if (!isOpen() || !plainName(name))
+        return Entry::Other;
+#if defined(Q_OS_UNIX)
+    struct stat status;
+    if (::fstatat(fd_, encodedName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Entry::None : Entry::Other;
+    if (S_ISREG(status.st_mode)) {
+        if (size)
+            *size = status.st_size;
+        return Entry::File;
+    }
+    return S_ISDIR(status.st_mode) ? Entry::Folder : Entry::Other;
+#else
+    const QFileInfo info(path_ + name);
+    if (info.isSymLink())
+        return Entry::Other;
+    if (!info.exists())
+        return Entry::None;
+    if (info.isFile()) {
+        if (size)
+            *size = info.size();
+        return Entry::File;
+    }
+    return info.isDir() ? Entry::Folder : Entry::Other;
+#endif
+}
+
+bool FolderHandle::makeEmptyFile(const QString& name) const {
+    if (!isOpen() || !plainName(name))
+        return false;
+#if defined(Q_OS_UNIX)
+    const int fd = ::openat(fd_, encodedName(name).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+#else
+    if (entry(name) != Entry::None)
+        return false;
+    QFile file(path_ + name);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+#endif
+}
+
+bool FolderHandle::removeFile(const QString& name, bool onlyEmpty) const {
+    qint64 size = 0;
+    if (entry(name, &size) != Entry::File || (onlyEmpty && size != 0))
+        return false;
+#if defined(Q_OS_UNIX)
+    return ::unlinkat(fd_, encodedName(name).constData(), 0) == 0;
+#else
+    return QFile::remove(path_ + name);
+#endif
+}
+
+bool FolderHandle::readFile(const QString& name, QByteArray& bytes, qint64 maxBytes) const {
+    bytes.clear();
+    if (!isOpen() || !plainName(name))
+        return false;
+#if defined(Q_OS_UNIX)
+    const int fd = ::openat(fd_, encodedName(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxBytes;
+    if (ok) {
+        bytes.resize(qsizetype(status.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ok = done == bytes.size();
+    }
+    ::close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
+#else
+    if (entry(name) != Entry::File)
+        return false;
+    QFile file(path_ + name);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+        return false;
+    bytes = file.readAll();
+    return bytes.size() == file.size();
+#endif
+}
+
+FolderFile::FolderFile(const FolderHandle& folder, const QString& name)
+    : folder_(folder), name_(name), shownPath_(folder.path() + name) {}
+
+FolderFile::~FolderFile() {
+    cancel();
+}
+
+void FolderFile::fail(int systemError) {
+    if (failed_)
+        return;
+    failed_ = true;
+    errorText_ = QStringLiteral("Файл %1 не записан: %2")
+                     .arg(QDir::toNativeSeparators(shownPath_),
+                          app::describeWriteError(systemError, QStringLiteral("ошибка записи")));
+}
+
+void FolderFile::failTaken() {
+    if (failed_)
+        return;
+    failed_ = true;
+    errorText_ = linkRaceMessage(shownPath_);
+}
+
+#if defined(Q_OS_UNIX)
+
+bool FolderFile::begin() {
+    if (fd_ >= 0 || failed_)
+        return !failed_;
+    if (!folder_.isOpen() || !FolderHandle::plainName(name_)) {
+        failTaken();
+        return false;
+    }
+    // A name of its own in the folder, made for this file alone: no link can stand there.
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = ".gridora-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd_ = ::openat(folder_.fd_, temporary_.constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        fail(errno);
+        return false;
+    }
+    return true;
+}
+
+bool FolderFile::writeAll(QByteArrayView bytes) {
+    if (fd_ < 0 || failed_)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += n;
+    }
+    written_ += bytes.size();
+    return true;
+}
+
+bool FolderFile::commit(Put put) {
+    if (fd_ < 0 || failed_) {
+        cancel();
+        return false;
+    }
+    struct stat status;
+    if (::fsync(fd_) != 0 && errno != EINVAL)
+        fail(errno);
+    else if (::fstat(fd_, &status) != 0 || status.st_size != written_)
+        fail(EIO);
+    else if (::close(std::exchange(fd_, -1)) != 0)
+        fail(errno);
+    if (failed_) {
+        cancel();
+        return false;
+    }
+    const int dir = folder_.fd_;
+    const QByteArray name = encodedName(name_);
+    bool placed = false;
+    if (put == Put::Replace) {
+        // Only a file is replaced: a link or folder put at the name is someone else's.
+        const FolderHandle::Entry there = folder_.entry(name_);
+        if (there != FolderHandle::Entry::None && there != FolderHandle::Entry::File) {
+            failTaken();
+        } else if (::renameat(dir, temporary_.constData(), dir, name.constData()) == 0) {
+            placed = true;
+        } else {
+            fail(errno);
+        }
+    } else {
+#if defined(Q_OS_LINUX)
+        placed = ::renameat2(dir, temporary_.constData(), dir, name.constData(), RENAME_NOREPLACE) == 0;
+        const bool unsupported = !placed && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
+#else
+        const bool unsupported = true;
+#endif
+        if (!placed && unsupported) {
+            // A second name for the file is made only where none is: as sure a way never to replace one.
+            placed = ::linkat(dir, temporary_.constData(), dir, name.constData(), 0) == 0;
+            if (placed)
+                ::unlinkat(dir, temporary_.constData(), 0);
+        }
+        if (!placed) {
+            if (errno == EEXIST)
+                failTaken();
+            else
+                fail(errno);
+        }
+    }
+    if (placed)
+        temporary_.clear();
+    cancel();
+    return placed;
+}
+
+void FolderFile::cancel() {
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    if (!temporary_.isEmpty() && folder_.isOpen())
+        ::unlinkat(folder_.fd_, temporary_.constData(), 0);
+    temporary_.clear();
+}
+
+#else
+
+bool FolderFile::begin() {
+    if (file_ || failed_)
+        return !failed_;
+    if (!folder_.isOpen() || !FolderHandle::plainName(name_)) {
+        failTaken();
+        return false;
+    }
+    file_ = std::make_unique<app::SafeSaveFile>(shownPath_);
+    if (!file_->begin()) {
+        failed_ = true;
+        errorText_ = file_->errorText();
+        return false;
+    }
+    return true;
+}
+
+bool FolderFile::writeAll(QByteArrayView bytes) {
+    if (!file_ || failed_)
+        return false;
+    if (!file_->writeAll(bytes)) {
+        failed_ = true;
+        errorText_ = file_->errorText();
+        return false;
+    }
+    written_ += bytes.size();
+    return true;
+}
+
+bool FolderFile::commit(Put put) {
+    if (!file_ || failed_) {
+        cancel();
+        return false;
+    }
+    const FolderHandle::Entry there = folder_.entry(name_);
+    if (put == Put::NewName ? there != FolderHandle::Entry::None
+                            : there != FolderHandle::Entry::None && there != FolderHandle::Entry::File) {
+        failTaken();
+        cancel();
+        return false;
+    }
+    const bool placed = file_->commit();
+    if (!placed) {
+        failed_ = true;
+        errorText_ = file_->errorText();
+    }
+    file_.reset();
+    return placed;
+}
+
+void FolderFile::cancel() {
+    if (file_)
+        file_->cancel();
+    file_.reset();
+}
+
+#endif
 
 } // namespace gridora::web

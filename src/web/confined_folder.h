@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
-// Confinement of file operations to a folder the user chose, judged on real paths (links followed as the
-// file system follows them), never on the text of a path: a link inside the folder, or a ".." after one,
-// leads wherever the file system takes it.
+#include <memory>
+
+namespace gridora::app {
+class SafeSaveFile;
+}
+
+// Confinement of file operations to a folder the user chose: judged on real paths (links followed as the
+// file system follows them), never on the text of a path, and, for writing, done through the folder opened
+// once, so that what happens to the names meanwhile cannot lead a write elsewhere.
 
 namespace gridora::web {
 
@@ -21,16 +29,104 @@ public:
 
     // A real path (see realPathOf) that lies inside the folder.
     bool contains(const QString& realPath) const;
-    // A file may be written (created or replaced) at `path`: no link stands there, not even a dangling one,
-    // and the real path of the deepest folder of `path` that exists lies inside the folder, the folders
-    // still to be made holding no ".." step.
-    bool mayWrite(const QString& path) const;
-
-    // Files may be made in `folder`: it is the folder itself, or a folder inside it that mayWrite() allows.
-    bool mayMakeFilesIn(const QString& folder) const;
 
 private:
     QString real_; // ends in "/"; empty when the folder does not exist
 };
+
+// A folder opened once, and every file in it and in its sub-folders made, replaced, read and removed
+// relative to the open folder, one step at a time, never following a link. Where another user may write
+// the folder (a shared images folder), a link put at a name, or in place of a sub-folder, while the program
+// works is refused rather than written through: whatever happens to the names meanwhile, nothing is written
+// outside the folder. Safe to use from several threads at once.
+class FolderHandle {
+public:
+    FolderHandle() = default; // opens nothing
+    // Opens `folder` ("/" or "\" between folders): the folder the user chose may itself be reached through
+    // links, and it is its real place that is opened, once.
+    explicit FolderHandle(const QString& folder);
+    ~FolderHandle();
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    bool isOpen() const;
+    // The folder as it was named, "/" between folders and at the end (for texts, and for telling the part of
+    // a path below it).
+    const QString& path() const { return path_; }
+
+    // The folder `relative` below this one ("a/b/", "/" between folders; empty: this folder again), entered
+    // a step at a time; with `make` missing folders are made. A step that is a link, "." or "..", or
+    // anything but a folder gives a folder that is not open.
+    FolderHandle folder(QStringView relative, bool make) const;
+
+    // What bears a name in the folder, links not followed.
+    enum class Entry { None, File, Folder, Other }; // Other: a link, or anything else
+    Entry entry(const QString& name, qint64* size = nullptr) const;
+    // A name is taken when anything bears it, a link too, even one whose target is gone.
+    bool taken(const QString& name) const { return entry(name) != Entry::None; }
+    // Makes an empty file under a name that nothing bears.
+    bool makeEmptyFile(const QString& name) const;
+    // Removes the file `name` when it is a file (an empty one only, with `onlyEmpty`); links and folders
+    // stay.
+    bool removeFile(const QString& name, bool onlyEmpty = false) const;
+    // The bytes of the file `name` (not a link), at most `maxBytes`; false when it cannot be read or is
+    // bigger.
+    bool readFile(const QString& name, QByteArray& bytes, qint64 maxBytes) const;
+
+    // `name` is one plain name: not empty, no folder separator, neither "." nor "..".
+    static bool plainName(QStringView name);
+
+private:
+    friend class FolderFile;
+    QString path_;
+#if defined(Q_OS_UNIX)
+    int fd_ = -1;
+#else
+    bool open_ = false; // a plain fallback: every step by path, links looked for before each
+#endif
+};
+
+// A file written into an open folder: its bytes go to a temporary file made for it alone in the folder, each
+// write checked; commit() syncs it, checks its size and gives it the name. Only the name itself is replaced,
+// never a link's target. Thrown away unless committed.
+class FolderFile {
+public:
+    FolderFile(const FolderHandle& folder, const QString& name);
+    ~FolderFile();
+    FolderFile(const FolderFile&) = delete;
+    FolderFile& operator=(const FolderFile&) = delete;
+
+    bool begin();
+    bool writeAll(QByteArrayView bytes);
+    // Replace: the file takes the place of a file of that name, or of none; a link or a folder bearing the
+    // name fails it. NewName: the name must still be free; one taken meanwhile fails it.
+    enum class Put { Replace, NewName };
+    bool commit(Put put);
+    void cancel();
+    // Why it failed, in Russian and naming the file.
+    const QString& errorText() const { return errorText_; }
+
+private:
+    void fail(int systemError);
+    void failTaken();
+
+    const FolderHandle& folder_;
+    QString name_;
+    QString shownPath_;
+    QString errorText_;
+    qint64 written_ = 0;
+    bool failed_ = false;
+#if defined(Q_OS_UNIX)
+    QByteArray temporary_;
+    int fd_ = -1;
+#else
+    std::unique_ptr<app::SafeSaveFile> file_;
+#endif
+};
+
+// The text of a file not written because a link, or something else, took its place or its folder's.
+QString linkRaceMessage(const QString& path);
 
 } // namespace gridora::web

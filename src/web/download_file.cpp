@@ -1,13 +1,15 @@
 #include "web/download_file.h"
 
 #include "app/safe_save.h"
-#include "web/confined_folder.h"
 #include "web/image_bytes.h"
 #include "web/url_functions.h"
 #include "web/web_log.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace gridora::web {
@@ -18,20 +20,38 @@ bool acceptedStatus(long status) {
     return status == 200 || status == 302;
 }
 
-// Whether the download may write `path` (always, unless it is confined to a folder): nothing is written
-// through a link or outside the folder.
-bool mayWriteConfined(const QString& confineTo, const QString& path) {
-    if (confineTo.isEmpty() || ConfinedFolder(confineTo).mayWrite(path))
-        return true;
-    qCWarning(webLog) << "download not written: outside its folder or through a link:" << path;
-    return false;
-}
+// Where an attempt writes: the program's safe save beside the path, or, confined to an open folder, a file
+// put in place there (never through a link).
+class AttemptFile {
+public:
+    AttemptFile(const QString& path, const FolderHandle* folder, const QString& name, bool newName)
+        : newName_(newName) {
+        if (folder)
+            confined_.emplace(*folder, name);
+        else
+            plain_.emplace(path);
+    }
+    bool begin() { return confined_ ? confined_->begin() : plain_->begin(); }
+    bool writeAll(QByteArrayView bytes) {
+        return confined_ ? confined_->writeAll(bytes) : plain_->writeAll(bytes);
+    }
+    bool commit() {
+        if (!confined_)
+            return plain_->commit();
+        return confined_->commit(newName_ ? FolderFile::Put::NewName : FolderFile::Put::Replace);
+    }
+    void cancel() { confined_ ? confined_->cancel() : plain_->cancel(); }
+    QString errorText() const { return confined_ ? confined_->errorText() : plain_->errorText(); }
 
-// One attempt: the body streams into the program's safe save (a temporary file beside Path), which
-// replaces Path only at the end, when the body was complete and not empty.
-bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QString& path, bool imagesOnly,
-                  const QString& confineTo) {
-    app::SafeSaveFile file(path);
+private:
+    std::optional<app::SafeSaveFile> plain_;
+    std::optional<FolderFile> confined_;
+    bool newName_ = false;
+};
+
+// One attempt: the body streams into a temporary file, which takes the file's place only at the end, when
+// the body was complete and not empty.
+bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, AttemptFile& file, bool imagesOnly) {
     bool opened = false;
     bool writeFailed = false;
     QByteArray head; // the first bytes of the body, for telling an image from an error page
@@ -39,12 +59,6 @@ bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QStri
         if (!acceptedStatus(status))
             return false;
         if (!opened) {
-            // Judged again as the file is opened: a link put in its place (or its folder's) while the
-            // server was still to answer would otherwise be followed.
-            if (!mayWriteConfined(confineTo, path)) {
-                writeFailed = true;
-                return false;
-            }
             if (!file.begin()) {
                 writeFailed = true;
                 return false;
@@ -70,6 +84,13 @@ bool downloadOnce(const QByteArray& url, const HttpGetOptions& http, const QStri
     return file.commit();
 }
 
+// A download not written: why, for the caller and the log.
+void noteWriteError(const DownloadOptions& options, const QString& text) {
+    qCWarning(webLog) << "download not written:" << text;
+    if (options.writeError)
+        *options.writeError = text;
+}
+
 } // namespace
 
 void sleepInSteps(int ms, const std::atomic_bool* abort) {
@@ -89,13 +110,38 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
         http.proxy = GetProxyIP(ProxyString) + u':' + QString::number(GetProxyPort(ProxyString));
     http.limits = options.limits;
     http.abort = options.abort;
+    // Confined: the folders below the open folder and the file's name.
+    const QString path = QDir::fromNativeSeparators(Path);
+    QString below;
+    QString name;
+    if (options.folder) {
+        if (!path.startsWith(options.folder->path())) {
+            noteWriteError(options, linkRaceMessage(Path));
+            return false;
+        }
+        below = path.mid(options.folder->path().size());
+        name = below.mid(below.lastIndexOf(u'/') + 1);
+        below.chop(name.size());
+    }
     for (int attempt = 1;; ++attempt) {
         if (options.abort && options.abort->load())
             return false;
-        if (!mayWriteConfined(options.confineTo, Path))
+        // The file's folder is entered anew for each attempt and stays the one entered while it lasts.
+        FolderHandle entered;
+        const FolderHandle* folder = options.folder;
+        if (folder && !below.isEmpty()) {
+            entered = folder->folder(below, false);
+            folder = &entered;
+        }
+        if (folder && !folder->isOpen()) {
+            noteWriteError(options, linkRaceMessage(Path));
             return false;
-        if (downloadOnce(url, http, Path, options.imagesOnly, options.confineTo))
+        }
+        AttemptFile file(Path, folder, name, options.newName);
+        if (downloadOnce(url, http, file, options.imagesOnly))
             return true;
+        if (folder && !file.errorText().isEmpty())
+            noteWriteError(options, file.errorText());
         if (attempt >= ReTryCOUNT)
             return false;
         sleepInSteps(options.retryPauseMs, options.abort);

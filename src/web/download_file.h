@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/confined_folder.h"
 #include "web/curl_client.h"
 
 #include <QString>
@@ -19,9 +20,16 @@ struct DownloadOptions {
     // Only a body whose bytes are an image of a known format counts (isImageData); any other answer
     // fails the attempt and leaves Path as it was.
     bool imagesOnly = false;
-    // When set, Path is written only inside this folder and never through a link (ConfinedFolder::mayWrite,
-    // checked before each attempt): any other Path fails the download and nothing is written.
-    QString confineTo;
+    // When set, Path lies below this open folder (its path, the folders below it, the file name): the folders
+    // are entered from it a step at a time and the file is put in place there (FolderFile), never through a
+    // link; a Path elsewhere, or a link met on the way, fails the download and nothing is written.
+    const FolderHandle* folder = nullptr;
+    // With `folder`: the name must still be free when the download is put in place (a name taken meanwhile
+    // fails it); without, the file of that name (the placeholder reserved for it) is replaced.
+    bool newName = false;
+    // When given, why a download failed to be written (in Russian, naming the file); left as it was
+    // otherwise.
+    QString* writeError = nullptr;
 };
 
 // Downloads one address into the file Path, with up to ReTryCOUNT attempts (at least one) 500 ms apart.

@@ -2,6 +2,7 @@
 
 #include "app/notifier.h"
 #include "app/safe_save.h"
+#include "text/percent_codes.h"
 #include "text/string_core.h"
 #include "web/url_functions.h"
 
@@ -47,46 +48,23 @@ void ImageCache::forget(int index) {
     e.reference.clear();
 }
 
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isUnreserved(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-} // namespace
-
 QString imageCacheKey(QStringView url) {
-    const QByteArray request = encodeUrlForRequest(prepareDownloadURL(url));
-    QByteArray spelled;
-    spelled.reserve(request.size());
+    // Escapes of unreserved characters are written as the characters; the rest in upper-case digits.
+    const QString request = QString::fromLatin1(encodeUrlForRequest(prepareDownloadURL(url)));
+    QString key;
+    key.reserve(request.size());
     for (qsizetype i = 0; i < request.size(); ++i) {
-        const int high = request[i] == '%' && i + 2 < request.size() ? hexValue(request[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(request[i + 2]) : -1;
-        if (low < 0) {
-            spelled.append(request[i]);
+        const int byte = text::percentByteAt(request, i);
+        if (byte < 0) {
+            key.append(request[i]);
             continue;
         }
-        const char decoded = char(high * 16 + low);
-        if (isUnreserved(decoded)) {
-            spelled.append(decoded);
-        } else {
-            spelled.append('%');
-            spelled.append(QByteArray::number(high * 16 + low, 16).rightJustified(2, '0').toUpper());
-        }
+        if (text::isUnreservedUrlChar(char16_t(byte)))
+            key.append(QChar(byte));
+        else
+            text::appendPercentByte(key, static_cast<unsigned char>(byte));
         i += 2;
     }
-    QString key = QString::fromLatin1(spelled);
     for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")})
         if (key.startsWith(scheme, Qt::CaseInsensitive)) {
             key.remove(0, scheme.size());

@@ -2,7 +2,6 @@
 
 #include "text/string_core.h"
 #include "text/url_facilities.h"
-#include "web/confined_folder.h"
 #include "web/url_functions.h"
 
 #include <QDir>
@@ -165,13 +164,12 @@ bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, c
     return !web && QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
 }
 
-// The folder above a folder ending in "/", itself ending in "/".
+} // namespace
+
 QString parentFolder(QString folder) {
     folder.chop(1);
     return folder.left(folder.lastIndexOf(u'/') + 1);
 }
-
-} // namespace
 
 QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettings& s) {
     return s.foldersColumn > 0
@@ -252,6 +250,54 @@ void NumberedFolders::place(const QString& folder, int limit, QString& placedFol
     referenceFolder = inner.mid(inner.lastIndexOf(u'/') + 1) + u'/';
 }
 
+std::shared_ptr<const FolderHandle> DownloadPlanner::openFolder(const QString& placed, bool make) {
+    if (!saveFolder)
+        saveFolder = std::make_shared<const FolderHandle>(settings.saveFolder);
+    QString below;
+    const QString above = parentFolder(settings.saveFolder);
+    if (placed.startsWith(settings.saveFolder)) {
+        below = placed.mid(settings.saveFolder.size());
+        if (below.isEmpty())
+            return saveFolder;
+        if (!below.startsWith(u"../"))
+            return std::make_shared<const FolderHandle>(saveFolder->folder(below, make));
+        below.remove(0, 3);
+    } else if (!above.isEmpty() && placed.startsWith(above)) {
+        below = placed.mid(above.size());
+    } else {
+        return {};
+    }
+    // The per-folder limit's numbered siblings of the save folder itself ("Images_2/") lie in the folder
+    // above.
+    if (above.isEmpty())
+        return {};
+    if (!folderAbove)
+        folderAbove = std::make_shared<const FolderHandle>(above);
+    return std::make_shared<const FolderHandle>(folderAbove->folder(below, make));
+}
+
+bool DownloadPlanner::emptiedFile(const QString& reference, const QString& rowFolder,
+                                  std::shared_ptr<const FolderHandle>& folder, QString& path) {
+    // The cache's references are relative to the save folder, without the reference prefix.
+    app::ReferenceFolder cached = downloadReferenceFolder(settings, rowFolder);
+    cached.prefix.clear();
+    for (const QString& place : app::referencePlaces(reference, cached)) {
+        const qsizetype slash = place.lastIndexOf(u'/');
+        const QString name = place.mid(slash + 1);
+        std::shared_ptr<const FolderHandle> open = openFolder(place.left(slash + 1), false);
+        qint64 size = -1;
+        if (!open || !open->isOpen() || open->entry(name, &size) != FolderHandle::Entry::File || size != 0)
+            continue;
+        // A placeholder of this run is a name being saved, not a file to fetch again.
+        if (reserved && reserved->contains(text::lowerCaseUnits(open->path() + name)))
+            continue;
+        folder = std::move(open);
+        path = folder->path() + name;
+        return true;
+    }
+    return false;
+}
+
 QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QString& nameText,
                                              const QString& rowFolder) {
     QList<PlannedImage> plan;
@@ -259,16 +305,25 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
     // The cache's references are relative to the save folder, without the reference prefix.
     app::ReferenceFolder cached = downloadReferenceFolder(settings, rowFolder);
     cached.prefix.clear();
+    // The folders of this row, each entered once.
+    QHash<QString, std::shared_ptr<const FolderHandle>> opened;
     for (const QString& url : urls) {
         PlannedImage item;
         item.url = url;
         const QString key = imageCacheKey(url);
+        // A file the run saved before and that was emptied since is fetched again into that very file.
+        QString emptiedReference;
+        QString emptiedPath;
+        std::shared_ptr<const FolderHandle> emptiedFolder;
         if (settings.useCache) {
             item.cacheIndex = cache.find(key);
             // An entry of the cache file whose file is gone, or empty, names no saved image: it is forgotten
             // and the address fetched again.
             while (item.cacheIndex >= 0 && cache.carriedOver(item.cacheIndex) &&
                    !namesSavedFile(cache.entry(item.cacheIndex).reference, cached, true)) {
+                const QString reference = cache.entry(item.cacheIndex).reference;
+                if (!emptiedFolder && emptiedFile(reference, rowFolder, emptiedFolder, emptiedPath))
+                    emptiedReference = reference;
                 cache.forget(item.cacheIndex);
                 item.cacheIndex = cache.find(key);
             }
@@ -278,28 +333,39 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
                 continue;
             }
         }
+        item.download = true;
+        if (emptiedFolder) {
+            item.cacheIndex = cache.append(key, emptiedReference);
+            item.reference = emptiedReference;
+            item.localPath = emptiedPath;
+            item.folder = std::move(emptiedFolder);
+            plan.append(item);
+            continue;
+        }
         // Every file of the row is placed from the row's own folder, so its reference points where it is.
         const QString folder = settings.saveFolder + rowFolder;
         QString placed = folder;
         QString referenceFolder = rowFolder;
         if (settings.imagesPerFolder > 0 && GETLocalPathSegmentsCOUNT(folder) > 1)
             folders.place(folder, settings.imagesPerFolder, placed, referenceFolder);
-        item.download = true;
         item.cacheIndex = cache.append(key, QString());
-        // Files stay in the save folder; the limit's numbered siblings of the save folder itself
-        // ("Images_2/") in the folder above it.
-        item.confinement =
-            rowFolder.isEmpty() && placed != folder ? parentFolder(settings.saveFolder) : settings.saveFolder;
-        // A folder that is a link, or leads out of its confinement, is neither made nor written into.
-        if (!ConfinedFolder(item.confinement).mayMakeFilesIn(placed)) {
+        // The folder is entered (and made) from the open save folder a step at a time; one that is a link, or
+        // leads out of it, is neither made nor written into.
+        auto open = opened.constFind(placed);
+        if (open == opened.cend())
+            open = opened.insert(placed, openFolder(placed, true));
+        if (!*open || !(*open)->isOpen()) {
             plan.append(item);
             continue;
         }
         const LocalImageFile file = GETLocalImageFN(
             url, nameText, u"jpg", placed, true, settings.maximalNameLength, settings.numberedRenaming,
-            settings.transliterate, settings.spaceReplacement, 1, settings.convertToJpg, &names);
+            settings.transliterate, settings.spaceReplacement, 1, settings.convertToJpg, &names, open->get());
         item.localPath = file.path;
         item.reserved = file.reserved;
+        item.folder = *open;
+        if (reserved && file.reserved)
+            reserved->insert(text::lowerCaseUnits(file.path));
         item.reference = referenceFolder + file.onlyName;
         cache.setReference(item.cacheIndex, item.reference);
         plan.append(item);

@@ -2,6 +2,7 @@
 
 #include "app/cell_links.h"
 #include "app/grid.h"
+#include "web/confined_folder.h"
 #include "web/ftp_upload.h"
 #include "web/image_cache.h"
 #include "web/image_download_settings.h"
@@ -10,8 +11,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // Planning a download run: the run's copies of the settings, what a row's cells say (addresses, name,
 // folder), the numbered folders of the per-folder limit, and the local file of every new address.
@@ -63,6 +67,8 @@ inline constexpr qsizetype kFolderNumberBytes = 11;
 // folder name is cut to kMaxNameBytes bytes of UTF-8, the last one to kFolderNumberBytes fewer, so that
 // its numbered siblings can be made too.
 QString rowFolderName(const QString& cell, const QString& spaceReplacement, bool transliterate);
+// The folder above a folder ending in "/", itself ending in "/", as written (not cleaned).
+QString parentFolder(QString folder);
 // The row folder of row `row` of `grid` (rowFolderName of its folders cell); empty without a folders column.
 QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettings& settings);
 // How the run's references of a row whose folder is `rowFolder` are read: in the save folder, after the
@@ -118,7 +124,8 @@ struct PlannedImage {
     QString localPath; // empty for an address taken from the cache, or one whose folder may not be written
     int cacheIndex = -1;
     bool reserved = false; // an empty placeholder was written for it
-    QString confinement;   // the folder the download may write in (never through a link)
+    // The folder of localPath, opened while planning: the download is written there, never through a link.
+    std::shared_ptr<const FolderHandle> folder;
 };
 
 // What a run shares between its workers under its lock: the cache, the folder counts and the memory of
@@ -128,11 +135,26 @@ struct DownloadPlanner {
     ImageCache& cache;
     NumberedFolders& folders;
     NumberedNameMemory& names;
+    // The save folder, and the folder above it (where the per-folder limit numbers the save folder itself),
+    // each opened once for the run; opened at the first row when not given.
+    std::shared_ptr<const FolderHandle> saveFolder = {};
+    std::shared_ptr<const FolderHandle> folderAbove = {};
+    // The placeholders the run reserved (lower-case paths), never taken for an emptied file to fetch again.
+    QSet<QString>* reserved = nullptr;
 
     // Plans the addresses of one row: from the cache when used (an entry read from the cache file only while
-    // its file is there and not empty), else a new, reserved local file. A file is never planned through a
-    // link or outside the save folder: such an address gets no local path and fails.
+    // its file is there and not empty; an emptied file the run saved is fetched again into that very file),
+    // else a new, reserved local file. Folders are entered and made from the open save folder, never through
+    // a link: an address whose folder cannot be had so gets no local path and fails.
     QList<PlannedImage> planRow(const QStringList& urls, const QString& nameText, const QString& rowFolder);
+
+private:
+    // The open folder `placed` (a folder path below the save folder, or beside it) lies in; made when
+    // missing.
+    std::shared_ptr<const FolderHandle> openFolder(const QString& placed, bool make);
+    // Where the saved file a cache reference names is: its open folder and name, when it is an empty file.
+    bool emptiedFile(const QString& reference, const QString& rowFolder,
+                     std::shared_ptr<const FolderHandle>& folder, QString& path);
 };
 
 } // namespace gridora::web

@@ -8,8 +8,6 @@
 #include "web/file_extensions.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSet>
@@ -120,7 +118,9 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     const ImageDownloadRunSettings runSettings = makeImageDownloadRunSettings(settings, ftp, processing);
     if (!runSettings.saveFolder.isEmpty())
         app::CreatePath(runSettings.saveFolder);
-    if (runSettings.saveFolder.isEmpty() || !QFileInfo(runSettings.saveFolder).isDir()) {
+    // Every file of the run is made from the save folder opened here, never through a link put in its way.
+    auto saveFolder = std::make_shared<const FolderHandle>(runSettings.saveFolder);
+    if (runSettings.saveFolder.isEmpty() || !saveFolder->isOpen()) {
         notifier_.show(QStringLiteral("Программа не может создать папку ") +
                            QDir::toNativeSeparators(runSettings.saveFolder) + u'!',
                        app::MessageKind::Error);
@@ -153,6 +153,12 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     saveCache_ = settings.saveCache && settings_.useCache;
     folders_.clear();
     names_.clear();
+    reserved_.clear();
+    saveFolder_ = std::move(saveFolder);
+    // The per-folder limit numbers the save folder itself beside it ("Images_2/"), in the folder above.
+    folderAbove_.reset();
+    if (settings_.imagesPerFolder > 0)
+        folderAbove_ = std::make_shared<const FolderHandle>(parentFolder(settings_.saveFolder));
     pendingRows_.clear();
     accepting_ = true;
 
@@ -261,7 +267,7 @@ ImageDownloadRun::FetchOutcome ImageDownloadRun::fetchOutcome(int cacheIndex) {
 
 void ImageDownloadRun::workerLoop() {
     try {
-        DownloadPlanner planner{settings_, cache_, folders_, names_};
+        DownloadPlanner planner{settings_, cache_, folders_, names_, saveFolder_, folderAbove_, &reserved_};
         for (;;) {
             int row = 0;
             QList<ImageCellEntry> entries;
@@ -324,22 +330,22 @@ void ImageDownloadRun::workerLoop() {
                 const PlannedImage& item = plan[next++];
                 if (item.download) {
                     bool ok = false;
+                    const QString fileName = item.localPath.mid(item.localPath.lastIndexOf(u'/') + 1);
                     // No local path: its folder may not be written (a link, or outside the save folder).
-                    for (int attempt = 1; attempt <= 2 && !ok && !stop_ && !item.localPath.isEmpty();
-                         ++attempt) {
+                    for (int attempt = 1; attempt <= 2 && !ok && !stop_ && item.folder; ++attempt) {
                         noteDownloadWait(
                             QStringLiteral("скачивание %1, попытка %2 из 2").arg(item.url).arg(attempt));
-                        // Nothing is written through a link or outside the save folder.
+                        // Written in the folder opened while planning, never through a link.
                         DownloadOptions options = downloadOptions;
-                        options.confineTo = item.confinement;
+                        options.folder = item.folder.get();
                         ok = DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), options);
                     }
                     noteDownloadWait({});
                     if (!ok) {
                         std::lock_guard guard(lock_);
                         // Only the empty placeholder this run wrote goes; an image that was there stays.
-                        if (item.reserved && QFileInfo(item.localPath).size() == 0)
-                            QFile::remove(item.localPath);
+                        if (item.reserved)
+                            item.folder->removeFile(fileName, true);
                         cache_.forget(item.cacheIndex);
                         // A transfer broken off by a stop is no failure: the address stays, uncounted.
                         const bool brokenOff = stop_ || abort_;
@@ -358,7 +364,8 @@ void ImageDownloadRun::workerLoop() {
                         if (settings_.recompress && IsItImageExtension(ext)) {
                             bool reEncodeFailed = false;
                             ReCompressDownloadedImage(item.localPath, NormaliseFExtension(ext),
-                                                      settings_.processing, nullptr, &reEncodeFailed);
+                                                      settings_.processing, nullptr, &reEncodeFailed,
+                                                      item.folder.get());
                             if (reEncodeFailed)
                                 ++notReEncoded_;
                         }
@@ -507,6 +514,9 @@ void ImageDownloadRun::workerEnded() {
     fetches_.clear();
     folders_.clear();
     names_.clear();
+    reserved_.clear();
+    saveFolder_.reset();
+    folderAbove_.reset();
     statusTimer_.stop();
     watchTimer_.stop();
     emit statusChanged();

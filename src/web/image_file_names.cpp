@@ -2,10 +2,10 @@
 
 #include "text/letter_classes.h"
 #include "text/string_core.h"
+#include "web/confined_folder.h"
 #include "web/file_extensions.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
@@ -120,7 +120,7 @@ QString INCINTAsStrVALUE(QStringView INTAsStr) {
 LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QStringView DefaultExt,
                                QStringView DirPath, bool SaveDummy, int MaximalNameLength, bool MakeRename,
                                bool ToTranslite, QStringView SpaceReplaceChar, int RenameIndexStartValue,
-                               bool ConvertToJPGEnabled, NumberedNameMemory* memory) {
+                               bool ConvertToJPGEnabled, NumberedNameMemory* memory, const FolderHandle* in) {
     QString url = withoutCrLfPairs(ClearStringTails(URLStr));
     url.replace(u'\\', u'/');
     const QString nameText = withoutCrLfPairs(ClearStringTails(StrForFN));
@@ -166,7 +166,10 @@ LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QString
     for (;;) {
         out.onlyName = body + suffix + ext;
         out.path = dir + out.onlyName;
-        if (!nameTaken(out.path))
+        // A folder that could not be opened holds nothing to look at, and nothing is made in it.
+        if (in && !in->isOpen())
+            return out;
+        if (in ? !in->taken(out.onlyName) : !nameTaken(out.path))
             break;
         if (!rename) {
             out.existed = true;
@@ -183,11 +186,15 @@ LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QString
     if (memory && !suffix.isEmpty())
         memory->insert(memoryKey, n);
     if (SaveDummy) {
-        if (!dir.isEmpty())
-            QDir().mkpath(dir);
-        QFile placeholder(out.path);
-        // NewOnly: a name another program took in the meantime is not emptied.
-        out.reserved = placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        // Made only where nothing bears the name: a name another program took in the meantime is not emptied.
+        if (in) {
+            out.reserved = in->makeEmptyFile(out.onlyName);
+        } else {
+            if (!dir.isEmpty())
+                QDir().mkpath(dir);
+            out.reserved =
+                FolderHandle(dir.isEmpty() ? QStringLiteral(".") : dir).makeEmptyFile(out.onlyName);
+        }
     }
     return out;
 }

@@ -10,6 +10,8 @@
 
 namespace gridora::web {
 
+class FolderHandle;
+
 // Cleans a text into a file or folder name: "\" read as "/"; NoFolder removes every "/"; FancyNames turns
 // spaces into ReplaceSpaceCharWith, keeps only letters, digits and "/", ".", "-", "_", and shortens runs
 // of "-"; ToTranslite transliterates Cyrillic letters. Neither trimmed nor limited in length.
@@ -52,11 +54,13 @@ struct LocalImageFile {
 // address, cleaned, cut to MaximalNameLength, with the image extension of the address (DefaultExt when it
 // has none; "jpg" for an image with ConvertToJPGEnabled). A taken name gets "_" and a number from
 // RenameIndexStartValue on when MakeRename (or when the name was empty and became "image"); without it
-// the existing file is returned. With SaveDummy a new name is reserved by an empty placeholder file.
+// the existing file is returned. With SaveDummy a new name is reserved by an empty placeholder file. Given
+// `in`, the folder DirPath opened, names are looked up and the placeholder made in it (never through a link).
 LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QStringView DefaultExt,
                                QStringView DirPath, bool SaveDummy, int MaximalNameLength, bool MakeRename,
                                bool ToTranslite, QStringView SpaceReplaceChar, int RenameIndexStartValue,
-                               bool ConvertToJPGEnabled, NumberedNameMemory* memory = nullptr);
+                               bool ConvertToJPGEnabled, NumberedNameMemory* memory = nullptr,
+                               const FolderHandle* in = nullptr);
 
 // The new name of the existing file FNSource after NameStr, in FNSourceFolderPath, keeping its extension:
 // the file's own path when it already bears the name, else the first free name (numbered from "_2").

@@ -1,6 +1,7 @@
 #include "web/image_picker.h"
 
 #include "app/workspace.h"
+#include "web/confined_folder.h"
 #include "web/download_file.h"
 #include "web/image_file_names.h"
 #include "web/page_browser.h"
@@ -115,7 +116,8 @@ QString imagePickerFolder(const ImagePickerSettings& settings) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, const QString& ext) {
+PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, const QString& ext,
+                                const FolderHandle* in) {
     QString name = nameCell.trimmed();
     if (name.isEmpty())
         name = kImageName;
@@ -126,8 +128,12 @@ PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, 
     QString dir = folder;
     if (!dir.endsWith(u'/'))
         dir.append(u'/');
+    // A folder that could not be opened bears no name (nothing can be saved in it either).
+    const auto taken = [&](const QString& file) {
+        return in ? in->isOpen() && in->taken(file) : nameTaken(dir + file);
+    };
     QString suffix;
-    for (int n = 2; nameTaken(dir + name + suffix + u'.' + ext); ++n)
+    for (int n = 2; taken(name + suffix + u'.' + ext); ++n)
         suffix = u'_' + QString::number(n);
     return {dir + name + suffix + u'.' + ext, name + suffix + u'.' + ext};
 }
@@ -229,28 +235,41 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
             state_.currentRow < grid.rowCount())
             nameCell = grid.cellAtColRow(settings_.namesColumn, state_.currentRow);
     }
-    const PickedImageFile file = pickedImageFile(folder, nameCell, ext);
+    // The picture is made in the folder opened here, under a name still free when it is put in place, and
+    // never through a link put in its way meanwhile.
+    auto opened = std::make_shared<const FolderHandle>(folder);
+    if (!opened->isOpen()) {
+        fail(QStringLiteral("Ошибка скачивания картинки (") + address + u')',
+             QStringLiteral("Не удалось открыть папку ") + QDir::toNativeSeparators(folder));
+        return true;
+    }
+    const PickedImageFile file = pickedImageFile(folder, nameCell, ext, opened.get());
     inProgress_ = true;
     emit statusChanged(QStringLiteral("Скачивание картинки (") + address + u')', false, {});
     // The download runs on a worker thread; its result comes back to this thread.
     auto abort = abort_;
-    download_ = QThread::create([this, address, file, abort, folder] {
+    download_ = QThread::create([this, address, file, abort, opened] {
         DownloadOptions options;
         options.abort = abort.get();
-        // Never written through a link or outside the folder.
-        options.confineTo = folder;
+        options.folder = opened.get();
+        options.newName = true;
+        QString writeError;
+        options.writeError = &writeError;
         const bool ok =
             DownloadFileNEW(address, t_ActualUserAgent, file.path, 1, {}, options) ||
             (!abort->load() && DownloadFileNEW(address, t_ActualUserAgent, file.path, 1, {}, options));
         if (!abort->load())
             QMetaObject::invokeMethod(
-                this, [this, address, file, ok] { finishDownload(address, file, ok); }, Qt::QueuedConnection);
+                this,
+                [this, address, file, ok, writeError] { finishDownload(address, file, ok, writeError); },
+                Qt::QueuedConnection);
     });
     download_->start();
     return true;
 }
 
-void ImagePicker::finishDownload(const QString& address, const PickedImageFile& file, bool ok) {
+void ImagePicker::finishDownload(const QString& address, const PickedImageFile& file, bool ok,
+                                 const QString& writeError) {
     if (download_) {
         download_->wait();
         delete download_;
@@ -259,7 +278,7 @@ void ImagePicker::finishDownload(const QString& address, const PickedImageFile& 
     inProgress_ = false;
     if (!ok) {
         fail(QStringLiteral("Ошибка скачивания картинки (") + address + u')',
-             QStringLiteral("Не удалось скачать картинку: ") + address);
+             writeError.isEmpty() ? QStringLiteral("Не удалось скачать картинку: ") + address : writeError);
         return;
     }
     emit previewImage(file.path);

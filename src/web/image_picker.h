@@ -19,6 +19,7 @@ class Workspace;
 
 namespace gridora::web {
 
+class FolderHandle;
 class PageBrowser;
 
 // The settings of the image picker window.
@@ -77,12 +78,14 @@ QString pickedImageAddress(const QString& answer, app::ImageSearchEngine engine,
 QString imagePickerFolder(const ImagePickerSettings& settings);
 
 // The file a downloaded image is saved to: the folder, the name from the names cell (or "image") cleaned
-// into one file name with no folder part, and "_2", "_3", ... while a file of that name exists.
+// into one file name with no folder part, and "_2", "_3", ... while anything bears that name (a link too).
+// Given `in`, the folder opened, names are looked up in it.
 struct PickedImageFile {
     QString path;
     QString name; // what goes into the cell
 };
-PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, const QString& ext);
+PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, const QString& ext,
+                                const FolderHandle* in = nullptr);
 
 // The image picker: takes the image under the mouse in the search page, saves it when asked, and writes
 // its address or file name into the target column of the row searched. Downloads run on a worker thread;
@@ -126,7 +129,9 @@ signals:
     void captionChanged(const QString& caption);
 
 private:
-    void finishDownload(const QString& address, const PickedImageFile& file, bool ok);
+    // `writeError`: why the picture could not be written, when that was the failure.
+    void finishDownload(const QString& address, const PickedImageFile& file, bool ok,
+                        const QString& writeError);
     void insertValue(const QString& address, const QString& value, const QString& status,
                      const QString& download);
     void fail(const QString& status, const QString& download);

@@ -2,8 +2,10 @@
 
 #include "app/safe_save.h"
 #include "text/number_format.h"
+#include "web/confined_folder.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -69,6 +71,9 @@ void GETNEWDFIMAGEDIMENSIONS(const ImageProcessingSettings& s, int W, int H, int
 
 namespace {
 
+// A downloaded file bigger than this is not read for re-encoding.
+constexpr qint64 kReEncodedFileMaxBytes = qint64(1) << 30;
+
 // The writer format of an extension; empty for the types the program does not re-encode.
 QByteArray encoderFormat(const QString& ext) {
     if (ext == u"bmp")
@@ -87,7 +92,8 @@ QByteArray encoderFormat(const QString& ext) {
 } // namespace
 
 QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
-                                  const ImageProcessingSettings& settings, bool* ok, bool* failed) {
+                                  const ImageProcessingSettings& settings, bool* ok, bool* failed,
+                                  const FolderHandle* folder) {
     if (ok)
         *ok = false;
     if (failed)
@@ -99,10 +105,18 @@ QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
     // From here on every early return is a failure of a type the program does re-encode.
     if (failed)
         *failed = true;
-    // A link is never rewritten: the new bytes would land wherever it points.
-    if (QFileInfo(FilePath).isSymLink())
+    // Read from, and written into, the file's open folder when given, never through a link; by its path
+    // otherwise, where a link is never rewritten either: the new bytes would land wherever it points.
+    const QString name = FilePath.mid(QDir::fromNativeSeparators(FilePath).lastIndexOf(u'/') + 1);
+    QByteArray bytes;
+    if (folder ? !folder->readFile(name, bytes, kReEncodedFileMaxBytes) : QFileInfo(FilePath).isSymLink())
         return used;
-    QImageReader reader(FilePath);
+    QBuffer input(&bytes);
+    QImageReader reader;
+    if (folder)
+        reader.setDevice(&input);
+    else
+        reader.setFileName(FilePath);
     reader.setAutoTransform(false);
     const QImage source = reader.read();
     if (source.isNull())
@@ -135,8 +149,13 @@ QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
     const QImage toWrite = format == "jpeg" ? target.convertToFormat(QImage::Format_RGB32) : target;
     if (!writer.write(toWrite))
         return used;
-    if (!app::saveFileSafely(FilePath, encoded))
+    if (folder) {
+        FolderFile file(*folder, name);
+        if (!file.begin() || !file.writeAll(encoded) || !file.commit(FolderFile::Put::Replace))
+            return used;
+    } else if (!app::saveFileSafely(FilePath, encoded)) {
         return used;
+    }
     if (ok)
         *ok = true;
     if (failed)

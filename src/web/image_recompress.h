@@ -4,6 +4,8 @@
 
 namespace gridora::web {
 
+class FolderHandle;
+
 // How the target size of an image is found.
 enum class ResizeMode {
     MaximalWidth = 1,  // narrower images only, proportions kept
@@ -39,9 +41,10 @@ void GETNEWDFIMAGEDIMENSIONS(const ImageProcessingSettings& settings, int W, int
 // transparent parts turn white) and the JPEG quality. Returns the extension used. An image that cannot be
 // read or written (webp, gif, an unknown extension, a broken file, a link) leaves the file as it was; `ok`
 // says whether the file was rewritten; `failed` is set when the file's type is one the program re-encodes but
-// the file could not be read, scaled or written.
+// the file could not be read, scaled or written. Given `folder`, the open folder of FilePath, the file is
+// read and replaced there, never through a link.
 QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
                                   const ImageProcessingSettings& settings, bool* ok = nullptr,
-                                  bool* failed = nullptr);
+                                  bool* failed = nullptr, const FolderHandle* folder = nullptr);
 
 } // namespace gridora::web

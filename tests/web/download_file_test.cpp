@@ -1,6 +1,8 @@
 #include "file_bytes.h"
+#include "link_attacker.h"
 #include "loopback_http_server.h"
 #include "png_bytes.h"
+#include "web/confined_folder.h"
 #include "web/download_file.h"
 #include "web/image_bytes.h"
 
@@ -165,26 +167,48 @@ TEST_F(DownloadFile, AVectorDrawingIsNoImage) {
     EXPECT_TRUE(download(server.url("/real.png"), path("real.png")));
 }
 
-// A download confined to a folder never writes through a link (a dangling one either), into a folder that is
-// a link out of it, or past a ".." step; a plain name inside it is written.
+// A download confined to an open folder never writes through a link (a dangling one either, or one to another
+// file of the folder), into a folder that is a link out of it, or past a ".." step, also in folders still to
+// be made; a plain name inside it is written. So whether it replaces a file or takes a new name.
 TEST_F(DownloadFile, AConfinedDownloadStaysInItsFolder) {
     const QString outside = path("outside/");
     const QString inside = path("in/");
     ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside));
     ASSERT_TRUE(QFile::link("../outside/pwn.jpg", inside + "pwn.jpg"));
     ASSERT_TRUE(QFile::link(outside, inside + "sub"));
-    options.confineTo = inside;
-    for (const QString& target : {inside + "pwn.jpg", inside + "sub/x.jpg", inside + "sub/new/x.jpg",
-                                  inside + "../outside/y.jpg", inside + "missing/../../outside/z.jpg"}) {
-        EXPECT_FALSE(download(server.url("/img.jpg"), target)) << target.toStdString();
+    ASSERT_TRUE(writeFileBytes(inside + "other.jpg", "another image"));
+    ASSERT_TRUE(QFile::link("other.jpg", inside + "alias.jpg"));
+    const FolderHandle folder(inside);
+    ASSERT_TRUE(folder.isOpen());
+    options.folder = &folder;
+    for (const bool newName : {false, true}) {
+        SCOPED_TRACE(newName);
+        options.newName = newName;
+        for (const QString& target :
+             {inside + "pwn.jpg", inside + "alias.jpg", inside + "sub/x.jpg", inside + "sub/new/x.jpg",
+              inside + "../outside/y.jpg", inside + "missing/../../outside/z.jpg", path("elsewhere.jpg")}) {
+            EXPECT_FALSE(download(server.url("/img.jpg"), target)) << target.toStdString();
+        }
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList());
+        EXPECT_EQ(fileBytes(inside + "other.jpg"), "another image");
+        EXPECT_TRUE(QFileInfo(inside + "alias.jpg").isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(path("elsewhere.jpg")));
     }
-    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+    // A new name taken meanwhile is not replaced; a file is, when replacing is what was asked.
+    EXPECT_FALSE(download(server.url("/img.jpg"), inside + "other.jpg"));
+    EXPECT_EQ(fileBytes(inside + "other.jpg"), "another image");
+    options.newName = false;
+    EXPECT_TRUE(download(server.url("/img.jpg"), inside + "other.jpg"));
+    EXPECT_EQ(fileBytes(inside + "other.jpg"), QByteArray(5000, 'i'));
     EXPECT_TRUE(download(server.url("/img.jpg"), inside + "ok.jpg"));
     EXPECT_TRUE(QFileInfo(inside + "ok.jpg").isFile());
+    EXPECT_EQ(QDir(inside).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{"alias.jpg", "ok.jpg", "other.jpg", "pwn.jpg"}));
 }
 
 // A link put in the file's place, or in its folder's, while the server has not yet answered is not written
-// through either: the folder is judged again when the file is opened, not only when the attempt began.
+// through either: the folder entered when the attempt began stays the one written into.
 TEST_F(DownloadFile, ALinkPlantedBeforeTheAnswerIsNotWrittenThrough) {
     LoopbackHttpServer::Reply late;
     late.body = QByteArray(5000, 'l');
@@ -193,7 +217,8 @@ TEST_F(DownloadFile, ALinkPlantedBeforeTheAnswerIsNotWrittenThrough) {
     const QString outside = path("outside/");
     const QString inside = path("in/");
     ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside + "sub"));
-    options.confineTo = inside;
+    const FolderHandle folder(inside);
+    options.folder = &folder;
     const struct {
         QString target;
         std::function<bool()> plant;
@@ -215,5 +240,58 @@ TEST_F(DownloadFile, ALinkPlantedBeforeTheAnswerIsNotWrittenThrough) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                   QStringList());
+    }
+}
+
+// Another user who may write the folder keeps putting links into a folder of the user's own at the names
+// being saved and keeps swapping the sub-folder for a link to it, while downloads go on as the download run
+// makes them (a placeholder reserved in the sub-folder, then replaced) and as the picker does (a new name):
+// nothing lands there, and every download reported saved is a regular file in the folder holding the body.
+TEST_F(DownloadFile, LinksSwappedInWhileDownloadsGoOnAreNeverWrittenThrough) {
+    if (!LinkAttacker::available())
+        GTEST_SKIP() << "no atomic exchange of names here";
+    const QString outside = path("outside");
+    const QString inside = path("in/");
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside + "sub") && QDir().mkpath(inside + "kept"));
+    const FolderHandle folder(inside);
+    options.folder = &folder;
+    LinkAttacker attacker({{inside + "sub"}, {inside + "p.png"}, {inside + "sub"}}, outside);
+    QStringList saved;
+    int savedNew = 0;
+    for (int i = 0; i < 300; ++i) {
+        options.newName = i % 2 == 1;
+        if (options.newName) {
+            if (!download(server.url("/img.jpg"), inside + "p.png"))
+                continue;
+            const QFileInfo file(inside + "p.png");
+            EXPECT_TRUE(file.isFile() && !file.isSymLink());
+            EXPECT_EQ(file.size(), 5000);
+            ASSERT_TRUE(QFile::rename(inside + "p.png", inside + QStringLiteral("kept/%1.png").arg(i)));
+            ++savedNew;
+            continue;
+        }
+        const QString name = QStringLiteral("r%1.png").arg(i);
+        const FolderHandle sub = folder.folder(u"sub", false);
+        if (!sub.makeEmptyFile(name)) // the sub-folder is a link just now
+            continue;
+        if (download(server.url("/img.jpg"), inside + "sub/" + name))
+            saved.append(name);
+        else
+            sub.removeFile(name, true);
+    }
+    attacker.stop();
+    EXPECT_GT(attacker.links(), 0);
+    EXPECT_GT(savedNew, 0);
+    EXPECT_FALSE(saved.isEmpty());
+    EXPECT_EQ(attacker.seenOutside(), QStringList());
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
+    const QString realInside = QFileInfo(inside).canonicalFilePath() + u'/';
+    for (const QString& name : saved) {
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo file(inside + "sub/" + name);
+        EXPECT_TRUE(file.isFile() && !file.isSymLink());
+        EXPECT_TRUE(file.canonicalFilePath().startsWith(realInside));
+        EXPECT_EQ(file.size(), 5000);
     }
 }

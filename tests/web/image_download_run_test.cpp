@@ -1,5 +1,6 @@
 #include "app/workspace.h"
 #include "file_bytes.h"
+#include "link_attacker.h"
 #include "loopback_ftp_server.h"
 #include "loopback_http_server.h"
 #include "scripted_notifier.h"
@@ -264,6 +265,19 @@ TEST_F(DownloadRun, ReferencesIntoRowFoldersAreRecognisedOnTheNextRun) {
     EXPECT_EQ(grid().cellAtColRow(3, 2), "images/CHajniki/n1.jpg,images/CHajniki_2/n2.jpg");
 }
 
+// Without a folders column the per-folder limit numbers the save folder itself: its siblings are made beside
+// it, in the folder above, however the save folder's path was typed.
+TEST_F(DownloadRun, AFullSaveFolderTakesItsNumberedSiblingsBesideIt) {
+    settings.saveFolder = dir.path() + "//Images/";
+    settings.imagesPerFolder = 1;
+    setUrlCells({url("/img/1.jpg") + u',' + url("/img/2.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().downloaded, 2);
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/Images/1.jpg,images/Images_2/2.jpg");
+    EXPECT_EQ(fileBytes(dir.path() + "/Images/1.jpg"), imageBytes());
+    EXPECT_EQ(fileBytes(dir.path() + "/Images_2/2.jpg"), imageBytes());
+}
+
 // A folder name cut to what a file system takes leaves room for the numbered folders after it.
 TEST_F(DownloadRun, ALongRowFolderTakesItsNumberedSiblings) {
     settings.foldersColumn = 4;
@@ -393,8 +407,60 @@ TEST_F(DownloadRun, NothingIsWrittenThroughALinkOrOutsideTheSaveFolder) {
     EXPECT_EQ(fileBytes(real + "kept.jpg"), imageBytes());
 }
 
-// A saved file emptied since is no saved image: the cache does not take it, the address is fetched again and
-// the cell names a file that holds the image.
+// Another user who may write the save folder keeps putting links into a folder of the user's own at the
+// names being saved, and keeps swapping a row folder for a link to it, while the run goes on: nothing lands
+// there, a lost race is an error that keeps its address in the cell, and every file a cell names is a regular
+// file inside the save folder holding the image.
+TEST_F(DownloadRun, LinksPlantedWhileTheRunGoesOnAreNeverWrittenThrough) {
+    if (!LinkAttacker::available())
+        GTEST_SKIP() << "no atomic exchange of names here";
+    const QString outside = dir.path() + "/outside";
+    const QString save = settings.saveFolder;
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(save + "sub") && QDir().mkpath(save + "top"));
+    constexpr int kRows = 300;
+    QStringList cells;
+    for (int i = 0; i < kRows; ++i)
+        cells.append(url(QStringLiteral("/img/r%1.png").arg(i)));
+    setUrlCells(cells);
+    workspace.editTable(slot, app::TableExtent::wholeTable(), [&](app::Grid& g) {
+        for (int i = 0; i < kRows; ++i)
+            g.setCellAtColRow(4, i + 2, i % 2 ? "sub" : "top");
+        return true;
+    });
+    settings.foldersColumn = 4;
+    LinkAttacker attacker({{save + "sub", save + "top"}, {}, {save + "sub"}}, outside);
+    ASSERT_TRUE(runToEnd());
+    attacker.stop();
+    EXPECT_GT(attacker.links(), 0);
+    EXPECT_EQ(attacker.seenOutside(), QStringList());
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
+    const ImageDownloadCounts counts = run.counts();
+    EXPECT_EQ(counts.downloaded + counts.failed, kRows);
+    const QString realSave = QFileInfo(save).canonicalFilePath() + u'/';
+    int saved = 0;
+    int kept = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const QString cell = grid().cellAtColRow(3, i + 2);
+        if (cell == cells[i]) {
+            ++kept;
+            continue;
+        }
+        SCOPED_TRACE(cell.toStdString());
+        ASSERT_TRUE(cell.startsWith("images/"));
+        const QFileInfo file(save + cell.mid(7));
+        EXPECT_FALSE(file.isSymLink());
+        EXPECT_TRUE(file.isFile());
+        EXPECT_TRUE(file.canonicalFilePath().startsWith(realSave));
+        EXPECT_EQ(fileBytes(file.filePath()), imageBytes());
+        ++saved;
+    }
+    EXPECT_EQ(saved, counts.downloaded);
+    EXPECT_EQ(kept, counts.failed);
+}
+
+// A saved file emptied since is no saved image: the cache does not take it, and the address is fetched again
+// into that very file, which the cell names again; no second, numbered file is left beside an empty one.
 TEST_F(DownloadRun, AnEmptiedFileIsFetchedAgainNotTakenFromTheCache) {
     settings.saveCache = true;
     settings.cacheFile = dir.path() + "/cache.txt";
@@ -407,9 +473,9 @@ TEST_F(DownloadRun, AnEmptiedFileIsFetchedAgainNotTakenFromTheCache) {
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(run.counts().fromCache, 0);
     EXPECT_EQ(run.counts().downloaded, 1);
-    const QString cell = grid().cellAtColRow(3, 2);
-    ASSERT_TRUE(cell.startsWith("images/"));
-    EXPECT_EQ(fileBytes(settings.saveFolder + cell.mid(7)), imageBytes());
+    EXPECT_EQ(grid().cellAtColRow(3, 2), "images/1.jpg");
+    EXPECT_EQ(fileBytes(settings.saveFolder + "1.jpg"), imageBytes());
+    EXPECT_EQ(QDir(settings.saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"1.jpg"});
     EXPECT_EQ(server.hits("/img/1.jpg"), 2);
 }
 

@@ -2,8 +2,10 @@
 // the filters, writing into the table and the next-row step.
 #include "web/image_picker.h"
 
+#include "link_attacker.h"
 #include "loopback_http_server.h"
 #include "png_bytes.h"
+#include "web/confined_folder.h"
 #include "web/page_browser.h"
 #include "workspace_fixture.h"
 
@@ -169,6 +171,10 @@ TEST(ImagePicker, SavedNamesAreNumberedAndHaveNoFolderPart) {
     // A link bears its name, even one whose target is gone: a file written there would land where it points.
     ASSERT_TRUE(QFile::link(folder + "/gone/elsewhere.png", folder + "/image_3.png"));
     EXPECT_EQ(pickedImageFile(folder, "", "png").name, "image_4.png");
+    // So does a link to another picture of the folder, in the folder as the picker opens it.
+    ASSERT_TRUE(QFile::link("image.png", folder + "/image_4.png"));
+    const FolderHandle opened(folder);
+    EXPECT_EQ(pickedImageFile(folder, "", "png", &opened).name, "image_5.png");
     // A "/" in the names cell stays in the one file name and never makes a sub-folder.
     const PickedImageFile slash = pickedImageFile(folder, "Кроссовки 42/43 red", "jpg");
     EXPECT_FALSE(slash.name.contains('/'));
@@ -274,6 +280,53 @@ TEST(ImagePicker, SavingDownloadsInTheBackgroundFiltersAndNamesFiles) {
     EXPECT_EQ(b.picker.state().currentRow, 2);
     EXPECT_EQ(b.selected.last(), QPoint(1, 2));
     EXPECT_TRUE(b.browser.loads.last().toString().contains("q=диск"));
+}
+
+// Another user who may write the picker's folder keeps putting links into a folder of the user's own at the
+// names the picker is about to save: nothing lands there, and every picture reported saved is a regular
+// file in the picker's folder holding the picture.
+TEST(ImagePicker, LinksPlantedAtTheNamesBeingSavedAreNeverWrittenThrough) {
+    if (!LinkAttacker::available())
+        GTEST_SKIP() << "no atomic exchange of names here";
+    LoopbackHttpServer server;
+    const QByteArray picture = pngBytes(900, 700);
+    server.route("/r.png", reply(picture));
+    PickerBench b;
+    const QString folder = b.dir.filePath("pictures");
+    const QString outside = b.dir.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(folder + "/kept") && QDir().mkpath(outside));
+    b.setCell(1, 1, "шина");
+    b.setCell(2, 1, "r");
+    b.picker.cellSelected(1, 1);
+    b.settings([](ImagePickerSettings& s) { s.namesColumn = 2; });
+    QStringList names;
+    for (const char* name : {"r.png", "r_2.png", "r_3.png", "r_4.png"})
+        names.append(folder + u'/' + QLatin1String(name));
+    LinkAttacker attacker({{}, names, {}}, outside);
+    const QString realFolder = QFileInfo(folder).canonicalFilePath() + u'/';
+    int saved = 0;
+    for (int i = 0; i < 200; ++i) {
+        b.picker.PROceedJSMessageWMDATA(probeAnswer("IMG", {"src = " + server.url("/r.png")}));
+        b.settle();
+        if (!b.statuses.last().startsWith("Картинка успешно вставлена"))
+            continue;
+        const QString name = b.cell(3, 1);
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo file(folder + u'/' + name);
+        EXPECT_FALSE(file.isSymLink());
+        EXPECT_TRUE(file.isFile());
+        EXPECT_TRUE(file.canonicalFilePath().startsWith(realFolder));
+        EXPECT_EQ(QFile(file.filePath()).size(), picture.size());
+        // Moved aside, so that the next picture is saved under the same names again.
+        ASSERT_TRUE(QFile::rename(file.filePath(), folder + QStringLiteral("/kept/%1.png").arg(i)));
+        ++saved;
+    }
+    attacker.stop();
+    EXPECT_GT(attacker.links(), 0);
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(attacker.seenOutside(), QStringList());
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
 }
 
 TEST(ImagePicker, NextRowStartsAtTheFirstRowAndStopsAtTheEnd) {
