@@ -156,9 +156,6 @@ public:
     // `first` to `last`; one block per run.
     ToolRows& rows() { return rows(startRow_, lastRow_); }
     ToolRows& rows(int first, int last);
-    // Writes the rows handed over (see ToolRows) when they change the table; the frame calls it when the tool
-    // has returned.
-    void writeRows();
     // Tells the end-of-run count that the columns of the table from `first` on now stand for the old
     // columns `origins` (0: a column made afresh), and the columns after them for the old ones from
     // `resume` on (see app::AxisReshape): cells that only moved sideways are not counted as changed.
@@ -168,6 +165,11 @@ public:
 
 private:
     friend class ToolRows;
+    friend TableToolOutcome runTableTool(app::Workspace&, int, const TableToolFrame&, bool,
+                                         const std::function<void(TableToolRun&)>&, app::ProgressSink&,
+                                         app::Notifier&);
+    // Writes the rows handed over (see ToolRows) when they change the table, once the tool has returned.
+    void writeRows();
     // Replaces the rows from `first` to `last` by `rows` (cells from column 1): the rows after `last` follow
     // the rebuilt block unchanged, and the rows they leave below become empty. The grid grows when the new
     // rows need it. One edit, one view update, after the last point where the tool could stop. With `moved`,
