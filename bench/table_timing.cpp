@@ -10,10 +10,13 @@
 //                                 over the title (3) and description (12) columns through the
 //                                 search-replace run; prints its processor time too, and saves the
 //                                 table to GRIDORA_RULES_OUT when that is set
-//   table_timing runs FILE [split]  open it, then two runs in a row on the same tab: the 20-line rule set
+//   table_timing runs FILE [TOOL]  open it, then two runs in a row on the same tab: the 20-line rule set
 //                                 over the title and description columns (3, 12), then "е|ё" over the same
-//                                 columns (or «Разбить столбец» of the image list, column 13, at ","); prints
-//                                 each run's time and peak resident size (the peak is reset before each)
+//                                 columns, or a table tool: split (the image list, column 13, at ","),
+//                                 join (the brand, column 5, into the title, 3, deleting it), duplicates (by
+//                                 the title, 3) or multiply (rows by the image list, 13, at ","); prints each
+//                                 run's time and peak resident size (the peak is reset before each); a
+//                                 column after TOOL takes the place of the tool's own
 //                                 (GRIDORA_RUNS_FORGET=1: Undo forgotten between them, for reference)
 //   table_timing words FILE       open it, then count the words of the title column (3)
 //   table_timing duplicates FILE  open it, then read the titles (column 3), build their words and match
@@ -30,6 +33,7 @@
 #include "product/duplicate_finder.h"
 #include "product/word_frequency.h"
 #include "tools/column_tools.h"
+#include "tools/row_tools.h"
 #include "tools/rule_set_run.h"
 #include "tools/table_tool_frame.h"
 
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
     if (args.size() < 3) {
         std::fprintf(
             stderr,
-            "usage: table_timing load|save|resave|rules|runs|words|duplicates FILE [OUT | RULES | split]\n");
+            "usage: table_timing load|save|resave|rules|runs|words|duplicates FILE [OUT | RULES | TOOL]\n");
         return 2;
     }
     const QString mode = args.at(1);
@@ -219,15 +223,28 @@ int main(int argc, char** argv) {
         // what the second run holds of its own.
         if (qEnvironmentVariableIntValue("GRIDORA_RUNS_FORGET") > 0)
             workspace.forgetSnapshot(slot);
-        if (args.size() > 3 && args.at(3) == QLatin1String("split")) {
-            measured("split", [&] {
-                tools::runTableTool(
-                    workspace, slot, {13, 2, 0}, true,
-                    [](tools::TableToolRun& run) {
-                        tools::splitColumn(run, {QStringLiteral(","), 100, false});
-                    },
-                    progress, notifier);
+        const QString second = args.size() > 3 ? args.at(3) : QString();
+        // A column after the tool's name takes the place of the tool's own.
+        const int columnGiven = args.size() > 4 ? args.at(4).toInt() : 0;
+        const auto tool = [&](const char* name, int ownColumn, const tools::TableToolBody& body) {
+            const int column = columnGiven > 0 ? columnGiven : ownColumn;
+            measured(name, [&] {
+                tools::runTableTool(workspace, slot, {column, 2, 0}, true, body, progress, notifier);
             });
+        };
+        if (second == QLatin1String("split")) {
+            tool("split", 13, [](tools::TableToolRun& run) {
+                tools::splitColumn(run, {QStringLiteral(","), 100, false});
+            });
+        } else if (second == QLatin1String("join")) {
+            tool("join", 1, [](tools::TableToolRun& run) {
+                tools::joinColumns(run, {QStringLiteral("3, 5"), 2, QStringLiteral(" "), true});
+            });
+        } else if (second == QLatin1String("duplicates")) {
+            tool("duplicates", 3, [](tools::TableToolRun& run) { tools::deleteDuplicateRows(run, {}, {}); });
+        } else if (second == QLatin1String("multiply")) {
+            tool("multiply", 13,
+                 [](tools::TableToolRun& run) { tools::multiplyRows(run, {QStringLiteral(",")}); });
         } else {
             measured("rules_e_yo", [&] { rules(QStringLiteral("е|ё")); });
         }

@@ -33,6 +33,10 @@ public:
     // that the table changed under it.
     quint64 revision() const { return revision_; }
 
+    // True while an edit under way still holds the undo step from before it (see Workspace::takeSnapshot):
+    // it could yet come back as Undo.
+    bool holdsEarlierUndo() const { return undoHeld_ && heldUndoKept_; }
+
 private:
     friend class Workspace;
 

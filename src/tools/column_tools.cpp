@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace gridora::tools {
@@ -22,23 +23,6 @@ QString trimmed(const QString& text) {
 
 QString headerName(const QString& text) {
     return text::lowerCaseUnits(text::ClearStringTails(QStringView(text)));
-}
-
-// Writes rows 1.. of `rows` over the table in one edit; rows of the table below them stay.
-void writeRows(TableToolRun& run, std::vector<app::GridRow>& rows, int lastCol) {
-    if (rows.empty())
-        return;
-    const int last = int(rows.size());
-    run.editCells(app::TableExtent::block(1, 1, std::max(lastCol, 1), last), [&](app::Grid& g) {
-        int widest = 0;
-        for (const app::GridRow& r : rows)
-            widest = std::max(widest, r.length());
-        if (g.colCount() <= widest)
-            g.setColCount(widest + 1);
-        for (int r = 0; r < last; ++r)
-            g.setRow(r + 1, std::move(rows[size_t(r)]));
-        return true;
-    });
 }
 
 } // namespace
@@ -59,47 +43,79 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
     for (int c : sources)
         isSource[size_t(c)] = true;
 
-    std::vector<app::GridRow> rows;
-    rows.reserve(size_t(lastRow));
+    // The row with the values of the sources joined into the target (and the sources left out when
+    // `deleting`), or nothing when it stays as it is; `joinedValue` tells whether a value was joined.
     app::GridRowBuilder builder;
-    for (int r = 1; r <= lastRow; ++r) {
-        if (!run.rowDone(r)) {
-            run.markStopped();
-            return false;
-        }
+    const auto joinedRow = [&](int r, bool deleting, bool& joinedValue) -> std::optional<app::GridRow> {
         const app::GridRow& cells = grid.row(r);
         const bool joins = r >= settings.firstRow;
-        if (!joins && !settings.deleteColumns) {
-            rows.push_back(cells);
-            continue;
-        }
+        joinedValue = false;
+        if (!joins && !deleting)
+            return std::nullopt;
         QString joined = cells.text(target - 1);
-        bool changed = false;
         if (joins) {
             for (int c : sources) {
                 const QString value = trimmed(cells.text(c - 1));
                 if (value.isEmpty())
                     continue;
                 joined = trimmed(joined).isEmpty() ? value : joined + separator + value;
-                changed = true;
+                joinedValue = true;
             }
         }
-        if (!changed && !settings.deleteColumns) {
-            rows.push_back(cells);
-            continue;
-        }
+        if (!joinedValue && !deleting)
+            return std::nullopt;
         const int length = std::max(cells.length(), target);
         for (int i = 0; i < length; ++i) {
             const int col = i + 1;
             if (col == target)
                 builder.append(joined);
-            else if (settings.deleteColumns && col <= lastCol && isSource[size_t(col)])
+            else if (deleting && col <= lastCol && isSource[size_t(col)])
                 continue;
             else
                 builder.appendUtf8(cells.utf8(i));
         }
-        rows.push_back(builder.build());
+        return builder.build();
+    };
+
+    ToolRows& out = run.rows(1, lastRow);
+    // Without a value joined, rows that only lose the joined columns are held back: a run stopped before the
+    // first value was joined leaves the table as it was.
+    std::vector<app::GridRow> heldBack;
+    bool anyJoined = false;
+    for (int r = 1; r <= lastRow; ++r) {
+        if (!run.rowDone(r)) {
+            run.markStopped();
+            break;
+        }
+        bool joinedValue = false;
+        std::optional<app::GridRow> row = joinedRow(r, settings.deleteColumns, joinedValue);
+        if (!anyJoined && joinedValue) {
+            anyJoined = true;
+            for (size_t i = 0; i < heldBack.size(); ++i)
+                out.add(std::move(heldBack[i]), int(i) + 1);
+            heldBack = {};
+        }
+        if (!row)
+            out.keep(r);
+        else if (anyJoined || !settings.deleteColumns)
+            out.add(std::move(*row), r);
+        else
+            heldBack.push_back(std::move(*row));
     }
+    if (run.stopped()) {
+        // The rows joined before the stop stay joined; the columns go only when every row was joined, so that
+        // the rows not reached stay under their headers.
+        if (settings.deleteColumns) {
+            for (int i = 0; i < out.count(); ++i) {
+                bool joinedValue = false;
+                std::optional<app::GridRow> row = joinedRow(i + 1, false, joinedValue);
+                out.replace(i, row ? std::move(*row) : grid.row(i + 1));
+            }
+        }
+        return out.changes();
+    }
+    for (size_t i = 0; i < heldBack.size(); ++i)
+        out.add(std::move(heldBack[i]), int(i) + 1);
     if (settings.deleteColumns) {
         std::vector<int> keptColumns;
         for (int c = 1; c <= lastCol; ++c)
@@ -107,8 +123,7 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
                 keptColumns.push_back(c);
         run.reshapeColumns(1, std::move(keptColumns), lastCol + 1);
     }
-    writeRows(run, rows, lastCol);
-    return true;
+    return out.changes();
 }
 
 bool joinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settings) {
@@ -143,8 +158,7 @@ bool joinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settin
     if (merged.empty())
         return true;
 
-    std::vector<app::GridRow> rows;
-    rows.reserve(size_t(lastRow));
+    ToolRows& out = run.rows(1, lastRow);
     app::GridRowBuilder builder;
     for (int r = 1; r <= lastRow; ++r) {
         const app::GridRow& cells = grid.row(r);
@@ -163,10 +177,9 @@ bool joinSameNamedColumns(TableToolRun& run, const JoinSameNamedSettings& settin
         }
         for (const QString& t : std::as_const(texts))
             builder.append(t);
-        rows.push_back(builder.build());
+        out.add(builder.build(), r);
     }
     run.reshapeColumns(1, std::move(kept), lastCol + 1);
-    writeRows(run, rows, lastCol);
     return true;
 }
 
@@ -359,8 +372,7 @@ int deleteEmptyColumns(TableToolRun& run) {
         return 0;
     // Every row of the table moves with its columns.
     const int tableLast = app::GETLastRow(grid);
-    std::vector<app::GridRow> rows;
-    rows.reserve(size_t(tableLast));
+    ToolRows& out = run.rows(1, tableLast);
     app::GridRowBuilder builder;
     for (int r = 1; r <= tableLast; ++r) {
         const app::GridRow& cells = grid.row(r);
@@ -370,14 +382,13 @@ int deleteEmptyColumns(TableToolRun& run) {
                 continue;
             builder.appendUtf8(cells.utf8(i));
         }
-        rows.push_back(builder.build());
+        out.add(builder.build(), r);
     }
     std::vector<int> keptColumns;
     for (int c = 1; c <= lastCol; ++c)
         if (c < firstCol || filled[size_t(c)])
             keptColumns.push_back(c);
     run.reshapeColumns(1, std::move(keptColumns), lastCol + 1);
-    writeRows(run, rows, lastCol);
     return deleted;
 }
 

@@ -7,7 +7,7 @@
 
 // The column tools of the table tools window: joining listed columns, merging columns with equal headers,
 // splitting a column, naming columns and deleting empty columns. Row 1 is the header row. The join and
-// merge tools work out the whole new table first and write it once, so a stop leaves the table as it was.
+// merge tools work out the whole new table first and write it once (see ToolRows).
 namespace gridora::tools {
 
 inline const QString kJoinNeedsTwoColumnsMessage =
@@ -20,7 +20,8 @@ struct JoinColumnsSettings {
     bool deleteColumns = true;               // the joined columns go and the columns right of them move left
 };
 inline constexpr int kJoinFirstRowMax = 1000000000;
-// Uses every row of the table, whatever the frame's rows. Returns false when nothing was written.
+// Uses every row of the table, whatever the frame's rows. A stop keeps the values joined in the rows read
+// so far, and the joined columns then stay. Returns whether it changed the table.
 bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings);
 
 struct JoinSameNamedSettings {

@@ -92,23 +92,25 @@ int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
 
     int merged = 0;
     if (run.startRow() <= run.lastRow()) {
+        // The kept rows, in the order they are handed to the frame.
+        ToolRows& out = run.rows();
         std::vector<MergedRow> kept;
         KeptRowsByKey byKey;
         for (int row = run.startRow(); row <= run.lastRow(); ++row) {
             if (!run.rowDone(row)) {
                 // Stopped: the rows read so far are merged, the others follow as they are.
                 run.markStopped();
-                for (; row <= run.lastRow(); ++row)
-                    kept.push_back({grid.row(row), row, std::nullopt});
                 break;
             }
             const QString key = trimmedLower(grid.cellAtColRow(keyColumn, row));
             const int target = key.isEmpty() ? -1 : byKey.first(key);
             if (target < 0) {
                 kept.push_back({grid.row(row), row, std::nullopt});
+                out.keep(row);
                 byKey.add(text::lowerCaseUnits(kept.back().cell(keyColumn)), int(kept.size()) - 1);
                 continue;
             }
+            out.drop(row);
             MergedRow& into = kept[size_t(target)];
             for (int col : std::as_const(mergeColumns)) {
                 if (col >= colCount)
@@ -126,17 +128,9 @@ int mergeRowsByKey(TableToolRun& run, const MergeRowsSettings& settings) {
             }
             ++merged;
         }
-        if (merged > 0) {
-            std::vector<app::GridRow> rows;
-            std::vector<int> origins;
-            rows.reserve(kept.size());
-            origins.reserve(kept.size());
-            for (const MergedRow& r : kept) {
-                rows.push_back(r.built());
-                origins.push_back(r.origin);
-            }
-            run.replaceRowBlock(std::move(rows), std::move(origins));
-        }
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (kept[i].texts)
+                out.replace(int(i), kept[i].built());
     }
     say(run, QStringLiteral("Объединено строк: ") + QString::number(merged));
     return merged;
@@ -160,39 +154,27 @@ int multiplyRows(TableToolRun& run, const MultiplyRowsSettings& settings) {
     const int listColumn = run.column();
     QString separator = settings.separator;
     separator.replace(QStringLiteral("{br}"), kCrLf);
-    std::vector<app::GridRow> rows;
-    std::vector<int> origins; // the row each new row was made from
-    rows.reserve(size_t(run.lastRow() - run.startRow() + 1));
-    origins.reserve(rows.capacity());
-    bool changed = false;
+    ToolRows& out = run.rows();
+    int written = 0;
     for (int r = run.startRow(); r <= run.lastRow(); ++r) {
         if (!run.rowDone(r)) {
             // Stopped: the rows done so far are multiplied, the others stay as they are.
             run.markStopped();
-            for (; r <= run.lastRow(); ++r) {
-                rows.push_back(grid.row(r));
-                origins.push_back(r);
-            }
+            written += run.lastRow() - r + 1;
             break;
         }
         const app::GridRow& source = grid.row(r);
         const bool inGrid = listColumn >= 1 && listColumn < grid.colCount();
         const QString value = inGrid ? source.text(listColumn - 1) : QString();
         const QStringList parts = cutListValues(value, separator);
-        changed = changed || parts.size() != 1;
         for (const QString& part : parts) {
-            origins.push_back(r);
-            if (!inGrid || part == value) {
-                rows.push_back(source);
-                continue;
-            }
-            rows.push_back(source.withText(listColumn - 1, part));
-            changed = true;
+            ++written;
+            if (!inGrid || part == value)
+                out.keep(r);
+            else
+                out.add(source.withText(listColumn - 1, part), r);
         }
     }
-    const int written = int(rows.size());
-    if (changed)
-        run.replaceRowBlock(std::move(rows), std::move(origins));
     return written;
 }
 
@@ -256,18 +238,11 @@ int deleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings
                                        preReplaceRules);
         QSet<QString> seen;
         seen.reserve(run.lastRow() - run.startRow() + 1);
-        std::vector<app::GridRow> kept;
-        std::vector<int> origins;
-        kept.reserve(size_t(run.lastRow() - run.startRow() + 1));
-        origins.reserve(kept.capacity());
+        ToolRows& out = run.rows();
         for (int row = run.startRow(); row <= run.lastRow(); ++row) {
             if (!run.rowDone(row)) {
                 // Stopped: the duplicates among the rows read so far go, the other rows stay.
                 run.markStopped();
-                for (; row <= run.lastRow(); ++row) {
-                    kept.push_back(grid.row(row));
-                    origins.push_back(row);
-                }
                 break;
             }
             bool filled = false;
@@ -276,15 +251,13 @@ int deleteDuplicateRows(TableToolRun& run, const DuplicateRowsSettings& settings
                 const qsizetype before = seen.size();
                 seen.insert(std::move(key));
                 if (seen.size() == before) {
+                    out.drop(row);
                     ++deleted;
                     continue;
                 }
             }
-            kept.push_back(grid.row(row));
-            origins.push_back(row);
+            out.keep(row);
         }
-        if (deleted > 0)
-            run.replaceRowBlock(std::move(kept), std::move(origins));
     }
     say(run, QStringLiteral("Удалено: ") + QString::number(deleted) + QStringLiteral("!"));
     return deleted;
@@ -400,19 +373,16 @@ TitleDuplicatesOutcome deleteTitleDuplicates(TableToolRun& run, const product::A
         say(run, QStringLiteral("Прервано пользователем!"));
         return outcome;
     }
-    std::vector<app::GridRow> kept;
-    std::vector<int> origins;
-    kept.reserve(size_t(count));
+    // Past the last point where the run could stop: the rows are handed to the frame, which writes them.
+    ToolRows& out = run.rows();
     for (int i = 0; i < count; ++i) {
         if (keep[size_t(i)]) {
-            kept.push_back(grid.row(first + i));
-            origins.push_back(first + i);
+            out.keep(first + i);
         } else {
+            out.drop(first + i);
             ++outcome.deleted;
         }
     }
-    if (outcome.deleted > 0)
-        run.replaceRowBlock(std::move(kept), std::move(origins));
     say(run,
         QStringLiteral("Удалено: ") + QString::number(outcome.deleted) + QStringLiteral(" (смотрите лог)!"));
     return outcome;

@@ -74,20 +74,89 @@ void TableToolRun::reshapeColumns(int first, std::vector<int> origins, int resum
     reshape_.columns = {first, std::move(origins), resume};
 }
 
-void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows, std::vector<int> origins) {
+ToolRows::ToolRows(TableToolRun& run, int first, int last)
+    : run_(run), first_(first), last_(last), next_(first) {
+    rows_.reserve(size_t(std::max(0, last - first + 1)));
+    origins_.reserve(rows_.capacity());
+}
+
+void ToolRows::changed() {
+    if (changed_)
+        return;
+    changed_ = true;
+    run_.guard_.releaseEarlierUndo();
+}
+
+void ToolRows::place(int origin) {
+    if (origin != next_) {
+        moved_ = true;
+        changed();
+    }
+    if (origin > 0)
+        next_ = std::max(next_, origin + 1);
+}
+
+void ToolRows::keep(int row) {
+    place(row);
+    rows_.push_back(run_.grid().row(row));
+    origins_.push_back(row);
+}
+
+void ToolRows::add(app::GridRow cells, int origin) {
+    place(origin);
+    if (!changed_ && !cells.sameCells(run_.grid().row(origin)))
+        changed();
+    rows_.push_back(std::move(cells));
+    origins_.push_back(origin);
+}
+
+void ToolRows::drop(int row) {
+    moved_ = true;
+    changed();
+    next_ = std::max(next_, row + 1);
+}
+
+void ToolRows::replace(int index, app::GridRow cells) {
+    if (!changed_ && !cells.sameCells(rows_[size_t(index)]))
+        changed();
+    rows_[size_t(index)] = std::move(cells);
+}
+
+ToolRows& TableToolRun::rows(int first, int last) {
+    if (!rows_)
+        rows_.reset(new ToolRows(*this, first, last));
+    return *rows_;
+}
+
+void TableToolRun::writeRows() {
+    if (!rows_ || !rows_->changed_)
+        return;
+    const std::unique_ptr<ToolRows> block = std::move(rows_);
+    // The rows the tool did not reach follow as they are.
+    for (int row = block->next_; row <= block->last_; ++row) {
+        block->rows_.push_back(grid().row(row));
+        block->origins_.push_back(row);
+    }
+    replaceRowBlock(block->first_, block->last_, std::move(block->rows_), std::move(block->origins_),
+                    block->moved_);
+}
+
+void TableToolRun::replaceRowBlock(int first, int last, std::vector<app::GridRow> rows,
+                                   std::vector<int> origins, bool moved) {
     finishing();
-    reshape_.rows = {startRow_, std::move(origins), lastRow_ + 1};
+    if (moved)
+        reshape_.rows = {first, std::move(origins), last + 1};
     const app::Grid& table = grid();
-    const int oldLast = std::max(app::GETLastRow(table), lastRow_);
-    const int tailFirst = lastRow_ + 1;
-    const int newBlockEnd = startRow_ + int(rows.size()) - 1;
+    const int oldLast = std::max(app::GETLastRow(table), last);
+    const int tailFirst = last + 1;
+    const int newBlockEnd = first + int(rows.size()) - 1;
     const int tailCount = std::max(0, oldLast - tailFirst + 1);
     const int newLast = newBlockEnd + tailCount;
     int widest = 1;
     for (const app::GridRow& row : rows)
         widest = std::max(widest, row.length());
     const int lastCol = std::max(table.colCount() - 1, widest);
-    editCells(app::TableExtent::block(1, startRow_, lastCol, std::max(oldLast, newLast)), [&](app::Grid& g) {
+    editCells(app::TableExtent::block(1, first, lastCol, std::max(oldLast, newLast)), [&](app::Grid& g) {
         // The tail is read before the block is written over it.
         std::vector<app::GridRow> tail;
         tail.reserve(size_t(tailCount));
@@ -95,7 +164,9 @@ void TableToolRun::replaceRowBlock(std::vector<app::GridRow> rows, std::vector<i
             tail.push_back(g.row(r));
         if (g.rowCount() <= newLast)
             g.setRowCount(newLast + 1);
-        int at = startRow_;
+        if (g.colCount() <= widest)
+            g.setColCount(widest + 1);
+        int at = first;
         for (app::GridRow& row : rows)
             g.setRow(at++, std::move(row));
         for (app::GridRow& row : tail)
@@ -126,6 +197,7 @@ TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableTo
     TableToolRun run(workspace, guard, frame, progress, notifier);
     try {
         tool(run);
+        run.writeRows();
     } catch (...) {
         qCWarning(toolsLog) << "a table tool over tab" << slot << "failed:" << text::currentExceptionText();
         outcome.failed = true;

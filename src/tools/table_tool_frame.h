@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace gridora::app {
@@ -24,8 +25,9 @@ class ProgressSink;
 //     progress, counts what the run changed, and marks the tab modified after a run that changed a cell
 //     (stopped or not); a run that changed none leaves the undo step and the record as they were;
 //   - the tool reads the table through TableToolRun::grid(), reports progress and asks for a stop through
-//     rowDone(), and writes only through the frame's writers (editCells, replaceRowBlock), which go through
-//     the workspace's edit frame with the run's guard and tell the views the precise extent.
+//     rowDone(), and writes only through the frame: cells as it goes (editCells), or the rows it works out
+//     before it writes them (rows(), see ToolRows), which the frame writes when the tool returns; both go
+//     through the workspace's edit frame with the run's guard and tell the views the precise extent.
 //
 // A tool is therefore a plain function `void tool(TableToolRun&, const ItsSettings&)` over the table, with
 // its settings in a plain struct: it is tested headless with a Workspace, a NullProgress or a stopping sink
@@ -58,6 +60,55 @@ struct TableToolOutcome {
     app::RunEnd runEnd(bool changesTable) const {
         return {stopped, failed, percentDone, changesTable, changes};
     }
+};
+
+class TableToolRun;
+
+// The rows a tool works out before it writes them (rows merged, multiplied, left out or rebuilt), in place
+// of the table's rows first() to last(). The tool hands over each of those rows in order as it decides about
+// it: kept as it is, made anew from it (or from none), or left out. The frame writes the rows in one edit
+// when the tool returns, stopped or not, and the rows the tool did not reach follow as they are; a tool that
+// must not write after a stop hands nothing over before its last stop point.
+//
+// As what is handed over is written whatever comes, the first row that makes the block differ from the table
+// lets the undo step from before the run go (app::BusyGuard::releaseEarlierUndo): a run that finds a change
+// does not hold the earlier table beside its work, and a run that finds none keeps the step. No tool says so
+// itself.
+class ToolRows {
+public:
+    ToolRows(const ToolRows&) = delete;
+    ToolRows& operator=(const ToolRows&) = delete;
+
+    int first() const { return first_; }
+    int last() const { return last_; }
+
+    void keep(int row);
+    // A row made from the table's row `origin` (0: made afresh; the same origin twice: a copy).
+    void add(app::GridRow cells, int origin);
+    void drop(int row);
+    // The rows handed over so far; a row handed over can be replaced (a kept row that gathers the cells of
+    // later ones).
+    int count() const { return int(rows_.size()); }
+    const app::GridRow& at(int index) const { return rows_[size_t(index)]; }
+    void replace(int index, app::GridRow cells);
+    // Whether what was handed over differs from the table.
+    bool changes() const { return changed_; }
+
+private:
+    friend class TableToolRun;
+    ToolRows(TableToolRun& run, int first, int last);
+    // The table's row `origin` comes next in the block: out of order, the block moves rows.
+    void place(int origin);
+    void changed();
+
+    TableToolRun& run_;
+    int first_;
+    int last_;
+    int next_;           // the row of the table expected next when rows keep their places
+    bool moved_ = false; // a row left out, copied or made afresh
+    bool changed_ = false;
+    std::vector<app::GridRow> rows_;
+    std::vector<int> origins_;
 };
 
 // What a running tool sees of its frame.
@@ -96,17 +147,15 @@ public:
     void markStopped() { stopped_ = true; }
     bool stopped() const { return stopped_; }
 
-    // A tool that works out its result before it writes it says here that the result will change the table
-    // (see app::BusyGuard::releaseEarlierUndo), so the undo step before the run is not held beside its work.
+    // A tool that is sure to change the table before it has any row to hand over (it writes what it read
+    // also after a stop) says so here, so the undo step before the run is not held beside its work.
     void willChangeTable() { guard_.releaseEarlierUndo(); }
     // Writes through the workspace's edit frame with the run's guard (the snapshot was taken by the frame).
     bool editCells(const app::TableExtent& extent, const app::TableEdit& edit);
-    // Replaces the rows from startRow() to lastRow() by `rows` (cells from column 1): the rows after the
-    // last row follow the rebuilt block unchanged, and the rows they leave below become empty. The grid
-    // grows when the new rows need it. One edit, one view update, after the last point where the tool
-    // could stop. `origins` names for each new row the row of the table it was made from (0: none), so
-    // the end-of-run count tells added, removed and changed rows from rows that only moved.
-    void replaceRowBlock(std::vector<app::GridRow> rows, std::vector<int> origins);
+    // The rows the tool works out in place of the frame's rows (startRow() to lastRow()), or of the rows
+    // `first` to `last`; one block per run.
+    ToolRows& rows() { return rows(startRow_, lastRow_); }
+    ToolRows& rows(int first, int last);
     // Tells the end-of-run count that the columns of the table from `first` on now stand for the old
     // columns `origins` (0: a column made afresh), and the columns after them for the old ones from
     // `resume` on (see app::AxisReshape): cells that only moved sideways are not counted as changed.
@@ -115,6 +164,20 @@ public:
     const app::TableReshape& reshape() const { return reshape_; }
 
 private:
+    friend class ToolRows;
+    friend TableToolOutcome runTableTool(app::Workspace&, int, const TableToolFrame&, bool,
+                                         const std::function<void(TableToolRun&)>&, app::ProgressSink&,
+                                         app::Notifier&);
+    // Writes the rows handed over (see ToolRows) when they change the table, once the tool has returned.
+    void writeRows();
+    // Replaces the rows from `first` to `last` by `rows` (cells from column 1): the rows after `last` follow
+    // the rebuilt block unchanged, and the rows they leave below become empty. The grid grows when the new
+    // rows need it. One edit, one view update, after the last point where the tool could stop. With `moved`,
+    // `origins` names for each new row the row of the table it was made from (0: none), so the end-of-run
+    // count tells added, removed and changed rows from rows that only moved.
+    void replaceRowBlock(int first, int last, std::vector<app::GridRow> rows, std::vector<int> origins,
+                         bool moved);
+
     app::Workspace& workspace_;
     app::BusyGuard& guard_;
     app::ProgressSink& progress_;
@@ -126,6 +189,7 @@ private:
     bool finishing_ = false;
     bool stopped_ = false;
     app::TableReshape reshape_;
+    std::unique_ptr<ToolRows> rows_;
 };
 
 using TableToolBody = std::function<void(TableToolRun&)>;

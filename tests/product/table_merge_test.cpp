@@ -289,6 +289,52 @@ TEST(TableMerge, AStopKeepsWhatWasWrittenAndStillReports) {
     EXPECT_FALSE(t.ws.isBusy(t.slot));
 }
 
+// The merge writes into a copy of the table and hands it over at its end, also after a stop: the first cell
+// it changes lets the undo step from before the merge go while it works on, and a merge that changes nothing
+// keeps it. Undo after a merge gives back the table as the merge found it.
+TEST(TableMerge, TheFirstCellChangedLetsTheEarlierUndoStepGoAndAMergeChangingNothingKeepsIt) {
+    // Notes at each report of the gauge whether the tab still holds the undo step from before the merge.
+    class HeldWatcher final : public app::ProgressSink {
+    public:
+        HeldWatcher(const app::Workspace& ws, int slot) : ws_(ws), slot_(slot) {}
+        void setPercent(int) override { held.append(ws_.sheet(slot_).holdsEarlierUndo()); }
+        bool stopped() const override { return false; }
+        QList<bool> held;
+
+    private:
+        const app::Workspace& ws_;
+        int slot_;
+    };
+    for (const bool changes : {true, false}) {
+        SCOPED_TRACE(changes ? "a merge that changes cells" : "a merge that changes nothing");
+        QByteArray mainCsv = "k;v\r\n";
+        QByteArray addedCsv = "k;v\r\n";
+        for (int i = 0; i < 5000; ++i) {
+            // Without a change, every main cell holds text already, which the merge does not overwrite.
+            mainCsv += "k" + QByteArray::number(i) + (changes ? ";\r\n" : ";old\r\n");
+            addedCsv += "k" + QByteArray::number(i) + ";v" + QByteArray::number(i) + "\r\n";
+        }
+        TwoTables t(mainCsv, addedCsv);
+        const app::Grid loaded = t.main();
+        t.ws.editTable(
+            t.slot, app::TableExtent::cell(1, 1),
+            [](app::Grid& g) { return g.setCellAtColRow(1, 1, u"K"_qs); }, app::SnapshotPolicy::Take);
+        const app::Grid edited = t.main();
+        HeldWatcher watcher(t.ws, t.slot);
+        TableMergeSettings s;
+        s.correspondences = u"2-2"_qs;
+        const auto outcome = product::mergeTableData(t.ws, t.slot, t.added, s, {}, watcher, t.notifier);
+        EXPECT_TRUE(outcome.ran);
+        ASSERT_GE(watcher.held.size(), 3);
+        // The first report comes before any row; the next ones after a thousand rows each.
+        EXPECT_TRUE(watcher.held.first());
+        EXPECT_EQ(watcher.held.mid(1), QList<bool>(watcher.held.size() - 1, !changes));
+        EXPECT_EQ(t.main().sameCells(edited), !changes);
+        ASSERT_TRUE(t.ws.restoreSnapshot(t.slot));
+        EXPECT_TRUE(t.main().sameCells(changes ? edited : loaded));
+    }
+}
+
 TEST(TableMerge, ABusyTabIsRefused) {
     TwoTables t("k;v\r\nA;\r\n", "k;v\r\nA;1\r\n");
     app::BusyGuard other = t.ws.tryMarkBusy(t.slot);

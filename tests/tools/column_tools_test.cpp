@@ -44,14 +44,16 @@ TEST_F(ColumnTools, JoinNeedsTwoColumns) {
     }
 }
 
-TEST_F(ColumnTools, AStoppedJoinLeavesTheTableWhole) {
+// A stop keeps the values joined in the rows read before it; the joined columns stay, so that the rows not
+// reached stay under their headers.
+TEST_F(ColumnTools, AStoppedJoinKeepsTheRowsJoinedAndTheColumns) {
     load({{"A", "B"}, {"a", "b"}, {"c", "d"}, {"e", "f"}});
     progress.stopAfter(3);
     JoinColumnsSettings s;
     s.columns = "1-2";
     const TableToolOutcome outcome = run({1, 2, 0}, [&](TableToolRun& r) { joinColumns(r, s); });
     EXPECT_TRUE(outcome.stopped);
-    EXPECT_EQ(column(1, 4), (QStringList{"A", "a", "c", "e"}));
+    EXPECT_EQ(column(1, 4), (QStringList{"A", "a,b", "c", "e"}));
     EXPECT_EQ(column(2, 4), (QStringList{"B", "b", "d", "f"}));
 }
 

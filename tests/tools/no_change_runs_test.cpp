@@ -64,6 +64,21 @@ const NoChangeRun kRuns[] = {
      [](app::Workspace& w, int slot, ScriptedNotifier& n) {
          toolRun(w, slot, n, [](tools::TableToolRun& r) { tools::mergeRowsByKey(r, {}); });
      }},
+    {"duplicates by key finding none",
+     [](app::Workspace& w, int slot, ScriptedNotifier& n) {
+         toolRun(w, slot, n, [](tools::TableToolRun& r) { tools::deleteDuplicateRows(r, {}, {}); });
+     }},
+    {"multiply of cells without lists",
+     [](app::Workspace& w, int slot, ScriptedNotifier& n) {
+         toolRun(w, slot, n, [](tools::TableToolRun& r) { tools::multiplyRows(r, {QStringLiteral(",")}); },
+                 {2, 2, 0});
+     }},
+    {"join from a row below the table",
+     [](app::Workspace& w, int slot, ScriptedNotifier& n) {
+         toolRun(w, slot, n, [](tools::TableToolRun& r) {
+             tools::joinColumns(r, {QStringLiteral("2, 3"), 4, QStringLiteral(","), false});
+         });
+     }},
     {"table tool with empty fields",
      [](app::Workspace& w, int slot, ScriptedNotifier& n) {
          toolRun(w, slot, n, [](tools::TableToolRun&) {});

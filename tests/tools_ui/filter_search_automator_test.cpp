@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBlock>
+#include <functional>
 
 using namespace gridora;
 using namespace gridora::tools::ui;
@@ -170,6 +171,48 @@ TEST(MultiSearchWindow, ListsFoundValuesAndDeletesTheirRows) {
         << w.notifier.texts().join('|').toStdString();
     EXPECT_EQ(columnTexts(w.grid(), 1, 5), (QStringList{"Colour", "blue", "", "", ""}));
     EXPECT_EQ(win->valueList()->count(), 0);
+}
+
+// The value lists of the multi search and the row filter are kept from one opening of their window to the
+// next; each opening starts their undo history, so Ctrl+Z stops at the list the opening showed.
+TEST(MultiSearchWindow, EachOpeningOfItOrOfTheFilterStartsTheUndoHistoryOfItsList) {
+    struct Opened {
+        std::function<void()> show;
+        QWidget* window;
+        QPlainTextEdit* list;
+    };
+    const struct {
+        const char* name;
+        std::function<Opened(ShownMainWindow&)> open;
+    } cases[] = {
+        {"multi search",
+         [](ShownMainWindow& w) {
+             auto* tool = new MultiSearchTool(w.window);
+             tool->showWindow();
+             return Opened{[tool] { tool->showWindow(); }, tool->window(), tool->window()->valuesEdit()};
+         }},
+        {"row filter",
+         [](ShownMainWindow& w) {
+             auto* tool = new RowFilterTool(w.window);
+             tool->showWindow();
+             return Opened{[tool] { tool->showWindow(); }, tool->window(), tool->window()->entriesEdit()};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownMainWindow w;
+        const Opened opened = c.open(w);
+        QTest::keyClicks(opened.list, QStringLiteral("red"));
+        const QString atOpening = opened.list->toPlainText();
+        ASSERT_TRUE(atOpening.contains(QStringLiteral("red")));
+        opened.window->close();
+        opened.show();
+        ASSERT_TRUE(opened.window->isVisible());
+        QTest::keyClicks(opened.list, QStringLiteral("X"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(opened.list, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(opened.list->toPlainText(), atOpening);
+    }
 }
 
 TEST(AutomatorWindow, TabTogglesTheCommentMark) {

@@ -37,6 +37,7 @@
 #include <QWindow>
 #include <Qsci/qsciscintilla.h>
 #include <cmath>
+#include <functional>
 #include <new>
 
 using namespace gridora;
@@ -227,6 +228,44 @@ TEST(SearchReplaceWindow, TheAutomatorRunsASetAndClosesTheWindow) {
     EXPECT_EQ(w.grid().cellAtColRow(1, 2), QStringLiteral("y"));
     EXPECT_FALSE(w.tool->window()->isVisible());
     EXPECT_EQ(w.tool->window()->currentSet(), 3);
+}
+
+// The sets are kept from one opening of the window to the next, and each opening starts the undo history
+// of their texts: Ctrl+Z pressed more often than there was typing stops at the text the opening showed,
+// never at an empty set or the text of an earlier opening.
+TEST(SearchReplaceWindow, EachOpeningStartsTheUndoHistoryOfTheSetsTexts) {
+    const struct {
+        const char* name;
+        std::function<QWidget*(RuleSetPage&)> field;
+    } cases[] = {
+        {"the rules of a set", [](RuleSetPage& page) -> QWidget* { return page.rulesField(); }},
+        {"the list of a set", [](RuleSetPage& page) -> QWidget* { return page.listField(); }},
+    };
+    const auto textOf = [](QWidget* field) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            return line->text();
+        return static_cast<QPlainTextEdit*>(field)->toPlainText();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownMainWindow w;
+        w.tool->showWindow();
+        SearchReplaceWindow* window = w.tool->window();
+        window->setCurrentSet(1);
+        QWidget* field = c.field(*window->page(1));
+        QTest::keyClicks(field, QStringLiteral("a|b"));
+        const QString atOpening = textOf(field);
+        ASSERT_TRUE(atOpening.endsWith(QStringLiteral("a|b")));
+        window->close();
+        ASSERT_FALSE(window->isVisible());
+        w.tool->showWindow();
+        ASSERT_TRUE(window->isVisible());
+        QTest::keyClicks(field, QStringLiteral("X"));
+        ASSERT_EQ(textOf(field), atOpening + QStringLiteral("X"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(textOf(field), atOpening);
+    }
 }
 
 TEST(SearchReplaceWindow, TheEditorIconOpensTheSetInTheRuleEditorAndDoneWritesItBack) {

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -105,9 +106,73 @@ bool editorKeepsUndo(QWidget& widget) {
     return false;
 }
 
+// A one-line field forgets its typing when its text is set; set to the text it holds, it keeps its text,
+// its caret and its selection, and says nothing (the text did not change).
+void startUndoHistory(QLineEdit& line) {
+    if (!line.inputMask().isEmpty() || (!line.isUndoAvailable() && !line.isRedoAvailable()))
+        return;
+    const int caret = line.cursorPosition();
+    const int selectionStart = line.selectionStart();
+    const int selectionLength = line.selectionLength();
+    line.setText(line.text());
+    if (selectionStart >= 0 && selectionLength > 0) {
+        // The caret stays at the end of the selection it was at.
+        if (caret == selectionStart)
+            line.setSelection(selectionStart + selectionLength, -selectionLength);
+        else
+            line.setSelection(selectionStart, selectionLength);
+    } else {
+        line.setCursorPosition(caret);
+    }
+}
+
+// Every text field and editor of `window` itself (not of the windows it owns) starts a new undo history.
+void startUndoHistories(QWidget& window) {
+    const auto own = [&window](const QWidget* widget) { return widget->window() == &window; };
+    for (QLineEdit* line : window.findChildren<QLineEdit*>())
+        if (own(line))
+            startUndoHistory(*line);
+    for (QPlainTextEdit* plain : window.findChildren<QPlainTextEdit*>())
+        if (own(plain))
+            plain->document()->clearUndoRedoStacks();
+    for (QTextEdit* rich : window.findChildren<QTextEdit*>())
+        if (own(rich))
+            rich->document()->clearUndoRedoStacks();
+    for (QsciScintilla* scintilla : window.findChildren<QsciScintilla*>())
+        if (own(scintilla))
+            scintilla->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+}
+
+class UndoOnEachOpening final : public QObject {
+public:
+    static inline const QString kName = QStringLiteral("undoOnEachOpening");
+
+    explicit UndoOnEachOpening(QWidget& window) : QObject(&window), window_(window) {
+        setObjectName(kName);
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A show the window system sends (the window brought back after it was minimised) is no new opening.
+        if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous())
+            startUndoHistories(window_);
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
 } // namespace
 
+void startUndoOnEachOpening(QWidget& window) {
+    if (!window.findChild<QObject*>(UndoOnEachOpening::kName, Qt::FindDirectChildrenOnly))
+        new UndoOnEachOpening(window);
+}
+
 void adoptToolWindow(QWidget& owner, QWidget& window) {
+    startUndoOnEachOpening(window);
     const bool visible = window.isVisible();
     window.setParent(&owner, (window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     if (visible)

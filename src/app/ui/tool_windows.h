@@ -16,8 +16,16 @@ namespace gridora::app::ui {
 // the window manager keeps above its owner (a transient one), so it never falls behind the main window
 // after a message box or another window closes. Not Qt's tool-window type: with that, Qt itself sends the
 // owner's keys to the owner even when the window binds the same key, and the key then does nothing at all
-// (see MainWindowKeys for how keys reach the owner instead). Call before the window is first shown.
+// (see MainWindowKeys for how keys reach the owner instead). Each of its openings starts the undo history of
+// its texts (startUndoOnEachOpening). Call before the window is first shown.
 void adoptToolWindow(QWidget& owner, QWidget& window);
+
+// Each opening of `window` starts the undo history of the texts it keeps from one opening to the next (a
+// rule set, notes, a list, a template): whenever the window is shown again, and not only brought back by the
+// window system, every text field and editor of its own forgets the typing of the openings before, so Ctrl+Z
+// never takes a text back past what it was when the window opened. adoptToolWindow asks for it for every tool
+// window; a window shown on its own asks for it itself. Asking again changes nothing.
+void startUndoOnEachOpening(QWidget& window);
 
 // Shows a tool window in front and gives it the keyboard. (QWidget::activateWindow() asks for nothing while
 // the owner is active, as a window kept above its owner counts as active with it.)

@@ -2,6 +2,7 @@
 
 #include "app/notifier.h"
 #include "app/ui/command_icons.h"
+#include "app/ui/tool_windows.h"
 #include "rules/extended_replace.h"
 #include "tools/ui/rule_editor_operators.h"
 #include "tools/ui/scintilla_positions.h"
@@ -75,6 +76,9 @@ RuleEditorWindow::RuleEditorWindow(app::Notifier& notifier, QWidget* parent)
     resize(1041, 659);
     for (QsciScintilla* editor : {rulesEdit_, inputPane_, resultPane_})
         releaseEscape(editor);
+    // Shown again (also with its owner window, which brings it back without loading a set), the window
+    // starts the undo history of the rules it shows: Ctrl+Z never takes back what an earlier opening typed.
+    app::ui::startUndoOnEachOpening(*this);
 
     // The rule text, or the step log in its place.
     auto* logPanel = new QWidget;
@@ -248,10 +252,6 @@ void RuleEditorWindow::openSet(int setNumber, const QString& rules) {
 
 void RuleEditorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Shown again (also with its owner window, which brings it back without loading a set), the window
-    // starts the undo history of the rules it shows: Ctrl+Z never takes back what an earlier opening typed.
-    if (!event->spontaneous())
-        rulesEdit_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     ReBuildToolButtonCaptions();
     rulesEdit_->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     rulesEdit_->setFocus();

@@ -17,9 +17,9 @@ class SettingsRegistry;
 //   1. in tools/ (core): a plain settings struct with its defaults and a function
 //      `Result tool(TableToolRun& run, const Settings& settings)` that reads run.grid(), walks
 //      run.startRow()..run.lastRow() calling run.rowDone(row) (and leaving when it returns false, if the tool
-//      watches the stop flag), writes through run.editCells(extent, edit) or run.replaceRowBlock(rows,
-//      origins), and says its messages through run.notifier(). The frame (tools/table_tool_frame.h) does the
-//      rest.
+//      watches the stop flag), writes through run.editCells(extent, edit) or hands the rows it works out to
+//      run.rows(), and says its messages through run.notifier(). The frame (tools/table_tool_frame.h) does
+//      the rest.
 //   2. in tools/ui/: a page, a TableToolPage with `Settings settings() const` and
 //      `void setSettings(const Settings&)`, whose run() calls the core function; and a unit, usually
 //      `TableToolUnitOf<Settings, Page>` with the page's place in the catalog (table_tool_catalog.h) and its
