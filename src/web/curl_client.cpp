@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <curl/curl.h>
 #include <mutex>
