@@ -77,7 +77,8 @@ public:
                const ImageProcessingSettings& processing);
     // Every worker finishes the row in hand and takes no new one; downloads in progress are broken off (their
     // addresses stay in their cells, not counted as failed), and so are uploads still sending; an upload
-    // whose every byte went out is counted by the server's answer.
+    // whose every byte went out is counted by the server's answer when it comes within two seconds, and is
+    // broken off and counted as not uploaded when it does not.
     void stop();
     // Stops at once: transfers in progress are broken off and nothing more is written into the table;
     // waits for the workers (used when the program closes: it never touches the table).
