@@ -123,7 +123,8 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
     for (;;) {
         if (stopAsked(options)) {
             tell({});
-            why = FtpUploadFailure::Stopped;
+            // Stopped between attempts: one that failed on its own without an answer says why.
+            why = failures > 0 && !answered ? FtpUploadFailure::Unreachable : FtpUploadFailure::Stopped;
             return message.isEmpty() ? kFtpUploadStoppedMessage : message;
         }
         const QString attempt = QStringLiteral(", попытка %1 из %2").arg(failures + 1).arg(attempts);

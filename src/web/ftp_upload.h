@@ -58,6 +58,7 @@ enum class FtpUploadFailure {
     None,        // it succeeded, or nothing was attempted
     Stopped,     // the abort flag broke it off before the server confirmed the file
     Unreachable, // no attempt got an answer from the server: no connection, an unknown host, no server there
+                 // (also when the abort flag then came between two attempts)
     Failed,      // the server answered, and the file did not arrive (a refusal, a broken transfer)
 };
 

@@ -197,8 +197,24 @@ TEST_F(FtpUpload, AServerNeverReachedIsToldApart) {
         EXPECT_EQ(failure, c.failure) << c.server.toStdString();
         EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
     }
-    bool ok = false;
-    FtpUploadFailure failure = FtpUploadFailure::Failed;
+    // A stop in the pause after an attempt that found no server: the server was still never reached.
+    std::atomic_bool stop{false};
+    FtpUploadOptions options = quickUploadOptions();
+    options.abort = &stop;
+    options.retryPauseMs = 60000;
+    options.onActivity = [&stop](const QString& what) {
+        if (what.startsWith(u"пауза"))
+            stop = true;
+    };
+    bool ok = true;
+    FtpUploadFailure failure = FtpUploadFailure::None;
+    const QString message =
+        UPLoadFileToFTP2(local, "", "a.jpg", QStringLiteral("127.0.0.1[PORT]%1").arg(deadPort), "u", "p",
+                         true, ok, options, &failure);
+    EXPECT_EQ(failure, FtpUploadFailure::Unreachable);
+    EXPECT_TRUE(message.startsWith(u"Не удалось подключиться к серверу (")) << message.toStdString();
+
+    failure = FtpUploadFailure::Failed;
     UPLoadFileToFTP2(local, "", "a.jpg", server.serverText(), "user", "secret", true, ok,
                      quickUploadOptions(), &failure);
     EXPECT_TRUE(ok);
