@@ -32,18 +32,24 @@ const QStringList& documentExtensions() {
 
 const QStringList& programExtensions() {
     static const QStringList kExtensions = {
-        "desktop",    "sh",   "bash", "zsh",         "csh",     "ksh",  "run", "bin",    "appimage",
-        "flatpakref", "snap", "deb",  "rpm",         "exe",     "com",  "bat", "cmd",    "msi",
-        "scr",        "pif",  "cpl",  "hta",         "vbs",     "vbe",  "js",  "jse",    "wsf",
-        "wsh",        "ps1",  "psm1", "reg",         "lnk",     "inf",  "jar", "apk",    "py",
-        "pyw",        "pl",   "rb",   "php",         "so",      "dll",  "ko",  "elf",    "swf",
-        "msc",        "scf",  "url",  "application", "command", "tool", "app", "action", "workflow"};
+        "desktop", "sh",   "bash", "zsh",  "csh",         "ksh",     "run",    "appimage", "flatpakref",
+        "snap",    "deb",  "rpm",  "exe",  "com",         "bat",     "cmd",    "msi",      "scr",
+        "pif",     "cpl",  "hta",  "vbs",  "vbe",         "js",      "jse",    "wsf",      "wsh",
+        "ps1",     "psm1", "reg",  "lnk",  "inf",         "jar",     "apk",    "py",       "pyw",
+        "pl",      "rb",   "php",  "so",   "dll",         "ko",      "elf",    "swf",      "msc",
+        "scf",     "url",  "app",  "tool", "application", "command", "action", "workflow"};
+    return kExtensions;
+}
+
+const QStringList& dataOrProgramExtensions() {
+    static const QStringList kExtensions = {"bin"};
     return kExtensions;
 }
 
 bool isFileNameExtension(const QString& lowerExtension) {
     static const QStringList kSiteZones = {"com", "app", "pl", "so"};
     return documentExtensions().contains(lowerExtension) ||
+           dataOrProgramExtensions().contains(lowerExtension) ||
            (programExtensions().contains(lowerExtension) && !kSiteZones.contains(lowerExtension));
 }
 
@@ -119,15 +125,17 @@ bool startsAsProgram(const QByteArray& head) {
         if (at + 4 <= quint32(head.size()) && head.mid(int(at), 4) == QByteArray("PE\0\0", 4))
             return true;
     }
-    // A desktop entry: its first group, after a byte-order mark, blank lines and comments, is one whose name
-    // holds "Desktop" ("[Desktop Entry]", "[Desktop Action x]", "[KDE Desktop Entry]"); lines may end in CR
-    // LF.
+    // A desktop entry: its first group, after a byte-order mark, blank lines and comments, is one a desktop
+    // reads as an entry's ("[Desktop Entry]", "[Desktop Action x]", "[KDE Desktop Entry]", in any case);
+    // lines may end in CR LF. A text whose first group is another one that names a desktop ("[Desktop
+    // computers]") is no entry.
     const QByteArray text = head.startsWith("\xef\xbb\xbf") ? head.mid(3) : head;
     for (const QByteArray& line : text.split('\n')) {
-        const QByteArray t = line.trimmed();
+        const QByteArray t = line.trimmed().toLower();
         if (t.isEmpty() || t.startsWith('#'))
             continue;
-        return t.startsWith('[') && t.toLower().contains("desktop");
+        return t.startsWith("[desktop entry]") || t.startsWith("[desktop action ") ||
+               t.startsWith("[kde desktop entry]");
     }
     return false;
 }

@@ -30,9 +30,12 @@ struct DesktopHandOver {
 const QStringList& documentExtensions();
 // The extensions of programs, scripts and desktop entries, never handed over.
 const QStringList& programExtensions();
+// The extensions that name data files as often as programs ("bin"): such a file is judged by its first bytes
+// and its execute permission, as a file of any type the lists do not know is.
+const QStringList& dataOrProgramExtensions();
 // A text ending in ".<extension>" names a file rather than anything on the web (see looksLikeLocalPath):
-// the extension is a document's, or a program's that is no common name of a web site's zone (".com",
-// ".app" name sites more often than programs).
+// the extension is a document's, a data file's or a program's that is no common name of a web site's zone
+// (".com", ".app" name sites more often than programs).
 bool isFileNameExtension(const QString& lowerExtension);
 
 // Decides for an address. A local file is judged by its own name and, for a link, by its target's; a file

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <curl/curl.h>
 #include <mutex>
@@ -15,6 +16,7 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #else
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -276,11 +278,20 @@ struct FtpClient::Session {
     // another socket.
     quint64 uploadSocketDevice = 0;
     quint64 uploadSocketInode = 0;
+    // The control connection (CURL_SOCKET_BAD once it closed): where the server's reply comes.
+    curl_socket_t controlSocket = CURL_SOCKET_BAD;
+    bool answered = false; // the server sent a reply line on the control connection
+    bool plainData = true; // the data connections are not TLS
     bool uploading = false;
     bool uploadSent = false;  // every byte of the file acknowledged by the server's side
     bool uploadReset = false; // the upload's data connection was reset: the server cannot have the file whole
+    bool uploadEnded = false; // this side told the server the file's end itself (and waits for its reply)
+    bool uploadReplied = false; // the server's reply about the file came
+    bool notConfirmed = false;  // broken off: no reply within the grace after a stop
+    bool replyLate = false;     // broken off: no reply within the stall limit
     const std::atomic_bool* stop = nullptr;
     const std::atomic_bool* breakOff = nullptr;
+    std::chrono::steady_clock::time_point stopSeen{}; // when the upload first saw the stop (epoch: not yet)
     int stallTimeoutSec = 60;
     const std::function<void()>* sentWhole = nullptr;
 
@@ -302,6 +313,7 @@ int ftpDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     if (type != CURLINFO_HEADER_IN)
         return 0;
     auto* session = static_cast<FtpClient::Session*>(user);
+    session->answered = true;
     const QByteArray lines(data, qsizetype(size));
     for (const QByteArray& raw : lines.split('\n')) {
         const QByteArray line = raw.trimmed();
@@ -311,6 +323,8 @@ int ftpDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
             session->lastReply = line;
             if (line.startsWith("230"))
                 session->sawLogin = true;
+            if (session->uploading && session->uploadSent && line[0] != '1')
+                session->uploadReplied = true;
         }
     }
     return 0;
@@ -334,9 +348,12 @@ bool socketIdentity([[maybe_unused]] curl_socket_t socket, quint64& device, quin
 #endif
 }
 
-// Keeps the data connection an upload opens (in active mode, the one the server's call is accepted on).
+// Keeps the data connection an upload opens (in active mode, the one the server's call is accepted on),
+// and the control connection (the one opened while no upload is going on).
 int noteUploadSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
     auto* session = static_cast<FtpClient::Session*>(user);
+    if (!session->uploading && purpose == CURLSOCKTYPE_IPCXN)
+        session->controlSocket = socket;
     if (session->uploading && (purpose == CURLSOCKTYPE_IPCXN || purpose == CURLSOCKTYPE_ACCEPT)) {
         session->uploadSocket = socket;
         if (!socketIdentity(socket, session->uploadSocketDevice, session->uploadSocketInode))
@@ -365,6 +382,75 @@ void resetOnClose(curl_socket_t socket) {
     setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abortive), sizeof abortive);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long after a stop the server may still confirm a file whose every byte went out. Its side may hold the
+// whole file unread (a slow server takes it from its receive buffer at its own pace), and only its reply
+// tells whether it keeps it; waiting longer would let a slow server hold a stop for minutes.
+constexpr auto kStopGrace = std::chrono::seconds(2);
+
+// True once the grace after a stop has run out; the first call that sees the stop starts it.
+bool stopGraceOver(FtpClient::Session& session) {
+    if (!isSet(session.stop))
+        return false;
+    const auto now = Clock::now();
+    if (session.stopSeen == Clock::time_point{})
+        session.stopSeen = now;
+    return now - session.stopSeen >= kStopGrace;
+}
+
+// Whether anything (a reply, the connection's end, an error) comes on a socket within `ms`.
+bool arrivesWithin(curl_socket_t socket, int ms) {
+#ifdef _WIN32
+    WSAPOLLFD watched{socket, POLLRDNORM, 0};
+    return WSAPoll(&watched, 1, ms) != 0;
+#else
+    pollfd watched{socket, POLLIN, 0};
+    int got = 0;
+    do
+        got = ::poll(&watched, 1, ms);
+    while (got < 0 && errno == EINTR);
+    return got != 0;
+#endif
+}
+
+void endSending(curl_socket_t socket) {
+#ifdef _WIN32
+    ::shutdown(socket, SD_SEND);
+#else
+    ::shutdown(socket, SHUT_WR);
+#endif
+}
+
+enum class ReplyWait { Arrived, NotConfirmed, BrokenOff, Late };
+
+// Waits in short steps for the server's reply about an upload whose every byte went out and whose end the
+// server was told: until something comes on the control connection, the grace after a stop runs out,
+// breakOff is set or nothing came for the stall limit.
+ReplyWait waitForReply(FtpClient::Session& session) {
+    const auto start = Clock::now();
+    for (;;) {
+        if (session.uploadReplied || arrivesWithin(session.controlSocket, 20))
+            return ReplyWait::Arrived;
+        if (isSet(session.breakOff))
+            return ReplyWait::BrokenOff;
+        if (stopGraceOver(session))
+            return ReplyWait::NotConfirmed;
+        if (Clock::now() - start >= std::chrono::seconds(session.stallTimeoutSec))
+            return ReplyWait::Late;
+    }
+}
+
+// Gives an upload up: its data connection, when still open, is reset, so that it ends as a failed transfer
+// for the server and whatever it still holds is dropped.
+void giveUpUpload(FtpClient::Session& session, curl_socket_t socket, ReplyWait why) {
+    if (socket != CURL_SOCKET_BAD)
+        resetOnClose(socket);
+    session.uploadReset = session.uploadReset || !session.uploadSent;
+    session.notConfirmed = why == ReplyWait::NotConfirmed;
+    session.replyLate = why == ReplyWait::Late;
+}
+
 // The end of an upload's data connection is the end of the file for the server, and whatever this side
 // still holds to send reaches it after a close. So once every byte of the file is handed to the connection
 // (libcurl asks for more and the file has no more), and before it closes, the upload waits until the
@@ -374,7 +460,6 @@ void resetOnClose(curl_socket_t socket) {
 void settleUpload(FtpClient::Session& session, curl_socket_t socket) {
     if (session.uploadSent || session.uploadReset)
         return;
-    using Clock = std::chrono::steady_clock;
     long left = unacknowledgedBytes(socket);
     auto lastProgress = Clock::now();
     while (left > 0 && !isSet(session.stop) && !isSet(session.breakOff) &&
@@ -395,18 +480,31 @@ void settleUpload(FtpClient::Session& session, curl_socket_t socket) {
     }
 }
 
-// Reads the file to upload; at its end the upload is settled while the connection is still open.
+// Reads the file to upload; at its end the upload is settled while the connection is still open. A plain
+// data connection is then ended here and the server's reply waited for in short steps, so that a stop is
+// seen at once (libcurl waits for the reply in steps of a second; a TLS connection's end is libcurl's to
+// send).
 size_t ftpRead(char* buffer, size_t size, size_t count, void* user) {
     auto* session = static_cast<FtpClient::Session*>(user);
     const qint64 got = session->upload->read(buffer, qint64(size * count));
     if (got < 0)
         return CURL_READFUNC_ABORT;
-    if (got == 0 && session->uploadSocket != CURL_SOCKET_BAD) {
-        settleUpload(*session, session->uploadSocket);
-        if (session->uploadReset)
-            return CURL_READFUNC_ABORT;
-    }
-    return size_t(got);
+    const curl_socket_t socket = session->uploadSocket;
+    if (got > 0 || socket == CURL_SOCKET_BAD)
+        return size_t(got);
+    settleUpload(*session, socket);
+    if (session->uploadReset)
+        return CURL_READFUNC_ABORT;
+    if (!session->uploadSent || !session->plainData || session->uploadEnded ||
+        session->controlSocket == CURL_SOCKET_BAD)
+        return 0;
+    endSending(socket);
+    session->uploadEnded = true;
+    const ReplyWait reply = waitForReply(*session);
+    if (reply == ReplyWait::Arrived)
+        return 0;
+    giveUpUpload(*session, socket, reply);
+    return CURL_READFUNC_ABORT;
 }
 
 // A connection libcurl accepted (active mode) it closes without the close callback; the socket's number
@@ -427,6 +525,8 @@ int closeSocket(void* user, curl_socket_t socket) {
         settleUpload(*session, socket);
         session->uploadSocket = CURL_SOCKET_BAD;
     }
+    if (socket == session->controlSocket)
+        session->controlSocket = CURL_SOCKET_BAD;
 #ifdef _WIN32
     return closesocket(socket);
 #else
@@ -435,8 +535,9 @@ int closeSocket(void* user, curl_socket_t socket) {
 }
 
 // A stop breaks an upload off at once while the server cannot have the whole file yet (see
-// settleUpload); once its side has acknowledged every byte, the server keeps the file whatever this side
-// does, so the upload waits for its reply, which is what counts. breakOff ends even that wait.
+// settleUpload). Once its side has acknowledged every byte, the server may keep the file whatever this side
+// does, so its reply decides; it has the grace after the stop to give it, then the upload is given up as not
+// confirmed. breakOff ends an upload at once, whatever its state.
 int uploadAbortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* session = static_cast<FtpClient::Session*>(user);
     forgetUploadSocketClosedUntold(*session);
@@ -450,16 +551,39 @@ int uploadAbortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
         }
         return 1;
     };
+    if (session->uploadReplied)
+        return 0; // the server has answered: the upload is over, whatever comes now
     if (isSet(session->breakOff))
         return breakOff();
     if (!isSet(session->stop))
         return 0;
-    if (socket == CURL_SOCKET_BAD)
-        return session->uploadSent ? 0 : 1; // settled whole and waiting for the reply, or nothing sent yet
-    if (session->uploadSent)
+    const bool graceOver = stopGraceOver(*session);
+    if (!session->uploadSent) {
+        if (socket == CURL_SOCKET_BAD)
+            return 1; // nothing sent yet
+        if (unacknowledgedBytes(socket) > 0)
+            return breakOff();
+        // Everything handed over is acknowledged (or the system does not tell): the file's end may be on its
+        // way, and the reply decides within the grace.
+        if (!graceOver)
+            return 0;
+        giveUpUpload(*session, socket, ReplyWait::NotConfirmed);
+        return 1;
+    }
+    // Every byte went out. Until the server is told the file's end (libcurl is about to close the
+    // connection) there is no reply to wait for; after it, the reply is waited for here in short steps.
+    const bool told = socket == CURL_SOCKET_BAD || session->uploadEnded;
+    if (!told || session->controlSocket == CURL_SOCKET_BAD) {
+        if (!graceOver)
+            return 0;
+        giveUpUpload(*session, socket, ReplyWait::NotConfirmed);
+        return 1;
+    }
+    const ReplyWait reply = waitForReply(*session);
+    if (reply == ReplyWait::Arrived)
         return 0;
-    // Where the system does not tell, the whole file may be on its way: the reply decides.
-    return unacknowledgedBytes(socket) > 0 ? breakOff() : 0;
+    giveUpUpload(*session, socket, reply);
+    return 1;
 }
 
 } // namespace
@@ -476,6 +600,7 @@ bool FtpClient::perform(const QString& what) {
     s.errorBuffer[0] = 0;
     const CURLcode code = curl_easy_perform(s.handle);
     loggedIn_ = loggedIn_ || s.sawLogin;
+    answered_ = answered_ || s.answered;
     if (code == CURLE_OK)
         return true;
     long reply = 0;
@@ -493,6 +618,15 @@ bool FtpClient::open() {
     ensureCurlInitialised();
     close();
     lastError_.clear();
+    // A folder or a page address typed as the server: no server is ever asked.
+    if (endpoint_.host.isEmpty() || std::any_of(endpoint_.host.begin(), endpoint_.host.end(), [](QChar c) {
+            return c == u'/' || c == u'\\' || c.isSpace();
+        })) {
+        lastError_ = QStringLiteral("Адрес сервера «") + endpoint_.host +
+                     QStringLiteral("» — не имя и не IP-адрес сервера (папку на сервере указывают в поле "
+                                    "«рабочая папка»)");
+        return false;
+    }
     session_ = std::make_unique<Session>();
     Session& s = *session_;
     s.handle = curl_easy_init();
@@ -572,6 +706,12 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath,
     s.uploading = true;
     s.uploadSent = false;
     s.uploadReset = false;
+    s.uploadEnded = false;
+    s.uploadReplied = false;
+    s.notConfirmed = false;
+    s.replyLate = false;
+    s.stopSeen = {};
+    s.plainData = !endpoint_.tls;
     s.uploadSocket = CURL_SOCKET_BAD;
     s.stop = endpoint_.abort;
     s.breakOff = endpoint_.breakOff;
@@ -582,7 +722,13 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath,
     s.uploading = false;
     s.upload = nullptr;
     s.uploadSocket = CURL_SOCKET_BAD;
-    if (ok && s.uploadReset) {
+    if (s.notConfirmed) {
+        ok = false;
+        lastError_ = kFtpNotConfirmedMessage;
+    } else if (s.replyLate) {
+        ok = false;
+        lastError_ = app::curlErrorText(CURLE_OPERATION_TIMEDOUT, QStringLiteral("FTP response timeout"));
+    } else if (ok && s.uploadReset) {
         // The server took the reset for the end of the file and confirmed what it had.
         ok = false;
         lastError_ = QStringLiteral("Загрузка на FTP прервана");

@@ -81,8 +81,9 @@ struct FtpEndpoint {
     QString password;
     TransferLimits limits;
     // A set flag breaks off a connection, a command or the sending of a file at once. A file whose every
-    // byte has gone out waits for the server's answer: the server may have it whole by then, and it keeps
-    // the file whatever the client does, so only its answer tells whether the upload succeeded.
+    // byte has gone out waits for the server's answer, for two seconds after the flag was seen: the server
+    // may have it whole by then and keeps it whatever the client does, so its answer tells whether the
+    // upload succeeded; without one the upload fails with kFtpNotConfirmedMessage.
     const std::atomic_bool* abort = nullptr;
     // A set flag breaks off that wait too (the program is closing).
     const std::atomic_bool* breakOff = nullptr;
@@ -111,6 +112,8 @@ public:
     void close();
 
     bool isOpen() const { return loggedIn_; }
+    // Whether the server ever sent a reply line (its greeting at least) since the client was made.
+    bool answered() const { return answered_; }
     QString lastError() const { return lastError_; }
 
     struct Session; // the connection's curl state
@@ -124,8 +127,13 @@ private:
     QByteArray baseUrl_; // scheme, host and port
     std::unique_ptr<Session> session_;
     bool loggedIn_ = false;
+    bool answered_ = false;
     QString lastError_;
 };
+
+// Why an upload failed that a stop broke off after its every byte went out.
+inline const QString kFtpNotConfirmedMessage =
+    QStringLiteral("Сервер не подтвердил получение файла в течение 2 с после остановки: загрузка прервана");
 
 // The path of an FTP address: every character but letters, digits, "/", "-", "_", "." and "~" as percent
 // codes of its UTF-8 bytes; a leading "/" (an absolute path) as "%2F" after the address's own "/".

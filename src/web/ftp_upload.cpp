@@ -98,8 +98,12 @@ void makeFoldersStepByStep(FtpClient& client, const QString& folder, const FtpUp
 
 QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR, const QString& FTPPath,
                          const QString& FTP_Server, const QString& FTP_UserName, const QString& FTP_Password,
-                         bool FTP_PassiveMode, bool& IsSUCCESSFULL, const FtpUploadOptions& options) {
+                         bool FTP_PassiveMode, bool& IsSUCCESSFULL, const FtpUploadOptions& options,
+                         FtpUploadFailure* failure) {
     IsSUCCESSFULL = false;
+    FtpUploadFailure ignored;
+    FtpUploadFailure& why = failure ? *failure : ignored;
+    why = FtpUploadFailure::None;
     const FtpRemoteTarget target = ftpUploadTarget(localpath, FTP_CurrentDIR, FTPPath);
     if (localpath.isEmpty() || target.name.isEmpty())
         return {};
@@ -115,9 +119,12 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
     const int attempts = std::max(1, options.maximalAttempts);
     QString message;
     int failures = 0;
+    bool answered = false; // some attempt got an answer from the server
     for (;;) {
         if (stopAsked(options)) {
             tell({});
+            // Stopped between attempts: one that failed on its own without an answer says why.
+            why = failures > 0 && !answered ? FtpUploadFailure::Unreachable : FtpUploadFailure::Stopped;
             return message.isEmpty() ? kFtpUploadStoppedMessage : message;
         }
         const QString attempt = QStringLiteral(", попытка %1 из %2").arg(failures + 1).arg(attempts);
@@ -136,6 +143,7 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
             }
         }
         message = client.lastError();
+        answered = answered || client.answered();
         ++failures;
         if (opened && failures <= 2 && !target.folder.isEmpty() && !stopAsked(options)) {
             tell(QStringLiteral("создание папки ") + target.folder + attempt);
@@ -145,6 +153,9 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
         // A stop breaks the attempt in progress off (the transfer's abort flag) and starts no other.
         if (failures >= attempts || message.startsWith(u"530") || stopAsked(options)) {
             tell({});
+            why = stopAsked(options) ? FtpUploadFailure::Stopped
+                  : answered         ? FtpUploadFailure::Failed
+                                     : FtpUploadFailure::Unreachable;
             return message;
         }
         tell(QStringLiteral("пауза перед попыткой %1 из %2").arg(failures + 1).arg(attempts));

@@ -53,13 +53,24 @@ struct FtpUploadOptions {
     std::function<void(const QString&)> onActivity;
 };
 
+// Why an upload did not succeed.
+enum class FtpUploadFailure {
+    None,        // it succeeded, or nothing was attempted
+    Stopped,     // the abort flag broke it off before the server confirmed the file
+    Unreachable, // no attempt got an answer from the server: no connection, an unknown host, no server there
+                 // (also when the abort flag then came between two attempts)
+    Failed,      // the server answered, and the file did not arrive (a refusal, a broken transfer)
+};
+
 // Uploads one local file, making the remote folders step by step after a failed first or second attempt;
 // up to five attempts 1000 ms apart, ending at once when the login is refused ("530") or the abort flag
 // is set. Returns the message: "файл успешно загружен на FTP-сервер (" + remote path + ")" on success,
 // else the error of the last attempt (the server's reply line first); empty when nothing was attempted.
+// `failure`, when given, is told why a failed upload failed.
 QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR, const QString& FTPPath,
                          const QString& FTP_Server, const QString& FTP_UserName, const QString& FTP_Password,
-                         bool FTP_PassiveMode, bool& IsSUCCESSFULL, const FtpUploadOptions& options = {});
+                         bool FTP_PassiveMode, bool& IsSUCCESSFULL, const FtpUploadOptions& options = {},
+                         FtpUploadFailure* failure = nullptr);
 
 // Sleeps WaitTime milliseconds as a run of 10 ms sleeps.
 void MakeWait(int WaitTime);

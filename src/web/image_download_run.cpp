@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <chrono>
 
 Q_LOGGING_CATEGORY(lcWeb, "gridora.web")
@@ -68,15 +69,59 @@ QString imageDownloadFtpStatusLine(const ImageDownloadCounts& c, bool uploading)
     return line;
 }
 
-QString notUploadedFilesMessage(const QStringList& files) {
+namespace {
+
+// What became of the files of one group of the closing message (a colon and the files follow it).
+QString notUploadedHeading(const NotUploadedFile& file) {
+    QString error = file.error;
+    if (error.endsWith(u'.'))
+        error.chop(1);
+    switch (file.failure) {
+    case FtpUploadFailure::Stopped:
+        return QStringLiteral("Загрузка прервана остановкой: сервер не подтвердил получение");
+    case FtpUploadFailure::Unreachable:
+        return QStringLiteral("FTP-сервер недоступен: ") + error;
+    case FtpUploadFailure::None:
+    case FtpUploadFailure::Failed:
+        break;
+    }
+    return error.isEmpty() ? QStringLiteral("Ошибка загрузки") : QStringLiteral("Ошибка загрузки: ") + error;
+}
+
+} // namespace
+
+QString notUploadedFilesMessage(const QList<NotUploadedFile>& files) {
     constexpr qsizetype kFilesNamed = 30;
-    QString text = QStringLiteral("Не загружено на FTP-сервер файлов: %1 (сервер не подтвердил их получение; "
-                                  "загрузите их заново):")
-                       .arg(files.size());
-    for (qsizetype i = 0; i < std::min(files.size(), kFilesNamed); ++i)
-        text += QStringLiteral("\r\n") + files.at(i);
-    if (files.size() > kFilesNamed)
-        text += QStringLiteral("\r\n… и ещё %1").arg(files.size() - kFilesNamed);
+    // Grouped by what became of them: failed uploads by their error; the others by kind only, under the
+    // first one's reason (texts of the same failure differ in details such as a time taken).
+    const auto sameGroup = [](const NotUploadedFile& a, const NotUploadedFile& b) {
+        return a.failure == b.failure && (a.failure != FtpUploadFailure::Failed || a.error == b.error);
+    };
+    QList<QList<const NotUploadedFile*>> groups;
+    for (const NotUploadedFile& file : files) {
+        const auto group = std::find_if(groups.begin(), groups.end(),
+                                        [&](const auto& g) { return sameGroup(*g.front(), file); });
+        if (group == groups.end())
+            groups.append({&file});
+        else
+            group->append(&file);
+    }
+    QString text =
+        QStringLiteral("Не загружено на FTP-сервер файлов: %1 (загрузите их заново).").arg(files.size());
+    qsizetype named = 0;
+    for (const auto& group : groups) {
+        if (named == kFilesNamed)
+            break;
+        text += QStringLiteral("\r\n") + notUploadedHeading(*group.front()) + u':';
+        for (const NotUploadedFile* file : group) {
+            if (named == kFilesNamed)
+                break;
+            text += QStringLiteral("\r\n") + file->file;
+            ++named;
+        }
+    }
+    if (files.size() > named)
+        text += QStringLiteral("\r\n… и ещё %1").arg(files.size() - named);
     return text;
 }
 
@@ -236,7 +281,7 @@ QString ImageDownloadRun::failedUrls() const {
     return failures_;
 }
 
-QStringList ImageDownloadRun::notUploadedFiles() const {
+QList<NotUploadedFile> ImageDownloadRun::notUploadedFiles() const {
     std::lock_guard guard(failuresLock_);
     return notUploadedFiles_;
 }
@@ -381,10 +426,12 @@ void ImageDownloadRun::workerLoop() {
                         if (settings_.upload && !ftp.userName.isEmpty() && !ftp.password.isEmpty() &&
                             !ftp.server.isEmpty()) {
                             bool uploaded = false;
+                            FtpUploadFailure failure = FtpUploadFailure::None;
                             FtpUploadOptions options = ftpOptions;
                             options.onActivity = [this](const QString& what) { noteFtpWait(what); };
-                            UPLoadFileToFTP2(item.localPath, ftp.folder, item.reference, ftp.server,
-                                             ftp.userName, ftp.password, ftp.passiveMode, uploaded, options);
+                            const QString message = UPLoadFileToFTP2(
+                                item.localPath, ftp.folder, item.reference, ftp.server, ftp.userName,
+                                ftp.password, ftp.passiveMode, uploaded, options, &failure);
                             if (uploaded) {
                                 ++uploaded_;
                             } else {
@@ -394,8 +441,9 @@ void ImageDownloadRun::workerLoop() {
                                 const QString remote =
                                     ftpUploadTarget(item.localPath, ftp.folder, item.reference).path;
                                 std::lock_guard failuresGuard(failuresLock_);
-                                notUploadedFiles_.append(remote + QStringLiteral(" (") +
-                                                         QDir::toNativeSeparators(item.localPath) + u')');
+                                notUploadedFiles_.append({remote + QStringLiteral(" (") +
+                                                              QDir::toNativeSeparators(item.localPath) + u')',
+                                                          failure, message});
                             }
                         }
                         result = text::StrPlusStr(result, settings_.outSeparator,
@@ -521,7 +569,7 @@ void ImageDownloadRun::workerEnded() {
     watchTimer_.stop();
     emit statusChanged();
     emit finished();
-    const QStringList notUploaded = notUploadedFiles();
+    const QList<NotUploadedFile> notUploaded = notUploadedFiles();
     if (!notUploaded.isEmpty())
         notifier_.show(notUploadedFilesMessage(notUploaded), app::MessageKind::Warning);
 }

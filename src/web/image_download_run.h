@@ -43,9 +43,20 @@ struct ImageDownloadCounts {
 QString imageDownloadStatusLine(const ImageDownloadCounts& counts);
 QString imageDownloadFtpStatusLine(const ImageDownloadCounts& counts, bool uploading);
 
-// The warning at the end of a run some of whose files did not reach the FTP server: how many, and the
-// files by name (the remote path, then the local file), the first ones in the order given.
-QString notUploadedFilesMessage(const QStringList& files);
+// A file of a run that did not reach the FTP server.
+struct NotUploadedFile {
+    QString file; // "remote path (local path)"
+    FtpUploadFailure failure = FtpUploadFailure::Failed;
+    QString error; // the upload's message
+
+    bool operator==(const NotUploadedFile&) const = default;
+};
+
+// The warning at the end of a run some of whose files did not reach the FTP server: how many, then the
+// files by name, the first ones in the order given, under what became of them: the server could not be
+// reached (and why), the stop broke the upload off before the server confirmed the file, or the upload
+// failed (and the error).
+QString notUploadedFilesMessage(const QList<NotUploadedFile>& files);
 
 // One run of the image download tool over the table of one tab. The run lives on the main thread; its
 // workers take rows one at a time under the run's lock, plan their files there (cache, folder counts,
@@ -66,7 +77,8 @@ public:
                const ImageProcessingSettings& processing);
     // Every worker finishes the row in hand and takes no new one; downloads in progress are broken off (their
     // addresses stay in their cells, not counted as failed), and so are uploads still sending; an upload
-    // whose every byte went out is counted by the server's answer.
+    // whose every byte went out is counted by the server's answer when it comes within two seconds, and is
+    // broken off and counted as not uploaded when it does not.
     void stop();
     // Stops at once: transfers in progress are broken off and nothing more is written into the table;
     // waits for the workers (used when the program closes: it never touches the table).
@@ -78,9 +90,8 @@ public:
     bool uploading() const { return settings_.upload; }
     // The addresses whose download failed, each followed by CR LF.
     QString failedUrls() const;
-    // The files of the run the FTP server did not confirm: "remote path (local path)", in the order their
-    // uploads ended.
-    QStringList notUploadedFiles() const;
+    // The files of the run the FTP server did not confirm, in the order their uploads ended.
+    QList<NotUploadedFile> notUploadedFiles() const;
 
     // Limits and pauses of the transfers (tests shorten them).
     DownloadOptions downloadOptions;
@@ -141,7 +152,7 @@ private:
 
     mutable std::mutex failuresLock_;
     QString failures_;
-    QStringList notUploadedFiles_;
+    QList<NotUploadedFile> notUploadedFiles_;
     mutable std::mutex waitsLock_;
     std::map<std::thread::id, QString> ftpWaits_;      // one entry per worker with an upload in progress
     std::map<std::thread::id, QString> downloadWaits_; // one entry per worker with a download in progress

@@ -159,6 +159,7 @@ TEST(CellLinks, LocalReferencesAreToldFromTexts) {
              Case{"a.tar.gz", true},
              Case{"notes.txt", true},
              Case{"setup.exe", true},
+             Case{"data.bin", true},
              Case{"ozon.com", false}, // a site's zone, though also a program's extension
              Case{"images\\a2", true},
              Case{"images/a1.jpg\r\nimages/a2.jpg", true}, // told by the first line

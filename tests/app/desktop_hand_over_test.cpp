@@ -44,6 +44,7 @@ TEST(DesktopHandOver, DecidesByTypeAndByTheFilesFirstBytes) {
     using Kind = DesktopHandOver::Kind;
     QFile::link(makeFile(dir, "evil.desktop", "# entry\n\n[Desktop Entry]\nExec=x\n", false),
                 dir.filePath("pic.jpg"));
+    const QByteArray elfProgram = QByteArray("\x7f") + "ELF\x02";
     const struct {
         QUrl url;
         Kind kind;
@@ -62,15 +63,20 @@ TEST(DesktopHandOver, DecidesByTypeAndByTheFilesFirstBytes) {
         {QUrl::fromLocalFile(makeFile(dir, "entry.txt", "[Desktop Entry]\nExec=x\n", false)), Kind::Refuse},
         {QUrl::fromLocalFile(makeFile(dir, "run.sh", "echo\n", false)), Kind::Refuse},
         {QUrl::fromLocalFile(makeFile(dir, "photo.jpg", "#!/bin/sh\n", false)), Kind::Refuse},
-        {QUrl::fromLocalFile(makeFile(dir, "tool.png",
-                                      "\x7f"
-                                      "ELF\x02",
-                                      false)),
-         Kind::Refuse},
+        {QUrl::fromLocalFile(makeFile(dir, "tool.png", elfProgram, false)), Kind::Refuse},
         {QUrl::fromLocalFile(makeFile(dir, "report.pdf", windowsProgram(), false)), Kind::Refuse},
         {QUrl::fromLocalFile(makeFile(dir, "MZ notes.txt", "MZ-150 drill", false)), Kind::Open},
         {QUrl::fromLocalFile(makeFile(dir, "readme", "text", true)), Kind::Refuse},
         {QUrl::fromLocalFile(makeFile(dir, "data.dat", "text", false)), Kind::Ask},
+        // ".bin" names data as often as programs: its first bytes and its permission decide.
+        {QUrl::fromLocalFile(makeFile(dir, "data.bin", "plain text, 20 bytes", false)), Kind::Ask},
+        {QUrl::fromLocalFile(makeFile(dir, "firmware.bin", elfProgram, false)), Kind::Refuse},
+        {QUrl::fromLocalFile(makeFile(dir, "setup.bin", "#!/bin/sh\n", false)), Kind::Refuse},
+        {QUrl::fromLocalFile(makeFile(dir, "dump.bin", "plain text", true)), Kind::Refuse},
+        // A text whose first group names a desktop but is no desktop entry's.
+        {QUrl::fromLocalFile(makeFile(dir, "stock.txt", "[Desktop computers]\nDell 7010\n", false)),
+         Kind::Open},
+        {QUrl::fromLocalFile(makeFile(dir, "lower.txt", "[desktop entry]\nexec=x\n", false)), Kind::Refuse},
     };
     for (const auto& c : cases)
         EXPECT_EQ(desktopHandOverOf(c.url).kind, c.kind) << c.url.toString().toStdString();

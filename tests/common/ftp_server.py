@@ -1,9 +1,11 @@
-"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls|slow|late] [busy=NAME]
+"""A loopback FTP server for tests: python3 ftp_server.py ROOT USER PASSWORD [tls|slow|trickle|late] [busy=NAME]
 
 Serves ROOT to one user on 127.0.0.1 at a free port and prints the port on the first line of its
 output. With "tls" the session must be secured with AUTH TLS (a self-signed certificate is made in ROOT's
 parent folder); a plain login is then refused. With "slow" the data connections move 2 KB a second, so
-that an upload of a few megabytes is still going on when the test looks. With "late" the server confirms a
+that an upload of a few megabytes is still going on when the test looks. With "trickle" they move about
+40 bytes a second: a file of a few kilobytes sits whole in the server's receive buffer for minutes while
+the server writes it out. With "late" the server confirms a
 file it has received whole ("226") one second late. With "busy=NAME" a change into any folder named NAME
 is answered "450" (try later), as a server does that cannot serve the folder for now."""
 import logging
@@ -21,6 +23,7 @@ def main():
     options = sys.argv[4:]
     tls = "tls" in options
     slow = "slow" in options
+    trickle = "trickle" in options
     late = "late" in options
     busy = [option[5:] for option in options if option.startswith("busy=")]
     authorizer = DummyAuthorizer()
@@ -46,11 +49,11 @@ def main():
         context = handler.get_ssl_context()
         context.set_session_id(b"gridora-tests")
         handler.ssl_context = context
-    if slow:
+    if slow or trickle:
         from pyftpdlib.handlers import ThrottledDTPHandler
         dtp = ThrottledDTPHandler
-        dtp.read_limit = 2048
-        dtp.write_limit = 2048
+        dtp.read_limit = 2048 if slow else 40
+        dtp.write_limit = dtp.read_limit
         handler.dtp_handler = dtp
     if late:
         late_base = handler

@@ -17,8 +17,9 @@ public:
     enum class Mode {
         Plain,
         Tls,
-        Slow, // data connections move 2 KB a second
-        Late, // a file received whole is confirmed a second late
+        Slow,    // data connections move 2 KB a second
+        Trickle, // data connections move about 40 bytes a second
+        Late,    // a file received whole is confirmed a second late
     };
 
     // `options` are further options of ftp_server.py ("busy=NAME").
@@ -34,6 +35,8 @@ public:
             args.append(QStringLiteral("tls"));
         if (mode == Mode::Slow)
             args.append(QStringLiteral("slow"));
+        if (mode == Mode::Trickle)
+            args.append(QStringLiteral("trickle"));
         if (mode == Mode::Late)
             args.append(QStringLiteral("late"));
         args += options;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -159,6 +160,67 @@ TEST_F(FtpUpload, AnUnreachableServerIsTriedFiveTimes) {
     EXPECT_EQ(waits, expected);
 }
 
+// Why an upload failed: a server never reached (a folder typed as the server, an unknown host, a refused
+// port) is told apart from one that answered and refused, and from a stop.
+TEST_F(FtpUpload, AServerNeverReachedIsToldApart) {
+    LoopbackFtpServer server("user", "secret");
+    quint16 deadPort = 0;
+    {
+        LoopbackFtpServer gone("u", "p");
+        deadPort = quint16(gone.port());
+    }
+    const std::atomic_bool stopped{true};
+    const struct {
+        QString server;
+        QString password;
+        const std::atomic_bool* stop;
+        FtpUploadFailure failure;
+        QString message; // how the message begins
+    } cases[] = {
+        {"/shop/props", "secret", nullptr, FtpUploadFailure::Unreachable,
+         "Адрес сервера «/shop/props» — не имя и не IP-адрес сервера"},
+        {"nosuchhost.invalid", "secret", nullptr, FtpUploadFailure::Unreachable, "Не удалось найти сервер"},
+        {QStringLiteral("127.0.0.1[PORT]%1").arg(deadPort), "secret", nullptr, FtpUploadFailure::Unreachable,
+         "Не удалось подключиться к серверу ("},
+        {server.serverText(), "wrong", nullptr, FtpUploadFailure::Failed, "530"},
+        {server.serverText(), "secret", &stopped, FtpUploadFailure::Stopped, kFtpUploadStoppedMessage},
+    };
+    for (const auto& c : cases) {
+        FtpUploadOptions options = quickUploadOptions();
+        options.maximalAttempts = 2;
+        options.abort = c.stop;
+        bool ok = true;
+        FtpUploadFailure failure = FtpUploadFailure::None;
+        const QString message =
+            UPLoadFileToFTP2(local, "", "a.jpg", c.server, "user", c.password, true, ok, options, &failure);
+        EXPECT_FALSE(ok) << c.server.toStdString();
+        EXPECT_EQ(failure, c.failure) << c.server.toStdString();
+        EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+    }
+    // A stop in the pause after an attempt that found no server: the server was still never reached.
+    std::atomic_bool stop{false};
+    FtpUploadOptions options = quickUploadOptions();
+    options.abort = &stop;
+    options.retryPauseMs = 60000;
+    options.onActivity = [&stop](const QString& what) {
+        if (what.startsWith(u"пауза"))
+            stop = true;
+    };
+    bool ok = true;
+    FtpUploadFailure failure = FtpUploadFailure::None;
+    const QString message =
+        UPLoadFileToFTP2(local, "", "a.jpg", QStringLiteral("127.0.0.1[PORT]%1").arg(deadPort), "u", "p",
+                         true, ok, options, &failure);
+    EXPECT_EQ(failure, FtpUploadFailure::Unreachable);
+    EXPECT_TRUE(message.startsWith(u"Не удалось подключиться к серверу (")) << message.toStdString();
+
+    failure = FtpUploadFailure::Failed;
+    UPLoadFileToFTP2(local, "", "a.jpg", server.serverText(), "user", "secret", true, ok,
+                     quickUploadOptions(), &failure);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(failure, FtpUploadFailure::None);
+}
+
 TEST_F(FtpUpload, AStopEndsTheAttemptOnAServerThatDoesNotAnswerAndStartsNoOther) {
     SilentTcpServer silent;
     std::atomic_bool stop{false};
@@ -225,6 +287,63 @@ TEST_F(FtpUpload, AStopBreaksOffATransferInProgress) {
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(message.isEmpty());
+}
+
+// Stop on a server that takes 40 bytes a second: the whole file went out at once (it waits in the server's
+// receive buffer), so the upload waits for the server's answer, which would take minutes. The server has a
+// couple of seconds after the stop to confirm the file; then the upload is broken off, it fails, and the
+// server does not keep the file whole. In both modes.
+TEST_F(FtpUpload, AStopBreaksOffAnUploadTheServerDoesNotConfirmSoon) {
+    QByteArray image(8 << 10, '\0');
+    for (qsizetype i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7 % 251);
+    const QString file = dir.path() + "/slow.jpg";
+    ASSERT_TRUE(writeFileBytes(file, image));
+    for (const bool passive : {true, false}) {
+        SCOPED_TRACE(passive ? "passive mode" : "active mode");
+        auto server = std::make_unique<LoopbackFtpServer>("user", "secret", LoopbackFtpServer::Mode::Trickle);
+        const QString remote = server->root() + "/slow.jpg";
+        std::atomic_bool stop{false};
+        std::atomic_bool waiting{false};
+        std::atomic_bool ended{false};
+        FtpUploadOptions options; // the program's limits
+        options.abort = &stop;
+        options.onActivity = [&waiting](const QString& what) {
+            if (what.startsWith(u"ожидание подтверждения сервера"))
+                waiting = true;
+        };
+        bool ok = true;
+        QString message;
+        std::thread upload([&] {
+            message = UPLoadFileToFTP2(file, "", "slow.jpg", server->serverText(), "user", "secret", passive,
+                                       ok, options);
+            ended = true;
+        });
+        const bool sentWhole = QTest::qWaitFor([&] { return waiting.load(); }, kEventWaitMs);
+        QTest::qWait(1000); // the server writes a few dozen bytes meanwhile
+        QElapsedTimer sinceStop;
+        sinceStop.start();
+        stop = true;
+        const bool stopped = QTest::qWaitFor([&] { return ended.load(); }, kEventWaitMs);
+        const qint64 stopToEnd = sinceStop.elapsed();
+        if (!stopped)
+            server.reset(); // ends the wait the stop did not
+        upload.join();
+        EXPECT_TRUE(sentWhole);
+        EXPECT_LT(stopToEnd, 15000);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(message, kFtpNotConfirmedMessage);
+        // What the server keeps once it has let the upload go: never the whole file for a failed upload.
+        if (server) {
+            QTest::qWait(300);
+            const QByteArray kept = fileBytes(remote);
+            EXPECT_EQ(ok, kept == image);
+            EXPECT_LT(kept.size(), image.size());
+            std::cout << (passive ? "passive" : "active")
+                      << " FTP stop at 40 B/s to the upload's end: " << stopToEnd << " ms; the server keeps "
+                      << kept.size() << " of " << image.size() << " bytes\n";
+        }
+    }
 }
 
 TEST_F(FtpUpload, ConnectionTest) {

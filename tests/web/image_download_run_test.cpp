@@ -803,13 +803,15 @@ QByteArray noisePngBytes(int w, int h) {
 
 } // namespace
 
-// Stop on a server that takes 2 KB a second: the upload still sending is broken off at once, the one whose
-// bytes all went out is waited for, and the counts say what the server keeps; the files it lacks are named
-// at the end. The status line counts the downloads while their uploads go on. In both modes: in active mode
-// the data connection is one libcurl accepted, which it closes without telling.
+// Stop on a server that takes 40 bytes a second: the upload still sending is broken off at once; the one
+// whose bytes all went out (they wait in the server's receive buffer, minutes from being written) has a
+// couple of seconds for the server's confirmation, does not get it and is broken off too. The run ends soon
+// after the stop, the counts say what the server keeps whole, and the files it lacks are named at the end.
+// The status line counts the downloads while their uploads go on. In both modes: in active mode the data
+// connection is one libcurl accepted, which it closes without telling.
 TEST_F(DownloadRun, AStopCountsWhatTheFtpServerKeepsAndNamesTheFilesItLacks) {
-    // About five seconds at 2 KB a second; and far more than the connection holds on its way.
-    const QByteArray small = noisePngBytes(60, 60);
+    // Minutes at 40 bytes a second; the big one far more than the connection holds on its way.
+    const QByteArray small = noisePngBytes(50, 50);
     const QByteArray big = noisePngBytes(600, 600);
     LoopbackHttpServer::Reply reply;
     reply.body = small;
@@ -817,7 +819,7 @@ TEST_F(DownloadRun, AStopCountsWhatTheFtpServerKeepsAndNamesTheFilesItLacks) {
     server.route("/big.png", slowReply(200, big, 500)); // its upload begins well after the small one's
     for (const bool passive : {true, false}) {
         SCOPED_TRACE(passive ? "passive mode" : "active mode");
-        LoopbackFtpServer ftpServer("shop", "pw", LoopbackFtpServer::Mode::Slow);
+        LoopbackFtpServer ftpServer("shop", "pw", LoopbackFtpServer::Mode::Trickle);
         uploadTo(ftpServer);
         ftp.passiveMode = passive;
         run.ftpOptions = FtpUploadOptions(); // the program's limits
@@ -829,32 +831,47 @@ TEST_F(DownloadRun, AStopCountsWhatTheFtpServerKeepsAndNamesTheFilesItLacks) {
         ASSERT_TRUE(run.start(slot, settings, ftp, processing));
         const QString remoteSmall = ftpServer.root() + "/small.png";
         const QString remoteBig = ftpServer.root() + "/big.png";
-        // Both uploads have begun: the small file, begun half a second earlier, has gone out whole.
+        // Both uploads have begun; the small file goes out whole at once.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return QFileInfo::exists(remoteSmall) && QFileInfo::exists(remoteBig); }, kEventWaitMs));
         EXPECT_EQ(run.counts().downloaded, 2);
         EXPECT_TRUE(imageDownloadStatusLine(run.counts()).contains(u"скачано: 2"));
         EXPECT_EQ(run.counts().uploaded + run.counts().notUploaded, 0);
+        QTest::qWait(1000); // the server writes a few dozen bytes meanwhile
+        QElapsedTimer sinceStop;
+        sinceStop.start();
         run.stop();
         // The big file's upload ends at once; the ftp line says what the run still waits for.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return run.counts().ftpWait ==
-                       "ожидание подтверждения сервера о файле /small.png, попытка 1 из 5";
-            },
-            kEventWaitMs))
-            << run.counts().ftpWait.toStdString();
-        EXPECT_EQ(run.counts().notUploaded, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.counts().notUploaded == 1; }, kEventWaitMs));
+        EXPECT_EQ(run.counts().ftpWait, "ожидание подтверждения сервера о файле /small.png, попытка 1 из 5");
         ASSERT_TRUE(finished.count() > 0 || finished.wait(kEventWaitMs));
-        EXPECT_EQ(run.counts().uploaded, 1);
-        EXPECT_EQ(run.counts().notUploaded, 1);
-        EXPECT_EQ(fileBytes(remoteSmall), small);
+        const qint64 stopToEnd = sinceStop.elapsed();
+        std::cout << (passive ? "passive" : "active") << " FTP stop at 40 B/s to the run's end: " << stopToEnd
+                  << " ms\n";
+        EXPECT_LT(stopToEnd, 15000);
+        // The counts follow what the server keeps whole.
+        QTest::qWait(300);
+        const int keptWhole = int(fileBytes(remoteSmall) == small) + int(fileBytes(remoteBig) == big);
+        EXPECT_EQ(run.counts().uploaded, keptWhole);
+        EXPECT_EQ(run.counts().uploaded, 0);
+        EXPECT_EQ(run.counts().notUploaded, 2);
+        EXPECT_LT(QFileInfo(remoteSmall).size(), small.size());
         EXPECT_LT(QFileInfo(remoteBig).size(), big.size());
-        const QString bigLine =
-            "/big.png (" + QDir::toNativeSeparators(settings.saveFolder + "big.png") + ")";
-        EXPECT_EQ(run.notUploadedFiles(), QStringList{bigLine});
-        EXPECT_EQ(notifier.texts(), QStringList{notUploadedFilesMessage({bigLine})});
-        EXPECT_TRUE(notifier.texts().value(0).startsWith(u"Не загружено на FTP-сервер файлов: 1"));
+        const auto line = [&](const QString& name) {
+            return "/" + name + " (" + QDir::toNativeSeparators(settings.saveFolder + name) + ")";
+        };
+        const QList<NotUploadedFile> lacking = run.notUploadedFiles();
+        ASSERT_EQ(lacking.size(), 2);
+        EXPECT_EQ(lacking[0].file, line("big.png"));
+        EXPECT_EQ(lacking[1].file, line("small.png"));
+        EXPECT_EQ(lacking[1].error, kFtpNotConfirmedMessage);
+        for (const NotUploadedFile& file : lacking)
+            EXPECT_EQ(file.failure, FtpUploadFailure::Stopped) << file.file.toStdString();
+        EXPECT_EQ(notifier.texts(), QStringList{notUploadedFilesMessage(lacking)});
+        EXPECT_EQ(notifier.texts().value(0),
+                  "Не загружено на FTP-сервер файлов: 2 (загрузите их заново).\r\n"
+                  "Загрузка прервана остановкой: сервер не подтвердил получение:\r\n" +
+                      line("big.png") + "\r\n" + line("small.png"));
         // Both files were saved: the cells name them.
         EXPECT_EQ(grid().cellAtColRow(3, 2), "images/small.png");
         EXPECT_EQ(grid().cellAtColRow(3, 3), "images/big.png");
@@ -863,15 +880,70 @@ TEST_F(DownloadRun, AStopCountsWhatTheFtpServerKeepsAndNamesTheFilesItLacks) {
     }
 }
 
+// A server that cannot be reached is said to be so at the end of the run, with the reason, and not taken
+// for one that did not confirm the files.
+TEST_F(DownloadRun, TheClosingMessageSaysAServerCouldNotBeReached) {
+    quint16 deadPort = 0;
+    {
+        LoopbackFtpServer gone("shop", "pw");
+        deadPort = quint16(gone.port());
+    }
+    ftp.userName = "shop";
+    ftp.password = "pw";
+    ftp.server = QStringLiteral("127.0.0.1[PORT]%1").arg(deadPort);
+    ftp.passiveMode = true;
+    settings.uploadToFtp = true;
+    settings.threadCount = 1;
+    setUrlCells({url("/img/1.jpg"), url("/img/2.jpg")});
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(run.counts().uploaded, 0);
+    EXPECT_EQ(run.counts().notUploaded, 2);
+    const QList<NotUploadedFile> lacking = run.notUploadedFiles();
+    ASSERT_EQ(lacking.size(), 2);
+    for (const NotUploadedFile& file : lacking) {
+        EXPECT_EQ(file.failure, FtpUploadFailure::Unreachable);
+        EXPECT_TRUE(file.error.startsWith(u"Не удалось подключиться к серверу ("))
+            << file.error.toStdString();
+    }
+    ASSERT_EQ(notifier.texts().size(), 1);
+    const QString text = notifier.texts()[0];
+    const QString local = QDir::toNativeSeparators(settings.saveFolder);
+    EXPECT_EQ(text, "Не загружено на FTP-сервер файлов: 2 (загрузите их заново).\r\nFTP-сервер недоступен: " +
+                        lacking[0].error + ":\r\n/1.jpg (" + local + "1.jpg)\r\n/2.jpg (" + local + "2.jpg)");
+    EXPECT_FALSE(text.contains(u"подтверд"));
+}
+
 TEST(DownloadStatus, NotUploadedFilesAreNamedTheFirstThirtyOfThem) {
-    QStringList files;
+    QList<NotUploadedFile> files;
     for (int i = 1; i <= 32; ++i)
-        files.append(QStringLiteral("/p%1.jpg").arg(i));
-    const QString text = notUploadedFilesMessage(files);
+        files.append({QStringLiteral("/p%1.jpg").arg(i), FtpUploadFailure::Stopped, kFtpNotConfirmedMessage});
+    QString text = notUploadedFilesMessage(files);
     EXPECT_TRUE(text.startsWith(u"Не загружено на FTP-сервер файлов: 32 "));
     EXPECT_TRUE(text.contains(u"\r\n/p1.jpg\r\n/p2.jpg\r\n"));
     EXPECT_TRUE(text.contains(u"\r\n/p30.jpg\r\n… и ещё 2"));
     EXPECT_FALSE(text.contains(u"/p31.jpg"));
+
+    // Grouped by what became of them, in the order each first came: failed uploads by their error, the
+    // others by kind under the first one's reason; the thirty named are counted over all the groups.
+    files = {
+        {"/a.jpg", FtpUploadFailure::Unreachable, "Не удалось подключиться к серверу (after 0 ms)"},
+        {"/b.jpg", FtpUploadFailure::Failed, "553 Could not create file."},
+        {"/c.jpg", FtpUploadFailure::Unreachable, "Не удалось подключиться к серверу (after 1 ms)"},
+        {"/d.jpg", FtpUploadFailure::Failed, "550 Permission denied."},
+        {"/e.jpg", FtpUploadFailure::Stopped, kFtpUploadStoppedMessage},
+        {"/f.jpg", FtpUploadFailure::Failed, "553 Could not create file."},
+    };
+    EXPECT_EQ(notUploadedFilesMessage(files),
+              "Не загружено на FTP-сервер файлов: 6 (загрузите их заново).\r\n"
+              "FTP-сервер недоступен: Не удалось подключиться к серверу (after 0 ms):\r\n/a.jpg\r\n/c.jpg\r\n"
+              "Ошибка загрузки: 553 Could not create file:\r\n/b.jpg\r\n/f.jpg\r\n"
+              "Ошибка загрузки: 550 Permission denied:\r\n/d.jpg\r\n"
+              "Загрузка прервана остановкой: сервер не подтвердил получение:\r\n/e.jpg");
+    for (int i = 1; i <= 30; ++i)
+        files.prepend({QStringLiteral("/p%1.jpg").arg(i), FtpUploadFailure::Failed, "451 Busy."});
+    text = notUploadedFilesMessage(files);
+    EXPECT_TRUE(text.endsWith(u"\r\n/p1.jpg\r\n… и ещё 6")) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"недоступен"));
 }
 
 TEST(DownloadStatus, Lines) {

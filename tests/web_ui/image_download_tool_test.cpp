@@ -3,6 +3,7 @@
 #include "app/ui/cell_hooks.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/message_box_notifier.h"
 #include "app/ui/sheet_page.h"
 #include "app/workspace.h"
 #include "loopback_ftp_server.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -357,6 +359,48 @@ TEST(ImageDownloadTool, LongStatusLinesKeepTheWindowsSizeOnScreen) {
     settleLayout();
     EXPECT_EQ(ftp.width(), ftpWidth);
     EXPECT_LE(ftp.frameGeometry().width(), ftp.screen()->availableGeometry().width());
+}
+
+// The box that tells a connection test's result stays on the screen with a working folder of 251 characters
+// that cannot wrap (the message names it twice): the folder is cut short, and the whole message is in the
+// box's details.
+TEST(ImageDownloadTool, TheFtpTestBoxStaysOnTheScreenWithALongFolder) {
+    LoopbackFtpServer server("shop", "pw");
+    app::ui::MessageBoxNotifier boxes;
+    FtpSettingsWindow ftp(boxes);
+    ftp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ftp));
+    FtpSettings s;
+    s.server = server.serverText();
+    s.userName = "shop";
+    s.password = "pw";
+    s.passiveMode = true;
+    s.folder = "/" + QString(250, u'f');
+    ftp.setSettings(s);
+    QRect box;
+    QRect room;
+    QString text;
+    QString details;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown || !shown->isVisible() || !text.isEmpty())
+            return;
+        settleLayout();
+        box = shown->frameGeometry();
+        room = shown->screen()->availableGeometry();
+        text = shown->text();
+        details = shown->detailedText();
+        shown->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(20);
+    ftp.testButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty() && !ftp.testing(); }, kEventWaitMs));
+    EXPECT_LE(box.width(), room.width());
+    EXPECT_TRUE(text.startsWith(kFtpConnectedMessage)) << text.toStdString();
+    EXPECT_FALSE(text.contains(s.folder));
+    EXPECT_TRUE(details.startsWith(kFtpConnectedMessage)) << details.toStdString();
+    EXPECT_TRUE(details.contains("«" + s.folder + "»"));
 }
 
 namespace {

@@ -3,13 +3,34 @@
 #include "app/ui/tool_windows.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace gridora::app::ui {
 
 namespace {
+
+// The text with every run that cannot wrap (a long folder or address with no place to break a line) wider
+// than `room` cut short in the middle: such a run would make a box as wide as the screen, or wider.
+QString withLongRunsElided(const QString& text, const QFontMetrics& metrics, int room) {
+    QString shown;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = breaks.toNextBoundary();
+        if (to <= from)
+            to = text.size();
+        const QString run = text.mid(from, to - from);
+        shown += metrics.horizontalAdvance(run) > room ? metrics.elidedText(run, Qt::ElideMiddle, room) : run;
+        from = to;
+    }
+    return shown;
+}
 
 // Runs a modal dialog over `owner` and gives the keyboard back to the widget of `owner` that had it.
 int runOver(QWidget* owner, QDialog& dialog) {
@@ -28,7 +49,14 @@ MessageAnswer showMessageBox(QWidget* owner, const QString& text, MessageKind ki
     box.setWindowTitle(QApplication::applicationName());
     // Texts are shown as they are: a file name or a rule with "<" in it is no markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // A run that cannot wrap is cut short to the width a box's lines wrap at, and the whole text is in the
+    // box's details.
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const int room = std::min(screen ? screen->availableGeometry().width() / 2 : 400, 480);
+    const QString shown = withLongRunsElided(text, box.fontMetrics(), room);
+    box.setText(shown);
+    if (shown != text)
+        box.setDetailedText(text);
     switch (kind) {
     case MessageKind::Information:
         box.setIcon(QMessageBox::Information);
