@@ -66,6 +66,21 @@ void closeHandle(int& fd) {
         ::close(fd);
     fd = -1;
 }
+
+// Gives `from` the name `to` in the folder `dir` only where nothing bears `to`; errno tells why not.
+bool renameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {
+#if defined(Q_OS_LINUX)
+    if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+#endif
+    // A second name for the file is made only where none is: as sure a way never to replace one.
+    if (::linkat(dir, from.constData(), dir, to.constData(), 0) != 0)
+        return false;
+    ::unlinkat(dir, from.constData(), 0);
+    return true;
+}
 #endif
 
 } // namespace
@@ -244,40 +259,78 @@ bool FolderHandle::removeFile(const QString& name, bool onlyEmpty) const {
 
 bool FolderHandle::readFile(const QString& name, QByteArray& bytes, qint64 maxBytes) const {
     bytes.clear();
+    QFile file;
+    if (!openFile(name, file) || file.size() > maxBytes)
+        return false;
+    bytes = file.readAll();
+    if (bytes.size() == file.size())
+        return true;
+    bytes.clear();
+    return false;
+}
+
+bool FolderHandle::openFile(const QString& name, QFile& file) const {
     if (!isOpen() || !plainName(name))
         return false;
 #if defined(Q_OS_UNIX)
-    const int fd = ::openat(fd_, encodedName(name).constData(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Non-blocking: a pipe put at the name must not hold the open up.
+    int fd = ::openat(fd_, encodedName(name).constData(),
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status;
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)))
+        closeHandle(fd);
     if (fd < 0)
         return false;
-    struct stat status;
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxBytes;
-    if (ok) {
-        bytes.resize(qsizetype(status.st_size));
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        ok = done == bytes.size();
-    }
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
     ::close(fd);
-    if (!ok)
-        bytes.clear();
-    return ok;
+    return false;
 #else
     if (entry(name) != Entry::File)
         return false;
-    QFile file(path_ + name);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+    file.setFileName(path_ + name);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+
+bool FolderHandle::renameFile(const QString& from, const QString& to) const {
+    if (entry(from) != Entry::File || !plainName(to))
         return false;
-    bytes = file.readAll();
-    return bytes.size() == file.size();
+    if (from == to)
+        return true;
+#if defined(Q_OS_UNIX)
+    const QByteArray source = encodedName(from);
+    const QByteArray target = encodedName(to);
+    switch (entry(to)) {
+    case Entry::None:
+        return renameNoReplace(fd_, source, target);
+    case Entry::File:
+        break;
+    default:
+        return false;
+    }
+    // The new name is taken only by the file itself (another letter case where the file system ignores
+    // it): the rename goes through a name of its own.
+    struct stat a;
+    struct stat b;
+    if (::fstatat(fd_, source.constData(), &a, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(fd_, target.constData(), &b, AT_SYMLINK_NOFOLLOW) != 0 || a.st_dev != b.st_dev ||
+        a.st_ino != b.st_ino)
+        return false;
+    const QByteArray temporary =
+        ".gridora-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    if (!renameNoReplace(fd_, source, temporary))
+        return false;
+    if (renameNoReplace(fd_, temporary, target))
+        return true;
+    renameNoReplace(fd_, temporary, source);
+    return false;
+#else
+    const Entry there = entry(to);
+    if (there != Entry::None && there != Entry::File)
+        return false;
+    // QFile::rename never replaces another file, and goes through a name of its own for another letter case.
+    return QFile::rename(path_ + from, path_ + to);
 #endif
 }
 
@@ -377,18 +430,7 @@ bool FolderFile::commit(Put put) {
             fail(errno);
         }
     } else {
-#if defined(Q_OS_LINUX)
-        placed = ::renameat2(dir, temporary_.constData(), dir, name.constData(), RENAME_NOREPLACE) == 0;
-        const bool unsupported = !placed && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
-#else
-        const bool unsupported = true;
-#endif
-        if (!placed && unsupported) {
-            // A second name for the file is made only where none is: as sure a way never to replace one.
-            placed = ::linkat(dir, temporary_.constData(), dir, name.constData(), 0) == 0;
-            if (placed)
-                ::unlinkat(dir, temporary_.constData(), 0);
-        }
+        placed = renameNoReplace(dir, temporary_, name);
         if (!placed) {
             if (errno == EEXIST)
                 failTaken();

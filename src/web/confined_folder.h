@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QFile;
+
 namespace gridora::app {
 class SafeSaveFile;
 }
@@ -29,6 +31,8 @@ public:
 
     // A real path (see realPathOf) that lies inside the folder.
     bool contains(const QString& realPath) const;
+    // The folder's real path, ending in "/"; empty when it does not exist.
+    const QString& realPath() const { return real_; }
 
 private:
     QString real_; // ends in "/"; empty when the folder does not exist
@@ -74,6 +78,11 @@ public:
     // The bytes of the file `name` (not a link), at most `maxBytes`; false when it cannot be read or is
     // bigger.
     bool readFile(const QString& name, QByteArray& bytes, qint64 maxBytes) const;
+    // Opens the file `name` (a regular file, not a link) for reading into `file`; false when it is not so.
+    bool openFile(const QString& name, QFile& file) const;
+    // Gives the file `from` (a regular file, not a link) the name `to`, which nothing may bear but that file
+    // itself (in another letter case where the file system ignores it); both names are in this folder.
+    bool renameFile(const QString& from, const QString& to) const;
 
     // `name` is one plain name: not empty, no folder separator, neither "." nor "..".
     static bool plainName(QStringView name);

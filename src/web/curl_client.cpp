@@ -688,6 +688,19 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath,
                      QStringLiteral(" (") + file.errorString() + u')';
         return false;
     }
+    return putFile(file, remotePath, sentWhole);
+}
+
+bool FtpClient::putFile(QFile& file, const QString& remotePath, const std::function<void()>& sentWhole) {
+    if (!session_ || !loggedIn_) {
+        lastError_ = QStringLiteral("Нет подключения к FTP-серверу");
+        return false;
+    }
+    if (!file.seek(0)) {
+        lastError_ =
+            QStringLiteral("Не удалось прочитать файл для загрузки на FTP (") + file.errorString() + u')';
+        return false;
+    }
     Session& s = *session_;
     CURL* h = s.handle;
     const QByteArray url = baseUrl_ + ftpUrlPath(remotePath);

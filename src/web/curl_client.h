@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QFile;
+
 // The program's one client of HTTP and FTP servers, over libcurl. Each call or client object uses its
 // own connection, so any thread may use its own; environment proxies are never used.
 
@@ -104,6 +106,8 @@ public:
     // `sentWhole` is told when the server's side has every byte and the upload waits for its reply.
     bool putFile(const QString& localPath, const QString& remotePath,
                  const std::function<void()>& sentWhole = {});
+    // Uploads an open local file from its start.
+    bool putFile(QFile& file, const QString& remotePath, const std::function<void()>& sentWhole = {});
     bool makeDir(const QString& remotePath);
     bool changeCurrentDir(const QString& remotePath);
     // True when the server has a file (not a folder) at remotePath: it tells the file's size (SIZE), which

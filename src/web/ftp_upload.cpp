@@ -1,7 +1,11 @@
 #include "web/ftp_upload.h"
 
 #include "text/string_core.h"
+#include "web/confined_folder.h"
 #include "web/download_file.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace gridora::web {
 
@@ -115,6 +119,16 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
         if (options.onActivity)
             options.onActivity(what);
     };
+    // A file in an opened folder is opened once, through it: whatever becomes of the names meanwhile, the
+    // bytes sent are those of that file, never of one a link put in its place leads to.
+    QFile file;
+    if (options.folder && !options.folder->openFile(localpath.mid(localpath.lastIndexOf(u'/') + 1), file)) {
+        why = FtpUploadFailure::Failed;
+        return QStringLiteral("Не удалось открыть файл для загрузки на FTP: ") +
+               QDir::toNativeSeparators(localpath) +
+               QStringLiteral(" (на его месте или на месте его папки оказалась ссылка или не файл; "
+                              "через ссылки программа файлы не отправляет)");
+    }
     const QString server = endpoint.host + u':' + QString::number(endpoint.port);
     const int attempts = std::max(1, options.maximalAttempts);
     QString message;
@@ -136,7 +150,8 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
             const auto waitForReply = [&] {
                 tell(QStringLiteral("ожидание подтверждения сервера о файле ") + target.path + attempt);
             };
-            if (client.putFile(localpath, target.path, waitForReply)) {
+            if (options.folder ? client.putFile(file, target.path, waitForReply)
+                               : client.putFile(localpath, target.path, waitForReply)) {
                 IsSUCCESSFULL = true;
                 tell({});
                 return QStringLiteral("файл успешно загружен на FTP-сервер (") + target.path + u')';

@@ -7,6 +7,8 @@
 
 namespace gridora::web {
 
+class FolderHandle;
+
 // The FTP connection settings of the program (kept in the project files).
 struct FtpSettings {
     QString userName;
@@ -48,6 +50,10 @@ struct FtpUploadOptions {
     int retryPauseMs = 1000;
     int makeDirPauseMs = 300;
     int maximalAttempts = 5;
+    // The local file's folder, opened: the file (the last part of the local path) is read through it, a
+    // regular file only, never through a link; the upload fails when it is not so. Without it the file is
+    // read by its path.
+    const FolderHandle* folder = nullptr;
     // Told, on the uploading thread, what the upload waits for now ("подключение к host:21, попытка 1
     // из 5", ...); told an empty text when the upload ends.
     std::function<void(const QString&)> onActivity;

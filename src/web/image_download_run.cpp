@@ -429,6 +429,8 @@ void ImageDownloadRun::workerLoop() {
                             FtpUploadFailure failure = FtpUploadFailure::None;
                             FtpUploadOptions options = ftpOptions;
                             options.onActivity = [this](const QString& what) { noteFtpWait(what); };
+                            // Read in the folder it was written to, never through a link.
+                            options.folder = item.folder.get();
                             const QString message = UPLoadFileToFTP2(
                                 item.localPath, ftp.folder, item.reference, ftp.server, ftp.userName,
                                 ftp.password, ftp.passiveMode, uploaded, options, &failure);

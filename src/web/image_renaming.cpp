@@ -9,7 +9,6 @@
 #include "web/web_log.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -149,6 +148,8 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
     // Confinement is decided on real paths, never on the text: a link inside the folder followed by ".."
     // leads wherever the link points.
     const ConfinedFolder confined(folder);
+    if (images_.path() != folder)
+        images_ = FolderHandle(folder);
     const auto refuse = [this](const QString& item, const QString& why) {
         ++counts_.failed;
         counts_.failures.append(item + QStringLiteral(" — ") + why);
@@ -237,18 +238,11 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         }
         bool ok = true;
         if (target != source) {
-            // The chosen name can exist only as the source itself (another letter case where the file
-            // system ignores case): that rename goes through a temporary name.
-            if (QFileInfo::exists(target)) {
-                const QString temporary = source + QStringLiteral(".renaming");
-                ok = QFile::rename(source, temporary);
-                if (ok && !QFile::rename(temporary, target)) {
-                    QFile::rename(temporary, source);
-                    ok = false;
-                }
-            } else {
-                ok = QFile::rename(source, target);
-            }
+            // Made in the images folder opened once, its sub-folders entered a step at a time: one swapped
+            // for a link since the file was found is refused, never followed out of the folder.
+            ok = foldersOf(target) == sourceFolder &&
+                 images_.folder(QStringView(sourceFolder).mid(confined.realPath().size()), false)
+                     .renameFile(fileNameOf(source), newName);
         }
         if (!ok) {
             qCWarning(webLog) << "could not rename" << source << "to" << target;

@@ -3,6 +3,7 @@
 #include "app/cell_links.h"
 #include "app/notifier.h"
 #include "app/workspace.h"
+#include "web/confined_folder.h"
 
 #include <QHash>
 #include <QString>
@@ -77,6 +78,7 @@ private:
     ImageRenamingCounts counts_;
     std::vector<std::pair<QString, QString>> moved_;
     QHash<QString, QString> handled_; // real old path -> the text the cell received for it
+    FolderHandle images_;             // the images folder, opened once: every rename is made in it
 };
 
 // The folder of a run: "\" read as "/", trimmed, the default folder when shorter than 3 characters,

@@ -77,6 +77,10 @@ TEST_F(Folder, ANameALinkBearsIsTakenAndNeverWrittenReadOrRemovedThrough) {
         EXPECT_FALSE(folder.removeFile(name));
         QByteArray bytes;
         EXPECT_FALSE(folder.readFile(name, bytes, 1000));
+        QFile opened;
+        EXPECT_FALSE(folder.openFile(name, opened));
+        EXPECT_FALSE(folder.renameFile(name, "renamed.jpg"));
+        EXPECT_FALSE(folder.renameFile("other.jpg", name));
         FolderFile file(folder, name);
         EXPECT_FALSE(file.begin() && file.writeAll("new") && file.commit(FolderFile::Put::Replace));
     }
@@ -101,6 +105,14 @@ TEST_F(Folder, ANameALinkBearsIsTakenAndNeverWrittenReadOrRemovedThrough) {
     EXPECT_TRUE(again.errorText().contains(QDir::toNativeSeparators(inside + "free.jpg")));
     EXPECT_EQ(fileBytes(inside + "free.jpg"), "image");
     EXPECT_FALSE(folder.removeFile("free.jpg", true));
+    // Renamed only to a name nothing bears.
+    EXPECT_FALSE(folder.renameFile("free.jpg", "other.jpg"));
+    EXPECT_TRUE(folder.renameFile("free.jpg", "moved.jpg"));
+    QFile opened;
+    ASSERT_TRUE(folder.openFile("moved.jpg", opened));
+    EXPECT_EQ(opened.readAll(), "image");
+    opened.close();
+    EXPECT_TRUE(folder.renameFile("moved.jpg", "free.jpg"));
     EXPECT_TRUE(folder.removeFile("free.jpg"));
     // No temporary file is left behind, whatever became of the writes.
     EXPECT_EQ(QDir(inside).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),

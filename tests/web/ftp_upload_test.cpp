@@ -1,6 +1,7 @@
 #include "file_bytes.h"
 #include "loopback_ftp_server.h"
 #include "silent_tcp_server.h"
+#include "web/confined_folder.h"
 #include "web/ftp_upload.h"
 
 #include <QDir>
@@ -97,6 +98,40 @@ TEST_F(FtpUpload, UploadsIntoNewFoldersInBothModes) {
         EXPECT_EQ(message, "файл успешно загружен на FTP-сервер (/site/" + name + ")");
         EXPECT_EQ(fileBytes(server.root() + "/site/" + name), QByteArray(20000, 'p'));
     }
+}
+
+// A file read through its opened folder: a link or a folder at its name is a failed upload naming the file,
+// and nothing it leads to is sent.
+TEST_F(FtpUpload, AFileInAnOpenedFolderIsSentOnlyWhenItIsAFileThere) {
+    LoopbackFtpServer server("user", "secret");
+    const QString outside = dir.path() + "/outside/";
+    const QString save = dir.path() + "/save/";
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(save + "folder.jpg"));
+    ASSERT_TRUE(writeFileBytes(outside + "secret.jpg", "the user's own file"));
+    ASSERT_TRUE(writeFileBytes(save + "own.jpg", "an image"));
+    ASSERT_TRUE(QFile::link(outside + "secret.jpg", save + "linked.jpg"));
+    const FolderHandle folder(save);
+    FtpUploadOptions options = quickUploadOptions();
+    options.folder = &folder;
+    for (const QString name : {"linked.jpg", "folder.jpg", "missing.jpg"}) {
+        SCOPED_TRACE(name.toStdString());
+        bool ok = true;
+        FtpUploadFailure failure = FtpUploadFailure::None;
+        const QString message = UPLoadFileToFTP2(save + name, "", name, server.serverText(), "user", "secret",
+                                                 true, ok, options, &failure);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(failure, FtpUploadFailure::Failed);
+        EXPECT_EQ(message,
+                  "Не удалось открыть файл для загрузки на FTP: " + QDir::toNativeSeparators(save + name) +
+                      " (на его месте или на месте его папки оказалась ссылка или не файл; через "
+                      "ссылки программа файлы не отправляет)");
+    }
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    bool ok = false;
+    UPLoadFileToFTP2(save + "own.jpg", "", "own.jpg", server.serverText(), "user", "secret", true, ok,
+                     options);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(fileBytes(server.root() + "/own.jpg"), "an image");
 }
 
 TEST_F(FtpUpload, ExplicitTlsWhenTheServerTextAsksForIt) {

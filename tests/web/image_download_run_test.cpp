@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -457,6 +458,48 @@ TEST_F(DownloadRun, LinksPlantedWhileTheRunGoesOnAreNeverWrittenThrough) {
     }
     EXPECT_EQ(saved, counts.downloaded);
     EXPECT_EQ(kept, counts.failed);
+}
+
+// The same user swaps a row folder for a link to a folder of the user's own holding private files of the
+// names being saved, while the saved files are uploaded: the server only ever gets the downloaded images.
+TEST_F(DownloadRun, AnUploadNeverSendsAFileALinkedRowFolderLeadsTo) {
+    if (!LinkAttacker::available())
+        GTEST_SKIP() << "no atomic exchange of names here";
+    LoopbackFtpServer ftpServer("shop", "pw");
+    uploadTo(ftpServer);
+    const QString outside = dir.path() + "/outside/";
+    const QString save = settings.saveFolder;
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(save + "sub"));
+    const QByteArray secret = "the user's own private file";
+    constexpr int kRows = 60;
+    QStringList cells;
+    for (int i = 0; i < kRows; ++i) {
+        cells.append(url(QStringLiteral("/img/r%1.jpg").arg(i)));
+        ASSERT_TRUE(writeFileBytes(outside + QStringLiteral("r%1.jpg").arg(i), secret));
+    }
+    setUrlCells(cells);
+    workspace.editTable(slot, app::TableExtent::wholeTable(), [&](app::Grid& g) {
+        for (int i = 0; i < kRows; ++i)
+            g.setCellAtColRow(4, i + 2, "sub");
+        return true;
+    });
+    settings.foldersColumn = 4;
+    LinkAttacker attacker({{}, {}, {save + "sub"}}, outside);
+    ASSERT_TRUE(runToEnd());
+    attacker.stop();
+    EXPECT_GT(attacker.links(), 0);
+    const ImageDownloadCounts counts = run.counts();
+    EXPECT_GT(counts.downloaded, 0);
+    EXPECT_EQ(counts.uploaded + counts.notUploaded, counts.downloaded);
+    int received = 0;
+    for (QDirIterator it(ftpServer.root(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();
+         ++received) {
+        const QString file = it.next();
+        EXPECT_EQ(fileBytes(file), imageBytes()) << file.toStdString();
+    }
+    EXPECT_EQ(received, counts.uploaded);
+    for (int i = 0; i < kRows; ++i)
+        EXPECT_EQ(fileBytes(outside + QStringLiteral("r%1.jpg").arg(i)), secret);
 }
 
 // A saved file emptied since is no saved image: the cache does not take it, and the address is fetched again

@@ -1,5 +1,6 @@
 #include "app/workspace.h"
 #include "file_bytes.h"
+#include "link_attacker.h"
 #include "scripted_notifier.h"
 #include "web/image_renaming.h"
 #include "workspace_fixture.h"
@@ -188,6 +189,43 @@ TEST_F(ImageRenaming, NothingOutsideTheFolderIsTouchedAndAHeaderIsNoFileName) {
         "link.jpg — файл вне папки картинок\r\nout/pic.jpg — файл вне папки картинок\r\n"
         "sub/deeplink/../notes.txt — файл вне папки картинок"))
         << notifier.texts()[0].toStdString();
+}
+
+// Another user who may write the images folder keeps swapping a sub-folder for a link to a folder of the
+// user's own holding files of the same names while the files are renamed: nothing there is renamed, and a
+// rename refused meanwhile keeps its item in the cell.
+TEST_F(ImageRenaming, ASubFolderSwappedForALinkMeanwhileNeverLeadsARenameOutside) {
+    if (!LinkAttacker::available())
+        GTEST_SKIP() << "no atomic exchange of names here";
+    const QString outside = dir.path() + "/home/";
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(folder + "sub"));
+    constexpr int kRows = 5000;
+    QList<QStringList> rows{{"Название", "", "Картинки"}};
+    for (int i = 0; i < kRows; ++i) {
+        const QString name = QStringLiteral("p%1.jpg").arg(i);
+        ASSERT_TRUE(writeFileBytes(folder + "sub/" + name, name.toUtf8()));
+        ASSERT_TRUE(writeFileBytes(outside + name, "the user's own"));
+        rows.append({QStringLiteral("Куртка %1").arg(i), "", "sub/" + name});
+    }
+    putCells(workspace, slot, [&](app::Grid& g) { g.setRowCount(int(rows.size()) + 1); });
+    putRows(rows);
+    settings.keepFolders = true;
+    LinkAttacker attacker({{}, {}, {folder + "sub"}}, outside);
+    const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier);
+    attacker.stop();
+    EXPECT_GT(attacker.links(), 0);
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), kRows);
+    for (int i = 0; i < kRows; ++i)
+        EXPECT_EQ(fileBytes(outside + QStringLiteral("p%1.jpg").arg(i)), "the user's own");
+    EXPECT_EQ(counts.notFound, 0);
+    EXPECT_EQ(counts.renamed + counts.failed, kRows);
+    // Every cell names the file it named, renamed or not.
+    for (int i = 0; i < kRows; ++i) {
+        const QString item = cell(3, i + 2);
+        SCOPED_TRACE(item.toStdString());
+        EXPECT_TRUE(item.startsWith("sub/"));
+        EXPECT_EQ(fileBytes(folder + item), QStringLiteral("p%1.jpg").arg(i).toUtf8());
+    }
 }
 
 // A full path is the file it names: renamed in place when it lies inside the images folder, refused and
