@@ -171,12 +171,14 @@ TEST(CharacteristicsToolTest, AssistantFillsARowFromTheProductPage) {
     EXPECT_EQ(cell(5, 2), QString());
     EXPECT_EQ(window->characteristicsView()->model()->rowCount(), 2);
 
-    // Ctrl + right click takes the selected text instead.
+    // Ctrl + right click takes the selected text instead. Ctrl is held until the cell is written: the browser
+    // hands the click back once its page process has seen it, which on a busy machine can come after a
+    // release made at once.
     QTest::keyPress(preview.windowHandle(), Qt::Key_Control);
     QTest::mouseClick(surface, Qt::RightButton, Qt::ControlModifier, at);
-    QTest::keyRelease(preview.windowHandle(), Qt::Key_Control);
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(5, 2) == QStringLiteral("Белый"); }, kEventWaitMs))
         << cell(5, 2).toStdString();
+    QTest::keyRelease(preview.windowHandle(), Qt::Key_Control);
     window->undoButton()->click();
     EXPECT_EQ(cell(5, 2), QString());
 
