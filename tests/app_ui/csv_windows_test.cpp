@@ -5,6 +5,7 @@
 #include "fake_desktop_opener.h"
 #include "scripted_notifier.h"
 #include "test_time.h"
+#include "undo_past_reopening.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -96,6 +97,15 @@ TEST(AltCsvParamsWindow, DefaultsAndDone) {
     // The values stay for the next time, and Esc closes too.
     QTimer::singleShot(0, &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
     EXPECT_EQ(window.ask().separator, QStringLiteral("|"));
+}
+
+// The separator and the quote are kept from one opening to the next (shown here without the modal loop).
+TEST(AltCsvParamsWindow, EachOpeningStartsTheUndoHistoryOfItsFields) {
+    for (const char* name : {"separator", "quote"}) {
+        SCOPED_TRACE(name);
+        AltCsvParamsWindow window;
+        expectUndoStopsAtTheOpening(window, child<QLineEdit>(window, name), [&] { window.show(); });
+    }
 }
 
 // The links go through the main window's way to the desktop: the system's opener gets the page, and a

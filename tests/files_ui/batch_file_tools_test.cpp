@@ -5,6 +5,7 @@
 #include "files/ui/batch_file_tools.h"
 #include "files/ui/csv_compare_window.h"
 #include "files/ui/filter_rows_window.h"
+#include "undo_past_reopening.h"
 
 #include <QAction>
 #include <QApplication>
@@ -192,6 +193,15 @@ TEST(MassProcessingWindow, FilterSettingsAndTheListTravelThroughTheProjectItems)
     EXPECT_FALSE(back.filter.removeMatching);
     w->showFilterSettings();
     EXPECT_TRUE(w->filterWindow()->isVisible());
+}
+
+// The word list of the filter settings is kept from one opening of their window to the next.
+TEST(MassProcessingWindow, EachOpeningOfTheFilterSettingsStartsTheUndoHistoryOfTheWordList) {
+    BatchFixture f;
+    f.batch->showMassProcessing();
+    MassProcessingWindow* w = f.batch->massProcessingWindow();
+    expectUndoStopsAtTheOpening(*w->filterWindow(), w->filterWindow()->wordsEdit(),
+                                [w] { w->showFilterSettings(); });
 }
 
 // The window shows it runs at the first turn of the event loop after the press, before any file is read

@@ -5,6 +5,7 @@
 #include "product/ui/failed_values_window.h"
 #include "product_main_window.h"
 #include "project/program_session.h"
+#include "undo_past_reopening.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,12 @@ TEST(ProductOptionsWindow, CheckFailedValuesAndRewriteTheColumn) {
     w->replaceButton()->click();
     EXPECT_EQ(w->foundLabel()->text(), u" Затронуто ячеек: 2"_qs);
     EXPECT_EQ(f.main.grid().cellAtColRow(2, 4), u"голубой, голубой"_qs);
+}
+
+// The replacement typed in the failed values window is kept from one opening of the window to the next.
+TEST(FailedValuesWindow, EachOpeningStartsTheUndoHistoryOfTheReplacement) {
+    product::ui::FailedValuesWindow window(nullptr);
+    expectUndoStopsAtTheOpening(window, window.replacementEdit(), [&] { window.show(); });
 }
 
 TEST(ProductOptionsWindow, CommandsWithoutAColumnSpeak) {

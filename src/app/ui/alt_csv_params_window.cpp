@@ -1,5 +1,7 @@
 #include "app/ui/alt_csv_params_window.h"
 
+#include "app/ui/tool_windows.h"
+
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +33,8 @@ AltCsvParamsWindow::AltCsvParamsWindow(QWidget* parent) : QDialog(parent, Qt::To
     form->addRow(ansi_);
     form->addRow(utf8_);
     form->addRow(done);
+    // Shown on its own, and kept with its values from one opening to the next.
+    startUndoOnEachOpening(*this);
 }
 
 AltCsvParams AltCsvParamsWindow::params() const {

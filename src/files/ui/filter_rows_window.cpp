@@ -63,6 +63,8 @@ FilterRowsWindow::FilterRowsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
     esc->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(esc, &QAction::triggered, this, &QWidget::close);
     addAction(esc);
+    // A window of the mass processing window's own, kept with its word list from one opening to the next.
+    app::ui::startUndoOnEachOpening(*this);
 }
 
 FilterRowsSettings FilterRowsWindow::settings() const {

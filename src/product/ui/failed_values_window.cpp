@@ -1,6 +1,7 @@
 #include "product/ui/failed_values_window.h"
 
 #include "app/ui/memo_text.h"
+#include "app/ui/tool_windows.h"
 #include "text/string_core.h"
 
 #include <QGridLayout>
@@ -41,6 +42,8 @@ FailedValuesWindow::FailedValuesWindow(QWidget* parent) : QDialog(parent) {
     connect(deleteButton_, &QPushButton::clicked, this, &FailedValuesWindow::deleteRequested);
     connect(replaceButton_, &QPushButton::clicked, this, &FailedValuesWindow::replaceRequested);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    // Shown on its own, and kept with the replacement typed from one opening to the next.
+    app::ui::startUndoOnEachOpening(*this);
 }
 
 void FailedValuesWindow::setFailedText(const QString& text) {
