@@ -344,12 +344,20 @@ void ImageDownloadRun::workerLoop() {
             // A cell with no fresh address is not rewritten.
             if (plan.isEmpty())
                 continue;
-            // Whatever ends the row (an abort, an error), no other row waits for its downloads for ever.
-            const auto settleRest = qScopeGuard([this, &plan] {
+            qsizetype next = 0; // the plan item of the next fresh entry
+            // Whatever ends the row (an abort, an error), no other row waits for its downloads for ever, and
+            // the empty placeholders of the addresses not reached go.
+            const auto settleRest = qScopeGuard([this, &plan, &next] {
                 std::lock_guard guard(lock_);
-                for (const PlannedImage& item : plan)
-                    if (item.download)
-                        settleFetch(item.cacheIndex, FetchOutcome::BrokenOff);
+                for (qsizetype i = 0; i < plan.size(); ++i) {
+                    const PlannedImage& item = plan.at(i);
+                    if (!item.download)
+                        continue;
+                    settleFetch(item.cacheIndex, FetchOutcome::BrokenOff);
+                    if (i >= next && item.reserved)
+                        item.folder->removeFile(item.localPath.mid(item.localPath.lastIndexOf(u'/') + 1),
+                                                true);
+                }
             });
             QString result;
             QSet<int> failedInRow; // an address that failed counts once in a row, however often it stands
@@ -364,7 +372,6 @@ void ImageDownloadRun::workerLoop() {
                     ++failed_;
                 }
             };
-            qsizetype next = 0; // the plan item of the next fresh entry
             for (const ImageCellEntry& entry : entries) {
                 if (abort_)
                     break;

@@ -137,17 +137,22 @@ bool markupHoldsContent(const QString& page) {
     static const QRegularExpression emptyMarkup(
         QStringLiteral("<!--.*?(?:-->|$)|<!doctype[^>]*>|</?(?:html|head|title|body)\\s*/?>"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // The text is checked for UTF-16 once here: a match checks it from its offset to the end, which for
+    // every tag of a long page is work growing with the square of its length.
+    const QString valid = page.isValidUtf16() ? page : QString::fromUtf8(page.toUtf8());
     QString text;
-    for (qsizetype i = 0; i < page.size();) {
-        if (page.at(i) == u'<') {
-            const QRegularExpressionMatch m = emptyMarkup.match(
-                page, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    for (qsizetype i = 0; i < valid.size();) {
+        if (valid.at(i) == u'<') {
+            const QRegularExpressionMatch m =
+                emptyMarkup.match(valid, i, QRegularExpression::NormalMatch,
+                                  QRegularExpression::AnchorAtOffsetMatchOption |
+                                      QRegularExpression::DontCheckSubjectStringMatchOption);
             if (!m.hasMatch())
                 return true; // any other tag, a declaration, or a "<" of the text
             i = m.capturedEnd();
             continue;
         }
-        text += page.at(i++);
+        text += valid.at(i++);
     }
     // Blanks written as references ("&nbsp;", "&#160;") are blanks too.
     const QString decoded = text::HTMLDecode3(text);

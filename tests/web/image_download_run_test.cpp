@@ -804,6 +804,23 @@ TEST_F(DownloadRun, StopBreaksOffADownloadFromAServerThatNeverAnswers) {
     EXPECT_FALSE(QFileInfo::exists(settings.saveFolder + "a.jpg"));
 }
 
+// Breaking a run off (the program closing) in the middle of a row leaves none of the empty files reserved for
+// that row's addresses, the ones not yet started included.
+TEST_F(DownloadRun, BreakingOffLeavesNoEmptyFileOfTheRowInHand) {
+    SilentTcpServer silent;
+    const QString silentUrl = QStringLiteral("http://127.0.0.1:%1/a.jpg").arg(silent.port());
+    setUrlCells({silentUrl + u',' + url("/img/after.jpg") + u',' + url("/img/last.jpg")});
+    settings.threadCount = 1;
+    run.downloadOptions = DownloadOptions();
+    run.downloadOptions.limits.stallTimeoutSec = 3600; // only the break can end the wait
+    ASSERT_TRUE(run.start(slot, settings, ftp, processing));
+    ASSERT_TRUE(silent.waitForConnections(1));
+    run.abort();
+    EXPECT_EQ(QDir(settings.saveFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(server.totalHits(), 0);
+}
+
 // A stop that comes after every byte of a file reached the server waits for the server's confirmation: a
 // file that arrived whole counts as uploaded, not as failed.
 TEST_F(DownloadRun, AStopAfterAFileWasSentWholeCountsItAsUploaded) {

@@ -3,6 +3,8 @@
 #include "loopback_http_server.h"
 #include "text/cp1251_codec.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace gridora::web;
@@ -151,6 +153,28 @@ TEST(WebContentParser, APageThatHoldsNothingARuleCouldReadDidNotLoad) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pageHasContent(QString::fromUtf8(c.page)), c.content) << c.page;
+}
+
+// A long page of comments and bare tags is judged in one pass: the check is not repeated from every tag
+// to the end of the page (a page of 1.5 million characters took most of a minute).
+TEST(WebContentParser, ALongPageOfCommentsIsJudgedAtOnce) {
+    const QString comments = QStringLiteral("<!-- x --><body>").repeated(100000);
+    const struct {
+        QString page;
+        bool content;
+    } cases[] = {
+        {comments, false},
+        {comments + QStringLiteral("<p>1</p>"), true},
+        // a lone surrogate (a script may leave one in the page) is read as a replaced character
+        {comments + QChar(0xD800), true},
+        {QChar(0xD800) + comments, true},
+    };
+    for (const auto& c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(pageHasContent(c.page), c.content);
+        EXPECT_LT(timer.elapsed(), 15000);
+    }
 }
 
 TEST(WebContentParser, ModuleProjectKeepsEverySettingAndRuleThroughSaveAndLoad) {
