@@ -48,6 +48,10 @@ public:
 
     LinkAttacker(Targets targets, const QString& outside) : targets_(std::move(targets)), outside_(outside) {
         thread_ = std::thread([this] { run(); });
+        // The program starts once the attack has made its first round, so a run that ends quickly on a busy
+        // machine still meets it.
+        while (!firstRoundMade_)
+            std::this_thread::yield();
     }
     ~LinkAttacker() {
         stop();
@@ -168,17 +172,22 @@ private:
         while (!stop_) {
             cycle();
             noteOutside();
+            firstRoundMade_ = true;
             std::this_thread::sleep_for(std::chrono::microseconds(30));
         }
         noteOutside();
+        firstRoundMade_ = true;
     }
 #else
-    void run() {}
+    void run() {
+        firstRoundMade_ = true;
+    }
 #endif
 
     Targets targets_;
     QString outside_;
     std::atomic_bool stop_{false};
+    std::atomic_bool firstRoundMade_{false};
     std::atomic_int links_{0};
     mutable QMutex mutex_;
     QSet<QString> seen_;

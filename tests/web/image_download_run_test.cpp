@@ -477,18 +477,25 @@ TEST_F(DownloadRun, AnUploadNeverSendsAFileALinkedRowFolderLeadsTo) {
         cells.append(url(QStringLiteral("/img/r%1.jpg").arg(i)));
         ASSERT_TRUE(writeFileBytes(outside + QStringLiteral("r%1.jpg").arg(i), secret));
     }
-    setUrlCells(cells);
     workspace.editTable(slot, app::TableExtent::wholeTable(), [&](app::Grid& g) {
         for (int i = 0; i < kRows; ++i)
             g.setCellAtColRow(4, i + 2, "sub");
         return true;
     });
     settings.foldersColumn = 4;
-    LinkAttacker attacker({{}, {}, {save + "sub"}}, outside);
-    ASSERT_TRUE(runToEnd());
-    attacker.stop();
-    EXPECT_GT(attacker.links(), 0);
-    const ImageDownloadCounts counts = run.counts();
+    // On a busy machine the attacker can win every row's race, and a run that downloads nothing uploads
+    // nothing: the run is made again (failed addresses stay in their cells) until some rows were downloaded.
+    ImageDownloadCounts counts;
+    int links = 0;
+    for (int attempt = 0; attempt < 20 && counts.downloaded == 0; ++attempt) {
+        setUrlCells(cells);
+        LinkAttacker attacker({{}, {}, {save + "sub"}}, outside);
+        ASSERT_TRUE(runToEnd());
+        attacker.stop();
+        links += attacker.links();
+        counts = run.counts();
+    }
+    EXPECT_GT(links, 0);
     EXPECT_GT(counts.downloaded, 0);
     EXPECT_EQ(counts.uploaded + counts.notUploaded, counts.downloaded);
     int received = 0;
