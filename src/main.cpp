@@ -3,72 +3,19 @@
 #include "app/process_signals.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_translations.h"
+#include "app/ui/start_commands.h"
 #include "app/ui/tool_windows.h"
 #include "app/version_check.h"
-#include "app/workspace.h"
 #include "app/xlsx_exchange.h"
 #include "program/program_tools.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QKeySequence>
 #include <QTimer>
 #include <cstdio>
-
-namespace {
-
-// GRIDORA_PRESS_AT_START (for the tests that drive the real program): the main window's commands named
-// there, comma-separated, carried out in turn once the window shows and whenever no table is loading, each
-// by the name of its item ("ToolButton31"), its text or its key ("F1") and followed by a line on the
-// standard output naming the windows then shown (a message box with its text); "<n>ms" waits that long.
-QAction* commandNamed(gridora::app::ui::MainWindow& window, const QString& name) {
-    if (auto* byName = window.findChild<QAction*>(name))
-        return byName;
-    const QKeySequence key = QKeySequence::fromString(name, QKeySequence::PortableText);
-    for (QAction* action : window.findChildren<QAction*>())
-        if (action->isEnabled() &&
-            (action->text() == name || (!key.isEmpty() && action->shortcuts().contains(key))))
-            return action;
-    return nullptr;
-}
-
-void pressInTurn(gridora::app::ui::MainWindow& window, QStringList commands) {
-    if (commands.isEmpty())
-        return;
-    if (window.workspace().anyBusy()) {
-        QTimer::singleShot(50, &window, [&window, commands] { pressInTurn(window, commands); });
-        return;
-    }
-    const QString name = commands.takeFirst();
-    bool wait = false;
-    const int waitMs = name.endsWith(QLatin1String("ms")) ? name.chopped(2).toInt(&wait) : 0;
-    if (wait) {
-        QTimer::singleShot(waitMs, &window, [&window, commands] { pressInTurn(window, commands); });
-        return;
-    }
-    // Queued, as the report after it: a command that asks a question is reported while the question waits.
-    if (QAction* command = commandNamed(window, name))
-        QTimer::singleShot(0, command, &QAction::trigger);
-    QTimer::singleShot(0, &window, [&window, name, commands] {
-        QStringList shown;
-        for (const QWidget* w : QApplication::topLevelWidgets()) {
-            if (w == &window || !w->isVisible())
-                continue;
-            const QString text = w->property("text").toString(); // a message box's
-            shown.append(text.isEmpty() ? w->windowTitle() : w->windowTitle() + QStringLiteral(": ") + text);
-        }
-        std::fprintf(stdout, "gridora: pressed %s; windows shown: %s\n", name.toUtf8().constData(),
-                     shown.join(QStringLiteral(" | ")).toUtf8().constData());
-        std::fflush(stdout);
-        pressInTurn(window, commands);
-    });
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     // A file size limit makes a write fail and be reported like a full disk, not end the program.
@@ -98,11 +45,7 @@ int main(int argc, char** argv) {
             std::fputs("gridora: window shown\n", stdout);
             std::fflush(stdout);
         });
-    if (qEnvironmentVariableIsSet("GRIDORA_PRESS_AT_START"))
-        QTimer::singleShot(0, &window, [&window] {
-            pressInTurn(window,
-                        qEnvironmentVariable("GRIDORA_PRESS_AT_START").split(u',', Qt::SkipEmptyParts));
-        });
+    gridora::app::ui::pressCommandsAtStart(window);
 
     // The version check: shortly after start, then every 15 minutes; the server is the maker's unless
     // GRIDORA_UPDATE_URL names another.

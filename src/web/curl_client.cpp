@@ -451,6 +451,15 @@ void giveUpUpload(FtpClient::Session& session, curl_socket_t socket, ReplyWait w
     session.replyLate = why == ReplyWait::Late;
 }
 
+// Waits for the server's reply (see waitForReply); without one the upload is given up. True when it came.
+bool replyCameOrGiveUp(FtpClient::Session& session, curl_socket_t socket) {
+    const ReplyWait reply = waitForReply(session);
+    if (reply == ReplyWait::Arrived)
+        return true;
+    giveUpUpload(session, socket, reply);
+    return false;
+}
+
 // The end of an upload's data connection is the end of the file for the server, and whatever this side
 // still holds to send reaches it after a close. So once every byte of the file is handed to the connection
 // (libcurl asks for more and the file has no more), and before it closes, the upload waits until the
@@ -500,11 +509,7 @@ size_t ftpRead(char* buffer, size_t size, size_t count, void* user) {
         return 0;
     endSending(socket);
     session->uploadEnded = true;
-    const ReplyWait reply = waitForReply(*session);
-    if (reply == ReplyWait::Arrived)
-        return 0;
-    giveUpUpload(*session, socket, reply);
-    return CURL_READFUNC_ABORT;
+    return replyCameOrGiveUp(*session, socket) ? 0 : CURL_READFUNC_ABORT;
 }
 
 // A connection libcurl accepted (active mode) it closes without the close callback; the socket's number
@@ -557,33 +562,29 @@ int uploadAbortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
         return breakOff();
     if (!isSet(session->stop))
         return 0;
+    // The reply decides within the grace after the stop; once it is over the upload is given up.
     const bool graceOver = stopGraceOver(*session);
+    const auto withinGrace = [&] {
+        if (!graceOver)
+            return 0;
+        giveUpUpload(*session, socket, ReplyWait::NotConfirmed);
+        return 1;
+    };
     if (!session->uploadSent) {
         if (socket == CURL_SOCKET_BAD)
             return 1; // nothing sent yet
         if (unacknowledgedBytes(socket) > 0)
             return breakOff();
         // Everything handed over is acknowledged (or the system does not tell): the file's end may be on its
-        // way, and the reply decides within the grace.
-        if (!graceOver)
-            return 0;
-        giveUpUpload(*session, socket, ReplyWait::NotConfirmed);
-        return 1;
+        // way.
+        return withinGrace();
     }
     // Every byte went out. Until the server is told the file's end (libcurl is about to close the
     // connection) there is no reply to wait for; after it, the reply is waited for here in short steps.
     const bool told = socket == CURL_SOCKET_BAD || session->uploadEnded;
-    if (!told || session->controlSocket == CURL_SOCKET_BAD) {
-        if (!graceOver)
-            return 0;
-        giveUpUpload(*session, socket, ReplyWait::NotConfirmed);
-        return 1;
-    }
-    const ReplyWait reply = waitForReply(*session);
-    if (reply == ReplyWait::Arrived)
-        return 0;
-    giveUpUpload(*session, socket, reply);
-    return 1;
+    if (!told || session->controlSocket == CURL_SOCKET_BAD)
+        return withinGrace();
+    return replyCameOrGiveUp(*session, socket) ? 0 : 1;
 }
 
 } // namespace
