@@ -184,7 +184,13 @@ int removeLeftRunFolders() {
 #if defined(Q_OS_UNIX)
     static const QRegularExpression runFolder(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(kRunFolderPrefix) + QStringLiteral("(\\d+)-[A-Za-z0-9]{6}")));
-    const QDir temp(QDir::tempPath());
+    // Only where another user can neither rename the user's folders nor put a link in their place between
+    // the check below and the removal: a temporary folder of the user's or the system's, with its sticky
+    // bit where others may write it.
+    const QString tempPath = QDir::tempPath();
+    if (!usableBase(tempPath))
+        return 0;
+    const QDir temp(tempPath);
     for (const QString& entry : temp.entryList({kRunFolderPrefix + u'*'},
                                                QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = runFolder.match(entry);
@@ -192,8 +198,7 @@ int removeLeftRunFolders() {
         const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong(&number) : 0;
         if (!number || pid <= 0 || pid == QCoreApplication::applicationPid() || pid != qint64(pid_t(pid)))
             continue;
-        // A folder of someone else's, or a link, is never entered; the user's own, in a shared temporary
-        // folder whose entries only their owners may rename, stays as checked.
+        // A folder of someone else's, or a link, is never entered; the user's own stays as checked.
         const QString path = temp.filePath(entry);
         struct stat status;
         if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||

@@ -341,4 +341,33 @@ TEST(PrivateFolder, TheFoldersOfRunsThatAreGoneAreRemoved) {
         qputenv("TMPDIR", savedTemp);
 }
 
+// In a temporary folder others may write without its sticky bit, another user could put a link in place of a
+// left folder between the check and the removal: nothing there is removed. With the sticky bit it is.
+TEST(PrivateFolder, LeftRunFoldersAreRemovedOnlyWhereNoOtherUserCanSwapThem) {
+    QTemporaryDir temp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString left = QDir(temp.path()).filePath(QStringLiteral("gridora-%1-Ab12Cd").arg(gone));
+    makePrivate(left);
+    const QByteArray tempName = QFile::encodeName(temp.path());
+
+    ASSERT_EQ(::chmod(tempName.constData(), 0777), 0);
+    EXPECT_EQ(removeLeftRunFolders(), 0);
+    EXPECT_TRUE(QFileInfo::exists(left));
+    ASSERT_EQ(::chmod(tempName.constData(), 01777), 0);
+    EXPECT_EQ(removeLeftRunFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(left));
+
+    ::chmod(tempName.constData(), 0700);
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+}
+
 #endif
