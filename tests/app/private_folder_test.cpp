@@ -289,18 +289,41 @@ TEST(PrivateFolder, OldHandedWorkbooksGoByTheirNamesAndAge) {
     EXPECT_TRUE(QFileInfo::exists(planted));
 }
 
+// TMPDIR names `folder` while it lives.
+class TemporaryFolderOfTheRun {
+public:
+    explicit TemporaryFolderOfTheRun(const QString& folder) : saved_(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolderOfTheRun() {
+        if (saved_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_);
+    }
+
+private:
+    QByteArray saved_;
+};
+
+// The process id of a process that has ended (0 when none could be started).
+qint64 endedProcessId() {
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    if (!ended.waitForStarted())
+        return 0;
+    const qint64 pid = ended.processId();
+    return ended.waitForFinished() ? pid : 0;
+}
+
 // A run's temporary folder outlives a run that was killed; the next start removes it when that run is gone,
 // and only then: never a folder of a living run, a link, another user's folder or a name it does not make.
 TEST(PrivateFolder, TheFoldersOfRunsThatAreGoneAreRemoved) {
     QTemporaryDir temp;
     QTemporaryDir victim;
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    QProcess ended;
-    ended.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(ended.waitForStarted());
-    const qint64 gone = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished());
+    const TemporaryFolderOfTheRun tmpdir(temp.path());
+    const qint64 gone = endedProcessId();
+    ASSERT_GT(gone, 0);
     QProcess living;
     living.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(living.waitForStarted());
@@ -335,23 +358,15 @@ TEST(PrivateFolder, TheFoldersOfRunsThatAreGoneAreRemoved) {
 
     living.kill();
     living.waitForFinished();
-    if (savedTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", savedTemp);
 }
 
 // In a temporary folder others may write without its sticky bit, another user could put a link in place of a
 // left folder between the check and the removal: nothing there is removed. With the sticky bit it is.
 TEST(PrivateFolder, LeftRunFoldersAreRemovedOnlyWhereNoOtherUserCanSwapThem) {
     QTemporaryDir temp;
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    QProcess ended;
-    ended.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(ended.waitForStarted());
-    const qint64 gone = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished());
+    const TemporaryFolderOfTheRun tmpdir(temp.path());
+    const qint64 gone = endedProcessId();
+    ASSERT_GT(gone, 0);
     const QString left = QDir(temp.path()).filePath(QStringLiteral("gridora-%1-Ab12Cd").arg(gone));
     makePrivate(left);
     const QByteArray tempName = QFile::encodeName(temp.path());
@@ -364,10 +379,6 @@ TEST(PrivateFolder, LeftRunFoldersAreRemovedOnlyWhereNoOtherUserCanSwapThem) {
     EXPECT_FALSE(QFileInfo::exists(left));
 
     ::chmod(tempName.constData(), 0700);
-    if (savedTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", savedTemp);
 }
 
 #endif
