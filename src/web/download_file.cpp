@@ -24,7 +24,7 @@ bool acceptedStatus(long status) {
 // put in place there (never through a link).
 class AttemptFile {
 public:
-    AttemptFile(const QString& path, const FolderHandle* folder, const QString& name, bool newName)
+    AttemptFile(const QString& path, const app::FolderHandle* folder, const QString& name, bool newName)
         : newName_(newName) {
         if (folder)
             confined_.emplace(*folder, name);
@@ -38,14 +38,14 @@ public:
     bool commit() {
         if (!confined_)
             return plain_->commit();
-        return confined_->commit(newName_ ? FolderFile::Put::NewName : FolderFile::Put::Replace);
+        return confined_->commit(newName_ ? app::FolderFile::Put::NewName : app::FolderFile::Put::Replace);
     }
     void cancel() { confined_ ? confined_->cancel() : plain_->cancel(); }
     QString errorText() const { return confined_ ? confined_->errorText() : plain_->errorText(); }
 
 private:
     std::optional<app::SafeSaveFile> plain_;
-    std::optional<FolderFile> confined_;
+    std::optional<app::FolderFile> confined_;
     bool newName_ = false;
 };
 
@@ -116,7 +116,7 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
     QString name;
     if (options.folder) {
         if (!path.startsWith(options.folder->path())) {
-            noteWriteError(options, linkRaceMessage(Path));
+            noteWriteError(options, app::linkRaceMessage(Path));
             return false;
         }
         below = path.mid(options.folder->path().size());
@@ -127,14 +127,14 @@ bool DownloadFileNEW(const QString& URL, const QString& UserAgent, const QString
         if (options.abort && options.abort->load())
             return false;
         // The file's folder is entered anew for each attempt and stays the one entered while it lasts.
-        FolderHandle entered;
-        const FolderHandle* folder = options.folder;
+        app::FolderHandle entered;
+        const app::FolderHandle* folder = options.folder;
         if (folder && !below.isEmpty()) {
             entered = folder->folder(below, false);
             folder = &entered;
         }
         if (folder && !folder->isOpen()) {
-            noteWriteError(options, linkRaceMessage(Path));
+            noteWriteError(options, app::linkRaceMessage(Path));
             return false;
         }
         AttemptFile file(Path, folder, name, options.newName);

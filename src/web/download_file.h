@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/confined_folder.h"
+#include "app/folder_handle.h"
 #include "web/curl_client.h"
 
 #include <QString>
@@ -21,9 +21,9 @@ struct DownloadOptions {
     // fails the attempt and leaves Path as it was.
     bool imagesOnly = false;
     // When set, Path lies below this open folder (its path, the folders below it, the file name): the folders
-    // are entered from it a step at a time and the file is put in place there (FolderFile), never through a
-    // link; a Path elsewhere, or a link met on the way, fails the download and nothing is written.
-    const FolderHandle* folder = nullptr;
+    // are entered from it a step at a time and the file is put in place there (app::FolderFile), never
+    // through a link; a Path elsewhere, or a link met on the way, fails the download and nothing is written.
+    const app::FolderHandle* folder = nullptr;
     // With `folder`: the name must still be free when the download is put in place (a name taken meanwhile
     // fails it); without, the file of that name (the placeholder reserved for it) is replaced.
     bool newName = false;

@@ -1,7 +1,7 @@
 #include "web/ftp_upload.h"
 
+#include "app/folder_handle.h"
 #include "text/string_core.h"
-#include "web/confined_folder.h"
 #include "web/download_file.h"
 
 #include <QDir>

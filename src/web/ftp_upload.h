@@ -5,9 +5,11 @@
 #include <QString>
 #include <functional>
 
-namespace gridora::web {
-
+namespace gridora::app {
 class FolderHandle;
+} // namespace gridora::app
+
+namespace gridora::web {
 
 // The FTP connection settings of the program (kept in the project files).
 struct FtpSettings {
@@ -53,7 +55,7 @@ struct FtpUploadOptions {
     // The local file's folder, opened: the file (the last part of the local path) is read through it, a
     // regular file only, never through a link; the upload fails when it is not so. Without it the file is
     // read by its path.
-    const FolderHandle* folder = nullptr;
+    const app::FolderHandle* folder = nullptr;
     // Told, on the uploading thread, what the upload waits for now ("подключение к host:21, попытка 1
     // из 5", ...); told an empty text when the upload ends.
     std::function<void(const QString&)> onActivity;

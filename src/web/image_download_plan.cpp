@@ -250,9 +250,9 @@ void NumberedFolders::place(const QString& folder, int limit, QString& placedFol
     referenceFolder = inner.mid(inner.lastIndexOf(u'/') + 1) + u'/';
 }
 
-std::shared_ptr<const FolderHandle> DownloadPlanner::openFolder(const QString& placed, bool make) {
+std::shared_ptr<const app::FolderHandle> DownloadPlanner::openFolder(const QString& placed, bool make) {
     if (!saveFolder)
-        saveFolder = std::make_shared<const FolderHandle>(settings.saveFolder);
+        saveFolder = std::make_shared<const app::FolderHandle>(settings.saveFolder);
     QString below;
     const QString above = parentFolder(settings.saveFolder);
     if (placed.startsWith(settings.saveFolder)) {
@@ -260,7 +260,7 @@ std::shared_ptr<const FolderHandle> DownloadPlanner::openFolder(const QString& p
         if (below.isEmpty())
             return saveFolder;
         if (!below.startsWith(u"../"))
-            return std::make_shared<const FolderHandle>(saveFolder->folder(below, make));
+            return std::make_shared<const app::FolderHandle>(saveFolder->folder(below, make));
         below.remove(0, 3);
     } else if (!above.isEmpty() && placed.startsWith(above)) {
         below = placed.mid(above.size());
@@ -272,21 +272,22 @@ std::shared_ptr<const FolderHandle> DownloadPlanner::openFolder(const QString& p
     if (above.isEmpty())
         return {};
     if (!folderAbove)
-        folderAbove = std::make_shared<const FolderHandle>(above);
-    return std::make_shared<const FolderHandle>(folderAbove->folder(below, make));
+        folderAbove = std::make_shared<const app::FolderHandle>(above);
+    return std::make_shared<const app::FolderHandle>(folderAbove->folder(below, make));
 }
 
 bool DownloadPlanner::emptiedFile(const QString& reference, const QString& rowFolder,
-                                  std::shared_ptr<const FolderHandle>& folder, QString& path) {
+                                  std::shared_ptr<const app::FolderHandle>& folder, QString& path) {
     // The cache's references are relative to the save folder, without the reference prefix.
     app::ReferenceFolder cached = downloadReferenceFolder(settings, rowFolder);
     cached.prefix.clear();
     for (const QString& place : app::referencePlaces(reference, cached)) {
         const qsizetype slash = place.lastIndexOf(u'/');
         const QString name = place.mid(slash + 1);
-        std::shared_ptr<const FolderHandle> open = openFolder(place.left(slash + 1), false);
+        std::shared_ptr<const app::FolderHandle> open = openFolder(place.left(slash + 1), false);
         qint64 size = -1;
-        if (!open || !open->isOpen() || open->entry(name, &size) != FolderHandle::Entry::File || size != 0)
+        if (!open || !open->isOpen() || open->entry(name, &size) != app::FolderHandle::Entry::File ||
+            size != 0)
             continue;
         // A placeholder of this run is a name being saved, not a file to fetch again.
         if (reserved && reserved->contains(text::lowerCaseUnits(open->path() + name)))
@@ -306,7 +307,7 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
     app::ReferenceFolder cached = downloadReferenceFolder(settings, rowFolder);
     cached.prefix.clear();
     // The folders of this row, each entered once.
-    QHash<QString, std::shared_ptr<const FolderHandle>> opened;
+    QHash<QString, std::shared_ptr<const app::FolderHandle>> opened;
     for (const QString& url : urls) {
         PlannedImage item;
         item.url = url;
@@ -314,7 +315,7 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
         // A file the run saved before and that was emptied since is fetched again into that very file.
         QString emptiedReference;
         QString emptiedPath;
-        std::shared_ptr<const FolderHandle> emptiedFolder;
+        std::shared_ptr<const app::FolderHandle> emptiedFolder;
         if (settings.useCache) {
             item.cacheIndex = cache.find(key);
             // An entry of the cache file whose file is gone, or empty, names no saved image: it is forgotten

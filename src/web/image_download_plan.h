@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/cell_links.h"
+#include "app/folder_handle.h"
 #include "app/grid.h"
-#include "web/confined_folder.h"
 #include "web/ftp_upload.h"
 #include "web/image_cache.h"
 #include "web/image_download_settings.h"
@@ -125,7 +125,7 @@ struct PlannedImage {
     int cacheIndex = -1;
     bool reserved = false; // an empty placeholder was written for it
     // The folder of localPath, opened while planning: the download is written there, never through a link.
-    std::shared_ptr<const FolderHandle> folder;
+    std::shared_ptr<const app::FolderHandle> folder;
 };
 
 // What a run shares between its workers under its lock: the cache, the folder counts and the memory of
@@ -137,8 +137,8 @@ struct DownloadPlanner {
     NumberedNameMemory& names;
     // The save folder, and the folder above it (where the per-folder limit numbers the save folder itself),
     // each opened once for the run; opened at the first row when not given.
-    std::shared_ptr<const FolderHandle> saveFolder = {};
-    std::shared_ptr<const FolderHandle> folderAbove = {};
+    std::shared_ptr<const app::FolderHandle> saveFolder = {};
+    std::shared_ptr<const app::FolderHandle> folderAbove = {};
     // The placeholders the run reserved (lower-case paths), never taken for an emptied file to fetch again.
     QSet<QString>* reserved = nullptr;
 
@@ -151,10 +151,10 @@ struct DownloadPlanner {
 private:
     // The open folder `placed` (a folder path below the save folder, or beside it) lies in; made when
     // missing.
-    std::shared_ptr<const FolderHandle> openFolder(const QString& placed, bool make);
+    std::shared_ptr<const app::FolderHandle> openFolder(const QString& placed, bool make);
     // Where the saved file a cache reference names is: its open folder and name, when it is an empty file.
     bool emptiedFile(const QString& reference, const QString& rowFolder,
-                     std::shared_ptr<const FolderHandle>& folder, QString& path);
+                     std::shared_ptr<const app::FolderHandle>& folder, QString& path);
 };
 
 } // namespace gridora::web

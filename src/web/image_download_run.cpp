@@ -164,7 +164,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     if (!runSettings.saveFolder.isEmpty())
         app::CreatePath(runSettings.saveFolder);
     // Every file of the run is made from the save folder opened here, never through a link put in its way.
-    auto saveFolder = std::make_shared<const FolderHandle>(runSettings.saveFolder);
+    auto saveFolder = std::make_shared<const app::FolderHandle>(runSettings.saveFolder);
     if (runSettings.saveFolder.isEmpty() || !saveFolder->isOpen()) {
         notifier_.show(QStringLiteral("Программа не может создать папку ") +
                            QDir::toNativeSeparators(runSettings.saveFolder) + u'!',
@@ -203,7 +203,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     // The per-folder limit numbers the save folder itself beside it ("Images_2/"), in the folder above.
     folderAbove_.reset();
     if (settings_.imagesPerFolder > 0)
-        folderAbove_ = std::make_shared<const FolderHandle>(parentFolder(settings_.saveFolder));
+        folderAbove_ = std::make_shared<const app::FolderHandle>(parentFolder(settings_.saveFolder));
     pendingRows_.clear();
     accepting_ = true;
 

@@ -144,9 +144,10 @@ private:
     bool saveCache_ = false;
     NumberedFolders folders_;
     NumberedNameMemory names_;
-    QSet<QString> reserved_;                         // the placeholders of the run (lower-case paths)
-    std::shared_ptr<const FolderHandle> saveFolder_; // opened once at the start; every file is made from it
-    std::shared_ptr<const FolderHandle> folderAbove_;
+    QSet<QString> reserved_; // the placeholders of the run (lower-case paths)
+    std::shared_ptr<const app::FolderHandle>
+        saveFolder_; // opened once at the start; every file is made from it
+    std::shared_ptr<const app::FolderHandle> folderAbove_;
     std::map<int, FetchOutcome> fetches_; // the downloads planned in this run, by cache index
     std::condition_variable settled_;     // a download of fetches_ ended
 

@@ -1,8 +1,8 @@
 #include "web/image_file_names.h"
 
+#include "app/folder_handle.h"
 #include "text/letter_classes.h"
 #include "text/string_core.h"
-#include "web/confined_folder.h"
 #include "web/file_extensions.h"
 
 #include <QDir>
@@ -120,7 +120,8 @@ QString INCINTAsStrVALUE(QStringView INTAsStr) {
 LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QStringView DefaultExt,
                                QStringView DirPath, bool SaveDummy, int MaximalNameLength, bool MakeRename,
                                bool ToTranslite, QStringView SpaceReplaceChar, int RenameIndexStartValue,
-                               bool ConvertToJPGEnabled, NumberedNameMemory* memory, const FolderHandle* in) {
+                               bool ConvertToJPGEnabled, NumberedNameMemory* memory,
+                               const app::FolderHandle* in) {
     QString url = withoutCrLfPairs(ClearStringTails(URLStr));
     url.replace(u'\\', u'/');
     const QString nameText = withoutCrLfPairs(ClearStringTails(StrForFN));
@@ -193,7 +194,7 @@ LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QString
             if (!dir.isEmpty())
                 QDir().mkpath(dir);
             out.reserved =
-                FolderHandle(dir.isEmpty() ? QStringLiteral(".") : dir).makeEmptyFile(out.onlyName);
+                app::FolderHandle(dir.isEmpty() ? QStringLiteral(".") : dir).makeEmptyFile(out.onlyName);
         }
     }
     return out;

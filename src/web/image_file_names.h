@@ -8,9 +8,11 @@
 // file of a downloaded image, and the new name of a renamed one. Folder separators may be written as "/"
 // or "\"; paths come back with "/" between folders, which every platform of the program accepts.
 
-namespace gridora::web {
-
+namespace gridora::app {
 class FolderHandle;
+} // namespace gridora::app
+
+namespace gridora::web {
 
 // Cleans a text into a file or folder name: "\" read as "/"; NoFolder removes every "/"; FancyNames turns
 // spaces into ReplaceSpaceCharWith, keeps only letters, digits and "/", ".", "-", "_", and shortens runs
@@ -60,7 +62,7 @@ LocalImageFile GETLocalImageFN(QStringView URLStr, QStringView StrForFN, QString
                                QStringView DirPath, bool SaveDummy, int MaximalNameLength, bool MakeRename,
                                bool ToTranslite, QStringView SpaceReplaceChar, int RenameIndexStartValue,
                                bool ConvertToJPGEnabled, NumberedNameMemory* memory = nullptr,
-                               const FolderHandle* in = nullptr);
+                               const app::FolderHandle* in = nullptr);
 
 // The new name of the existing file FNSource after NameStr, in FNSourceFolderPath, keeping its extension:
 // the file's own path when it already bears the name, else the first free name (numbered from "_2").

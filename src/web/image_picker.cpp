@@ -1,7 +1,7 @@
 #include "web/image_picker.h"
 
+#include "app/folder_handle.h"
 #include "app/workspace.h"
-#include "web/confined_folder.h"
 #include "web/download_file.h"
 #include "web/image_file_names.h"
 #include "web/page_browser.h"
@@ -117,7 +117,7 @@ QString imagePickerFolder(const ImagePickerSettings& settings) {
 }
 
 PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, const QString& ext,
-                                const FolderHandle* in) {
+                                const app::FolderHandle* in) {
     QString name = nameCell.trimmed();
     if (name.isEmpty())
         name = kImageName;
@@ -237,7 +237,7 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
     }
     // The picture is made in the folder opened here, under a name still free when it is put in place, and
     // never through a link put in its way meanwhile.
-    auto opened = std::make_shared<const FolderHandle>(folder);
+    auto opened = std::make_shared<const app::FolderHandle>(folder);
     if (!opened->isOpen()) {
         fail(QStringLiteral("Ошибка скачивания картинки (") + address + u')',
              QStringLiteral("Не удалось открыть папку ") + QDir::toNativeSeparators(folder));

@@ -17,9 +17,12 @@ namespace gridora::app {
 class Workspace;
 }
 
+namespace gridora::app {
+class FolderHandle;
+} // namespace gridora::app
+
 namespace gridora::web {
 
-class FolderHandle;
 class PageBrowser;
 
 // The settings of the image picker window.
@@ -85,7 +88,7 @@ struct PickedImageFile {
     QString name; // what goes into the cell
 };
 PickedImageFile pickedImageFile(const QString& folder, const QString& nameCell, const QString& ext,
-                                const FolderHandle* in = nullptr);
+                                const app::FolderHandle* in = nullptr);
 
 // The image picker: takes the image under the mouse in the search page, saves it when asked, and writes
 // its address or file name into the target column of the row searched. Downloads run on a worker thread;

@@ -1,8 +1,8 @@
 #include "web/image_recompress.h"
 
+#include "app/folder_handle.h"
 #include "app/safe_save.h"
 #include "text/number_format.h"
-#include "web/confined_folder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -93,7 +93,7 @@ QByteArray encoderFormat(const QString& ext) {
 
 QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
                                   const ImageProcessingSettings& settings, bool* ok, bool* failed,
-                                  const FolderHandle* folder) {
+                                  const app::FolderHandle* folder) {
     if (ok)
         *ok = false;
     if (failed)
@@ -150,8 +150,8 @@ QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
     if (!writer.write(toWrite))
         return used;
     if (folder) {
-        FolderFile file(*folder, name);
-        if (!file.begin() || !file.writeAll(encoded) || !file.commit(FolderFile::Put::Replace))
+        app::FolderFile file(*folder, name);
+        if (!file.begin() || !file.writeAll(encoded) || !file.commit(app::FolderFile::Put::Replace))
             return used;
     } else if (!app::saveFileSafely(FilePath, encoded)) {
         return used;

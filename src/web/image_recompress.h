@@ -2,9 +2,11 @@
 
 #include <QString>
 
-namespace gridora::web {
-
+namespace gridora::app {
 class FolderHandle;
+} // namespace gridora::app
+
+namespace gridora::web {
 
 // How the target size of an image is found.
 enum class ResizeMode {
@@ -45,6 +47,6 @@ void GETNEWDFIMAGEDIMENSIONS(const ImageProcessingSettings& settings, int W, int
 // read and replaced there, never through a link.
 QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
                                   const ImageProcessingSettings& settings, bool* ok = nullptr,
-                                  bool* failed = nullptr, const FolderHandle* folder = nullptr);
+                                  bool* failed = nullptr, const app::FolderHandle* folder = nullptr);
 
 } // namespace gridora::web

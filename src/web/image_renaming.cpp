@@ -2,9 +2,9 @@
 
 #include "app/content_folder.h"
 #include "app/file_text_io.h"
+#include "app/folder_handle.h"
 #include "app/grid_primitives.h"
 #include "text/string_core.h"
-#include "web/confined_folder.h"
 #include "web/image_file_names.h"
 #include "web/web_log.h"
 
@@ -147,9 +147,9 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
     const QString folder = prepareImagesFolder(FolderPath);
     // Confinement is decided on real paths, never on the text: a link inside the folder followed by ".."
     // leads wherever the link points.
-    const ConfinedFolder confined(folder);
+    const app::ConfinedFolder confined(folder);
     if (images_.path() != folder)
-        images_ = FolderHandle(folder);
+        images_ = app::FolderHandle(folder);
     const auto refuse = [this](const QString& item, const QString& why) {
         ++counts_.failed;
         counts_.failures.append(item + QStringLiteral(" — ") + why);
@@ -188,7 +188,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             const auto samePlace = [&reading](const Reading& other) { return other.path == reading.path; };
             if (std::any_of(readings.cbegin(), readings.cbegin() + r, samePlace))
                 continue;
-            const QString real = realPathOf(reading.path.trimmed());
+            const QString real = app::realPathOf(reading.path.trimmed());
             fullPathFolder = fullPathFolder || (rooted && r == 0 && !real.isEmpty());
             if (real.isEmpty())
                 continue; // its folder does not exist
@@ -231,7 +231,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
         const QString target =
             GETNewLocalImageFNForCopyMoveOperations(source, NameStr, MaximalFNLength, sourceFolder, newName);
         const QString cellText = cellFolder + newName;
-        if (!confined.contains(realPathOf(target))) {
+        if (!confined.contains(app::realPathOf(target))) {
             refuse(asWritten, QStringLiteral("новое имя вне папки картинок"));
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
@@ -254,7 +254,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             ++counts_.renamed;
             moved_.emplace_back(source, newName);
             // A later item naming the file by its new name is the same file, not one to rename again.
-            handled_.insert(realPathOf(target), cellText);
+            handled_.insert(app::realPathOf(target), cellText);
         }
         handled_.insert(source, cellText);
         changed = changed || cellText != asWritten;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/cell_links.h"
+#include "app/folder_handle.h"
 #include "app/notifier.h"
 #include "app/workspace.h"
-#include "web/confined_folder.h"
 
 #include <QHash>
 #include <QString>
@@ -78,7 +78,7 @@ private:
     ImageRenamingCounts counts_;
     std::vector<std::pair<QString, QString>> moved_;
     QHash<QString, QString> handled_; // real old path -> the text the cell received for it
-    FolderHandle images_;             // the images folder, opened once: every rename is made in it
+    app::FolderHandle images_;        // the images folder, opened once: every rename is made in it
 };
 
 // The folder of a run: "\" read as "/", trimmed, the default folder when shorter than 3 characters,

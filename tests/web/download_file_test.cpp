@@ -1,8 +1,8 @@
+#include "app/folder_handle.h"
 #include "file_bytes.h"
 #include "link_attacker.h"
 #include "loopback_http_server.h"
 #include "png_bytes.h"
-#include "web/confined_folder.h"
 #include "web/download_file.h"
 #include "web/image_bytes.h"
 
@@ -178,7 +178,7 @@ TEST_F(DownloadFile, AConfinedDownloadStaysInItsFolder) {
     ASSERT_TRUE(QFile::link(outside, inside + "sub"));
     ASSERT_TRUE(writeFileBytes(inside + "other.jpg", "another image"));
     ASSERT_TRUE(QFile::link("other.jpg", inside + "alias.jpg"));
-    const FolderHandle folder(inside);
+    const gridora::app::FolderHandle folder(inside);
     ASSERT_TRUE(folder.isOpen());
     options.folder = &folder;
     for (const bool newName : {false, true}) {
@@ -217,7 +217,7 @@ TEST_F(DownloadFile, ALinkPlantedBeforeTheAnswerIsNotWrittenThrough) {
     const QString outside = path("outside/");
     const QString inside = path("in/");
     ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside + "sub"));
-    const FolderHandle folder(inside);
+    const gridora::app::FolderHandle folder(inside);
     options.folder = &folder;
     const struct {
         QString target;
@@ -253,7 +253,7 @@ TEST_F(DownloadFile, LinksSwappedInWhileDownloadsGoOnAreNeverWrittenThrough) {
     const QString outside = path("outside");
     const QString inside = path("in/");
     ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside + "sub") && QDir().mkpath(inside + "kept"));
-    const FolderHandle folder(inside);
+    const gridora::app::FolderHandle folder(inside);
     options.folder = &folder;
     LinkAttacker attacker({{inside + "sub"}, {inside + "p.png"}, {inside + "sub"}}, outside);
     QStringList saved;
@@ -271,7 +271,7 @@ TEST_F(DownloadFile, LinksSwappedInWhileDownloadsGoOnAreNeverWrittenThrough) {
             continue;
         }
         const QString name = QStringLiteral("r%1.png").arg(i);
-        const FolderHandle sub = folder.folder(u"sub", false);
+        const gridora::app::FolderHandle sub = folder.folder(u"sub", false);
         if (!sub.makeEmptyFile(name)) // the sub-folder is a link just now
             continue;
         if (download(server.url("/img.jpg"), inside + "sub/" + name))

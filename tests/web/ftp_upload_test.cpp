@@ -1,7 +1,7 @@
+#include "app/folder_handle.h"
 #include "file_bytes.h"
 #include "loopback_ftp_server.h"
 #include "silent_tcp_server.h"
-#include "web/confined_folder.h"
 #include "web/ftp_upload.h"
 
 #include <QDir>
@@ -110,7 +110,7 @@ TEST_F(FtpUpload, AFileInAnOpenedFolderIsSentOnlyWhenItIsAFileThere) {
     ASSERT_TRUE(writeFileBytes(outside + "secret.jpg", "the user's own file"));
     ASSERT_TRUE(writeFileBytes(save + "own.jpg", "an image"));
     ASSERT_TRUE(QFile::link(outside + "secret.jpg", save + "linked.jpg"));
-    const FolderHandle folder(save);
+    const gridora::app::FolderHandle folder(save);
     FtpUploadOptions options = quickUploadOptions();
     options.folder = &folder;
     for (const QString name : {"linked.jpg", "folder.jpg", "missing.jpg"}) {

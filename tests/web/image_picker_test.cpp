@@ -2,10 +2,10 @@
 // the filters, writing into the table and the next-row step.
 #include "web/image_picker.h"
 
+#include "app/folder_handle.h"
 #include "link_attacker.h"
 #include "loopback_http_server.h"
 #include "png_bytes.h"
-#include "web/confined_folder.h"
 #include "web/page_browser.h"
 #include "workspace_fixture.h"
 
@@ -173,7 +173,7 @@ TEST(ImagePicker, SavedNamesAreNumberedAndHaveNoFolderPart) {
     EXPECT_EQ(pickedImageFile(folder, "", "png").name, "image_4.png");
     // So does a link to another picture of the folder, in the folder as the picker opens it.
     ASSERT_TRUE(QFile::link("image.png", folder + "/image_4.png"));
-    const FolderHandle opened(folder);
+    const gridora::app::FolderHandle opened(folder);
     EXPECT_EQ(pickedImageFile(folder, "", "png", &opened).name, "image_5.png");
     // A "/" in the names cell stays in the one file name and never makes a sub-folder.
     const PickedImageFile slash = pickedImageFile(folder, "Кроссовки 42/43 red", "jpg");

@@ -1,7 +1,7 @@
 // The folder opened once: sub-folders entered and made a step at a time, names looked up, files made,
 // read, replaced and removed in it, and never a link followed, a ".." step taken or anything written
 // outside it.
-#include "web/confined_folder.h"
+#include "app/folder_handle.h"
 
 #include "file_bytes.h"
 
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace gridora::web;
+using namespace gridora::app;
 
 namespace {
 

@@ -10,13 +10,13 @@ class QFile;
 
 namespace gridora::app {
 class SafeSaveFile;
-}
+} // namespace gridora::app
 
 // Confinement of file operations to a folder the user chose: judged on real paths (links followed as the
 // file system follows them), never on the text of a path, and, for writing, done through the folder opened
 // once, so that what happens to the names meanwhile cannot lead a write elsewhere.
 
-namespace gridora::web {
+namespace gridora::app {
 
 // The real path of `path` as the file system resolves it: every link followed and every ".." taken after
 // the link before it, as the system itself does when it opens the path. A dangling link gives the real
@@ -131,11 +131,11 @@ private:
     QByteArray temporary_;
     int fd_ = -1;
 #else
-    std::unique_ptr<app::SafeSaveFile> file_;
+    std::unique_ptr<SafeSaveFile> file_;
 #endif
 };
 
 // The text of a file not written because a link, or something else, took its place or its folder's.
 QString linkRaceMessage(const QString& path);
 
-} // namespace gridora::web
+} // namespace gridora::app

@@ -1,4 +1,4 @@
-#include "web/confined_folder.h"
+#include "app/folder_handle.h"
 
 #include "app/safe_save.h"
 
@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace gridora::web {
+namespace gridora::app {
 
 namespace {
 
@@ -347,7 +347,7 @@ void FolderFile::fail(int systemError) {
     failed_ = true;
     errorText_ = QStringLiteral("Файл %1 не записан: %2")
                      .arg(QDir::toNativeSeparators(shownPath_),
-                          app::describeWriteError(systemError, QStringLiteral("ошибка записи")));
+                          describeWriteError(systemError, QStringLiteral("ошибка записи")));
 }
 
 void FolderFile::failTaken() {
@@ -461,7 +461,7 @@ bool FolderFile::begin() {
         failTaken();
         return false;
     }
-    file_ = std::make_unique<app::SafeSaveFile>(shownPath_);
+    file_ = std::make_unique<SafeSaveFile>(shownPath_);
     if (!file_->begin()) {
         failed_ = true;
         errorText_ = file_->errorText();
@@ -511,4 +511,4 @@ void FolderFile::cancel() {
 
 #endif
 
-} // namespace gridora::web
+} // namespace gridora::app
