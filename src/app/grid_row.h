@@ -116,6 +116,11 @@ public:
     void appendUtf8(QByteArrayView bytes) { appendUtf8(bytes.data(), bytes.size()); }
     void append(QStringView text);
     void appendEmpty() { appendUtf8(nullptr, 0); }
+    // `count` empty cells at once (a row's gap before its next value).
+    void appendEmpty(int count) {
+        if (count > 0)
+            ends_.insert(ends_.size(), count, quint32(bytes_.size()));
+    }
     int count() const { return int(ends_.size()); }
     GridRow build(); // resets the builder for the next row
 

@@ -7,6 +7,7 @@
 #include "app/workspace.h"
 #include "app/xls_reader.h"
 #include "app/xlsx_reader.h"
+#include "text/utf8_lossless.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,67 +60,103 @@ int appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QList
         table.appendRow(GridRow());
     int column = 1;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        for (; column < columns[i]; ++column)
-            builder.appendEmpty();
+        builder.appendEmpty(columns[i] - column);
         appendCell(i);
-        ++column;
+        column = columns[i] + 1;
     }
     table.appendRow(builder.build());
     return table.rowCount() - 1;
 }
 
-// The cells of an XLSX sheet's rows that hold a shared string, by the string's index. The rows go into
-// the table as they are read, holding their own texts (the only copy of them) and leaving these cells
-// empty; the shared strings are put in once the sheet is read and counted. A shared string used by a
-// million cells is held once until then, so a sheet whose texts pass the import's bounds is refused with
-// little memory taken.
-class SharedCells {
+// The cells of a sheet's rows put into the table once the sheet is read and counted: those that hold an
+// XLSX shared string, by the string's index, and every cell of a row whose empty cells before its values
+// would take more of the table than its values take here. The other rows go into the table as they are
+// read, holding their own texts (the only copy of them), their shared-string cells left empty. So a shared
+// string used by a million cells is held once until then, and a row with one value in the sheet's last
+// column (16,384 cells in a tab, 64 KB) takes a few bytes: a sheet whose cells pass the import's bounds
+// is refused with memory and time for what it holds, not for the table it would make.
+class LaterCells {
 public:
-    // Notes the shared-string cells of `row`, which went into the table as grid row `gridRow`.
-    void add(int gridRow, const XlsxReader::Row& row) {
-        const qsizetype before = cells_.size();
-        for (qsizetype i = 0; i < row.shared.size(); ++i)
-            if (row.shared[i] >= 0)
-                cells_.append({row.columns[i], row.shared[i]});
-        if (cells_.size() > before)
-            rows_.append({gridRow, cells_.size()});
+    // Whether `row` waits here whole rather than going into the table as it is read: its empty cells
+    // before its last value take 4 bytes each in a tab, a cell here 16 bytes and its text.
+    static bool waitsWhole(const XlsxReader::Row& row) {
+        return !row.columns.isEmpty() && row.columns.constLast() > 4 * row.columns.size() + 64;
     }
 
-    // Puts the shared strings into the rows of the table that have them. A stop that comes now is too
-    // late to leave fewer rows than a stop while they were read would have: every row is put in whole.
+    // Notes the cells of `row` that wait (all of them when `whole`, else its shared-string ones), the row
+    // having gone into the table as grid row `gridRow` (empty when `whole`).
+    void add(int gridRow, const XlsxReader::Row& row, bool whole) {
+        const qsizetype before = cells_.size();
+        QByteArray own;
+        for (qsizetype i = 0; i < row.columns.size(); ++i) {
+            const int shared = row.shared.value(i, -1);
+            if (shared < 0 && !whole)
+                continue;
+            if (shared < 0)
+                text::appendUtf8Lossless(own, row.texts[i]);
+            cells_.append({row.columns[i], shared, own.size()});
+        }
+        if (cells_.size() == before)
+            return;
+        rows_.append({gridRow, whole, cells_.size(), std::move(own)});
+        columns_ += row.columns.constLast();
+    }
+
+    // Puts the waiting cells into their rows of the table. A stop that comes now is too late to leave
+    // fewer rows than a stop while they were read would have: every row is put in whole.
     void fillInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress) {
         GridRowBuilder builder;
-        ProgressTicker ticker(progress, cells_.size(), 1024);
+        ProgressTicker ticker(progress, columns_, 1 << 16);
+        qint64 built = 0;
         qsizetype cell = 0;
-        for (const RowCells& row : std::as_const(rows_)) {
-            const GridRow own = table.row(row.gridRow);
-            const int last = std::max(own.length(), cells_[row.end - 1].column);
-            for (int column = 1; column <= last; ++column) {
-                if (cell < row.end && cells_[cell].column == column) {
-                    ticker.tick(cell);
-                    builder.appendUtf8(reader.sharedStringUtf8(cells_[cell++].shared));
-                } else {
+        for (RowCells& row : rows_) {
+            // the row's own cells as the table holds them (none for a row that waited whole)
+            const GridRow own = row.whole ? GridRow() : table.row(row.gridRow);
+            int column = 1;
+            auto copyOwnUpTo = [&](int end) { // columns [column, end)
+                for (const int copied = std::min(end, own.length() + 1); column < copied; ++column)
                     builder.appendUtf8(own.utf8(column - 1));
-                }
+                builder.appendEmpty(end - column);
+                column = std::max(column, end);
+            };
+            qsizetype ownBegin = 0;
+            for (; cell < row.end; ++cell) {
+                const Cell& c = cells_[cell];
+                copyOwnUpTo(c.column);
+                if (c.shared >= 0)
+                    builder.appendUtf8(reader.sharedStringUtf8(c.shared));
+                else
+                    builder.appendUtf8(QByteArrayView(row.own).sliced(ownBegin, c.ownEnd - ownBegin));
+                ownBegin = c.ownEnd;
+                ++column;
             }
+            copyOwnUpTo(own.length() + 1);
+            built += column - 1;
+            ticker.tick(built);
             table.setRow(row.gridRow, builder.build());
+            row.own = QByteArray(); // its texts are in the table now
         }
         cells_ = {};
         rows_ = {};
+        columns_ = 0;
         progress.setPercent(100);
     }
 
 private:
     struct Cell {
         int column;
-        int shared;
+        int shared;       // the shared string's index, or -1 for a text of the row's own:
+        qsizetype ownEnd; // where that text ends in its row's `own` (it begins where the one before ends)
     };
     struct RowCells {
         int gridRow;
-        qsizetype end; // where its cells end in cells_
+        bool whole;
+        qsizetype end;  // where its cells end in cells_
+        QByteArray own; // the texts of its own cells that wait, as UTF-8
     };
     QList<Cell> cells_;
     QList<RowCells> rows_;
+    qint64 columns_ = 0; // the cells the noted rows will have in the table, for the gauge
 };
 
 // Hands a stretch of the gauge on and hears no Stop: the stretch of an import that comes after the last
@@ -186,21 +223,21 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     }
 
     // Rows arrive in order; the gaps between them are empty rows. Each row goes into the table as it comes,
-    // its shared strings (an XLSX sheet's) left for SharedCells to put in once the sheet is read and
-    // counted. An old binary book was read whole by open(): handing its rows out is past the last point
-    // where a stop keeps fewer of them.
+    // its shared strings (an XLSX sheet's) and a row whose values lie far out whole left for LaterCells to
+    // put in once the sheet is read and counted. An old binary book was read whole by open(): handing its
+    // rows out is past the last point where a stop keeps fewer of them.
     Grid table(1, 1);
     GridRowBuilder builder;
-    SharedCells sharedCells;
+    LaterCells laterCells;
     PastStopProgress handingOut(reading);
     XlsxReader::ReadResult result = XlsxReader::ReadResult::Failed;
     // What the rows hand over, counted before each row is kept: past the limits the reading stops.
     qint64 characters = 0, cells = 0;
     bool overLimits = false;
     bool stopped = false;
-    // What was read goes, with the shared cells noted.
+    // What was read goes, with the cells noted for later.
     auto dropRead = [&] {
-        sharedCells = SharedCells();
+        laterCells = LaterCells();
         table = Grid();
     };
     try {
@@ -216,13 +253,15 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
                     overLimits = true;
                     return false;
                 }
-                const int gridRow = appendSheetRow(table, builder, row.number, row.columns, [&](qsizetype i) {
-                    if (row.shared.value(i, -1) >= 0)
-                        builder.appendEmpty();
-                    else
-                        builder.append(row.texts[i]);
-                });
-                sharedCells.add(gridRow, row);
+                const bool whole = LaterCells::waitsWhole(row);
+                const int gridRow = appendSheetRow(table, builder, row.number,
+                                                   whole ? QList<int>() : row.columns, [&](qsizetype i) {
+                                                       if (row.shared.value(i, -1) >= 0)
+                                                           builder.appendEmpty();
+                                                       else
+                                                           builder.append(row.texts[i]);
+                                                   });
+                laterCells.add(gridRow, row, whole);
                 return true;
             },
             reader.isXls() ? static_cast<ProgressSink&>(handingOut) : reading);
@@ -233,7 +272,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         stopped = result == XlsxReader::ReadResult::Stopped;
         ScaledProgress building(sink, kWorkbookReadingPercent, 100);
         PastStopProgress filling(building);
-        sharedCells.fillInto(table, reader, filling);
+        laterCells.fillInto(table, reader, filling);
     } catch (const std::bad_alloc&) {
         dropRead(); // there is no memory to keep it
         return refuse(kXlsxOutOfMemoryText);

@@ -803,8 +803,8 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         const qint64 done = stream->size > 0 ? std::min(stream->size, stream->fed) * 100 / stream->size : 0;
         progress.setPercent(sharedPercent_ + int(done * (100 - sharedPercent_) / 100));
     };
-    // The gauge moves and Stop is heard at every block read: also inside a long text, and among cells
-    // without a value.
+    // The gauge moves and Stop is heard at every block read (also inside a long text, and among cells
+    // without a value) and at every row: a handler's work on one block's rows may take long.
     stream->poll = [&] {
         reportProgress();
         return !progress.stopped();
@@ -846,7 +846,7 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
         if (name == QLatin1String("row")) {
             bool ok = false;
             const qint64 number = xml.attributes().value(QLatin1String("r")).toLongLong(&ok);
-            if (!flushRow())
+            if (!flushRow() || !stream->poll())
                 return ReadResult::Stopped;
             const qint64 rowNumber = ok && number >= 1 ? number : nextRowNumber;
             if (rowNumber > kXlsxMaxSheetRows)
@@ -879,7 +879,7 @@ XlsxReader::ReadResult XlsxReader::readRows(const RowHandler& handler, ProgressS
                                                ? cellName(int(std::min<qint64>(column, 1 << 20)), rowNumber)
                                                : reference.toString()));
         if (rowNumber != row.number) { // a cell outside its row element: treat it as the row's
-            if (!flushRow())
+            if (!flushRow() || !stream->poll())
                 return ReadResult::Stopped;
             row.number = int(rowNumber);
         }

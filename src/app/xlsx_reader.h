@@ -108,8 +108,9 @@ public:
     qint64 sharedStringMemory() const;
 
     // Streams the first worksheet's rows in order. Rows without any cell are not reported. Progress goes
-    // by the worksheet's bytes; a stopped sink stops the reading (Stopped), as does a handler returning
-    // false. Failed with errorText() on broken XML or a broken package; the rows before it were reported.
+    // by the worksheet's bytes; a stopped sink stops the reading (Stopped; asked at every row and every
+    // block read), as does a handler returning false. Failed with errorText() on broken XML or a broken
+    // package; the rows before it were reported.
     ReadResult readRows(const RowHandler& handler, ProgressSink& progress);
 
     // The largest row and column referenced by any cell of the sheet (empty styled cells included), as

@@ -799,3 +799,132 @@ TEST_F(XlsxImport, ASheetOfLongTextsIsHeldOnce) {
     }
     std::printf("[ info ] %lld MB of texts grew the peak memory by %lld MB\n", textMb, grownMb);
 }
+
+namespace {
+
+// A sink that says stop from its `steps`-th question on, and counts the questions.
+class StopAfterSteps final : public ProgressSink {
+public:
+    explicit StopAfterSteps(int steps) : steps_(steps) {}
+    void setPercent(int) override {}
+    bool stopped() const override { return ++asked_ >= steps_; }
+
+private:
+    int steps_;
+    mutable int asked_ = 0;
+};
+
+// make_workbooks.py "farcolumn": one number, the row's own, in the sheet's last column (XFD) of each row.
+QString farColumnBook(int rows) {
+    return xlsx_workbooks::made(QStringLiteral("farcolumn"), {QString::number(rows)});
+}
+
+} // namespace
+
+// One value in the sheet's last column on each of 13,000 rows stands for 213 million cells of a tab, past
+// the bound: the sheet is refused as soon as the count passes it, nothing of it kept, and the rows read
+// until then take the bytes of their values, not a tab's 64 KB a row (800 MB by the time the count passes
+// the bound).
+TEST_F(XlsxImport, ASheetOfFarOffCellsIsRefusedBeforeItsRowsAreBuilt) {
+    const QString file = farColumnBook(13000);
+    ASSERT_FALSE(file.isEmpty());
+    putCells(workspace, slot, [](Grid& g) { g.setCellAtColRow(1, 1, QStringLiteral("было")); });
+    const bool measured = resetPeakResident();
+    const qint64 before = peakResidentKb();
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Failed);
+    const qint64 grownMb = (peakResidentKb() - before) / 1024;
+    EXPECT_EQ(notifier.messages,
+              QStringList{kXlsxOpenErrorPrefix + workbookTooLargeText(QFileInfo(file).fileName(), {}) +
+                          QStringLiteral(")!")});
+    EXPECT_EQ(grid().cellAtColRow(1, 1), QStringLiteral("было"));
+    EXPECT_EQ(grid().cellAtColRow(1, 2), QString());
+    EXPECT_TRUE(workspace.sheet(slot).partOfFile().isEmpty());
+    if (measured && before > 0 && !kUnderAddressSanitizer) {
+        EXPECT_LT(grownMb, 100);
+    }
+    std::printf("[ info ] the far-off cells' refusal grew the peak memory by %lld MB\n", grownMb);
+}
+
+// Rows whose values lie far out wait until the sheet is read and go into the tab then, with the same
+// cells as the rows that go in as they are read: texts of their own, shared strings, numbers, in their
+// columns, the rows in their places among the others.
+TEST_F(XlsxImport, RowsOfFarOffCellsGoIntoTheTabWhole) {
+    const QString file = mixedBookWith(
+        QStringLiteral("far_rows.xlsx"),
+        QStringLiteral(
+            "replaced['xl/sharedStrings.xml'] = ('<sst xmlns=\"%s\" count=\"2\" uniqueCount=\"2\">'\n"
+            "    '<si><t>общая</t></si><si><t>вторая</t></si></sst>' % ns).encode()\n"
+            "own = lambda ref, text: '<c r=\"%s\" t=\"inlineStr\"><is><t>%s</t></is></c>' % (ref, text)\n"
+            "shared = lambda ref, i: '<c r=\"%s\" t=\"s\"><v>%d</v></c>' % (ref, i)\n"
+            "rows = ['<row r=\"1\">' + own('A1', 'начало') + shared('C1', 0) + '</row>',\n"
+            "        '<row r=\"2\">' + own('B2', 'б') + shared('CZ2', 1) + own('XFC2', 'предпоследний') +\n"
+            "            shared('XFD2', 0) + '</row>',\n"
+            "        '<row r=\"4\"><c r=\"XFD4\"><v>4.5</v></c></row>',\n"
+            "        '<row r=\"5\">' + own('A5', 'близко') + own('BT5', 'на границе') + '</row>',\n"
+            "        '<row r=\"6\">' + shared('A6', 1) + own('BU6', 'за ней') + '</row>']\n"
+            "replaced['xl/worksheets/sheet1.xml'] = ('<worksheet xmlns=\"%s\"><sheetData>%s</sheetData>'\n"
+            "                                        '</worksheet>' % (ns, ''.join(rows))).encode()\n"),
+        {});
+    if (file.isEmpty() && !HasFailure())
+        GTEST_SKIP()
+            << "LibreOffice (soffice) is not installed: scripts/deps --tests installs libreoffice-calc-nogui";
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, progress, notifier), XlsxImportResult::Imported);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(" | ").toStdString();
+    EXPECT_EQ(grid().colCount(), 16385);
+    EXPECT_EQ(grid().rowCount(), 9);
+    const QList<QStringList> rows = gridRows(grid(), 6);
+    auto expectRow = [&](int row, const QList<std::pair<int, QString>>& cells) {
+        SCOPED_TRACE(row);
+        QStringList expected(cells.isEmpty() ? 0 : cells.constLast().first);
+        for (const auto& [column, text] : cells)
+            expected[column - 1] = text;
+        EXPECT_EQ(rows.value(row - 1), expected);
+    };
+    expectRow(1, {{1, QStringLiteral("начало")}, {3, QStringLiteral("общая")}});
+    expectRow(2, {{2, QStringLiteral("б")},
+                  {104, QStringLiteral("вторая")},
+                  {16383, QStringLiteral("предпоследний")},
+                  {16384, QStringLiteral("общая")}});
+    expectRow(3, {});
+    expectRow(4, {{16384, QStringLiteral("4,5")}});
+    expectRow(5, {{1, QStringLiteral("близко")}, {72, QStringLiteral("на границе")}});
+    expectRow(6, {{1, QStringLiteral("вторая")}, {73, QStringLiteral("за ней")}});
+}
+
+// A stop is heard at the next row, not only at the next block of the sheet's XML (a block holds thousands
+// of rows, each of which a caller may take long over): a sink that says stop from its n-th question on
+// has fewer than n rows handed out.
+TEST(XlsxLargeWorkbook, StopIsHeardAtTheNextRow) {
+    const QString file = farColumnBook(13000);
+    ASSERT_FALSE(file.isEmpty());
+    XlsxReader reader;
+    ASSERT_TRUE(reader.open(file));
+    for (const int steps : {1, 3, 40}) {
+        SCOPED_TRACE(steps);
+        StopAfterSteps stopping(steps);
+        int handed = 0;
+        EXPECT_EQ(reader.readRows(
+                      [&](const XlsxReader::Row&) {
+                          ++handed;
+                          return true;
+                      },
+                      stopping),
+                  XlsxReader::ReadResult::Stopped);
+        EXPECT_LT(handed, steps);
+    }
+}
+
+// Stop asked while a sheet of far-off cells is read keeps the rows read before it, each in its place.
+TEST_F(XlsxImport, AStopAmongFarOffRowsKeepsThoseRead) {
+    const QString file = farColumnBook(13000);
+    ASSERT_FALSE(file.isEmpty());
+    StopAfterSteps stopping(30);
+    EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, stopping, notifier), XlsxImportResult::Stopped);
+    const int kept = GETLastRow(grid());
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 30);
+    EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, kept)});
+    EXPECT_EQ(grid().cellAtColRow(16384, kept), QString::number(kept));
+    EXPECT_EQ(grid().cellAtColRow(16383, kept), QString());
+    EXPECT_EQ(workspace.sheet(slot).partOfFile(), QFileInfo(file).fileName());
+}

@@ -8,6 +8,8 @@ usage: make_workbooks.py mixed OUT.xlsx      (openpyxl: strings, numbers, dates,
        make_workbooks.py typed ROWS OUT.xlsx (openpyxl: ROWS rows of texts, whole and fractional numbers,
                                               dates, dates with times, times, gaps and one text
                                               formula in I3)
+       make_workbooks.py farcolumn ROWS OUT.xlsx (XlsxWriter, constant memory: one number in the sheet's
+                                              last column, XFD, on each of ROWS rows)
        make_workbooks.py chartfirst OUT.xlsx (openpyxl: a chart sheet as the first tab, then a worksheet)
        make_workbooks.py package CASE OUT.xlsx  (a package built by hand where its layout is the point:
            x15 (a second workbookPr in extLst), indented, renamed (xl/SharedStrings.xml), folder (the
@@ -79,6 +81,16 @@ def big(rows, out):
     for i in range(1, rows):
         ws.write_string(i, 0, "Товар номер %d с длинным названием" % i)
         ws.write_number(i, 1, i)
+    wb.close()
+
+
+def farcolumn(rows, out):
+    import xlsxwriter
+
+    wb = xlsxwriter.Workbook(out, {"constant_memory": True})
+    ws = wb.add_worksheet("Далеко")
+    for i in range(rows):
+        ws.write_number(i, 16383, i + 1)
     wb.close()
 
 
@@ -280,6 +292,8 @@ if __name__ == "__main__":
         errors(sys.argv[2])
     elif mode == "typed":
         typed(int(sys.argv[2]), sys.argv[3])
+    elif mode == "farcolumn":
+        farcolumn(int(sys.argv[2]), sys.argv[3])
     elif mode == "chartfirst":
         chartfirst(sys.argv[2])
     elif mode == "package":
