@@ -131,10 +131,11 @@ void BM_XlsxFarColumnStop(benchmark::State& state) {
         const XlsxImportResult result = Xls_To_StringGrid(workspace, slot, path, stopping, notifier);
         lateMs = std::max<qint64>(stopping.elapsedMs() - stopAtMs, 0);
         state.counters["stopped"] = result == XlsxImportResult::Stopped ? 1 : 0;
+        state.counters["rows_kept"] = workspace.sheet(slot).grid().rowCount() - 3;
     }
     state.counters["stop_heard_after_ms"] = double(lateMs);
 }
-BENCHMARK(BM_XlsxFarColumnStop)->Args({100000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XlsxFarColumnStop)->Args({100000, 20})->Args({100000, 60})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_XlsxExport(benchmark::State& state) {
     const int rows = int(state.range(0));
