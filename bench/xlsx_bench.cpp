@@ -135,7 +135,11 @@ void BM_XlsxFarColumnStop(benchmark::State& state) {
     }
     state.counters["stop_heard_after_ms"] = double(lateMs);
 }
-BENCHMARK(BM_XlsxFarColumnStop)->Args({100000, 20})->Args({100000, 60})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XlsxFarColumnStop)
+    ->Args({100000, 20})
+    ->Args({100000, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_XlsxExport(benchmark::State& state) {
     const int rows = int(state.range(0));

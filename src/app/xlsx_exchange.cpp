@@ -68,6 +68,10 @@ int appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QList
     return table.rowCount() - 1;
 }
 
+// How much of the table the rows that waited (LaterCells) take before a stop is heard while they are put
+// in: 64 MB, about a second's work.
+constexpr qint64 kLaterCellsStopBytes = qint64(64) << 20;
+
 // The cells of a sheet's rows put into the table once the sheet is read and counted: those that hold an
 // XLSX shared string, by the string's index, and every cell of a row whose empty cells before its values
 // would take more of the table than its values take here. The other rows go into the table as they are
@@ -77,6 +81,8 @@ int appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QList
 // is refused with memory and time for what it holds, not for the table it would make.
 class LaterCells {
 public:
+    explicit LaterCells(const WorkbookReader& reader) : reader_(reader) {}
+
     // Whether `row` waits here whole rather than going into the table as it is read: its empty cells
     // before its last value take 4 bytes each in a tab, a cell here 16 bytes and its text.
     static bool waitsWhole(const XlsxReader::Row& row) {
@@ -98,18 +104,30 @@ public:
         }
         if (cells_.size() == before)
             return;
-        rows_.append({gridRow, whole, cells_.size(), std::move(own)});
-        columns_ += row.columns.constLast();
+        qint64 bytes = 4 * qint64(row.columns.constLast()) + own.size();
+        for (qsizetype i = before; i < cells_.size(); ++i)
+            if (cells_[i].shared >= 0)
+                bytes += reader_.sharedStringUtf8(cells_[i].shared).size();
+        rows_.append({gridRow, whole, cells_.size(), std::move(own), bytes});
+        bytes_ += bytes;
     }
 
-    // Puts the waiting cells into their rows of the table. A stop that comes now is too late to leave
-    // fewer rows than a stop while they were read would have: every row is put in whole.
-    void fillInto(Grid& table, const WorkbookReader& reader, ProgressSink& progress) {
+    // Puts the waiting cells into their rows of the table, in order. Once the rows put in took
+    // kLaterCellsStopBytes of the table, a stop ends it: the table is cut before the next row that waits
+    // and that row's grid index returned (-1 when every row was put in). After a stop while the sheet was
+    // read (`stopped`) the rows read are put in up to that point, so the stop is heard within that much
+    // work; a stop that comes later never keeps fewer rows, as the cut lies at the same place or further.
+    int fillInto(Grid& table, ProgressSink& progress, bool stopped) {
         GridRowBuilder builder;
-        ProgressTicker ticker(progress, columns_, 1 << 16);
+        ProgressTicker ticker(progress, bytes_, 1 << 20);
         qint64 built = 0;
         qsizetype cell = 0;
+        int cut = -1;
         for (RowCells& row : rows_) {
+            if (built >= kLaterCellsStopBytes && (stopped || progress.stopped())) {
+                cut = row.gridRow;
+                break;
+            }
             // the row's own cells as the table holds them (none for a row that waited whole)
             const GridRow own = row.whole ? GridRow() : table.row(row.gridRow);
             int column = 1;
@@ -124,22 +142,29 @@ public:
                 const Cell& c = cells_[cell];
                 copyOwnUpTo(c.column);
                 if (c.shared >= 0)
-                    builder.appendUtf8(reader.sharedStringUtf8(c.shared));
+                    builder.appendUtf8(reader_.sharedStringUtf8(c.shared));
                 else
                     builder.appendUtf8(QByteArrayView(row.own).sliced(ownBegin, c.ownEnd - ownBegin));
                 ownBegin = c.ownEnd;
                 ++column;
             }
             copyOwnUpTo(own.length() + 1);
-            built += column - 1;
+            built += row.bytes;
             ticker.tick(built);
             table.setRow(row.gridRow, builder.build());
             row.own = QByteArray(); // its texts are in the table now
         }
+        if (cut >= 0)
+            table.removeRows(cut, table.rowCount() - cut);
+        clear();
+        progress.setPercent(100);
+        return cut;
+    }
+
+    void clear() {
         cells_ = {};
         rows_ = {};
-        columns_ = 0;
-        progress.setPercent(100);
+        bytes_ = 0;
     }
 
 private:
@@ -153,10 +178,12 @@ private:
         bool whole;
         qsizetype end;  // where its cells end in cells_
         QByteArray own; // the texts of its own cells that wait, as UTF-8
+        qint64 bytes;   // about what the row takes in the table
     };
+    const WorkbookReader& reader_;
     QList<Cell> cells_;
     QList<RowCells> rows_;
-    qint64 columns_ = 0; // the cells the noted rows will have in the table, for the gauge
+    qint64 bytes_ = 0; // what the noted rows will take in the table, about
 };
 
 // Hands a stretch of the gauge on and hears no Stop: the stretch of an import that comes after the last
@@ -228,7 +255,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     // rows out is past the last point where a stop keeps fewer of them.
     Grid table(1, 1);
     GridRowBuilder builder;
-    LaterCells laterCells;
+    LaterCells laterCells(reader);
     PastStopProgress handingOut(reading);
     XlsxReader::ReadResult result = XlsxReader::ReadResult::Failed;
     // What the rows hand over, counted before each row is kept: past the limits the reading stops.
@@ -237,7 +264,7 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
     bool stopped = false;
     // What was read goes, with the cells noted for later.
     auto dropRead = [&] {
-        laterCells = LaterCells();
+        laterCells.clear();
         table = Grid();
     };
     try {
@@ -271,8 +298,11 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         }
         stopped = result == XlsxReader::ReadResult::Stopped;
         ScaledProgress building(sink, kWorkbookReadingPercent, 100);
-        PastStopProgress filling(building);
-        laterCells.fillInto(table, reader, filling);
+        if (laterCells.fillInto(table, building, stopped) >= 0 && !stopped) {
+            // Stop came while the rows that waited were put in, and the table was cut before one of them.
+            stopped = true;
+            result = XlsxReader::ReadResult::Stopped;
+        }
     } catch (const std::bad_alloc&) {
         dropRead(); // there is no memory to keep it
         return refuse(kXlsxOutOfMemoryText);

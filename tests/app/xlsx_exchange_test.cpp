@@ -928,3 +928,35 @@ TEST_F(XlsxImport, AStopAmongFarOffRowsKeepsThoseRead) {
     EXPECT_EQ(grid().cellAtColRow(16383, kept), QString());
     EXPECT_EQ(workspace.sheet(slot).partOfFile(), QFileInfo(file).fileName());
 }
+
+// Rows of far-off cells cost a tab 64 KB each, so a stop does not wait while thousands of them read
+// before it are put in: once 64 MB of them are in (1,024 such rows), a stop ends the import there, the
+// rows after them left out and the part named as such. A stop while the sheet is read and one while its
+// rows are put in keep the same rows: a later stop never keeps fewer.
+TEST(XlsxLargeWorkbook, AStopIsHeardOnceAShareOfTheFarOffRowsIsIn) {
+    const int rows = 3000; // 49 million cells of a tab: within the bounds
+    const QString file = farColumnBook(rows);
+    ASSERT_FALSE(file.isEmpty());
+    StopAfterSteps whileRead(1500);   // the gauge's questions: one a row
+    RecordingProgress whilePutIn(91); // the sheet is read at 90 %
+    int kept = 0;
+    for (ProgressSink* stopping : std::initializer_list<ProgressSink*>{&whileRead, &whilePutIn}) {
+        const char* when = stopping == &whileRead ? "while read" : "while put in";
+        SCOPED_TRACE(when);
+        Workspace workspace;
+        const int slot = workspace.createBlankSheet();
+        RecordingNotifier notifier;
+        EXPECT_EQ(Xls_To_StringGrid(workspace, slot, file, *stopping, notifier), XlsxImportResult::Stopped);
+        const Grid& grid = workspace.sheet(slot).grid();
+        const int rowsKept = GETLastRow(grid);
+        std::printf("[ info ] a stop %s kept %d of %d rows\n", when, rowsKept, rows);
+        EXPECT_GE(rowsKept, 1024);
+        EXPECT_LE(rowsKept, 1100);
+        EXPECT_GE(rowsKept, kept);
+        kept = rowsKept;
+        EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, rowsKept)});
+        EXPECT_EQ(grid.cellAtColRow(16384, rowsKept), QString::number(rowsKept));
+        EXPECT_EQ(grid.rowCount(), rowsKept + 3);
+        EXPECT_EQ(workspace.sheet(slot).partOfFile(), QFileInfo(file).fileName());
+    }
+}
