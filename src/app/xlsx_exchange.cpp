@@ -69,8 +69,8 @@ int appendSheetRow(Grid& table, GridRowBuilder& builder, int number, const QList
 }
 
 // How much of the table the rows that waited (LaterCells) take before a stop is heard while they are put
-// in: 64 MB, about a second's work.
-constexpr qint64 kLaterCellsStopBytes = qint64(64) << 20;
+// in: 32 MB, well within a second's work even where each new page of memory costs the system dear.
+constexpr qint64 kLaterCellsStopBytes = qint64(32) << 20;
 
 // The cells of a sheet's rows put into the table once the sheet is read and counted: those that hold an
 // XLSX shared string, by the string's index, and every cell of a row whose empty cells before its values

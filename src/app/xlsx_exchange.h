@@ -50,7 +50,7 @@ QString lateStopMessage(int rows);
 // leaves the tab alone. A stop after the sheet's last row was read (while the rows are put into the tab)
 // is too late: the whole sheet is imported and lateStopMessage() says so; so a later stop never keeps
 // fewer rows than an earlier one. Rows that take a tab far more memory than they hold (values far to the
-// right) wait until the sheet is read and counted; once 64 MB of them are in the tab, a stop is heard,
+// right) wait until the sheet is read and counted; once 32 MB of them are in the tab, a stop is heard,
 // while the sheet is read or they are put in alike: the part ends before the next of them. A workbook that cannot be read says "Ошибка открытия XLSX файла (...)!":
 // when rows had been read they stay, and the tab is marked as a part of the file, bound to none. Running out
 // of memory while reading (std::bad_alloc) is said the same way and leaves the tab alone, and so is a

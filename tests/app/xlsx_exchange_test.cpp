@@ -930,15 +930,15 @@ TEST_F(XlsxImport, AStopAmongFarOffRowsKeepsThoseRead) {
 }
 
 // Rows of far-off cells cost a tab 64 KB each, so a stop does not wait while thousands of them read
-// before it are put in: once 64 MB of them are in (1,024 such rows), a stop ends the import there, the
+// before it are put in: once 32 MB of them are in (512 such rows), a stop ends the import there, the
 // rows after them left out and the part named as such. A stop while the sheet is read and one while its
 // rows are put in keep the same rows: a later stop never keeps fewer.
 TEST(XlsxLargeWorkbook, AStopIsHeardOnceAShareOfTheFarOffRowsIsIn) {
     const int rows = 3000; // 49 million cells of a tab: within the bounds
     const QString file = farColumnBook(rows);
     ASSERT_FALSE(file.isEmpty());
-    StopAfterSteps whileRead(1500);   // the gauge's questions: one a row
-    RecordingProgress whilePutIn(91); // the sheet is read at 90 %
+    StopAfterSteps whileRead(1000);   // the gauge's questions: one a row
+    RecordingProgress whilePutIn(90); // the sheet is read at 90 %
     int kept = 0;
     for (ProgressSink* stopping : std::initializer_list<ProgressSink*>{&whileRead, &whilePutIn}) {
         const char* when = stopping == &whileRead ? "while read" : "while put in";
@@ -950,8 +950,8 @@ TEST(XlsxLargeWorkbook, AStopIsHeardOnceAShareOfTheFarOffRowsIsIn) {
         const Grid& grid = workspace.sheet(slot).grid();
         const int rowsKept = GETLastRow(grid);
         std::printf("[ info ] a stop %s kept %d of %d rows\n", when, rowsKept, rows);
-        EXPECT_GE(rowsKept, 1024);
-        EXPECT_LE(rowsKept, 1100);
+        EXPECT_GE(rowsKept, 512);
+        EXPECT_LE(rowsKept, 560);
         EXPECT_GE(rowsKept, kept);
         kept = rowsKept;
         EXPECT_EQ(notifier.messages, QStringList{stoppedLoadMessage(file, rowsKept)});
