@@ -51,13 +51,14 @@ QString lateStopMessage(int rows);
 // is too late: the whole sheet is imported and lateStopMessage() says so; so a later stop never keeps
 // fewer rows than an earlier one. Rows that take a tab far more memory than they hold (values far to the
 // right) wait until the sheet is read and counted; once 32 MB of them are in the tab, a stop is heard,
-// while the sheet is read or they are put in alike: the part ends before the next of them. A workbook that cannot be read says "Ошибка открытия XLSX файла (...)!":
-// when rows had been read they stay, and the tab is marked as a part of the file, bound to none. Running out
-// of memory while reading (std::bad_alloc) is said the same way and leaves the tab alone, and so is a
-// workbook whose cells hold more than `limits` allow (workbookTooLargeText): it is refused as soon as the
-// cells read pass them, before the table is built from them (an old binary workbook before any row),
-// nothing of it kept, so a part kept on a stop is within them too. Progress and Stop run from the start
-// of the reading (an XLSX package's shared strings, then its sheet).
+// while the sheet is read or they are put in alike: the part ends before the next of them. A workbook that
+// cannot be read says "Ошибка открытия XLSX файла (...)!": when rows had been read they stay, and the tab is
+// marked as a part of the file, bound to none. Running out of memory while reading (std::bad_alloc) is said
+// the same way and leaves the tab alone, and so is a workbook whose cells hold more than `limits` allow
+// (workbookTooLargeText): it is refused as soon as the cells read pass them, before the table is built from
+// them (an old binary workbook before any row), nothing of it kept, so a part kept on a stop is within them
+// too. Progress and Stop run from the start of the reading (an XLSX package's shared strings, then its
+// sheet).
 XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString& xlsxFile,
                                    ProgressSink& progress, Notifier& notifier,
                                    const WorkbookImportLimits& limits = {});
