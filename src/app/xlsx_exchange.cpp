@@ -93,23 +93,22 @@ public:
     // having gone into the table as grid row `gridRow` (empty when `whole`).
     void add(int gridRow, const XlsxReader::Row& row, bool whole) {
         const qsizetype before = cells_.size();
-        QByteArray own;
+        const qsizetype chunk = rows_.size() / kRowsPerChunk;
         for (qsizetype i = 0; i < row.columns.size(); ++i) {
             const int shared = row.shared.value(i, -1);
             if (shared < 0 && !whole)
                 continue;
+            if (own_.size() <= chunk)
+                own_.resize(chunk + 1);
             if (shared < 0)
-                text::appendUtf8Lossless(own, row.texts[i]);
-            cells_.append({row.columns[i], shared, own.size()});
+                text::appendUtf8Lossless(own_[chunk], row.texts[i]);
+            bytes_ += shared < 0 ? 0 : reader_.sharedStringUtf8(shared).size();
+            cells_.append({row.columns[i], shared, own_[chunk].size()});
         }
         if (cells_.size() == before)
             return;
-        qint64 bytes = 4 * qint64(row.columns.constLast()) + own.size();
-        for (qsizetype i = before; i < cells_.size(); ++i)
-            if (cells_[i].shared >= 0)
-                bytes += reader_.sharedStringUtf8(cells_[i].shared).size();
-        rows_.append({gridRow, whole, cells_.size(), std::move(own), bytes});
-        bytes_ += bytes;
+        rows_.append({gridRow, whole, cells_.size()});
+        bytes_ += 4 * qint64(row.columns.constLast());
     }
 
     // Puts the waiting cells into their rows of the table, in order. Once the rows put in took
@@ -119,14 +118,22 @@ public:
     // work; a stop that comes later never keeps fewer rows, as the cut lies at the same place or further.
     int fillInto(Grid& table, ProgressSink& progress, bool stopped) {
         GridRowBuilder builder;
-        ProgressTicker ticker(progress, bytes_, 1 << 20);
+        ProgressTicker ticker(progress, bytes_ + 1, 1 << 20);
         qint64 built = 0;
         qsizetype cell = 0;
+        qsizetype ownAt = 0; // where the next own text begins in its chunk
         int cut = -1;
-        for (RowCells& row : rows_) {
+        for (qsizetype r = 0; r < rows_.size(); ++r) {
+            const RowCells& row = rows_[r];
             if (built >= kLaterCellsStopBytes && (stopped || progress.stopped())) {
                 cut = row.gridRow;
                 break;
+            }
+            const qsizetype chunk = r / kRowsPerChunk;
+            if (r % kRowsPerChunk == 0) {
+                if (chunk > 0)
+                    own_[chunk - 1] = QByteArray(); // its texts are in the table now
+                ownAt = 0;
             }
             // the row's own cells as the table holds them (none for a row that waited whole)
             const GridRow own = row.whole ? GridRow() : table.row(row.gridRow);
@@ -137,22 +144,22 @@ public:
                 builder.appendEmpty(end - column);
                 column = std::max(column, end);
             };
-            qsizetype ownBegin = 0;
             for (; cell < row.end; ++cell) {
                 const Cell& c = cells_[cell];
                 copyOwnUpTo(c.column);
-                if (c.shared >= 0)
+                if (c.shared >= 0) {
                     builder.appendUtf8(reader_.sharedStringUtf8(c.shared));
-                else
-                    builder.appendUtf8(QByteArrayView(row.own).sliced(ownBegin, c.ownEnd - ownBegin));
-                ownBegin = c.ownEnd;
+                } else {
+                    builder.appendUtf8(QByteArrayView(own_[chunk]).sliced(ownAt, c.ownEnd - ownAt));
+                    ownAt = c.ownEnd;
+                }
                 ++column;
             }
             copyOwnUpTo(own.length() + 1);
-            built += row.bytes;
+            GridRow filled = builder.build();
+            built += filled.byteSize();
             ticker.tick(built);
-            table.setRow(row.gridRow, builder.build());
-            row.own = QByteArray(); // its texts are in the table now
+            table.setRow(row.gridRow, std::move(filled));
         }
         if (cut >= 0)
             table.removeRows(cut, table.rowCount() - cut);
@@ -164,6 +171,7 @@ public:
     void clear() {
         cells_ = {};
         rows_ = {};
+        own_ = {};
         bytes_ = 0;
     }
 
@@ -171,18 +179,20 @@ private:
     struct Cell {
         int column;
         int shared;       // the shared string's index, or -1 for a text of the row's own:
-        qsizetype ownEnd; // where that text ends in its row's `own` (it begins where the one before ends)
+        qsizetype ownEnd; // where that text ends in its chunk of own_ (it begins where the one before ends)
     };
     struct RowCells {
         int gridRow;
         bool whole;
-        qsizetype end;  // where its cells end in cells_
-        QByteArray own; // the texts of its own cells that wait, as UTF-8
-        qint64 bytes;   // about what the row takes in the table
+        qsizetype end; // where its cells end in cells_
     };
+    // The own texts of the rows that wait, as UTF-8, a buffer for each kRowsPerChunk rows of rows_: each is
+    // freed once its rows are in the table, so those texts are not held twice.
+    static constexpr qsizetype kRowsPerChunk = 1024;
     const WorkbookReader& reader_;
     QList<Cell> cells_;
     QList<RowCells> rows_;
+    QList<QByteArray> own_;
     qint64 bytes_ = 0; // what the noted rows will take in the table, about
 };
 
