@@ -138,6 +138,7 @@ void BM_XlsxFarColumnStop(benchmark::State& state) {
 BENCHMARK(BM_XlsxFarColumnStop)
     ->Args({100000, 20})
     ->Args({100000, 60})
+    ->Args({100000, 150})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
