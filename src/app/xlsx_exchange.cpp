@@ -308,8 +308,9 @@ XlsxImportResult Xls_To_StringGrid(Workspace& workspace, int slot, const QString
         }
         stopped = result == XlsxReader::ReadResult::Stopped;
         ScaledProgress building(sink, kWorkbookReadingPercent, 100);
-        if (laterCells.fillInto(table, building, stopped) >= 0 && !stopped) {
-            // Stop came while the rows that waited were put in, and the table was cut before one of them.
+        if (laterCells.fillInto(table, building, stopped) >= 0 && result == XlsxReader::ReadResult::Done) {
+            // Stop came while the rows that waited were put in, and the table was cut before one of them
+            // (a sheet that broke off keeps its message, and the part before the cut).
             stopped = true;
             result = XlsxReader::ReadResult::Stopped;
         }
