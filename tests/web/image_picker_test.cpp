@@ -412,7 +412,7 @@ TEST(ImagePicker, PicturesSwappedForFifosNeverHoldTheWindow) {
     for (const char* name : {"r.png", "r_2.png", "r_3.png", "r_4.png"})
         attack.names.append(folder + u'/' + QLatin1String(name));
     attack.aside = aside;
-    attack.holdUs = 300000;
+    attack.holdUs = 20000;
     attack.stallMs = 15000;
     attack.putBack = false;
     FifoSwapper swapper(attack);
