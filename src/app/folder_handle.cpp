@@ -67,7 +67,63 @@ void closeHandle(int& fd) {
     fd = -1;
 }
 
-// Gives `from` the name `to` in the folder `dir` only where nothing bears `to`; errno tells why not.
+// Hands `fd`, opened for reading, to `file` when it is a regular file; closes it otherwise.
+bool readRegular(int fd, QFile& file) {
+    struct stat status;
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)))
+        closeHandle(fd);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` in `dir` still bears the empty regular file `made`.
+bool stillEmptyFile(int dir, const QByteArray& name, const struct stat& made) {
+    struct stat now;
+    return ::fstatat(dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode) &&
+           now.st_size == 0 && sameFile(now, made);
+}
+
+// The file system makes no second name for a file (no hard links, or none here).
+bool noSecondNames(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+// Where the file system can neither rename without replacing nor make a second name: the name is claimed
+// by an empty file made exclusively (which fails where anything bears it), and `from` is renamed over it
+// only while the name still bears that empty file of this claim.
+bool renameOverClaim(int dir, const QByteArray& from, const QByteArray& to) {
+    const int claim =
+        ::openat(dir, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (claim < 0)
+        return false;
+    struct stat made;
+    const bool known = ::fstat(claim, &made) == 0;
+    ::close(claim);
+    if (!known)
+        return false;
+    if (!stillEmptyFile(dir, to, made)) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::renameat(dir, from.constData(), dir, to.constData()) == 0)
+        return true;
+    const int error = errno;
+    if (stillEmptyFile(dir, to, made))
+        ::unlinkat(dir, to.constData(), 0);
+    errno = error;
+    return false;
+}
+
+// Gives `from` the name `to` in the folder `dir` only where nothing bears `to`; errno tells why not (EEXIST
+// where something does).
 bool renameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {
 #if defined(Q_OS_LINUX)
     if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
@@ -76,12 +132,25 @@ bool renameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {
         return false;
 #endif
     // A second name for the file is made only where none is: as sure a way never to replace one.
-    if (::linkat(dir, from.constData(), dir, to.constData(), 0) != 0)
-        return false;
-    ::unlinkat(dir, from.constData(), 0);
-    return true;
+    if (::linkat(dir, from.constData(), dir, to.constData(), 0) == 0) {
+        ::unlinkat(dir, from.constData(), 0);
+        return true;
+    }
+    return noSecondNames(errno) && renameOverClaim(dir, from, to);
 }
 #endif
+
+// Reads the whole of an opened file, at most `maxBytes`.
+bool readOpened(QFile& file, QByteArray& bytes, qint64 maxBytes) {
+    bytes.clear();
+    if (file.size() > maxBytes)
+        return false;
+    bytes = file.readAll();
+    if (bytes.size() == file.size())
+        return true;
+    bytes.clear();
+    return false;
+}
 
 } // namespace
 
@@ -97,6 +166,26 @@ ConfinedFolder::ConfinedFolder(const QString& folder) {
 
 bool ConfinedFolder::contains(const QString& realPath) const {
     return real_.size() > 1 && realPath.startsWith(real_);
+}
+
+bool openRegularFile(const QString& path, QFile& file) {
+#if defined(Q_OS_UNIX)
+    // Non-blocking: a pipe at the path must not hold the open up.
+    return readRegular(::open(encodedName(QDir::fromNativeSeparators(path)).constData(),
+                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                       file);
+#else
+    if (!QFileInfo(path).isFile())
+        return false;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+
+bool readRegularFile(const QString& path, QByteArray& bytes, qint64 maxBytes) {
+    bytes.clear();
+    QFile file;
+    return openRegularFile(path, file) && readOpened(file, bytes, maxBytes);
 }
 
 QString linkRaceMessage(const QString& path) {
@@ -260,13 +349,7 @@ bool FolderHandle::removeFile(const QString& name, bool onlyEmpty) const {
 bool FolderHandle::readFile(const QString& name, QByteArray& bytes, qint64 maxBytes) const {
     bytes.clear();
     QFile file;
-    if (!openFile(name, file) || file.size() > maxBytes)
-        return false;
-    bytes = file.readAll();
-    if (bytes.size() == file.size())
-        return true;
-    bytes.clear();
-    return false;
+    return openFile(name, file) && readOpened(file, bytes, maxBytes);
 }
 
 bool FolderHandle::openFile(const QString& name, QFile& file) const {
@@ -274,17 +357,9 @@ bool FolderHandle::openFile(const QString& name, QFile& file) const {
         return false;
 #if defined(Q_OS_UNIX)
     // Non-blocking: a pipe put at the name must not hold the open up.
-    int fd = ::openat(fd_, encodedName(name).constData(),
-                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat status;
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)))
-        closeHandle(fd);
-    if (fd < 0)
-        return false;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return true;
-    ::close(fd);
-    return false;
+    return readRegular(::openat(fd_, encodedName(name).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                       file);
 #else
     if (entry(name) != Entry::File)
         return false;

@@ -103,6 +103,9 @@ private:
 class FolderFile {
 public:
     FolderFile(const FolderHandle& folder, const QString& name);
+    // The file keeps the folder it is written into: a folder that ends with the statement that named it
+    // (`FolderFile file(save.folder("sub/", true), name)`) would be gone before the file is written.
+    FolderFile(const FolderHandle&& folder, const QString& name) = delete;
     ~FolderFile();
     FolderFile(const FolderFile&) = delete;
     FolderFile& operator=(const FolderFile&) = delete;
@@ -134,6 +137,15 @@ private:
     std::unique_ptr<SafeSaveFile> file_;
 #endif
 };
+
+// Opens the regular file `path` for reading (links followed) without ever waiting: what stands at the path
+// now, a pipe or a device put there meanwhile too, is opened without waiting for a writer and refused unless
+// it is a regular file. For reading by path the files of a folder the user chose, which another user may
+// write, on a thread that must not hang.
+bool openRegularFile(const QString& path, QFile& file);
+// The bytes of the regular file `path` (see openRegularFile), at most `maxBytes`; false when it cannot be
+// read or is bigger.
+bool readRegularFile(const QString& path, QByteArray& bytes, qint64 maxBytes);
 
 // The text of a file not written because a link, or something else, took its place or its folder's.
 QString linkRaceMessage(const QString& path);

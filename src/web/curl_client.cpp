@@ -1,6 +1,7 @@
 #include "web/curl_client.h"
 
 #include "app/curl_error_text.h"
+#include "app/folder_handle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -283,6 +284,7 @@ struct FtpClient::Session {
     bool answered = false; // the server sent a reply line on the control connection
     bool plainData = true; // the data connections are not TLS
     bool uploading = false;
+    bool uploadBegun = false; // some bytes of the file were handed to the data connection
     bool uploadSent = false;  // every byte of the file acknowledged by the server's side
     bool uploadReset = false; // the upload's data connection was reset: the server cannot have the file whole
     bool uploadEnded = false; // this side told the server the file's end itself (and waits for its reply)
@@ -498,6 +500,7 @@ size_t ftpRead(char* buffer, size_t size, size_t count, void* user) {
     const qint64 got = session->upload->read(buffer, qint64(size * count));
     if (got < 0)
         return CURL_READFUNC_ABORT;
+    session->uploadBegun = session->uploadBegun || got > 0;
     const curl_socket_t socket = session->uploadSocket;
     if (got > 0 || socket == CURL_SOCKET_BAD)
         return size_t(got);
@@ -683,10 +686,11 @@ bool FtpClient::putFile(const QString& localPath, const QString& remotePath,
         lastError_ = QStringLiteral("Нет подключения к FTP-серверу");
         return false;
     }
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A regular file only, never waited on: a pipe at the name would hold the upload for ever.
+    QFile file;
+    if (!app::openRegularFile(localPath, file)) {
         lastError_ = QStringLiteral("Не удалось открыть файл для загрузки на FTP: ") + localPath +
-                     QStringLiteral(" (") + file.errorString() + u')';
+                     QStringLiteral(" (файла нет, он не читается или это не обычный файл)");
         return false;
     }
     return putFile(file, remotePath, sentWhole);
@@ -718,6 +722,7 @@ bool FtpClient::putFile(QFile& file, const QString& remotePath, const std::funct
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
     s.upload = &file;
     s.uploading = true;
+    s.uploadBegun = false;
     s.uploadSent = false;
     s.uploadReset = false;
     s.uploadEnded = false;
@@ -731,7 +736,9 @@ bool FtpClient::putFile(QFile& file, const QString& remotePath, const std::funct
     s.breakOff = endpoint_.breakOff;
     s.stallTimeoutSec = std::max(1, endpoint_.limits.stallTimeoutSec);
     s.sentWhole = &sentWhole;
+    fileBytesSent_ = false;
     bool ok = perform(QStringLiteral("put"));
+    fileBytesSent_ = s.uploadBegun;
     s.sentWhole = nullptr;
     s.uploading = false;
     s.upload = nullptr;

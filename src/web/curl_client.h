@@ -118,6 +118,8 @@ public:
     bool isOpen() const { return loggedIn_; }
     // Whether the server ever sent a reply line (its greeting at least) since the client was made.
     bool answered() const { return answered_; }
+    // Whether some bytes of a file went out to the server in the last putFile.
+    bool fileBytesSent() const { return fileBytesSent_; }
     QString lastError() const { return lastError_; }
 
     struct Session; // the connection's curl state
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<Session> session_;
     bool loggedIn_ = false;
     bool answered_ = false;
+    bool fileBytesSent_ = false;
     QString lastError_;
 };
 

@@ -137,8 +137,9 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
     for (;;) {
         if (stopAsked(options)) {
             tell({});
-            // Stopped between attempts: one that failed on its own without an answer says why.
-            why = failures > 0 && !answered ? FtpUploadFailure::Unreachable : FtpUploadFailure::Stopped;
+            // Stopped between attempts, before this one sent anything: one that failed on its own without an
+            // answer says why.
+            why = failures > 0 && !answered ? FtpUploadFailure::Unreachable : FtpUploadFailure::StoppedUnsent;
             return message.isEmpty() ? kFtpUploadStoppedMessage : message;
         }
         const QString attempt = QStringLiteral(", попытка %1 из %2").arg(failures + 1).arg(attempts);
@@ -168,9 +169,11 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
         // A stop breaks the attempt in progress off (the transfer's abort flag) and starts no other.
         if (failures >= attempts || message.startsWith(u"530") || stopAsked(options)) {
             tell({});
-            why = stopAsked(options) ? FtpUploadFailure::Stopped
-                  : answered         ? FtpUploadFailure::Failed
-                                     : FtpUploadFailure::Unreachable;
+            // A stop that came while connecting or logging in broke off no transfer: nothing was sent.
+            why = stopAsked(options)
+                      ? (client.fileBytesSent() ? FtpUploadFailure::Stopped : FtpUploadFailure::StoppedUnsent)
+                  : answered ? FtpUploadFailure::Failed
+                             : FtpUploadFailure::Unreachable;
             return message;
         }
         tell(QStringLiteral("пауза перед попыткой %1 из %2").arg(failures + 1).arg(attempts));

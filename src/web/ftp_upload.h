@@ -63,8 +63,9 @@ struct FtpUploadOptions {
 
 // Why an upload did not succeed.
 enum class FtpUploadFailure {
-    None,        // it succeeded, or nothing was attempted
-    Stopped,     // the abort flag broke it off before the server confirmed the file
+    None,          // it succeeded, or nothing was attempted
+    Stopped,       // the abort flag broke it off while the file went out, before the server confirmed it
+    StoppedUnsent, // the abort flag broke it off before any of the file went out (connecting, logging in)
     Unreachable, // no attempt got an answer from the server: no connection, an unknown host, no server there
                  // (also when the abort flag then came between two attempts)
     Failed,      // the server answered, and the file did not arrive (a refusal, a broken transfer)

@@ -1,5 +1,6 @@
 #include "web/image_cache.h"
 
+#include "app/folder_handle.h"
 #include "app/notifier.h"
 #include "app/safe_save.h"
 #include "text/percent_codes.h"
@@ -10,6 +11,13 @@
 #include <QFileInfo>
 
 namespace gridora::web {
+
+namespace {
+
+// A cache file bigger than this is not read (a million lines of long addresses stay well below it).
+constexpr qint64 kImageCacheFileMaxBytes = qint64(1) << 30;
+
+} // namespace
 
 void ImageCache::clear() {
     carriedOver_ = 0;
@@ -110,10 +118,10 @@ void LoadF78LLDataArray(ImageCache& cache, const QString& path, bool saveCache) 
     cache.clear();
     if (!cacheFileUsed(path, saveCache))
         return;
-    QFile file(text::ClearStringTails(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file only, never waited on: a pipe put at its name would hold the window's thread.
+    QByteArray bytes;
+    if (!app::readRegularFile(text::ClearStringTails(path), bytes, kImageCacheFileMaxBytes))
         return;
-    QByteArray bytes = file.readAll();
     if (bytes.startsWith(kBom))
         bytes.remove(0, kBom.size());
     const QStringList lines = text::splitLines(QString::fromUtf8(bytes));

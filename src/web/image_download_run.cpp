@@ -79,6 +79,8 @@ QString notUploadedHeading(const NotUploadedFile& file) {
     switch (file.failure) {
     case FtpUploadFailure::Stopped:
         return QStringLiteral("Загрузка прервана остановкой: сервер не подтвердил получение");
+    case FtpUploadFailure::StoppedUnsent:
+        return QStringLiteral("Загрузка прервана остановкой до отправки файла");
     case FtpUploadFailure::Unreachable:
         return QStringLiteral("FTP-сервер недоступен: ") + error;
     case FtpUploadFailure::None:
@@ -388,9 +390,8 @@ void ImageDownloadRun::workerLoop() {
                         noteDownloadWait(
                             QStringLiteral("скачивание %1, попытка %2 из 2").arg(item.url).arg(attempt));
                         // Written in the folder opened while planning, never through a link.
-                        DownloadOptions options = downloadOptions;
-                        options.folder = item.folder.get();
-                        ok = DownloadFileNEW(item.url, userAgent, item.localPath, 1, QString(), options);
+                        ok = DownloadFileNEW(item.url, userAgent, *item.folder, item.localPath, 1, QString(),
+                                             downloadOptions);
                     }
                     noteDownloadWait({});
                     if (!ok) {
@@ -415,9 +416,8 @@ void ImageDownloadRun::workerLoop() {
                         const QString ext = GETEXTFromFilePath(item.localPath);
                         if (settings_.recompress && IsItImageExtension(ext)) {
                             bool reEncodeFailed = false;
-                            ReCompressDownloadedImage(item.localPath, NormaliseFExtension(ext),
-                                                      settings_.processing, nullptr, &reEncodeFailed,
-                                                      item.folder.get());
+                            ReCompressDownloadedImage(*item.folder, item.localPath, NormaliseFExtension(ext),
+                                                      settings_.processing, nullptr, &reEncodeFailed);
                             if (reEncodeFailed)
                                 ++notReEncoded_;
                         }

@@ -6,6 +6,7 @@
 #include "web/image_file_names.h"
 #include "web/page_browser.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -49,10 +50,13 @@ bool CheckIMGFilters(const ImagePickerSettings& settings, int width, int height,
     return true;
 }
 
-QSize GETImageDimensions(const QString& localFile) {
-    QImageReader reader(localFile);
-    const QSize size = reader.size();
-    return size.isValid() && size.width() > 0 ? size : QSize();
+QImage pickedPicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImage picture = reader.read();
+    return picture.width() > 0 && picture.height() > 0 ? picture : QImage();
 }
 
 QString imagePickerProbeScript(int x, int y) {
@@ -251,17 +255,24 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
     download_ = QThread::create([this, address, file, abort, opened] {
         DownloadOptions options;
         options.abort = abort.get();
-        options.folder = opened.get();
         options.newName = true;
         QString writeError;
         options.writeError = &writeError;
-        const bool ok =
-            DownloadFileNEW(address, t_ActualUserAgent, file.path, 1, {}, options) ||
-            (!abort->load() && DownloadFileNEW(address, t_ActualUserAgent, file.path, 1, {}, options));
+        // The picture is judged by the bytes just written, never read again from the folder: another user
+        // who may write it can put anything at the name meanwhile, a pipe that would hold a read for ever
+        // too.
+        QByteArray bytes;
+        options.keptBytes = &bytes;
+        const bool ok = DownloadFileNEW(address, t_ActualUserAgent, *opened, file.path, 1, {}, options) ||
+                        (!abort->load() &&
+                         DownloadFileNEW(address, t_ActualUserAgent, *opened, file.path, 1, {}, options));
+        const QImage picture = ok ? pickedPicture(bytes) : QImage();
         if (!abort->load())
             QMetaObject::invokeMethod(
                 this,
-                [this, address, file, ok, writeError] { finishDownload(address, file, ok, writeError); },
+                [this, address, file, ok, writeError, picture] {
+                    finishDownload(address, file, ok, writeError, picture);
+                },
                 Qt::QueuedConnection);
     });
     download_->start();
@@ -269,7 +280,7 @@ bool ImagePicker::PROceedJSMessageWMDATA(const QString& message) {
 }
 
 void ImagePicker::finishDownload(const QString& address, const PickedImageFile& file, bool ok,
-                                 const QString& writeError) {
+                                 const QString& writeError, const QImage& picture) {
     if (download_) {
         download_->wait();
         delete download_;
@@ -281,15 +292,14 @@ void ImagePicker::finishDownload(const QString& address, const PickedImageFile& 
              writeError.isEmpty() ? QStringLiteral("Не удалось скачать картинку: ") + address : writeError);
         return;
     }
-    emit previewImage(file.path);
-    const QSize size = GETImageDimensions(file.path);
-    if (size.isEmpty()) {
+    emit previewImage(picture, file.path);
+    if (picture.isNull()) {
         fail(QStringLiteral("Не удалось получить размеры изображения  (") + address + u')',
              QStringLiteral("Картинка не добавлена"));
         return;
     }
     QString filterText;
-    if (!CheckIMGFilters(settings_, size.width(), size.height(), filterText)) {
+    if (!CheckIMGFilters(settings_, picture.width(), picture.height(), filterText)) {
         fail(QStringLiteral("Картинка не прошла фильтры (") + address + u')', filterText);
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/cell_links.h"
 #include "app/content_folder.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -64,8 +65,8 @@ QString GETImageExtensionFromAnURL(const QString& imageUrl);
 // True when the size passes the minimum filters (always when they are off); otherwise errorText
 // names the size.
 bool CheckIMGFilters(const ImagePickerSettings& settings, int width, int height, QString& errorText);
-// The pixel size of an image file; an empty size when it cannot be read.
-QSize GETImageDimensions(const QString& localFile);
+// The picture the bytes of an image file hold; a null image when they hold none.
+QImage pickedPicture(const QByteArray& bytes);
 
 // The script that reports the element at (x, y) of the page: its node name and attributes, through an
 // alert beginning with kProbeAnswerPrefix.
@@ -126,15 +127,15 @@ public:
 signals:
     // The status line (red when `error`) and the download line.
     void statusChanged(const QString& status, bool error, const QString& download);
-    // A saved picture to show in the preview.
-    void previewImage(const QString& path);
+    // A saved picture to show in the preview (null when its bytes are no picture), and where it was saved.
+    void previewImage(const QImage& picture, const QString& path);
     // The caption's counters changed.
     void captionChanged(const QString& caption);
 
 private:
     // `writeError`: why the picture could not be written, when that was the failure.
     void finishDownload(const QString& address, const PickedImageFile& file, bool ok,
-                        const QString& writeError);
+                        const QString& writeError, const QImage& picture);
     void insertValue(const QString& address, const QString& value, const QString& status,
                      const QString& download);
     void fail(const QString& status, const QString& download);

@@ -1,12 +1,10 @@
 #include "web/image_recompress.h"
 
 #include "app/folder_handle.h"
-#include "app/safe_save.h"
 #include "text/number_format.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -91,9 +89,9 @@ QByteArray encoderFormat(const QString& ext) {
 
 } // namespace
 
-QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
-                                  const ImageProcessingSettings& settings, bool* ok, bool* failed,
-                                  const app::FolderHandle* folder) {
+QString ReCompressDownloadedImage(const app::FolderHandle& folder, const QString& FilePath,
+                                  const QString& ext, const ImageProcessingSettings& settings, bool* ok,
+                                  bool* failed) {
     if (ok)
         *ok = false;
     if (failed)
@@ -105,18 +103,14 @@ QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
     // From here on every early return is a failure of a type the program does re-encode.
     if (failed)
         *failed = true;
-    // Read from, and written into, the file's open folder when given, never through a link; by its path
-    // otherwise, where a link is never rewritten either: the new bytes would land wherever it points.
+    // Read from, and written into, the file's open folder, never through a link, and only a regular file:
+    // a pipe put at the name would hold the read for ever.
     const QString name = FilePath.mid(QDir::fromNativeSeparators(FilePath).lastIndexOf(u'/') + 1);
     QByteArray bytes;
-    if (folder ? !folder->readFile(name, bytes, kReEncodedFileMaxBytes) : QFileInfo(FilePath).isSymLink())
+    if (!folder.readFile(name, bytes, kReEncodedFileMaxBytes))
         return used;
     QBuffer input(&bytes);
-    QImageReader reader;
-    if (folder)
-        reader.setDevice(&input);
-    else
-        reader.setFileName(FilePath);
+    QImageReader reader(&input);
     reader.setAutoTransform(false);
     const QImage source = reader.read();
     if (source.isNull())
@@ -149,13 +143,9 @@ QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
     const QImage toWrite = format == "jpeg" ? target.convertToFormat(QImage::Format_RGB32) : target;
     if (!writer.write(toWrite))
         return used;
-    if (folder) {
-        app::FolderFile file(*folder, name);
-        if (!file.begin() || !file.writeAll(encoded) || !file.commit(app::FolderFile::Put::Replace))
-            return used;
-    } else if (!app::saveFileSafely(FilePath, encoded)) {
+    app::FolderFile file(folder, name);
+    if (!file.begin() || !file.writeAll(encoded) || !file.commit(app::FolderFile::Put::Replace))
         return used;
-    }
     if (ok)
         *ok = true;
     if (failed)

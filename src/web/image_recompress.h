@@ -41,12 +41,12 @@ void GETNEWDFIMAGEDIMENSIONS(const ImageProcessingSettings& settings, int W, int
 // Re-encodes an image file in place: scaled to the target size with smooth interpolation, mirrored left
 // to right when asked, written with the encoder of `ext` ("jpg" for every image when converting; then
 // transparent parts turn white) and the JPEG quality. Returns the extension used. An image that cannot be
-// read or written (webp, gif, an unknown extension, a broken file, a link) leaves the file as it was; `ok`
-// says whether the file was rewritten; `failed` is set when the file's type is one the program re-encodes but
-// the file could not be read, scaled or written. Given `folder`, the open folder of FilePath, the file is
-// read and replaced there, never through a link.
-QString ReCompressDownloadedImage(const QString& FilePath, const QString& ext,
-                                  const ImageProcessingSettings& settings, bool* ok = nullptr,
-                                  bool* failed = nullptr, const app::FolderHandle* folder = nullptr);
+// read or written (webp, gif, an unknown extension, a broken file, a link, anything but a regular file)
+// leaves the file as it was; `ok` says whether the file was rewritten; `failed` is set when the file's type
+// is one the program re-encodes but the file could not be read, scaled or written. The file (the last part of
+// FilePath) is read and replaced in `folder`, the open folder it was written to, never through a link.
+QString ReCompressDownloadedImage(const app::FolderHandle& folder, const QString& FilePath,
+                                  const QString& ext, const ImageProcessingSettings& settings,
+                                  bool* ok = nullptr, bool* failed = nullptr);
 
 } // namespace gridora::web

@@ -1,10 +1,12 @@
 #include "web/image_viewer.h"
 
 #include "app/cell_links.h"
+#include "app/folder_handle.h"
 #include "app/grid_primitives.h"
 #include "text/string_core.h"
 #include "web/image_renaming.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <cmath>
@@ -92,6 +94,14 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
     return items;
 }
 
+QImage readPictureFile(const QString& path) {
+    QFile file;
+    if (!app::openRegularFile(path, file))
+        return {};
+    QImageReader reader(&file);
+    return reader.read();
+}
+
 QRect viewerThumbnailRect(int W, int H) {
     const int side = kViewerThumbnailSide;
     if (W <= 0 || H <= 0)
@@ -159,12 +169,14 @@ const ImageViewerRecord& ImageViewerList::readRecord(int index) {
         return record;
     const QString& path = items_.at(size_t(index)).path;
     record = {};
-    // Only a regular file is read: a FIFO named as a picture would hold the window until someone wrote to it.
-    if (!QFileInfo(path).isFile()) {
+    // Only a regular file is read, opened once and never waited on: a pipe put at the name meanwhile would
+    // hold the window until someone wrote to it.
+    QFile file;
+    if (!app::openRegularFile(path, file)) {
         record.state = ImageViewerRecord::State::Failed;
         return record;
     }
-    QImageReader reader(path);
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() <= 0) {
         record.state = ImageViewerRecord::State::Failed;
@@ -180,7 +192,7 @@ const ImageViewerRecord& ImageViewerList::readRecord(int index) {
     record.state = ImageViewerRecord::State::Read;
     record.width = size.width();
     record.height = size.height();
-    record.fileSize = GetFileSize78(path);
+    record.fileSize = file.size();
     record.thumbnail = std::move(thumbnail);
     return record;
 }

@@ -52,6 +52,10 @@ qint64 GetFileSize78(const QString& path);
 std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const ImageViewerSettings& settings,
                                               const app::RowReferenceFolders& tableFolders = {});
 
+// The picture of the regular file `path`, opened without ever waiting (a pipe put at the name is no picture);
+// a null image when there is none.
+QImage readPictureFile(const QString& path);
+
 // Where a picture of W x H goes in a kViewerThumbnailSide square: larger pictures are scaled to fit
 // (halves rounded to even), smaller ones keep their size and are centred.
 QRect viewerThumbnailRect(int W, int H);

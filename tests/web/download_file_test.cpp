@@ -53,8 +53,11 @@ protected:
         options.limits.connectTimeoutMs = 2000;
     }
     QString path(const QString& name) const { return dir.path() + u'/' + name; }
+    // Into the folder `confined` when set, else into the test's folder opened for the download.
     bool download(const QString& url, const QString& target, int attempts = 1) {
-        return DownloadFileNEW(url, QStringLiteral("TestAgent/1.0"), target, attempts, QString(), options);
+        const gridora::app::FolderHandle whole(dir.path());
+        return DownloadFileNEW(url, QStringLiteral("TestAgent/1.0"), confined ? *confined : whole, target,
+                               attempts, QString(), options);
     }
     // Only the files the test expects are in the folder: no temporary file is left behind.
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -62,6 +65,7 @@ protected:
     LoopbackHttpServer server;
     QTemporaryDir dir;
     DownloadOptions options;
+    const gridora::app::FolderHandle* confined = nullptr;
 };
 
 } // namespace
@@ -71,6 +75,22 @@ TEST_F(DownloadFile, SavesTheBodyAndSendsTheUserAgent) {
     EXPECT_EQ(fileBytes(path("a.jpg")), QByteArray(5000, 'i'));
     EXPECT_EQ(server.lastUserAgent(), "TestAgent/1.0");
     EXPECT_EQ(files(), QStringList{"a.jpg"});
+}
+
+// The bytes put in place are handed back when asked, so that the caller never opens the file again; a
+// failed download, and a file bigger than asked for, hand back none.
+TEST_F(DownloadFile, TheBytesWrittenAreHandedBackWhenAsked) {
+    QByteArray kept = "stale";
+    options.keptBytes = &kept;
+    EXPECT_TRUE(download(server.url("/slow"), path("s.jpg")));
+    EXPECT_EQ(kept, QByteArray(4000, 's'));
+    EXPECT_EQ(fileBytes(path("s.jpg")), kept);
+    EXPECT_FALSE(download(server.url("/cut"), path("c.jpg")));
+    EXPECT_TRUE(kept.isEmpty());
+    options.keptBytesMax = 3000;
+    EXPECT_TRUE(download(server.url("/slow"), path("t.jpg")));
+    EXPECT_TRUE(kept.isEmpty());
+    EXPECT_EQ(fileBytes(path("t.jpg")), QByteArray(4000, 's'));
 }
 
 TEST_F(DownloadFile, FollowsRedirects) {
@@ -180,7 +200,7 @@ TEST_F(DownloadFile, AConfinedDownloadStaysInItsFolder) {
     ASSERT_TRUE(QFile::link("other.jpg", inside + "alias.jpg"));
     const gridora::app::FolderHandle folder(inside);
     ASSERT_TRUE(folder.isOpen());
-    options.folder = &folder;
+    confined = &folder;
     for (const bool newName : {false, true}) {
         SCOPED_TRACE(newName);
         options.newName = newName;
@@ -218,7 +238,7 @@ TEST_F(DownloadFile, ALinkPlantedBeforeTheAnswerIsNotWrittenThrough) {
     const QString inside = path("in/");
     ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside + "sub"));
     const gridora::app::FolderHandle folder(inside);
-    options.folder = &folder;
+    confined = &folder;
     const struct {
         QString target;
         std::function<bool()> plant;
@@ -254,7 +274,7 @@ TEST_F(DownloadFile, LinksSwappedInWhileDownloadsGoOnAreNeverWrittenThrough) {
     const QString inside = path("in/");
     ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(inside + "sub") && QDir().mkpath(inside + "kept"));
     const gridora::app::FolderHandle folder(inside);
-    options.folder = &folder;
+    confined = &folder;
     LinkAttacker attacker({{inside + "sub"}, {inside + "p.png"}, {inside + "sub"}}, outside);
     QStringList saved;
     int savedNew = 0;

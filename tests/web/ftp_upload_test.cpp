@@ -3,6 +3,7 @@
 #include "loopback_ftp_server.h"
 #include "silent_tcp_server.h"
 #include "web/ftp_upload.h"
+#include "web/image_download_run.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -218,7 +219,7 @@ TEST_F(FtpUpload, AServerNeverReachedIsToldApart) {
         {QStringLiteral("127.0.0.1[PORT]%1").arg(deadPort), "secret", nullptr, FtpUploadFailure::Unreachable,
          "Не удалось подключиться к серверу ("},
         {server.serverText(), "wrong", nullptr, FtpUploadFailure::Failed, "530"},
-        {server.serverText(), "secret", &stopped, FtpUploadFailure::Stopped, kFtpUploadStoppedMessage},
+        {server.serverText(), "secret", &stopped, FtpUploadFailure::StoppedUnsent, kFtpUploadStoppedMessage},
     };
     for (const auto& c : cases) {
         FtpUploadOptions options = quickUploadOptions();
@@ -269,15 +270,22 @@ TEST_F(FtpUpload, AStopEndsTheAttemptOnAServerThatDoesNotAnswerAndStartsNoOther)
     };
     bool ok = true;
     QString message;
+    FtpUploadFailure failure = FtpUploadFailure::None;
     const QString server = QStringLiteral("127.0.0.1[PORT]%1").arg(silent.port());
-    std::thread upload(
-        [&] { message = UPLoadFileToFTP2(local, "", "a.jpg", server, "u", "p", true, ok, options); });
+    std::thread upload([&] {
+        message = UPLoadFileToFTP2(local, "", "a.jpg", server, "u", "p", true, ok, options, &failure);
+    });
     const bool connected = silent.waitForConnections(1);
     stop = true;
     upload.join();
     ASSERT_TRUE(connected);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(message.isEmpty());
+    // The server never greeted: nothing was sent, and the run's closing message does not say it was.
+    EXPECT_EQ(failure, FtpUploadFailure::StoppedUnsent);
+    const QString closing = notUploadedFilesMessage({{"/a.jpg", failure, message}});
+    EXPECT_FALSE(closing.contains(u"подтверд")) << closing.toStdString();
+    EXPECT_TRUE(closing.contains(u"до отправки файла")) << closing.toStdString();
     EXPECT_EQ(silent.connections(), 1);
     const QStringList expected{
         QStringLiteral("подключение к 127.0.0.1:%1, попытка 1 из 5").arg(silent.port()), QString()};
@@ -365,7 +373,9 @@ TEST_F(FtpUpload, AStopBreaksOffAnUploadTheServerDoesNotConfirmSoon) {
             server.reset(); // ends the wait the stop did not
         upload.join();
         EXPECT_TRUE(sentWhole);
-        EXPECT_LT(stopToEnd, 15000);
+        // The server's couple of seconds, with room for a busy machine; a grace several times longer would
+        // hold a stop past it.
+        EXPECT_LT(stopToEnd, 8000);
         EXPECT_FALSE(ok);
         EXPECT_EQ(message, kFtpNotConfirmedMessage);
         // What the server keeps once it has let the upload go: never the whole file for a failed upload.

@@ -915,7 +915,9 @@ TEST_F(DownloadRun, AStopCountsWhatTheFtpServerKeepsAndNamesTheFilesItLacks) {
         const qint64 stopToEnd = sinceStop.elapsed();
         std::cout << (passive ? "passive" : "active") << " FTP stop at 40 B/s to the run's end: " << stopToEnd
                   << " ms\n";
-        EXPECT_LT(stopToEnd, 15000);
+        // The server's couple of seconds, with room for a busy machine; a grace several times longer would
+        // hold the stop past it.
+        EXPECT_LT(stopToEnd, 8000);
         // The counts follow what the server keeps whole.
         QTest::qWait(300);
         const int keptWhole = int(fileBytes(remoteSmall) == small) + int(fileBytes(remoteBig) == big);
@@ -999,13 +1001,16 @@ TEST(DownloadStatus, NotUploadedFilesAreNamedTheFirstThirtyOfThem) {
         {"/d.jpg", FtpUploadFailure::Failed, "550 Permission denied."},
         {"/e.jpg", FtpUploadFailure::Stopped, kFtpUploadStoppedMessage},
         {"/f.jpg", FtpUploadFailure::Failed, "553 Could not create file."},
+        {"/g.jpg", FtpUploadFailure::StoppedUnsent, "Operation was aborted by an application callback"},
     };
     EXPECT_EQ(notUploadedFilesMessage(files),
-              "Не загружено на FTP-сервер файлов: 6 (загрузите их заново).\r\n"
+              "Не загружено на FTP-сервер файлов: 7 (загрузите их заново).\r\n"
               "FTP-сервер недоступен: Не удалось подключиться к серверу (after 0 ms):\r\n/a.jpg\r\n/c.jpg\r\n"
               "Ошибка загрузки: 553 Could not create file:\r\n/b.jpg\r\n/f.jpg\r\n"
               "Ошибка загрузки: 550 Permission denied:\r\n/d.jpg\r\n"
-              "Загрузка прервана остановкой: сервер не подтвердил получение:\r\n/e.jpg");
+              "Загрузка прервана остановкой: сервер не подтвердил получение:\r\n/e.jpg\r\n"
+              "Загрузка прервана остановкой до отправки файла:\r\n/g.jpg");
+    files.removeLast();
     for (int i = 1; i <= 30; ++i)
         files.prepend({QStringLiteral("/p%1.jpg").arg(i), FtpUploadFailure::Failed, "451 Busy."});
     text = notUploadedFilesMessage(files);

@@ -3,6 +3,8 @@
 #include "web/image_picker.h"
 
 #include "app/folder_handle.h"
+#include "fifo_swapper.h"
+#include "file_bytes.h"
 #include "link_attacker.h"
 #include "loopback_http_server.h"
 #include "png_bytes.h"
@@ -18,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
 
 using namespace gridora;
 using namespace gridora::web;
@@ -231,7 +236,11 @@ TEST(ImagePicker, SavingDownloadsInTheBackgroundFiltersAndNamesFiles) {
     b.setCell(1, 2, "диск");
     b.picker.cellSelected(1, 1);
     QStringList previews;
-    QObject::connect(&b.picker, &ImagePicker::previewImage, [&](const QString& p) { previews.append(p); });
+    QList<QSize> previewSizes;
+    QObject::connect(&b.picker, &ImagePicker::previewImage, [&](const QImage& picture, const QString& p) {
+        previews.append(p);
+        previewSizes.append(picture.size());
+    });
     b.settings([](ImagePickerSettings& s) { s.filtersOn = true; });
 
     // A probe answer arriving during a download is refused; the download does not block the thread.
@@ -245,6 +254,7 @@ TEST(ImagePicker, SavingDownloadsInTheBackgroundFiltersAndNamesFiles) {
     EXPECT_TRUE(QFile::exists(folder + "/image.png"));
     EXPECT_EQ(b.downloads.last(), "Картинка успешно скачана (" + folder + "/image.png)");
     EXPECT_EQ(previews, QStringList{folder + "/image.png"});
+    EXPECT_EQ(previewSizes, QList<QSize>{QSize(820, 620)});
 
     // Too small for the filters: saved but not written into the table.
     b.picker.PROceedJSMessageWMDATA(probeAnswer("IMG", {"src = " + server.url("/small.png")}));
@@ -327,6 +337,109 @@ TEST(ImagePicker, LinksPlantedAtTheNamesBeingSavedAreNeverWrittenThrough) {
     EXPECT_EQ(attacker.seenOutside(), QStringList());
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
               QStringList());
+}
+
+// A name the picker chose that something takes while the picture downloads (a file of another user, a link to
+// the user's own file, a dangling link) is never replaced nor written through: the pick fails with a message
+// naming the file, and the cell stays as it was.
+TEST(ImagePicker, ANameTakenDuringTheDownloadIsKeptAndTheMessageNamesIt) {
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Reply slow = reply(pngBytes(900, 700));
+    slow.pieces = 4;
+    slow.pauseMs = 150;
+    server.route("/slow.png", slow);
+    PickerBench b;
+    const QString folder = b.dir.filePath("pictures");
+    const QString outside = b.dir.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(outside));
+    ASSERT_TRUE(writeFileBytes(outside + "/own.png", "the user's own"));
+    b.setCell(1, 1, "шина");
+    b.picker.cellSelected(1, 1);
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> take;
+        std::function<void(const QString&)> check;
+    } cases[] = {
+        {"a file", [](const QString& at) { return writeFileBytes(at, "another user's picture"); },
+         [](const QString& at) { EXPECT_EQ(fileBytes(at), "another user's picture"); }},
+        {"a link", [&](const QString& at) { return QFile::link(outside + "/own.png", at); },
+         [&](const QString& at) {
+             EXPECT_TRUE(QFileInfo(at).isSymLink());
+             EXPECT_EQ(fileBytes(outside + "/own.png"), "the user's own");
+         }},
+        {"a dangling link", [&](const QString& at) { return QFile::link(outside + "/planted.png", at); },
+         [&](const QString& at) {
+             EXPECT_TRUE(QFileInfo(at).isSymLink());
+             EXPECT_FALSE(QFileInfo::exists(outside + "/planted.png"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = pickedImageFile(folder, QString(), "png").name;
+        const QString at = folder + u'/' + name;
+        const int before = server.hits("/slow.png");
+        b.picker.PROceedJSMessageWMDATA(probeAnswer("IMG", {"src = " + server.url("/slow.png")}));
+        QElapsedTimer timer;
+        timer.start();
+        while (server.hits("/slow.png") == before && timer.elapsed() < 10000)
+            QThread::msleep(2);
+        ASSERT_TRUE(c.take(at));
+        b.settle();
+        EXPECT_EQ(b.statuses.last(), "!Ошибка скачивания картинки (" + server.url("/slow.png") + ")");
+        EXPECT_EQ(b.downloads.last(), app::linkRaceMessage(at));
+        EXPECT_EQ(b.cell(3, 1), "");
+        c.check(at);
+    }
+}
+
+// Another user who may write the picker's folder keeps swapping each picture the picker saves for a FIFO
+// (which a read by path would wait on for ever) and keeps the picture aside: the window's thread never
+// waits, and every pick is either saved or refused with a message.
+TEST(ImagePicker, PicturesSwappedForFifosNeverHoldTheWindow) {
+    if (!FifoSwapper::available())
+        GTEST_SKIP() << "no atomic exchange of names here";
+    LoopbackHttpServer server;
+    server.route("/r.png", reply(pngBytes(900, 700)));
+    PickerBench b;
+    const QString folder = b.dir.filePath("pictures");
+    const QString aside = b.dir.filePath("aside");
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(aside));
+    b.setCell(1, 1, "шина");
+    b.setCell(2, 1, "r");
+    b.picker.cellSelected(1, 1);
+    b.settings([](ImagePickerSettings& s) { s.namesColumn = 2; });
+    FifoSwapper::Options attack;
+    for (const char* name : {"r.png", "r_2.png", "r_3.png", "r_4.png"})
+        attack.names.append(folder + u'/' + QLatin1String(name));
+    attack.aside = aside;
+    attack.holdUs = 20000;
+    attack.stallMs = 15000;
+    attack.putBack = false;
+    FifoSwapper swapper(attack);
+    int saved = 0;
+    int refused = 0;
+    for (int i = 0; i < 20; ++i) {
+        b.picker.PROceedJSMessageWMDATA(probeAnswer("IMG", {"src = " + server.url("/r.png")}));
+        b.settle();
+        swapper.progress();
+        EXPECT_FALSE(b.picker.busy());
+        if (b.statuses.last().startsWith("Картинка успешно вставлена")) {
+            ++saved;
+        } else {
+            ++refused;
+            EXPECT_TRUE(b.statuses.last().startsWith("!")) << b.statuses.last().toStdString();
+            EXPECT_FALSE(b.downloads.last().isEmpty());
+        }
+        // The window's thread still answers at once between picks.
+        QCoreApplication::processEvents();
+    }
+    swapper.stop();
+    std::cout << "picks against a FIFO-swapping second user: " << saved << " saved, " << refused
+              << " refused with a message, " << swapper.swaps() << " swaps, " << swapper.hangs()
+              << " hangs\n";
+    EXPECT_EQ(swapper.hangs(), 0);
+    EXPECT_GT(swapper.swaps(), 0);
+    EXPECT_GT(saved, 0);
 }
 
 TEST(ImagePicker, NextRowStartsAtTheFirstRowAndStopsAtTheEnd) {

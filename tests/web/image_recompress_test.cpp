@@ -1,3 +1,4 @@
+#include "app/folder_handle.h"
 #include "file_bytes.h"
 #include "web/image_recompress.h"
 
@@ -8,6 +9,10 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 using namespace gridora::web;
 
@@ -84,7 +89,7 @@ TEST_F(Recompress, ResizesAndMirrors) {
     ImageProcessingSettings s;
     s.width = 100;
     bool ok = false;
-    EXPECT_EQ(ReCompressDownloadedImage(path, "png", s, &ok), "png");
+    EXPECT_EQ(ReCompressDownloadedImage(gridora::app::FolderHandle(dir.path()), path, "png", s, &ok), "png");
     EXPECT_TRUE(ok);
     QImage out(path);
     EXPECT_EQ(out.size(), QSize(100, 50));
@@ -92,7 +97,7 @@ TEST_F(Recompress, ResizesAndMirrors) {
 
     s.mirror = true;
     s.resize = false;
-    ReCompressDownloadedImage(path, "png", s, &ok);
+    ReCompressDownloadedImage(gridora::app::FolderHandle(dir.path()), path, "png", s, &ok);
     out = QImage(path);
     EXPECT_EQ(out.size(), QSize(100, 50));
     EXPECT_TRUE(near(out.pixelColor(5, 25), Qt::blue));
@@ -109,9 +114,9 @@ TEST_F(Recompress, JpegQualityDecidesTheSize) {
     ImageProcessingSettings s;
     s.resize = false;
     s.jpegQuality = 10;
-    ReCompressDownloadedImage(low, "jpg", s);
+    ReCompressDownloadedImage(gridora::app::FolderHandle(dir.path()), low, "jpg", s);
     s.jpegQuality = 95;
-    ReCompressDownloadedImage(high, "jpg", s);
+    ReCompressDownloadedImage(gridora::app::FolderHandle(dir.path()), high, "jpg", s);
     EXPECT_EQ(QImageReader(low).format(), "jpeg");
     EXPECT_LT(fileBytes(low).size() * 2, fileBytes(high).size());
 }
@@ -122,7 +127,7 @@ TEST_F(Recompress, ConvertingToJpegTurnsTransparencyWhite) {
     s.convertToJpg = true;
     s.jpegQuality = 95;
     bool ok = false;
-    EXPECT_EQ(ReCompressDownloadedImage(path, "png", s, &ok), "jpg");
+    EXPECT_EQ(ReCompressDownloadedImage(gridora::app::FolderHandle(dir.path()), path, "png", s, &ok), "jpg");
     EXPECT_TRUE(ok);
     EXPECT_EQ(QImageReader(path).format(), "jpeg");
     const QImage out(path);
@@ -145,7 +150,7 @@ TEST_F(Recompress, WebpBrokenAndUnknownFilesStayAsDownloaded) {
           std::pair{broken, QStringLiteral("psd")}}) {
         const QByteArray before = fileBytes(path);
         bool ok = true;
-        ReCompressDownloadedImage(path, ext, s, &ok);
+        ReCompressDownloadedImage(gridora::app::FolderHandle(dir.path()), path, ext, s, &ok);
         EXPECT_FALSE(ok) << path.toStdString();
         EXPECT_EQ(fileBytes(path), before) << path.toStdString();
     }
@@ -162,9 +167,19 @@ TEST_F(Recompress, ALinkIsNotRewritten) {
     s.width = 100;
     bool ok = true;
     bool failed = false;
-    ReCompressDownloadedImage(link, "png", s, &ok, &failed);
+    ReCompressDownloadedImage(gridora::app::FolderHandle(dir.path()), link, "png", s, &ok, &failed);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(failed);
     EXPECT_EQ(QImage(target).size(), QSize(400, 200));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+#if defined(Q_OS_UNIX)
+    // Nor is a pipe at the name read: it would wait for a writer for ever.
+    const QString fifo = dir.path() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ok = true;
+    failed = false;
+    ReCompressDownloadedImage(gridora::app::FolderHandle(dir.path()), fifo, "png", s, &ok, &failed);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(failed);
+#endif
 }

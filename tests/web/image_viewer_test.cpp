@@ -1,5 +1,7 @@
 #include "web/image_viewer.h"
 
+#include "fifo_swapper.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
 
 #if defined(Q_OS_UNIX)
@@ -192,3 +195,55 @@ TEST(ImageViewer, AFifoNamedAsAPictureFailsAtOnce) {
     EXPECT_EQ(read.get(), ImageViewerRecord::State::Failed);
 }
 #endif
+
+// Another user who may write the images folder keeps swapping the pictures for FIFOs and back while the
+// viewer reads them (its list's painting, the picture shown): no read waits, and every read gives the picture
+// or a failed item.
+TEST(ImageViewer, PicturesSwappedForFifosNeverHoldTheReader) {
+    if (!FifoSwapper::available())
+        GTEST_SKIP() << "no atomic exchange of names here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("aside")));
+    FifoSwapper::Options attack;
+    std::vector<ImageViewerItem> items;
+    for (const char* name : {"a.png", "b.jpg", "c.png"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        savePicture(path, 60, 40);
+        attack.names.append(path);
+        items.push_back({path, int(items.size()) + 1});
+    }
+    ImageViewerList list;
+    list.load(items, 3);
+    attack.aside = dir.filePath("aside");
+    attack.holdUs = 200;
+    attack.stallMs = 10000;
+    FifoSwapper swapper(attack);
+    int read = 0;
+    int failed = 0;
+    for (int round = 0; round < 1500; ++round) {
+        list.resetRecords();
+        for (int i = 0; i < list.size(); ++i) {
+            const ImageViewerRecord& record = list.readRecord(i);
+            if (record.state == ImageViewerRecord::State::Read) {
+                ++read;
+                EXPECT_EQ(QSize(record.width, record.height), QSize(60, 40));
+            } else {
+                ++failed;
+                EXPECT_EQ(record.state, ImageViewerRecord::State::Failed);
+            }
+            const QImage shown = readPictureFile(list.item(i).path);
+            EXPECT_TRUE(shown.isNull() || shown.size() == QSize(60, 40));
+            swapper.progress();
+        }
+    }
+    swapper.stop();
+    std::cout << "viewer reads against a FIFO-swapping second user: " << read << " read, " << failed
+              << " failed, " << swapper.swaps() << " swaps, " << swapper.hangs() << " hangs\n";
+    EXPECT_EQ(swapper.hangs(), 0);
+    EXPECT_GT(swapper.swaps(), 0);
+    EXPECT_GT(read, 0);
+    // With the attack over every picture is read again.
+    list.resetRecords();
+    for (int i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list.readRecord(i).state, ImageViewerRecord::State::Read);
+}

@@ -161,16 +161,11 @@ TEST(ImagePickerWindowTest, LongStatusLinesKeepTheWindowsSizeOnScreen) {
 
     // The preview's line names the picture's file.
     const QString picture = dir.filePath(QString(200, u'n') + QStringLiteral(".png"));
-    {
-        QFile file(picture);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pngBytes(40, 30));
-    }
     ImagePreviewWindow& preview = window.preview();
-    preview.showPicture(dir.filePath(QStringLiteral("none.png")));
+    preview.showPicture(QImage(), dir.filePath(QStringLiteral("none.png")));
     settle();
     const int previewWidth = preview.width();
-    preview.showPicture(picture);
+    preview.showPicture(pickedPicture(pngBytes(40, 30)), picture);
     settle();
     EXPECT_TRUE(preview.statusText().startsWith(u"40x30 ("));
     EXPECT_EQ(preview.width(), previewWidth);

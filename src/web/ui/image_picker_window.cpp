@@ -22,7 +22,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -88,12 +87,10 @@ ImagePreviewWindow::ImagePreviewWindow(QWidget* parent)
     addAction(f1);
 }
 
-void ImagePreviewWindow::showPicture(const QString& path) {
+void ImagePreviewWindow::showPicture(const QImage& image, const QString& path) {
     status_->setText({});
     picture_->setToolTip({});
     picture_->clearPicture();
-    QImageReader reader(path);
-    const QImage image = reader.read();
     if (!image.isNull()) {
         const QString text = QString::number(image.width()) + u'x' + QString::number(image.height()) +
                              QStringLiteral(" (") + QDir::toNativeSeparators(path) + u')';

@@ -29,8 +29,8 @@ class ImagePreviewWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit ImagePreviewWindow(QWidget* parent = nullptr);
-    // Shows a picture file: grey while it loads, and grey when it cannot be read.
-    void showPicture(const QString& path);
+    // Shows the picture saved as `path`: grey when it is none.
+    void showPicture(const QImage& image, const QString& path);
     QString statusText() const;
     PictureBox& pictureBox() { return *picture_; }
     bool enlarged() const { return enlarged_; }

@@ -317,7 +317,7 @@ void ImageViewerWindow::SelectF37LB1Item(int col, int row) {
 }
 
 void ImageViewerWindow::DrawPictureOnCanvas(const QString& file) {
-    QImage image(file);
+    QImage image = readPictureFile(file);
     if (image.isNull()) {
         FillPictureCanvas();
         return;

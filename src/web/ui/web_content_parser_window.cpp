@@ -1,6 +1,7 @@
 #include "web/ui/web_content_parser_window.h"
 
 #include "app/colour_marks.h"
+#include "app/folder_handle.h"
 #include "app/notifier.h"
 #include "app/safe_save.h"
 #include "app/ui/main_window.h"
@@ -279,9 +280,10 @@ void WebContentParserWindow::CreateNewF72PROject(bool DoSilent) {
 
 bool WebContentParserWindow::loadProjectFile(const QString& path) {
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(file.errorString().toStdString());
+        // A regular file only, never waited on: a pipe put at its name would hold the window.
+        QFile file;
+        if (!app::openRegularFile(path, file))
+            throw std::runtime_error("файла нет, он не читается или это не обычный файл");
         QByteArray bytes = file.readAll();
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3);
