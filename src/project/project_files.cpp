@@ -1,8 +1,8 @@
 #include "project/project_files.h"
 
 #include "app/file_text_io.h"
-#include "app/safe_save.h"
 #include "app/notifier.h"
+#include "app/safe_save.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/item_orders.h"
@@ -143,8 +143,9 @@ void ProjectFiles::reportDamage(const QString& path, const QString& message, boo
     qCWarning(projectLog).noquote() << message;
     QFile file(path);
     const QFileInfo info(path);
-    const QString copy = info.dir().filePath(info.completeBaseName() + QStringLiteral(".damaged.") +
-                                             (info.suffix().isEmpty() ? QStringLiteral("gproj") : info.suffix()));
+    const QString copy =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral(".damaged.") +
+                            (info.suffix().isEmpty() ? QStringLiteral("gproj") : info.suffix()));
     QString error;
     if (!file.open(QIODevice::ReadOnly) || !app::saveFileSafely(copy, file.readAll(), &error))
         qCWarning(projectLog) << "the damaged file" << path << "could not be kept as" << copy << error;

@@ -25,9 +25,9 @@ QString findTagMarker(QStringView value, const QSet<QString>& tags);
 // wrote holds (items one after another, line breaks between them) and what a file cut short, damaged or
 // of another kind holds besides.
 struct TaggedTextShape {
-    int knownItems = 0;    // complete items whose tag is one of the file's
-    QSet<QString> tags;    // the tags of those items
-    QStringList unclosed;  // known tags whose item has no closing tag: the text ends or breaks inside it
+    int knownItems = 0;     // complete items whose tag is one of the file's
+    QSet<QString> tags;     // the tags of those items
+    QStringList unclosed;   // known tags whose item has no closing tag: the text ends or breaks inside it
     bool strayText = false; // text outside the items, or an item of an unknown tag left open
 };
 TaggedTextShape inspectTaggedText(QStringView text, const QSet<QString>& knownTags);

@@ -152,8 +152,8 @@ AutomatorStepResult WorkspaceAutomatorHost::openCsv(const QString& path) {
         return AutomatorStepResult::ok();
     }
     if (progress.sawStop())
-        return AutomatorStepResult::stopped(
-            stepReason(held.takeTexts(), QStringLiteral("Загрузка файла ") + path + QStringLiteral(" остановлена.")));
+        return AutomatorStepResult::stopped(stepReason(
+            held.takeTexts(), QStringLiteral("Загрузка файла ") + path + QStringLiteral(" остановлена.")));
     return AutomatorStepResult::failed(
         stepReason(held.takeTexts(), QStringLiteral("Файл ") + path + QStringLiteral(" не загружен.")));
 }

@@ -3,9 +3,9 @@
 #include "app/csv_options.h"
 #include "tools/rule_set_run.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 #include <functional>
 #include <optional>
 

@@ -400,7 +400,8 @@ TEST(ProgramSession, ADamagedProjectCacheIsLoggedAndKeptBeside) {
         const char* delimiter; // the setting after the start
         const char* logged;
     } cases[] = {
-        {"cut short", "\xEF\xBB\xBF<F3_EDIT1>|</F3_EDIT1>\r\n<F12_MEMO2>a|b\r\nc", "|", "повреждён или неполон"},
+        {"cut short", "\xEF\xBB\xBF<F3_EDIT1>|</F3_EDIT1>\r\n<F12_MEMO2>a|b\r\nc", "|",
+         "повреждён или неполон"},
         {"a table", "name;price\r\nmug;10\r\n", ";", "не является файлом проекта"},
     };
     for (const auto& c : cases) {
@@ -418,7 +419,8 @@ TEST(ProgramSession, ADamagedProjectCacheIsLoggedAndKeptBeside) {
         EXPECT_TRUE(run.notifier.messages.isEmpty()) << run.notifier.texts().join('\n').toStdString();
         EXPECT_EQ(run.delimiter, QString::fromUtf8(c.delimiter));
         const QStringList warnings = log.warnings("gridora.project");
-        EXPECT_TRUE(warnings.join('\n').contains(QString::fromUtf8(c.logged))) << warnings.join('\n').toStdString();
+        EXPECT_TRUE(warnings.join('\n').contains(QString::fromUtf8(c.logged)))
+            << warnings.join('\n').toStdString();
         QFile kept(dir.filePath(QStringLiteral("projcache.damaged.gproj")));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), c.bytes);

@@ -286,9 +286,9 @@ TEST(ProjectFiles, AFileThatIsNoProjectSaysSoAndChangesNothing) {
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"a product table",
-         "\xEF\xBB\xBF\"name\";\"description\";\"price\"\r\n\"Кружка\";\"<p>Белая <b>кружка</b><br>300 мл</p>\";"
-         "\"2 499\"\r\n\"Кепка\";\"<p>Синяя</p>\";\"990\"\r\n"},
+        {"a product table", "\xEF\xBB\xBF\"name\";\"description\";\"price\"\r\n\"Кружка\";\"<p>Белая "
+                            "<b>кружка</b><br>300 мл</p>\";"
+                            "\"2 499\"\r\n\"Кепка\";\"<p>Синяя</p>\";\"990\"\r\n"},
         {"random bytes", noise},
         {"an empty file", ""},
         {"another program's settings", "<?xml version=\"1.0\"?>\r\n<root><item>1</item><br></root>\r\n"},
@@ -297,8 +297,9 @@ TEST(ProjectFiles, AFileThatIsNoProjectSaysSoAndChangesNothing) {
         SCOPED_TRACE(c.name);
         ProjectFixture f;
         const QString earlier = f.path(QStringLiteral("earlier.gproj"));
-        ASSERT_TRUE(writeSettingsFile(earlier, QStringLiteral("<F12_CHCK3>1</F12_CHCK3>\r\n<F1_ACTIVETAB>-1"
-                                                              "</F1_ACTIVETAB>\r\n<F1_FILELIST></F1_FILELIST>\r\n")));
+        ASSERT_TRUE(
+            writeSettingsFile(earlier, QStringLiteral("<F12_CHCK3>1</F12_CHCK3>\r\n<F1_ACTIVETAB>-1"
+                                                      "</F1_ACTIVETAB>\r\n<F1_FILELIST></F1_FILELIST>\r\n")));
         ASSERT_TRUE(f.files.LoadPROjectFromAFile(earlier));
         const auto carried = f.items.carried();
         ASSERT_EQ(carried.value(QStringLiteral("F12_CHCK3")), QStringLiteral("1"));
@@ -323,12 +324,15 @@ TEST(ProjectFiles, AFileThatIsNoProjectSaysSoAndChangesNothing) {
 TEST(ProjectFiles, AProjectCutShortSaysHowManySettingsItRead) {
     constexpr int kSettings = 36;
     const auto tagOf = [](int i) { return QStringLiteral("F99_ITEM%1").arg(i, 2, 10, QChar(u'0')); };
-    const auto valueOf = [](int i) { return QStringLiteral("значение %1: ").arg(i) + QString(i % 7 * 9, u'ж'); };
+    const auto valueOf = [](int i) {
+        return QStringLiteral("значение %1: ").arg(i) + QString(i % 7 * 9, u'ж');
+    };
     QByteArray whole;
     {
         ProjectFixture f;
         for (int i = 0; i < kSettings; ++i)
-            f.items.add(SettingItem::text(tagOf(i), [&, i] { return valueOf(i); }, [](const QString&) {}));
+            f.items.add(SettingItem::text(
+                tagOf(i), [&, i] { return valueOf(i); }, [](const QString&) {}));
         ASSERT_TRUE(f.files.SavePROjectToAFile(f.path(QStringLiteral("whole.gproj"))));
         QFile file(f.path(QStringLiteral("whole.gproj")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -373,22 +377,25 @@ TEST(ProjectFiles, DamagedItemsAreNamedAndTheRestIsApplied) {
     ProjectFixture f;
     int spin = 7;
     bool check = false;
-    f.items.add(SettingItem::integer(QStringLiteral("F12_SPIN1"), [&] { return spin; }, [&](int v) { spin = v; }));
-    f.items.add(SettingItem::flag(QStringLiteral("F12_CHCK3"), [&] { return check; }, [&](bool v) { check = v; }));
+    f.items.add(SettingItem::integer(
+        QStringLiteral("F12_SPIN1"), [&] { return spin; }, [&](int v) { spin = v; }));
+    f.items.add(SettingItem::flag(
+        QStringLiteral("F12_CHCK3"), [&] { return check; }, [&](bool v) { check = v; }));
     const QString file = f.path(QStringLiteral("damaged.gproj"));
-    ASSERT_TRUE(writeSettingsFile(file, QStringLiteral("<F12_SPIN1>1O</F12_SPIN1>\r\nмусор\r\n<F12_CHCK3>1"
-                                                       "</F12_CHCK3>\r\n<F46_SYNEDIT1>новая</F46_SYNEDIT1>\r\n"
-                                                       "<F1_ACTIVETAB>-1</F1_ACTIVETAB>\r\n<F1_FILELIST>"
-                                                       "</F1_FILELIST>\r\n")));
+    ASSERT_TRUE(
+        writeSettingsFile(file, QStringLiteral("<F12_SPIN1>1O</F12_SPIN1>\r\nмусор\r\n<F12_CHCK3>1"
+                                               "</F12_CHCK3>\r\n<F46_SYNEDIT1>новая</F46_SYNEDIT1>\r\n"
+                                               "<F1_ACTIVETAB>-1</F1_ACTIVETAB>\r\n<F1_FILELIST>"
+                                               "</F1_FILELIST>\r\n")));
     EXPECT_TRUE(f.files.LoadPROjectFromAFile(file));
     EXPECT_EQ(spin, 7);
     EXPECT_TRUE(check);
     EXPECT_EQ(f.note, QStringLiteral("новая"));
-    EXPECT_EQ(f.notifier.texts(),
-              QStringList{damagedProjectMessage(file,
-                                                {QStringLiteral("между настройками есть посторонний текст"),
-                                                 QStringLiteral("значения не подходят к настройкам F12_SPIN1")},
-                                                2)});
+    EXPECT_EQ(f.notifier.texts(), QStringList{damagedProjectMessage(
+                                      file,
+                                      {QStringLiteral("между настройками есть посторонний текст"),
+                                       QStringLiteral("значения не подходят к настройкам F12_SPIN1")},
+                                      2)});
 
     // A project as the program writes it says nothing.
     f.notifier.messages.clear();

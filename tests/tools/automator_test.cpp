@@ -91,9 +91,10 @@ TEST(Automator, AnErrorEndsTheRun) {
     }
     EXPECT_TRUE(run.failed());
     EXPECT_EQ(host.log, (QStringList{"set 1", "set 2"}));
-    EXPECT_EQ(run.endMessage(), QStringLiteral("Сценарий автоматора прерван на строке 2 «[SR_SET2]»: действие не "
-                                               "выполнено.\r\nОшибка: broken\r\nДо неё выполнены строки: 1 "
-                                               "«[SR_SET1]».\r\nСледующие строки сценария не выполнялись."));
+    EXPECT_EQ(run.endMessage(),
+              QStringLiteral("Сценарий автоматора прерван на строке 2 «[SR_SET2]»: действие не "
+                             "выполнено.\r\nОшибка: broken\r\nДо неё выполнены строки: 1 "
+                             "«[SR_SET1]».\r\nСледующие строки сценария не выполнялись."));
 }
 
 TEST(Automator, CommentToggle) {
@@ -128,7 +129,7 @@ TEST(Automator, OpensRunsRulesAndSavesRealFiles) {
                                .arg(path, dir.filePath(QStringLiteral("b.csv")));
     QString endMessage = QStringLiteral("unset");
     EXPECT_TRUE(tools::runAutomatorScript(script, host, &endMessage));
-    EXPECT_EQ(endMessage, QString()); // a script whose lines all ran says nothing
+    EXPECT_EQ(endMessage, QString());    // a script whose lines all ran says nothing
     EXPECT_EQ(workspace.slotCount(), 2); // a new tab, although the first one was fresh
     EXPECT_EQ(workspace.activeIndex(), 1);
     EXPECT_TRUE(workspace.sheet(first).blank());
@@ -137,7 +138,6 @@ TEST(Automator, OpensRunsRulesAndSavesRealFiles) {
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("b.csv"))), readAll(path)); // created
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.texts().join('\n').toStdString();
 }
-
 
 namespace {
 
@@ -238,10 +238,11 @@ TEST_F(AutomatorScriptTest, AMissingFileEndsTheScriptAndNoOtherTabIsSaved) {
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_TRUE(setSlots.isEmpty());
     EXPECT_EQ(workspace.slotCount(), 1);
-    EXPECT_EQ(endMessage, QStringLiteral("Сценарий автоматора прерван на строке 1 «[OPENCSV] ") + missing +
-                              QStringLiteral("»: действие не выполнено.\r\nФайл ") + missing +
-                              QStringLiteral(" не найден.\r\nДо неё не выполнено ни одной строки.\r\nСледующие "
-                                             "строки сценария не выполнялись."));
+    EXPECT_EQ(endMessage,
+              QStringLiteral("Сценарий автоматора прерван на строке 1 «[OPENCSV] ") + missing +
+                  QStringLiteral("»: действие не выполнено.\r\nФайл ") + missing +
+                  QStringLiteral(" не найден.\r\nДо неё не выполнено ни одной строки.\r\nСледующие "
+                                 "строки сценария не выполнялись."));
 }
 
 // A tab holding only the first rows of a file (its load was stopped before the script) is never saved
@@ -255,7 +256,8 @@ TEST_F(AutomatorScriptTest, APartOfAFileIsNeverSavedOverThatFile) {
     notifier.messages.clear();
     const QString sameFile = dir.path() + QStringLiteral("/./big.csv");
     tools::WorkspaceAutomatorHost partHost(workspace, plainCsv, {}, loadProgress, notifier);
-    EXPECT_FALSE(tools::runAutomatorScript(QStringLiteral("[SAVECSV] %1").arg(sameFile), partHost, &endMessage));
+    EXPECT_FALSE(
+        tools::runAutomatorScript(QStringLiteral("[SAVECSV] %1").arg(sameFile), partHost, &endMessage));
     EXPECT_EQ(readAll(big), bigBytes);
     EXPECT_TRUE(endMessage.contains(QStringLiteral("Во вкладке только часть файла ") + sameFile))
         << endMessage.toStdString();
@@ -271,8 +273,9 @@ TEST_F(AutomatorScriptTest, TheScriptKeepsToItsTabAndEndsWhenItIsClosed) {
     const QString small = dir.filePath(QStringLiteral("small.csv"));
     writeAll(small, "name;colour\r\nmug;красный\r\n");
     const QString out = dir.filePath(QStringLiteral("out.csv"));
-    tools::AutomatorRun run(QStringLiteral("[OPENCSV] %1\r\n[SR_SET1]\r\n[SAVECSV] %2\r\n[SR_SET1]\r\n[SAVECSV] %2")
-                                .arg(small, out));
+    tools::AutomatorRun run(
+        QStringLiteral("[OPENCSV] %1\r\n[SR_SET1]\r\n[SAVECSV] %2\r\n[SR_SET1]\r\n[SAVECSV] %2")
+            .arg(small, out));
     ASSERT_TRUE(run.runNext(*host));
     const int opened = workspace.activeIndex();
     workspace.setActiveIndex(userTab);
@@ -287,9 +290,10 @@ TEST_F(AutomatorScriptTest, TheScriptKeepsToItsTabAndEndsWhenItIsClosed) {
     EXPECT_FALSE(run.runNext(*host));
     EXPECT_TRUE(run.failed());
     EXPECT_EQ(setSlots, QList<int>{opened});
-    EXPECT_TRUE(run.endMessage().contains(QStringLiteral("строке 4 «[SR_SET1]»: действие не выполнено.\r\nСет "
-                                                         "поиска-замены не выполнен: Вкладка, с которой работал "
-                                                         "сценарий, закрыта.")))
+    EXPECT_TRUE(
+        run.endMessage().contains(QStringLiteral("строке 4 «[SR_SET1]»: действие не выполнено.\r\nСет "
+                                                 "поиска-замены не выполнен: Вкладка, с которой работал "
+                                                 "сценарий, закрыта.")))
         << run.endMessage().toStdString();
     EXPECT_EQ(workspace.sheet(userTab).grid().cellAtColRow(1, 1), QStringLiteral("own"));
 }
@@ -301,8 +305,9 @@ TEST_F(AutomatorScriptTest, AFailedSaveEndsTheScript) {
     EXPECT_FALSE(run(QStringLiteral("[SAVECSV] %1\r\n[SR_SET1]").arg(folder)));
     EXPECT_TRUE(setSlots.isEmpty());
     EXPECT_TRUE(endMessage.startsWith(QStringLiteral("Сценарий автоматора прерван на строке 1 «[SAVECSV] ") +
-                                      folder + QStringLiteral("»: действие не выполнено.\r\nНе удалось "
-                                                              "сохранить файл ")))
+                                      folder +
+                                      QStringLiteral("»: действие не выполнено.\r\nНе удалось "
+                                                     "сохранить файл ")))
         << endMessage.toStdString();
     EXPECT_TRUE(notifier.messages.isEmpty());
 }

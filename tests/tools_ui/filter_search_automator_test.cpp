@@ -334,9 +334,9 @@ TEST(AutomatorWindow, EscOnTheLoadEndsTheScriptAndTheFileStaysAsItWas) {
     EXPECT_EQ(part.grid().cellAtColRow(2, 2), QStringLiteral("красный"));
     ASSERT_EQ(s.w.notifier.messages.size(), 1) << s.w.notifier.texts().join('\n').toStdString();
     const QString text = s.w.notifier.messages.first().text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Сценарий автоматора прерван на строке 1 «[OPENCSV] ") + s.path +
-                                QStringLiteral("»: действие остановлено.\r\nЗагрузка файла ") + s.path +
-                                QStringLiteral(" остановлена.\r\nПрочитано строк: ")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Сценарий автоматора прерван на строке 1 «[OPENCSV] ") +
+                                s.path + QStringLiteral("»: действие остановлено.\r\nЗагрузка файла ") +
+                                s.path + QStringLiteral(" остановлена.\r\nПрочитано строк: ")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nДо неё не выполнено ни одной строки.\r\nСледующие строки "
                                              "сценария не выполнялись.")))
@@ -368,8 +368,9 @@ TEST(AutomatorWindow, StoppingTheRuleSetEndsTheScriptAndTheFileStaysAsItWas) {
     EXPECT_TRUE(table.modified());
     ASSERT_EQ(s.w.notifier.messages.size(), 1) << s.w.notifier.texts().join('\n').toStdString();
     const QString text = s.w.notifier.messages.first().text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Сценарий автоматора прерван на строке 2 «[SR_SET1]»: действие "
-                                               "остановлено.\r\nПоиск-замена остановлена: Остановлено на ")))
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Сценарий автоматора прерван на строке 2 «[SR_SET1]»: действие "
+                                       "остановлено.\r\nПоиск-замена остановлена: Остановлено на ")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nДо неё выполнены строки: 1 «[OPENCSV] ") + s.path +
                               QStringLiteral("».\r\nСледующие строки сценария не выполнялись.")))

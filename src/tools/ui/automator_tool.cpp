@@ -115,7 +115,8 @@ void AutomatorTool::finish() {
         std::optional<app::ui::AskingWindow> asking;
         if (window_)
             asking.emplace(*window_);
-        mainWindow_.notifier().show(message, failed ? app::MessageKind::Warning : app::MessageKind::Information);
+        mainWindow_.notifier().show(message,
+                                    failed ? app::MessageKind::Warning : app::MessageKind::Information);
     }
     emit runFinished();
 }
