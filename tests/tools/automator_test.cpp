@@ -152,11 +152,6 @@ protected:
         userTab = workspace.createBlankSheet();
         putTable(workspace, userTab, gridWithRows({{"own", "table"}, {"keep", "me"}}));
         big = dir.filePath(QStringLiteral("big.csv"));
-        QByteArray bytes = "name;colour\r\n";
-        for (int i = 0; i < kRows; ++i)
-            bytes += "item" + QByteArray::number(i) + ";красный\r\n";
-        writeAll(big, bytes);
-        bigBytes = readAll(big);
         set.rules = QStringLiteral("красный|red");
         set.listText = QStringLiteral("2");
         host = std::make_unique<tools::WorkspaceAutomatorHost>(
@@ -166,6 +161,17 @@ protected:
                 return tools::runRuleSet(workspace, slot, set, setProgress, 1);
             },
             loadProgress, notifier);
+    }
+
+    // Writes the product file; with `textLength` 300 it is about 20 MB, which the loader reads 4 MB at a
+    // time, asking about a stop after each piece.
+    void writeBig(int textLength) {
+        const QByteArray text(textLength, 'x');
+        QByteArray bytes = "name;colour;text\r\n";
+        for (int i = 0; i < kRows; ++i)
+            bytes += "item" + QByteArray::number(i) + ";красный;" + text + "\r\n";
+        writeAll(big, bytes);
+        bigBytes = readAll(big);
     }
 
     // Runs a script to its end; false when a step ended it.
@@ -190,7 +196,8 @@ protected:
 // A load stopped part way ends the script there: the rule set does not run on the part, and the part is
 // not saved over the file it came from. One message says it all, the loader's own words in it.
 TEST_F(AutomatorScriptTest, AStoppedLoadEndsTheScriptAndTheFileStaysAsItWas) {
-    loadProgress.stopAfter(8);
+    writeBig(300);
+    loadProgress.stopAfter(3);
     const QString script = QStringLiteral("[OPENCSV] %1\r\n[SR_SET1]\r\n[SAVECSV] %1").arg(big);
     EXPECT_FALSE(run(script));
     EXPECT_EQ(readAll(big), bigBytes);
@@ -211,6 +218,7 @@ TEST_F(AutomatorScriptTest, AStoppedLoadEndsTheScriptAndTheFileStaysAsItWas) {
 
 // A rule set stopped part way ends the script: the half-processed table is not saved.
 TEST_F(AutomatorScriptTest, AStoppedRuleSetEndsTheScriptAndTheFileStaysAsItWas) {
+    writeBig(0);
     setProgress.stopAfter(3);
     const QString script = QStringLiteral("[OPENCSV] %1\r\n\r\n[SR_SET1]\r\n[SAVECSV] %1").arg(big);
     EXPECT_FALSE(run(script));
@@ -248,8 +256,9 @@ TEST_F(AutomatorScriptTest, AMissingFileEndsTheScriptAndNoOtherTabIsSaved) {
 // A tab holding only the first rows of a file (its load was stopped before the script) is never saved
 // over that file, however the path is written; a whole table still goes to a new name.
 TEST_F(AutomatorScriptTest, APartOfAFileIsNeverSavedOverThatFile) {
+    writeBig(300);
     const int part = workspace.createBlankSheet();
-    StopAfterSink stopping(5);
+    StopAfterSink stopping(2);
     ASSERT_FALSE(app::LoadCSVFileToStringGrid(workspace, part, big, 1, QStringLiteral(";"),
                                               QStringLiteral("\""), stopping, notifier));
     ASSERT_EQ(workspace.sheet(part).partOfFile(), big);

@@ -284,9 +284,11 @@ struct StoppedScript {
     QByteArray bytes;
 
     StoppedScript() {
-        bytes = "name;colour\r\n";
+        // About 20 MB: the loader reads 4 MB at a time and its gauge moves after each piece.
+        const QByteArray text(500, 'x');
+        bytes = "name;colour;text\r\n";
         for (int i = 0; i < kRows; ++i)
-            bytes += "item" + QByteArray::number(i) + ";красный\r\n";
+            bytes += "item" + QByteArray::number(i) + ";красный;" + text + "\r\n";
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
