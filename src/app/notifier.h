@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -36,6 +37,14 @@ public:
     void release() {
         for (const auto& [text, kind] : std::exchange(held_, {}))
             target_.show(text, kind);
+    }
+    // Hands the texts of the messages kept so far over instead of showing them (for a caller that says
+    // them in a message of its own).
+    QStringList takeTexts() {
+        QStringList texts;
+        for (const auto& held : std::exchange(held_, {}))
+            texts.append(held.first);
+        return texts;
     }
 
 private:

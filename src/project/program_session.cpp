@@ -45,7 +45,7 @@ void ProgramSession::F1OnStart(const QStringList& arguments) {
         LoadPROgramOptions(optionItems_, optionsFilePath());
         // The first run has no project cache file yet, which is nothing to report.
         if (QFileInfo::exists(projectCachePath()))
-            projectFiles_.LoadPROjectFromAFile(projectCachePath());
+            projectFiles_.loadProjectCache(projectCachePath());
         if (projectFiles_.fileOpenedFromParamStrMode) {
             const int slot = workspace_.createBlankSheet();
             if (projectFiles_.loadTable)

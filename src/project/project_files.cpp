@@ -2,6 +2,7 @@
 
 #include "app/file_text_io.h"
 #include "app/notifier.h"
+#include "app/safe_save.h"
 #include "app/undo.h"
 #include "app/workspace.h"
 #include "project/item_orders.h"
@@ -10,6 +11,8 @@
 #include "text/exception_text.h"
 #include "text/string_core.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <exception>
 #include <vector>
@@ -90,11 +93,71 @@ QString unstorableSettingsMessage(const QString& path, const QStringList& tags) 
                           "настройки сохранены полностью; уберите такие метки из этих значений.");
 }
 
+QString notAProjectMessage(const QString& path) {
+    return QStringLiteral("Файл ") + path +
+           QStringLiteral(" не является файлом проекта: в нём нет ни одной настройки программы. Настройки не "
+                          "изменены.");
+}
+
+QString damagedProjectMessage(const QString& path, const QStringList& damage, int settingsTaken) {
+    return QStringLiteral("Файл проекта ") + path + QStringLiteral(" повреждён или неполон: ") +
+           damage.join(QStringLiteral("; ")) + QStringLiteral(".\r\nПрочитано настроек: ") +
+           QString::number(settingsTaken) + QStringLiteral(". Остальные настройки остались прежними.");
+}
+
+namespace {
+
+// What is wrong with a project file that was read, each a phrase of damagedProjectMessage; empty for a
+// file as the program writes it.
+QStringList projectDamage(const TaggedTextShape& shape, const SettingsRegistry::ReadReport& read) {
+    QStringList damage;
+    if (!shape.unclosed.isEmpty())
+        damage << QStringLiteral("не закончены настройки ") + shape.unclosed.join(QStringLiteral(", ")) +
+                      QStringLiteral(" (файл обрезан или испорчен)");
+    else if (!shape.tags.contains(kFileListTag))
+        damage << QStringLiteral("нет списка открытых таблиц, которым заканчивается каждый сохранённый "
+                                 "проект (файл обрезан)");
+    if (shape.strayText)
+        damage << QStringLiteral("между настройками есть посторонний текст");
+    if (!read.notFitting.isEmpty())
+        damage << QStringLiteral("значения не подходят к настройкам ") +
+                      read.notFitting.join(QStringLiteral(", "));
+    return damage;
+}
+
+} // namespace
+
 bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
+    return loadProject(rawPath, true);
+}
+
+bool ProjectFiles::loadProjectCache(const QString& path) {
+    return loadProject(path, false);
+}
+
+void ProjectFiles::reportDamage(const QString& path, const QString& message, bool tellUser) {
+    if (tellUser) {
+        notifier_.show(message, app::MessageKind::Warning);
+        return;
+    }
+    qCWarning(projectLog).noquote() << message;
+    QFile file(path);
+    const QFileInfo info(path);
+    const QString copy =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral(".damaged.") +
+                            (info.suffix().isEmpty() ? QStringLiteral("gproj") : info.suffix()));
+    QString error;
+    if (!file.open(QIODevice::ReadOnly) || !app::saveFileSafely(copy, file.readAll(), &error))
+        qCWarning(projectLog) << "the damaged file" << path << "could not be kept as" << copy << error;
+    else
+        qCWarning(projectLog) << "the damaged file" << path << "is kept as" << copy;
+}
+
+bool ProjectFiles::loadProject(const QString& rawPath, bool tellUser) {
     const QString path = text::ClearStringTails(rawPath);
-    const auto fail = [&](const QString& why) {
+    const auto fail = [&](const QString& why, const QString& after = {}) {
         notifier_.show(QStringLiteral("Не удалось загрузить файл проекта ") + path + QStringLiteral(" (") +
-                           why + QStringLiteral(")!"),
+                           why + QStringLiteral(")!") + after,
                        app::MessageKind::Error);
         return false;
     };
@@ -103,9 +166,20 @@ bool ProjectFiles::LoadPROjectFromAFile(const QString& rawPath) {
     if (!raw)
         return fail(error);
     const QString text = app::normalizeLineBreaks(*raw);
+    // A file of another kind changes nothing: not even the settings carried for tools not built yet.
+    const TaggedTextShape shape = inspectTaggedText(text, items_.fileTags());
+    if (shape.knownItems == 0 && shape.unclosed.isEmpty()) {
+        reportDamage(path, notAProjectMessage(path), tellUser);
+        return false;
+    }
     QString failedTag;
-    if (!items_.readText(text, &failedTag))
-        return fail(QStringLiteral("ошибка в значении ") + failedTag);
+    SettingsRegistry::ReadReport read;
+    if (!items_.readText(text, &failedTag, &read))
+        return fail(QStringLiteral("ошибка в значении ") + failedTag,
+                    QStringLiteral("\r\nПрочитано настроек до неё: ") + QString::number(read.taken) +
+                        QStringLiteral(". Остальные настройки остались прежними."));
+    if (const QStringList damage = projectDamage(shape, read); !damage.isEmpty())
+        reportDamage(path, damagedProjectMessage(path, damage, read.taken), tellUser);
     if (fileOpenedFromParamStrMode)
         return true;
 

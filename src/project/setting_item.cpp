@@ -81,7 +81,7 @@ SettingItem SettingItem::list(const QString& tag, std::function<QStringList()> g
 
 SettingItem SettingItem::integer(const QString& tag, std::function<int()> get, std::function<void(int)> set,
                                  int min, int max, std::optional<int> fallback) {
-    return makeItem(
+    SettingItem item = makeItem(
         tag, SettingKind::Integer, true,
         [get = std::move(get)]() -> std::optional<QString> { return QString::number(get()); },
         [set = std::move(set), min, max, fallback](const QString& v) {
@@ -93,10 +93,12 @@ SettingItem SettingItem::integer(const QString& tag, std::function<int()> get, s
             set(min < max ? std::clamp(*n, min, max) : *n);
             return true;
         });
+    item.fits = [](const QString& v) { return parseSettingInteger(v).has_value(); };
+    return item;
 }
 
 SettingItem SettingItem::flag(const QString& tag, std::function<bool()> get, std::function<void(bool)> set) {
-    return makeItem(
+    SettingItem item = makeItem(
         tag, SettingKind::Flag, false,
         [get = std::move(get)]() -> std::optional<QString> {
             return get() ? QStringLiteral("1") : QStringLiteral("0");
@@ -105,11 +107,13 @@ SettingItem SettingItem::flag(const QString& tag, std::function<bool()> get, std
             set(v == u"1");
             return true;
         });
+    item.fits = [](const QString& v) { return v == u"1" || v == u"0"; };
+    return item;
 }
 
 SettingItem SettingItem::choice(const QString& tag, int members, std::function<int()> get,
                                 std::function<void(int)> set) {
-    return makeItem(
+    SettingItem item = makeItem(
         tag, SettingKind::Choice, false,
         [get = std::move(get), members]() -> std::optional<QString> {
             const int checked = get();
@@ -126,6 +130,11 @@ SettingItem SettingItem::choice(const QString& tag, int members, std::function<i
             }
             return true;
         });
+    item.fits = [members](const QString& v) {
+        const std::optional<int> m = parseSettingInteger(v);
+        return m && *m >= 1 && *m <= members && v == QString::number(*m);
+    };
+    return item;
 }
 
 SettingItem SettingItem::embedded(const QString& tag, std::function<QString()> get,

@@ -21,6 +21,10 @@ struct SettingItem {
     // For the few items whose reading looks at other tags too or acts when the tag is absent: gets the
     // whole text instead and runs at the item's place in the read order whether the tag is found or not.
     std::function<bool(const QString& text)> readWhole;
+    // Whether a value found in a file is one this item takes as written (a number for an integer, "0" or
+    // "1" for a flag, a member's place for a choice); a value that does not fit leaves the setting as the
+    // kind says and counts as a damaged item. None: every value fits.
+    std::function<bool(const QString& value)> fits;
 
     // A text taken and applied unchanged.
     static SettingItem text(const QString& tag, std::function<QString()> get,

@@ -139,7 +139,10 @@ QString SettingsRegistry::writeText(QStringList* unstorable) const {
     return writer.text();
 }
 
-bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
+bool SettingsRegistry::readText(const QString& text, QString* failedTag, ReadReport* report) {
+    ReadReport ignored;
+    ReadReport& read = report ? *report : ignored;
+    read = {};
     carried_.clear();
     lastText_.clear();
     for (auto it = readRank_.cbegin(); it != readRank_.cend(); ++it) {
@@ -150,6 +153,7 @@ bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
     }
     if (!carried_.isEmpty())
         lastText_ = text;
+    read.taken = int(carried_.size());
     for (const SettingItem* item : inReadOrder()) {
         std::optional<QString> value;
         if (!item->readWhole) {
@@ -157,6 +161,10 @@ bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
             if (!value)
                 continue;
         }
+        const bool found = value || findTaggedValue(text, item->tag);
+        const bool fits = !value || !item->fits || item->fits(*value);
+        if (!fits)
+            read.notFitting.append(item->tag);
         bool ok = false;
         try {
             ok = item->readWhole ? item->readWhole(text) : item->read(*value);
@@ -170,6 +178,8 @@ bool SettingsRegistry::readText(const QString& text, QString* failedTag) {
                 *failedTag = item->tag;
             return false;
         }
+        if (ok && found && fits)
+            ++read.taken;
     }
     return true;
 }

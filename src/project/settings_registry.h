@@ -39,10 +39,15 @@ public:
     QString writeText(QStringList* unstorable = nullptr) const;
     // Every tag the file's reader or writer knows: the orders', the external ones and the registered ones.
     QSet<QString> fileTags() const;
+    // What a reading took, for telling the user.
+    struct ReadReport {
+        int taken = 0;          // settings found in the text and taken (applied, or carried for a tool)
+        QStringList notFitting; // tags whose value does not fit their item (see SettingItem::fits)
+    };
     // Applies every item found in `text` (already in CR LF form), in read order, and carries the items of
     // the orders that no one registered. Returns false at the first failure of an item that is not guarded,
-    // with its tag in `failedTag`; the items before it stay applied.
-    bool readText(const QString& text, QString* failedTag = nullptr);
+    // with its tag in `failedTag`; the items before it stay applied. `report` gets what was taken.
+    bool readText(const QString& text, QString* failedTag = nullptr, ReadReport* report = nullptr);
 
     // Puts `value` into the item of `tag` as reading it from a file would (an item that reads the whole
     // text gets a text holding just that item); the carried value of a tag no one registered is replaced.

@@ -5,6 +5,7 @@
 #include "text/utf8_lossless.h"
 
 #include <QFile>
+#include <utility>
 
 namespace gridora::project {
 
@@ -36,6 +37,77 @@ QString findTagMarker(QStringView value, const QSet<QString>& tags) {
             return value.sliced(open, close + 1 - open).toString();
     }
     return {};
+}
+
+namespace {
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0xFEFF);
+}
+
+bool isTagChar(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// The name of a marker "<NAME>" (or "</NAME>" with `closing`) at `at`, and the position after it; an
+// empty name when there is none.
+std::pair<QStringView, qsizetype> markerAt(QStringView text, qsizetype at, bool closing) {
+    qsizetype i = at + (closing ? 2 : 1);
+    const qsizetype nameAt = i;
+    while (i < text.size() && isTagChar(text[i]))
+        ++i;
+    if (i == nameAt || i >= text.size() || text[i] != u'>')
+        return {};
+    return {text.sliced(nameAt, i - nameAt), i + 1};
+}
+
+} // namespace
+
+TaggedTextShape inspectTaggedText(QStringView text, const QSet<QString>& knownTags) {
+    TaggedTextShape shape;
+    QString openUnknown; // an item of a tag the program does not know: what follows is its value
+    qsizetype at = 0;
+    const qsizetype n = text.size();
+    while (at < n) {
+        if (isBlank(text[at])) {
+            ++at;
+            continue;
+        }
+        if (text[at] == u'<') {
+            const bool closing = at + 1 < n && text[at + 1] == u'/';
+            const auto [name, after] = markerAt(text, at, closing);
+            if (!name.isEmpty() && !closing && knownTags.contains(name.toString())) {
+                const QString tag = name.toString();
+                const qsizetype close = text.indexOf(QString(QStringLiteral("</") + tag + u'>'), after);
+                if (close < 0) {
+                    shape.unclosed.append(tag);
+                    at = after;
+                } else {
+                    ++shape.knownItems;
+                    shape.tags.insert(tag);
+                    at = close + tag.size() + 3;
+                }
+                continue;
+            }
+            if (!name.isEmpty() && !closing && openUnknown.isEmpty()) {
+                openUnknown = name.toString();
+                at = after;
+                continue;
+            }
+            if (!name.isEmpty() && closing && name == openUnknown) {
+                openUnknown.clear();
+                at = after;
+                continue;
+            }
+        }
+        if (openUnknown.isEmpty())
+            shape.strayText = true;
+        const qsizetype next = text.indexOf(u'<', at + 1);
+        at = next < 0 ? n : next;
+    }
+    if (!openUnknown.isEmpty())
+        shape.strayText = true;
+    return shape;
 }
 
 void TaggedTextWriter::add(const QString& tag, const QString& value) {

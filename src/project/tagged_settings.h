@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <optional>
 
 // The tagged settings format of the project, project cache and options files: items "<TAG>value</TAG>"
@@ -18,6 +20,17 @@ std::optional<QString> findTaggedValue(const QString& text, const QString& tag);
 // The first marker "<TAG>" or "</TAG>" in `value` whose TAG is one of `tags`, or an empty text. A value
 // holding one cannot be stored in a file with that tag: the reader would end or find the item there.
 QString findTagMarker(QStringView value, const QSet<QString>& tags);
+
+// How a settings file's text is made up, read item by item from its start: what a file the program
+// wrote holds (items one after another, line breaks between them) and what a file cut short, damaged or
+// of another kind holds besides.
+struct TaggedTextShape {
+    int knownItems = 0;     // complete items whose tag is one of the file's
+    QSet<QString> tags;     // the tags of those items
+    QStringList unclosed;   // known tags whose item has no closing tag: the text ends or breaks inside it
+    bool strayText = false; // text outside the items, or an item of an unknown tag left open
+};
+TaggedTextShape inspectTaggedText(QStringView text, const QSet<QString>& knownTags);
 
 // Collects items in the order they are added.
 class TaggedTextWriter {

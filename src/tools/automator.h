@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/csv_options.h"
+#include "tools/rule_set_run.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace gridora::app {
 class Notifier;
@@ -43,53 +46,108 @@ AutomatorAction parseAutomatorAction(const QString& line);
 // The Tab key of the script editor: a line starting with "|" loses it, any other line gets it.
 QString toggleAutomatorComment(const QString& line);
 
+// How one step of a script ended. Every action reports through it, so that the run can tell a step
+// that did its work from one the user stopped or that failed, and end the script there.
+struct AutomatorStepResult {
+    enum class Outcome { Done, Stopped, Failed };
+    Outcome outcome = Outcome::Done;
+    // Of a step that did not end Done: what happened, in the user's words (the messages the step's own
+    // code gave, or the automator's reason).
+    QString why;
+    // Of a step that ended Done: what the user should still hear once the script is over (said in its
+    // closing message instead of a question in the middle of the run).
+    QString note;
+
+    bool done() const { return outcome == Outcome::Done; }
+    static AutomatorStepResult ok(QString note = {}) { return {Outcome::Done, {}, std::move(note)}; }
+    static AutomatorStepResult stopped(QString why) { return {Outcome::Stopped, std::move(why), {}}; }
+    static AutomatorStepResult failed(QString why) { return {Outcome::Failed, std::move(why), {}}; }
+};
+
+// A rule set's run as a step: stopped, broken off, over its budget or not run at all (the tab or the
+// search-replace window was busy) is no step done.
+AutomatorStepResult automatorStepOf(const RuleSetOutcome& outcome);
+
 // What the actions act on.
 class AutomatorHost {
 public:
     virtual ~AutomatorHost() = default;
-    virtual void openCsv(const QString& path) = 0;
-    virtual void saveCsv(const QString& path) = 0;
-    virtual void runRuleSet(int index) = 0;
+    virtual AutomatorStepResult openCsv(const QString& path) = 0;
+    virtual AutomatorStepResult saveCsv(const QString& path) = 0;
+    virtual AutomatorStepResult runRuleSet(int index) = 0;
 };
 
-// The actions over a workspace: a file that exists opens in a new tab with the current load options (a
-// missing one is skipped); the active table is saved with the current save options through the safe save
-// (a file that does not exist yet is created); a rule set runs through `runRuleSet`.
+// The actions over a workspace. A run works on one tab: the tab active when it began, then the tab of its
+// last "[OPENCSV]", whichever tab the user looks at between steps (a rule set makes it active again, as
+// the search-replace window runs on the active tab). A file that exists opens in a new tab with the current
+// load options; a missing file, a load the user stopped or that failed is a step not done. The tab is saved
+// with the current save options through the safe save (a file that does not exist yet is created); a tab
+// that holds only part of a file (its load was stopped) is never saved over that file. A rule set runs
+// through `runRuleSet` (set index, slot). The messages a step's code gives while it runs are held: shown
+// when the step is done, handed back as its reason when it is not; questions go through at once.
 class WorkspaceAutomatorHost final : public AutomatorHost {
 public:
     WorkspaceAutomatorHost(app::Workspace& workspace, std::function<app::CsvOptions()> options,
-                           std::function<void(int)> runRuleSet, app::ProgressSink& progress,
-                           app::Notifier& notifier);
-    void openCsv(const QString& path) override;
-    void saveCsv(const QString& path) override;
-    void runRuleSet(int index) override;
+                           std::function<RuleSetOutcome(int set, int slot)> runRuleSet,
+                           app::ProgressSink& progress, app::Notifier& notifier);
+    AutomatorStepResult openCsv(const QString& path) override;
+    AutomatorStepResult saveCsv(const QString& path) override;
+    AutomatorStepResult runRuleSet(int index) override;
+    // The tab the next step works on.
+    int targetSlot() const { return target_; }
 
 private:
+    // The tab when the next step may work on it; otherwise the reason it may not.
+    std::optional<QString> targetUnavailable() const;
+
     app::Workspace& workspace_;
     std::function<app::CsvOptions()> options_;
-    std::function<void(int)> runRuleSet_;
+    std::function<RuleSetOutcome(int, int)> runRuleSet_;
     app::ProgressSink& progress_;
     app::Notifier& notifier_;
+    int target_;
 };
 
+// One action line of a script: its number among the script's lines (from 1, as the editor counts them)
+// and its text, trimmed.
+struct AutomatorLine {
+    int number = 0;
+    QString text;
+};
+
+// The action lines of a script with their numbers (see automatorActionLines).
+QList<AutomatorLine> automatorScriptLines(const QString& script);
+
 // One run of a script: the action lines are taken when it is made, so editing the script meanwhile does
-// not change it. Each runNext() performs one action; an error escaping an action ends the run (logged).
+// not change it. Each runNext() performs one action. A step the user stopped or that failed ends the run
+// there (an error escaping an action too, logged), and endMessage() then names the line, says what
+// happened and which lines ran before it; no later line runs.
 class AutomatorRun {
 public:
-    explicit AutomatorRun(const QString& script) : lines_(automatorActionLines(script)) {}
+    explicit AutomatorRun(const QString& script) : lines_(automatorScriptLines(script)) {}
     bool done() const { return next_ >= lines_.size(); }
     bool failed() const { return failed_; }
     int actionCount() const { return int(lines_.size()); }
-    // Performs the next action; false when the run is over (also after a failure).
+    // Performs the next action; false when the run is over (also after a step that was not done).
     bool runNext(AutomatorHost& host);
+    // The message to close the run with: for a run that ended early, the line, what happened and what
+    // ran before it; for a finished run, its steps' notes; empty when there is nothing to say.
+    QString endMessage() const;
 
 private:
-    QStringList lines_;
+    QList<AutomatorLine> lines_;
     qsizetype next_ = 0;
     bool failed_ = false;
+    AutomatorStepResult failure_;
+    QStringList notes_;
 };
 
-// Runs a whole script at once, without a window. Returns false when an error ended it.
-bool runAutomatorScript(const QString& script, AutomatorHost& host);
+// The closing message of a run that ended early at `line`.
+QString automatorStoppedMessage(const AutomatorLine& line, const AutomatorStepResult& result,
+                                const QList<AutomatorLine>& doneBefore);
+
+// Runs a whole script at once, without a window. Returns false when a step that was not done ended it;
+// `endMessage` gets the run's closing message.
+bool runAutomatorScript(const QString& script, AutomatorHost& host, QString* endMessage = nullptr);
 
 } // namespace gridora::tools

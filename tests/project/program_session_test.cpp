@@ -1,5 +1,6 @@
 #include "file_size_limit.h"
 #include "line_table_files.h"
+#include "log_capture.h"
 #include "scripted_notifier.h"
 #include "workspace_fixture.h"
 
@@ -387,4 +388,42 @@ TEST(ProgramSession, ASaveThatThrowsCountsAsNotSaved) {
     run.notifier.answerNext(MessageAnswer::Yes);
     EXPECT_FALSE(run.session.FormClose());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("projcache.gproj"))));
+}
+
+// A project cache file cut short or of another kind: the start stays quiet, the log says it, the settings
+// it still holds are applied, and the file is kept beside, so that writing the cache at exit does not
+// lose what it held.
+TEST(ProgramSession, ADamagedProjectCacheIsLoggedAndKeptBeside) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* delimiter; // the setting after the start
+        const char* logged;
+    } cases[] = {
+        {"cut short", "\xEF\xBB\xBF<F3_EDIT1>|</F3_EDIT1>\r\n<F12_MEMO2>a|b\r\nc", "|",
+         "повреждён или неполон"},
+        {"a table", "name;price\r\nmug;10\r\n", ";", "не является файлом проекта"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString cache = dir.filePath(QStringLiteral("projcache.gproj"));
+        {
+            QFile f(cache);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        ProgramRun run(dir);
+        LogCapture log;
+        run.session.F1OnStart({});
+        EXPECT_TRUE(run.notifier.messages.isEmpty()) << run.notifier.texts().join('\n').toStdString();
+        EXPECT_EQ(run.delimiter, QString::fromUtf8(c.delimiter));
+        const QStringList warnings = log.warnings("gridora.project");
+        EXPECT_TRUE(warnings.join('\n').contains(QString::fromUtf8(c.logged)))
+            << warnings.join('\n').toStdString();
+        QFile kept(dir.filePath(QStringLiteral("projcache.damaged.gproj")));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        EXPECT_EQ(run.tabPaths(), QStringList{QStringLiteral("*")});
+    }
 }

@@ -261,3 +261,145 @@ TEST(ProjectFiles, ASettingHoldingATagMarkerIsNotSavedAndTheSaveSaysWhich) {
     EXPECT_FALSE(f.fileText(project).contains(QStringLiteral("F46_SYNEDIT1")));
     EXPECT_TRUE(f.fileText(project).contains(QStringLiteral("<F1_FILELIST>")));
 }
+
+namespace {
+
+// Writes bytes as they are: files of other kinds under a project's name, and projects cut short.
+void writeRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// A file that holds no setting of the program (a table renamed, random bytes, an empty file, another
+// program's XML) says so and changes nothing: no setting, no setting kept for a tool not built yet, no tab.
+TEST(ProjectFiles, AFileThatIsNoProjectSaysSoAndChangesNothing) {
+    QByteArray noise(4096, '\0');
+    quint32 state = 12345;
+    for (char& c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = char(state >> 24);
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a product table", "\xEF\xBB\xBF\"name\";\"description\";\"price\"\r\n\"Кружка\";\"<p>Белая "
+                            "<b>кружка</b><br>300 мл</p>\";"
+                            "\"2 499\"\r\n\"Кепка\";\"<p>Синяя</p>\";\"990\"\r\n"},
+        {"random bytes", noise},
+        {"an empty file", ""},
+        {"another program's settings", "<?xml version=\"1.0\"?>\r\n<root><item>1</item><br></root>\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFixture f;
+        const QString earlier = f.path(QStringLiteral("earlier.gproj"));
+        ASSERT_TRUE(
+            writeSettingsFile(earlier, QStringLiteral("<F12_CHCK3>1</F12_CHCK3>\r\n<F1_ACTIVETAB>-1"
+                                                      "</F1_ACTIVETAB>\r\n<F1_FILELIST></F1_FILELIST>\r\n")));
+        ASSERT_TRUE(f.files.LoadPROjectFromAFile(earlier));
+        const auto carried = f.items.carried();
+        ASSERT_EQ(carried.value(QStringLiteral("F12_CHCK3")), QStringLiteral("1"));
+
+        const QString file = f.path(QStringLiteral("table.gproj"));
+        writeRaw(file, c.bytes);
+        EXPECT_FALSE(f.files.LoadPROjectFromAFile(file));
+        ASSERT_EQ(f.notifier.messages.size(), 1);
+        EXPECT_EQ(f.notifier.messages.first().text, notAProjectMessage(file));
+        EXPECT_EQ(f.notifier.messages.first().text,
+                  QStringLiteral("Файл ") + file +
+                      QStringLiteral(" не является файлом проекта: в нём нет ни одной настройки программы. "
+                                     "Настройки не изменены."));
+        EXPECT_EQ(f.note, QStringLiteral("заметка"));
+        EXPECT_EQ(f.items.carried(), carried);
+        EXPECT_EQ(f.ws.slotCount(), 0);
+    }
+}
+
+// A project cut short applies the settings whose items it still holds whole, says it is damaged and how
+// many it read, and leaves the rest as they were; wherever the cut falls.
+TEST(ProjectFiles, AProjectCutShortSaysHowManySettingsItRead) {
+    constexpr int kSettings = 36;
+    const auto tagOf = [](int i) { return QStringLiteral("F99_ITEM%1").arg(i, 2, 10, QChar(u'0')); };
+    const auto valueOf = [](int i) {
+        return QStringLiteral("значение %1: ").arg(i) + QString(i % 7 * 9, u'ж');
+    };
+    QByteArray whole;
+    {
+        ProjectFixture f;
+        for (int i = 0; i < kSettings; ++i)
+            f.items.add(SettingItem::text(
+                tagOf(i), [&, i] { return valueOf(i); }, [](const QString&) {}));
+        ASSERT_TRUE(f.files.SavePROjectToAFile(f.path(QStringLiteral("whole.gproj"))));
+        QFile file(f.path(QStringLiteral("whole.gproj")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    const qsizetype boundary = whole.indexOf("</F99_ITEM17>\r\n") + 15; // right after a whole item
+    const qsizetype inClosingTag = whole.indexOf("</F99_ITEM20>") + 6;
+    for (const qsizetype cut : {whole.size() * 55 / 100, boundary, inClosingTag, qsizetype(30)}) {
+        SCOPED_TRACE(cut);
+        ProjectFixture f;
+        QStringList values(kSettings);
+        for (int i = 0; i < kSettings; ++i)
+            f.items.add(SettingItem::text(
+                tagOf(i), [&, i] { return values[i]; }, [&, i](const QString& v) { values[i] = v; }));
+        const QString file = f.path(QStringLiteral("cut.gproj"));
+        writeRaw(file, whole.left(cut));
+        const QString kept = decodeSettingsFile(whole.left(cut));
+        EXPECT_TRUE(f.files.LoadPROjectFromAFile(file));
+        int read = kept.contains(QStringLiteral("</F46_SYNEDIT1>")) ? 1 : 0;
+        for (int i = 0; i < kSettings; ++i) {
+            const bool held = kept.contains(QStringLiteral("</") + tagOf(i) + u'>');
+            read += held ? 1 : 0;
+            EXPECT_EQ(values[i], held ? valueOf(i) : QString()) << i;
+        }
+        EXPECT_LT(read, kSettings + 1);
+        ASSERT_EQ(f.notifier.messages.size(), 1);
+        const QString text = f.notifier.messages.first().text;
+        EXPECT_EQ(f.notifier.messages.first().kind, app::MessageKind::Warning);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Файл проекта ") + file +
+                                    QStringLiteral(" повреждён или неполон: ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(".\r\nПрочитано настроек: %1. Остальные настройки остались "
+                                                 "прежними.")
+                                      .arg(read)))
+            << text.toStdString();
+    }
+}
+
+// Damaged items: a value that does not fit its setting, text between the items. The rest is applied and
+// the message names what is wrong.
+TEST(ProjectFiles, DamagedItemsAreNamedAndTheRestIsApplied) {
+    ProjectFixture f;
+    int spin = 7;
+    bool check = false;
+    f.items.add(SettingItem::integer(
+        QStringLiteral("F12_SPIN1"), [&] { return spin; }, [&](int v) { spin = v; }));
+    f.items.add(SettingItem::flag(
+        QStringLiteral("F12_CHCK3"), [&] { return check; }, [&](bool v) { check = v; }));
+    const QString file = f.path(QStringLiteral("damaged.gproj"));
+    ASSERT_TRUE(
+        writeSettingsFile(file, QStringLiteral("<F12_SPIN1>1O</F12_SPIN1>\r\nмусор\r\n<F12_CHCK3>1"
+                                               "</F12_CHCK3>\r\n<F46_SYNEDIT1>новая</F46_SYNEDIT1>\r\n"
+                                               "<F1_ACTIVETAB>-1</F1_ACTIVETAB>\r\n<F1_FILELIST>"
+                                               "</F1_FILELIST>\r\n")));
+    EXPECT_TRUE(f.files.LoadPROjectFromAFile(file));
+    EXPECT_EQ(spin, 7);
+    EXPECT_TRUE(check);
+    EXPECT_EQ(f.note, QStringLiteral("новая"));
+    EXPECT_EQ(f.notifier.texts(), QStringList{damagedProjectMessage(
+                                      file,
+                                      {QStringLiteral("между настройками есть посторонний текст"),
+                                       QStringLiteral("значения не подходят к настройкам F12_SPIN1")},
+                                      2)});
+
+    // A project as the program writes it says nothing.
+    f.notifier.messages.clear();
+    ASSERT_TRUE(f.files.SavePROjectToAFile(file));
+    EXPECT_TRUE(f.files.LoadPROjectFromAFile(file));
+    EXPECT_TRUE(f.notifier.messages.isEmpty()) << f.notifier.texts().join('\n').toStdString();
+}

@@ -128,8 +128,9 @@ const NoChangeRun kRuns[] = {
          app::NullProgress progress;
          tools::WorkspaceAutomatorHost host(
              w, [] { return app::CsvOptions{}; },
-             [&](int) {
-                 tools::runRuleSet(w, slot, ruleSet(QStringLiteral("zzz|y"), QStringLiteral("1")), progress);
+             [&](int, int) {
+                 return tools::runRuleSet(w, slot, ruleSet(QStringLiteral("zzz|y"), QStringLiteral("1")),
+                                          progress);
              },
              progress, n);
          EXPECT_TRUE(tools::runAutomatorScript(QStringLiteral("[SR_SET1]"), host));

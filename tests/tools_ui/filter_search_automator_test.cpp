@@ -1,6 +1,7 @@
 // The row filter, multi search and automator windows on the real main window.
 #include "app/ui/file_commands_ui.h"
 #include "app/ui/grid_view.h"
+#include "app/ui/progress_window.h"
 #include "app/ui/sheet_page.h"
 #include "project/program_session.h"
 #include "project/settings_registry.h"
@@ -262,9 +263,118 @@ TEST(AutomatorWindow, RunsAScriptOnceAndKeepsItInTheProject) {
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\"name\";\"colour\"\r\n\"mug\";\"red\"\r\n"));
+    EXPECT_TRUE(w.notifier.messages.isEmpty()) << w.notifier.texts().join('\n').toStdString();
 
     auto& items = w.window.session().projectItems();
     EXPECT_TRUE(items.writeText().contains(QStringLiteral("<F14_SE1>[OPENCSV]")));
     ASSERT_TRUE(items.readText(settingsItemText("F14_SE1", "[SR_SET1]")));
     EXPECT_EQ(tool->window()->script(), QStringLiteral("[SR_SET1]"));
+}
+
+namespace {
+
+// The automator on the real main window with the script "[OPENCSV] big.csv", "[SR_SET1]", "[SAVECSV]
+// big.csv" over a product file long enough for its load and the rule set ("красный|red" on column 2) to
+// show their progress many times.
+struct StoppedScript {
+    static constexpr int kRows = 40000;
+    ShownMainWindow w;
+    AutomatorTool* tool = new AutomatorTool(w.window);
+    QString path = w.dir.filePath(QStringLiteral("big.csv"));
+    QByteArray bytes;
+
+    StoppedScript() {
+        // About 20 MB: the loader reads 4 MB at a time and its gauge moves after each piece.
+        const QByteArray text(500, 'x');
+        bytes = "name;colour;text\r\n";
+        for (int i = 0; i < kRows; ++i)
+            bytes += "item" + QByteArray::number(i) + ";красный;" + text + "\r\n";
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        tools::SearchReplaceSettings sr = w.tool->settings();
+        sr.sets[0].rules = QStringLiteral("красный|red");
+        sr.sets[0].listText = QStringLiteral("2");
+        w.tool->setSettings(sr);
+        tool->showWindow();
+        tool->setScript(QStringLiteral("[OPENCSV] %1\r\n[SR_SET1]\r\n[SAVECSV] %1").arg(path));
+    }
+    // Presses "Выполнить" and waits for the run to end.
+    void run() {
+        bool finished = false;
+        QObject::connect(tool, &AutomatorTool::runFinished, [&] { finished = true; });
+        tool->window()->runButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kEventWaitMs));
+    }
+    QByteArray fileNow() const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+} // namespace
+
+// Esc on the progress window halfway through the load: the script ends there with one message, the rule
+// set never runs on the part, and the file is not written.
+TEST(AutomatorWindow, EscOnTheLoadEndsTheScriptAndTheFileStaysAsItWas) {
+    StoppedScript s;
+    app::ui::ProgressWindow& progress = s.w.window.progressWindow();
+    auto* gauge = progress.findChild<QProgressBar*>();
+    ASSERT_NE(gauge, nullptr);
+    bool escaped = false;
+    QObject::connect(gauge, &QProgressBar::valueChanged, [&](int value) {
+        if (!escaped && value >= 50) {
+            escaped = true;
+            QTest::keyClick(&progress, Qt::Key_Escape);
+        }
+    });
+    s.run();
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(s.fileNow(), s.bytes);
+    const app::Sheet& part = *s.w.ws().activeSheet();
+    EXPECT_EQ(part.partOfFile(), s.path);
+    EXPECT_EQ(part.grid().cellAtColRow(2, 2), QStringLiteral("красный"));
+    ASSERT_EQ(s.w.notifier.messages.size(), 1) << s.w.notifier.texts().join('\n').toStdString();
+    const QString text = s.w.notifier.messages.first().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Сценарий автоматора прерван на строке 1 «[OPENCSV] ") +
+                                s.path + QStringLiteral("»: действие остановлено.\r\nЗагрузка файла ") +
+                                s.path + QStringLiteral(" остановлена.\r\nПрочитано строк: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nДо неё не выполнено ни одной строки.\r\nСледующие строки "
+                                             "сценария не выполнялись.")))
+        << text.toStdString();
+    EXPECT_TRUE(s.tool->window()->runButton()->isEnabled());
+}
+
+// "Остановить" in the search-replace window a third of the way through the set: the half-processed table
+// is not saved over the file.
+TEST(AutomatorWindow, StoppingTheRuleSetEndsTheScriptAndTheFileStaysAsItWas) {
+    StoppedScript s;
+    s.w.tool->showWindow();
+    SearchReplaceWindow* search = s.w.tool->window();
+    search->close();
+    bool stopped = false;
+    QObject::connect(search->gauge(), &QProgressBar::valueChanged, [&](int value) {
+        if (!stopped && search->gauge()->maximum() == 100 && value >= 30) {
+            stopped = true;
+            QTest::mouseClick(search->stopButton(), Qt::LeftButton);
+        }
+    });
+    s.run();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(s.fileNow(), s.bytes);
+    const app::Sheet& table = *s.w.ws().activeSheet();
+    EXPECT_TRUE(table.partOfFile().isEmpty());
+    EXPECT_EQ(table.grid().cellAtColRow(2, 2), QStringLiteral("red"));
+    EXPECT_EQ(table.grid().cellAtColRow(2, StoppedScript::kRows + 1), QStringLiteral("красный"));
+    EXPECT_TRUE(table.modified());
+    ASSERT_EQ(s.w.notifier.messages.size(), 1) << s.w.notifier.texts().join('\n').toStdString();
+    const QString text = s.w.notifier.messages.first().text;
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Сценарий автоматора прерван на строке 2 «[SR_SET1]»: действие "
+                                       "остановлено.\r\nПоиск-замена остановлена: Остановлено на ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nДо неё выполнены строки: 1 «[OPENCSV] ") + s.path +
+                              QStringLiteral("».\r\nСледующие строки сценария не выполнялись.")))
+        << text.toStdString();
 }

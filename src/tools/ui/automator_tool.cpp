@@ -83,9 +83,9 @@ void AutomatorTool::run() {
     run_ = std::make_unique<AutomatorRun>(script());
     host_ = std::make_unique<WorkspaceAutomatorHost>(
         mainWindow_.workspace(), [this] { return mainWindow_.fileCommands().options(); },
-        [this](int index) {
-            if (auto* search = mainWindow_.findChild<SearchReplaceTool*>())
-                search->runSet(index);
+        [this](int index, int) {
+            auto* search = mainWindow_.findChild<SearchReplaceTool*>();
+            return search ? search->runSet(index) : RuleSetOutcome{};
         },
         mainWindow_.progressWindow(), mainWindow_.notifier());
     QTimer::singleShot(0, this, &AutomatorTool::step);
@@ -105,10 +105,19 @@ void AutomatorTool::step() {
 }
 
 void AutomatorTool::finish() {
+    const QString message = run_->endMessage();
+    const bool failed = run_->failed();
     run_.reset();
     host_.reset();
     if (window_)
         window_->runButton()->setEnabled(true);
+    if (!message.isEmpty()) {
+        std::optional<app::ui::AskingWindow> asking;
+        if (window_)
+            asking.emplace(*window_);
+        mainWindow_.notifier().show(message,
+                                    failed ? app::MessageKind::Warning : app::MessageKind::Information);
+    }
     emit runFinished();
 }
 

@@ -83,6 +83,8 @@ RuleSetOutcome SearchReplaceTool::runSet(int index) {
     RuleSetOutcome outcome;
     if (window_->runButton()->isEnabled())
         outcome = window_->runCurrentSet();
+    else
+        outcome.busy = true; // the window is running a set already: this one did not run
     window_->close();
     return outcome;
 }

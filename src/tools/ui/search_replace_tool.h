@@ -32,7 +32,7 @@ public:
     void showWindow();
     SearchReplaceWindow* window() const { return window_; }
     // What the automator does for "[SR_SET1]" to "[SR_SET5]": selects the set (0 to 4), shows the window,
-    // runs the set when no run is going on, and closes the window.
+    // runs the set when no run is going on (otherwise the outcome says busy), and closes the window.
     RuleSetOutcome runSet(int index);
 
     SearchPanel* searchPanel() const { return searchPanel_; }
