@@ -135,17 +135,22 @@ QString addressOfEntry(const QString& entry, const QString& urlPrefix) {
     return !url.isEmpty() && IsItAnURL(url) ? url : QString();
 }
 
-// Whether a reference names a file a run saved, read as the run's references are read (see
-// downloadReferenceFolder); `nonEmpty`: an empty file (a placeholder, or a file emptied since) is none.
-bool namesSavedFile(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false) {
+// The file a reference names, read as the run's references are read (see downloadReferenceFolder), or empty;
+// `nonEmpty`: an empty file (a placeholder, or a file emptied since) is none.
+QString savedFileOf(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false,
+                    app::FolderListings* listings = nullptr) {
     if (folder.folder.isEmpty() || reference.isEmpty())
-        return false;
-    for (const QString& place : app::referencePlaces(reference, folder)) {
-        const QFileInfo file(place);
-        if (file.isFile() && (!nonEmpty || file.size() > 0))
-            return true;
-    }
-    return false;
+        return {};
+    const app::ReferenceMatch match =
+        app::findReference(reference, folder, listings, false, [nonEmpty](const QString& place) {
+            const QFileInfo file(place);
+            return file.isFile() && (!nonEmpty || file.size() > 0);
+        });
+    return match.kind == app::ReferenceMatch::Kind::Found ? QDir::cleanPath(match.path) : QString();
+}
+
+bool namesSavedFile(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false) {
+    return !savedFileOf(reference, folder, nonEmpty).isEmpty();
 }
 
 // A reference a run wrote (the reference prefix and a file the run saved, or a saved file without the
@@ -178,7 +183,8 @@ QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettin
 }
 
 app::ReferenceFolder downloadReferenceFolder(const ImageDownloadRunSettings& s, const QString& rowFolder) {
-    app::ReferenceFolder folder{s.saveFolder, s.referencePrefix, QString()};
+    // Whatever today's settings, a reference any run wrote is read back to its file (writtenBelow).
+    app::ReferenceFolder folder{s.saveFolder, s.referencePrefix, QString(), true};
     if (s.imagesPerFolder > 0) {
         // Without a row folder the limit numbers the save folder itself: its references ("Images_2/a.jpg")
         // start in the folder above it.
@@ -308,6 +314,7 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
     cached.prefix.clear();
     // The folders of this row, each entered once.
     QHash<QString, std::shared_ptr<const app::FolderHandle>> opened;
+    app::FolderListings listings; // the save folder's sub-folders, listed once for the row
     for (const QString& url : urls) {
         PlannedImage item;
         item.url = url;
@@ -328,6 +335,23 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
                 cache.forget(item.cacheIndex);
                 item.cacheIndex = cache.find(key);
             }
+            // The row must read the cached reference back to the file it stands for (a reference another
+            // row's folder wrote under a per-folder limit may name another file, or several, from this row);
+            // else another entry of the address that it reads back, or else a fresh copy of its own.
+            const auto readsBack = [&](int index) {
+                const QString file = savedFileOf(cache.entry(index).reference, cached, false, &listings);
+                const auto placed = placedFiles ? placedFiles->constFind(index) : QHash<int, QString>::const_iterator();
+                return !file.isEmpty() && (!placedFiles || placed == placedFiles->cend() || *placed == file);
+            };
+            if (item.cacheIndex >= 0 && !readsBack(item.cacheIndex)) {
+                const int first = item.cacheIndex;
+                item.cacheIndex = -1;
+                for (const int index : cache.entriesOf(key))
+                    if (index != first && readsBack(index)) {
+                        item.cacheIndex = index;
+                        break;
+                    }
+            }
             if (item.cacheIndex >= 0) {
                 item.reference = cache.entry(item.cacheIndex).reference;
                 plan.append(item);
@@ -340,6 +364,8 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
             item.reference = emptiedReference;
             item.localPath = emptiedPath;
             item.folder = std::move(emptiedFolder);
+            if (placedFiles)
+                placedFiles->insert(item.cacheIndex, QDir::cleanPath(item.localPath));
             plan.append(item);
             continue;
         }
@@ -369,6 +395,8 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
             reserved->insert(text::lowerCaseUnits(file.path));
         item.reference = referenceFolder + file.onlyName;
         cache.setReference(item.cacheIndex, item.reference);
+        if (placedFiles)
+            placedFiles->insert(item.cacheIndex, QDir::cleanPath(file.path));
         plan.append(item);
     }
     return plan;
