@@ -290,7 +290,7 @@ QStringList FolderListings::foldersNamed(const QString& root, const QString& nam
                         QDirIterator::Subdirectories);
         for (int count = 0; count < kMaxListedFolders && it.hasNext(); ++count) {
             const QString path = it.next();
-            byName[it.fileName()].append(path.mid(root.size()) + u'/');
+            byName[it.fileName()].append(QDir(root).relativeFilePath(path) + u'/');
         }
         listed = listed_.insert(root, byName);
     }

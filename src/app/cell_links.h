@@ -82,8 +82,8 @@ private:
 struct ReferenceMatch {
     enum class Kind { None, Found, Several };
     Kind kind = Kind::None;
-    QString path;           // Found: the place, joined (not cleaned)
-    QStringList candidates; // Several: the places it may name
+    QString path;             // Found: the place, joined (not cleaned)
+    QStringList candidates;   // Several: the places it may name
     bool afterPrefix = false; // Found or Several: read after the folder's prefix (not as written)
 };
 // "Images" or "Images_" and digits: the folder `own` itself, or a numbered sibling the per-folder limit of

@@ -149,20 +149,22 @@ QString savedFileOf(const QString& reference, const app::ReferenceFolder& folder
     return match.kind == app::ReferenceMatch::Kind::Found ? QDir::cleanPath(match.path) : QString();
 }
 
-bool namesSavedFile(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false) {
-    return !savedFileOf(reference, folder, nonEmpty).isEmpty();
+bool namesSavedFile(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false,
+                    app::FolderListings* listings = nullptr) {
+    return !savedFileOf(reference, folder, nonEmpty, listings).isEmpty();
 }
 
 // A reference a run wrote (the reference prefix and a file the run saved, or a saved file without the
 // prefix), or a local file named by its full path: never fetched again, never replaced. An entry that
 // only begins with the prefix names no saved file: it is an address like any other.
-bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, const QString& rowFolder) {
+bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, const QString& rowFolder,
+                      app::FolderListings& listings) {
     const bool prefixed =
         !s.referencePrefix.isEmpty() && entry.startsWith(s.referencePrefix, Qt::CaseInsensitive);
     const bool web = hasWebScheme(entry) || entry.startsWith(u"//") || entry.startsWith(u"\\\\");
     if (web && !prefixed)
         return false;
-    if (namesSavedFile(entry, downloadReferenceFolder(s, rowFolder)))
+    if (namesSavedFile(entry, downloadReferenceFolder(s, rowFolder), false, &listings))
         return true;
     QString path = entry;
     path.replace(u'\\', u'/');
@@ -211,11 +213,12 @@ QList<ImageCellEntry> imageCellEntries(const QString& cell, const ImageDownloadR
                                        const QString& rowFolder) {
     QList<ImageCellEntry> entries;
     QSet<QString> fresh;
+    app::FolderListings listings; // the save folder's sub-folders, listed once for the cell
     for (const QString& text : cellEntryTexts(cell, s.inSeparator)) {
         if (text.isEmpty())
             continue;
         ImageCellEntry entry{text, QString()};
-        if (!isLocalReference(text, s, rowFolder)) {
+        if (!isLocalReference(text, s, rowFolder, listings)) {
             // Without the URL prefix a text that is no web address is a local reference and stays; with
             // it, a relative text is an address on the prefix's site.
             entry.url = addressOfEntry(text, s.urlPrefix);
@@ -328,7 +331,7 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
             // An entry of the cache file whose file is gone, or empty, names no saved image: it is forgotten
             // and the address fetched again.
             while (item.cacheIndex >= 0 && cache.carriedOver(item.cacheIndex) &&
-                   !namesSavedFile(cache.entry(item.cacheIndex).reference, cached, true)) {
+                   !namesSavedFile(cache.entry(item.cacheIndex).reference, cached, true, &listings)) {
                 const QString reference = cache.entry(item.cacheIndex).reference;
                 if (!emptiedFolder && emptiedFile(reference, rowFolder, emptiedFolder, emptiedPath))
                     emptiedReference = reference;
@@ -340,7 +343,8 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
             // else another entry of the address that it reads back, or else a fresh copy of its own.
             const auto readsBack = [&](int index) {
                 const QString file = savedFileOf(cache.entry(index).reference, cached, false, &listings);
-                const auto placed = placedFiles ? placedFiles->constFind(index) : QHash<int, QString>::const_iterator();
+                const auto placed =
+                    placedFiles ? placedFiles->constFind(index) : QHash<int, QString>::const_iterator();
                 return !file.isEmpty() && (!placedFiles || placed == placedFiles->cend() || *placed == file);
             };
             if (item.cacheIndex >= 0 && !readsBack(item.cacheIndex)) {

@@ -313,8 +313,8 @@ ImageDownloadRun::FetchOutcome ImageDownloadRun::fetchOutcome(int cacheIndex) {
 
 void ImageDownloadRun::workerLoop() {
     try {
-        DownloadPlanner planner{settings_, cache_, folders_, names_, saveFolder_, folderAbove_, &reserved_,
-                                &placed_};
+        DownloadPlanner planner{settings_,   cache_,       folders_,   names_,
+                                saveFolder_, folderAbove_, &reserved_, &placed_};
         for (;;) {
             int row = 0;
             QList<ImageCellEntry> entries;

@@ -19,7 +19,8 @@ GalleryImage galleryImage(const QString& entry, const QList<app::ReferenceFolder
                                     ? QString()
                                     : QStringLiteral(" (искали: ") + reference.path + u')')};
     case app::CellReference::Kind::Ambiguous:
-        return {QString(), QStringLiteral("Неясно, какой это файл: ") + entry + QStringLiteral(" (подходят: ") +
+        return {QString(), QStringLiteral("Неясно, какой это файл: ") + entry +
+                               QStringLiteral(" (подходят: ") +
                                reference.candidates.join(QStringLiteral("; ")) + u')'};
     case app::CellReference::Kind::Text:
         break;

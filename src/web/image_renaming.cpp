@@ -198,15 +198,16 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
     // Confinement is decided on real paths, never on the text: a link inside the folder followed by ".."
     // leads wherever the link points.
     const app::ConfinedFolder confined(folder);
+    // The real folder without its last "/", the folder above it and its own name.
+    const QString realFolder = confined.realPath();
+    const QString realInner = realFolder.left(std::max<qsizetype>(0, realFolder.size() - 1));
+    const QString realAbove = foldersOf(realInner);
+    const QString ownName = fileNameOf(realInner);
     if (images_.path() != folder) {
         images_ = app::FolderHandle(folder);
         listings_ = {};
-        const QString real = confined.realPath().chopped(1);
-        above_ = real.isEmpty() ? app::FolderHandle() : app::FolderHandle(real.left(real.lastIndexOf(u'/') + 1));
+        above_ = realAbove.isEmpty() ? app::FolderHandle() : app::FolderHandle(realAbove);
     }
-    const QString realFolder = confined.realPath();
-    const QString realAbove = realFolder.isEmpty() ? QString() : foldersOf(realFolder.chopped(1));
-    const QString ownName = fileNameOf(realFolder.chopped(1));
     // A file in the folder, or in a numbered sibling the per-folder limit of the download made beside it
     // ("Images_2/"): the folder handle it is renamed through, and the folders from there to the file.
     const auto handleOf = [&](const QString& real, QString& below) -> const app::FolderHandle* {

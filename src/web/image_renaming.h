@@ -42,10 +42,10 @@ struct ImageRenamingCounts {
     int renamed = 0;
     int duplicates = 0;
     int notFound = 0;
-    int failed = 0;       // files that could not be renamed, or lie outside the images folder
-    QStringList failures; // one line for each of them: the item as written and why
-    int addresses = 0;    // web addresses, kept as written
-    int uncertain = 0;    // items that name several files, none with certainty: kept as written
+    int failed = 0;             // files that could not be renamed, or lie outside the images folder
+    QStringList failures;       // one line for each of them: the item as written and why
+    int addresses = 0;          // web addresses, kept as written
+    int uncertain = 0;          // items that name several files, none with certainty: kept as written
     QStringList uncertainItems; // one line for each of them: the item and the files it may name
 };
 

@@ -165,7 +165,8 @@ TEST_F(DownloadedReferences, AreReadBackToTheirFilesWhateverTheWindowsSettingsNo
     reset.imagesPerFolder = 0;
     for (const ImageDownloadSettings& now : {settings, reset})
         for (int i = 0; i < kRows; ++i)
-            EXPECT_EQ(opened(now, i + 2), expected[i]) << "row " << i + 2 << ": " << cell(i + 2).toStdString();
+            EXPECT_EQ(opened(now, i + 2), expected[i])
+                << "row " << i + 2 << ": " << cell(i + 2).toStdString();
 
     for (const bool keepFolders : {true, false}) {
         SCOPED_TRACE(keepFolders);
@@ -265,28 +266,89 @@ TEST(ImageRenamingAddresses, StayAsWrittenAndAreNeverReadByTheirBareName) {
         settings.startRow = 2;
         settings.keepFolders = keepFolders;
         ScriptedNotifier notifier;
-        const ImageRenamingCounts counts = RenameImagesInTable(
-            workspace, slot, settings, notifier, [](int) { return QList<app::ReferenceFolder>{{"", "images/"}}; });
+        const ImageRenamingCounts counts = RenameImagesInTable(workspace, slot, settings, notifier, [](int) {
+            return QList<app::ReferenceFolder>{{"", "images/"}};
+        });
         const app::Grid& grid = workspace.sheet(slot).grid();
         EXPECT_EQ(grid.cellAtColRow(3, 2), "images/Pervyj.jpg,http://shop.example/404.jpg");
         EXPECT_EQ(grid.cellAtColRow(3, 3), "http://shop.example/p2.jpg");
         EXPECT_EQ(grid.cellAtColRow(3, 4), "https://shop.example/upload/iblock/b.jpg");
-        EXPECT_EQ(grid.cellAtColRow(3, 5),
-                  "CHetvertyj.jpg,ftp://files.example/x.jpg,//cdn.example/b.jpg");
+        EXPECT_EQ(grid.cellAtColRow(3, 5), "CHetvertyj.jpg,ftp://files.example/x.jpg,//cdn.example/b.jpg");
         EXPECT_EQ(counts.addresses, 5);
         EXPECT_EQ(counts.notFound, keepFolders ? 0 : 1);
         EXPECT_EQ(counts.renamed, keepFolders ? 0 : 2);
         EXPECT_EQ(fileBytes(folder + "b.jpg"), "b.jpg");
-        EXPECT_EQ(notifier.texts().value(0),
-                  QStringLiteral("Переименовано файлов на диске: %1\r\nДублей файлов: 0\r\nНе найдено файлов: "
-                                 "%2 (удалены из ячеек)\r\nАдресов в сети оставлено: 5")
-                      .arg(keepFolders ? 0 : 2)
-                      .arg(keepFolders ? 0 : 1));
+        EXPECT_EQ(
+            notifier.texts().value(0),
+            QStringLiteral("Переименовано файлов на диске: %1\r\nДублей файлов: 0\r\nНе найдено файлов: "
+                           "%2 (удалены из ячеек)\r\nАдресов в сети оставлено: 5")
+                .arg(keepFolders ? 0 : 2)
+                .arg(keepFolders ? 0 : 1));
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{"CHetvertyj.jpg", "Pervyj.jpg", "b.jpg"}));
-    for (const char* text : {"http://x/a.jpg", "HTTPS://x/a.jpg", "ftp://x/a.jpg", "//x/a.jpg", " s3://b/k.jpg"})
+    for (const char* text :
+         {"http://x/a.jpg", "HTTPS://x/a.jpg", "ftp://x/a.jpg", "//x/a.jpg", " s3://b/k.jpg"})
         EXPECT_TRUE(isWebAddress(QString::fromUtf8(text))) << text;
     for (const char* text : {"C://Images/a.jpg", "images/a.jpg", "/home/u/a.jpg", "a://", "1a://x.jpg"})
         EXPECT_FALSE(isWebAddress(QString::fromUtf8(text))) << text;
+}
+
+// MEASURE (not committed): a 500-row run with a folders column, a limit, shared and failed addresses.
+TEST_F(DownloadedReferences, DISABLED_Measure500) {
+    constexpr int kRows = 500;
+    const QStringList folderNames = {"Кресла/Офисные", "Кресла/Игровые", "Шкафы", "Столы/Письменные"};
+    QList<QStringList> rows;
+    int failedPlanned = 0;
+    for (int i = 0; i < kRows; ++i) {
+        QString urls = image(QStringLiteral("/u/p%1.png").arg(i), 1 + i % 300);
+        if (i % 7 == 0)
+            urls += u',' + image(QStringLiteral("/u/shared%1.png").arg(i % 5), 400 + i % 5);
+        if (failedPlanned < 121 && i % 4 == 1) {
+            urls += u',' + server.url(QStringLiteral("/missing/%1.png").arg(i));
+            ++failedPlanned;
+        }
+        rows.append({QStringLiteral("Товар %1").arg(i), "", urls, folderNames[i % 4]});
+    }
+    putRows(rows);
+    settings.foldersColumn = 4;
+    settings.imagesPerFolder = 20;
+    settings.threadCount = 10;
+    ASSERT_TRUE(download());
+    const auto tally = [&](const ImageDownloadSettings& now, const char* what) {
+        int local = 0, web = 0, other = 0;
+        for (int row = 2; row < kRows + 2; ++row)
+            for (const app::CellReference& r : app::cellReferences(cell(row), readers(now, row)))
+                (r.kind == app::CellReference::Kind::Web         ? web
+                 : r.kind == app::CellReference::Kind::LocalFile ? local
+                                                                 : other)++;
+        std::cout << what << ": opened files " << local << ", web addresses " << web << ", not opened "
+                  << other << std::endl;
+    };
+    std::cout << "download: failed " << run.counts().failed << ", downloaded " << run.counts().downloaded
+              << ", from cache " << run.counts().fromCache << ", files " << filesBelow(root).size()
+              << std::endl;
+    ImageDownloadSettings reset = settings;
+    reset.foldersColumn = 0;
+    reset.imagesPerFolder = 0;
+    tally(settings, "cell opening, the run's settings");
+    tally(reset, "cell opening, fields reset");
+    // Rows of the shared addresses in other folders than the first one's.
+    int sharedRows = 0, sharedOpen = 0;
+    for (int i = 0; i < kRows; i += 7) {
+        ++sharedRows;
+        for (const app::CellReference& r : app::cellReferences(cell(i + 2), readers(reset, i + 2)))
+            if (r.kind == app::CellReference::Kind::LocalFile && widthOf(r.path) == 400 + i % 5)
+                ++sharedOpen;
+    }
+    std::cout << "shared-address rows " << sharedRows << ", opening the shared file " << sharedOpen
+              << std::endl;
+    const ImageRenamingCounts counts = rename(reset, true);
+    std::cout << renamingNotifier.texts().value(0).toStdString() << std::endl;
+    std::cout << "renaming: renamed " << counts.renamed << ", duplicates " << counts.duplicates
+              << ", not found " << counts.notFound << ", uncertain " << counts.uncertain << ", addresses "
+              << counts.addresses << ", failed " << counts.failed << ", files " << filesBelow(root).size()
+              << std::endl;
+    tally(reset, "cell opening after renaming, fields reset");
+    tally(settings, "cell opening after renaming, the run's settings");
 }
