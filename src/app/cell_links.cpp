@@ -355,7 +355,7 @@ ReferenceMatch findReference(QStringView reference, const ReferenceFolder& f, Fo
     if (!prefixedOnly)
         readings.append({relative, false});
     const auto present = [&exists](const QString& place) {
-        return exists ? exists(place) : QFileInfo::exists(place);
+        return exists ? exists(place) : QFileInfo::exists(QDir::cleanPath(place));
     };
     FolderListings own;
     for (auto [rest, afterPrefix] : readings) {

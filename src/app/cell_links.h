@@ -89,7 +89,8 @@ struct ReferenceMatch {
 // "Images" or "Images_" and digits: the folder `own` itself, or a numbered sibling the per-folder limit of
 // the image download made beside it.
 bool isNumberedSibling(const QString& name, const QString& own);
-// Whether something is at a place; the readers' default asks the file system (a file or a folder).
+// Whether something is at a place; the readers' default asks the file system (a file or a folder) about the
+// place with its ".." steps taken as text.
 using PlaceExists = std::function<bool(const QString& place)>;
 // The one reading of relative references: what `reference` names in `folder`. Its readings are tried in
 // order, and the first that finds anything decides: the rest after the folder's prefix (when the reference

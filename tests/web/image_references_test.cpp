@@ -67,7 +67,7 @@ protected:
     QString image(const QString& path, int width) {
         LoopbackHttpServer::Reply reply;
         reply.body = pngOfWidth(width);
-        server.route(path, reply);
+        server.route(path.toUtf8(), reply);
         return server.url(path);
     }
     // Rows from 2 on: product name (column 1), addresses (column 3), folder (column 4).
