@@ -293,4 +293,3 @@ TEST(ImageRenamingAddresses, StayAsWrittenAndAreNeverReadByTheirBareName) {
     for (const char* text : {"C://Images/a.jpg", "images/a.jpg", "/home/u/a.jpg", "a://", "1a://x.jpg"})
         EXPECT_FALSE(isWebAddress(QString::fromUtf8(text))) << text;
 }
-
