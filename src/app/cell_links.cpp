@@ -7,6 +7,7 @@
 #include "text/url_facilities.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace gridora::app {
@@ -195,45 +196,47 @@ QString homePath(const QString& path) {
     return path.startsWith(QLatin1String("~/")) ? QDir::homePath() + path.mid(1) : QString();
 }
 
-// The places a local reference may name, in the order they are looked at: a full path itself; a path from
-// the home folder; then the places of each folder (referencePlaces). A reference written with a leading "/"
-// (a prefix such as "/upload/iblock/" that the download wrote before the files it saved) is looked for in
-// the folders as well when no such full path exists.
-QStringList placesOf(const QString& entry, const QList<ReferenceFolder>& folders) {
-    QStringList places;
+// What a local reference names: a full path itself; a path from the home folder; else what it names in the
+// first of the folders where it names anything (findReference). A reference written with a leading "/" (a
+// prefix such as "/upload/iblock/" that the download wrote before the files it saved) is looked for in the
+// folders as well when no such full path exists. `firstPlace`: the first place looked at.
+ReferenceMatch resolveLocal(const QString& entry, const QList<ReferenceFolder>& folders,
+                            FolderListings* listings, QString* firstPlace = nullptr) {
     const QString absolute = localPathOf(entry);
     const QString relative = slashed(entry);
     const QString home = homePath(relative);
-    if (!home.isEmpty()) {
-        places.append(QDir::cleanPath(home));
-        return places;
-    }
+    const auto existing = [firstPlace](const QString& path) {
+        if (firstPlace && firstPlace->isEmpty())
+            *firstPlace = path;
+        ReferenceMatch match;
+        if (QFileInfo::exists(path)) {
+            match.kind = ReferenceMatch::Kind::Found;
+            match.path = path;
+        }
+        return match;
+    };
+    if (!home.isEmpty())
+        return existing(QDir::cleanPath(home));
     if (!absolute.isEmpty()) {
-        places.append(absolute);
+        const ReferenceMatch match = existing(absolute);
         // Only a "/" path may be a reference the download wrote; drive paths and "file:" addresses are not.
-        if (!relative.startsWith(u'/'))
-            return places;
+        if (match.kind == ReferenceMatch::Kind::Found || !relative.startsWith(u'/'))
+            return match;
     }
-    for (const ReferenceFolder& f : folders)
-        for (const QString& place : referencePlaces(relative, f))
-            places.append(QDir::cleanPath(place));
-    places.removeDuplicates();
-    return places;
-}
-
-// The first place of `places` that exists, else empty.
-QString firstExisting(const QStringList& places) {
-    for (const QString& place : places) {
-        const QFileInfo info(place);
-        if (info.exists())
-            return info.absoluteFilePath();
+    FolderListings own;
+    for (const ReferenceFolder& f : folders) {
+        if (firstPlace && firstPlace->isEmpty())
+            *firstPlace = QDir::cleanPath(referencePlaces(relative, f).value(0));
+        const ReferenceMatch match = findReference(relative, f, listings ? listings : &own);
+        if (match.kind != ReferenceMatch::Kind::None)
+            return match;
     }
     return {};
 }
 
 // A text that names something local: it looks like a path, or it has a "/" and names a file or folder that
 // exists in one of the folders ("pics/photo" beside the table).
-bool namesLocalEntry(const QString& entry, const QList<ReferenceFolder>& folders) {
+bool namesLocalEntry(const QString& entry, const QList<ReferenceFolder>& folders, FolderListings* listings) {
     if (looksLikeLocalPath(entry))
         return true;
     const QString lower = trimmedLower(entry);
@@ -242,7 +245,7 @@ bool namesLocalEntry(const QString& entry, const QList<ReferenceFolder>& folders
     for (const QChar c : lower)
         if (isLineBreak(c))
             return false;
-    return !firstExisting(placesOf(entry, folders)).isEmpty();
+    return resolveLocal(entry, folders, listings).kind != ReferenceMatch::Kind::None;
 }
 
 } // namespace
@@ -278,6 +281,128 @@ QStringList referencePlaces(QStringView reference, const ReferenceFolder& f) {
     return places;
 }
 
+QStringList FolderListings::foldersNamed(const QString& root, const QString& name) {
+    auto listed = listed_.find(root);
+    if (listed == listed_.end()) {
+        QHash<QString, QStringList> byName;
+        // Links are not followed: a folder below is one the folder holds, and a link loop ends nothing.
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        for (int count = 0; count < kMaxListedFolders && it.hasNext(); ++count) {
+            const QString path = it.next();
+            byName[it.fileName()].append(QDir(root).relativeFilePath(path) + u'/');
+        }
+        listed = listed_.insert(root, byName);
+    }
+    return listed->value(name);
+}
+
+namespace {
+
+// The folder's own name ("Images" of ".../Images/") and the folder above it.
+QString lastFolderName(const QString& folder) {
+    const QString inner = folder.endsWith(u'/') ? folder.chopped(1) : folder;
+    return inner.mid(inner.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+bool isNumberedSibling(const QString& name, const QString& own) {
+    if (own.isEmpty() || !name.startsWith(own))
+        return false;
+    if (name.size() == own.size())
+        return true;
+    if (name.size() < own.size() + 2 || name.at(own.size()) != u'_')
+        return false;
+    for (qsizetype i = own.size() + 1; i < name.size(); ++i)
+        if (!name.at(i).isDigit())
+            return false;
+    return true;
+}
+
+namespace {
+
+// The places a download folder's reading `rest` may name: itself in the folder; for a folder and a name
+// (what a per-folder limit writes) also that folder name and file name anywhere below the folder, and in a
+// numbered sibling of the folder itself.
+QStringList writtenBelowPlaces(const QString& rest, const ReferenceFolder& f, FolderListings& listings) {
+    QStringList places{f.folder + rest};
+    const qsizetype slash = rest.indexOf(u'/');
+    if (slash <= 0 || rest.indexOf(u'/', slash + 1) >= 0)
+        return places;
+    const QString name = rest.left(slash);
+    const QString file = rest.mid(slash + 1);
+    if (name == u"." || name == u"..")
+        return places;
+    for (const QString& below : listings.foldersNamed(f.folder, name))
+        places.append(f.folder + below + file);
+    const QString own = lastFolderName(f.folder);
+    const QString above = f.folder.left(f.folder.size() - own.size() - 1);
+    if (!above.isEmpty() && isNumberedSibling(name, own))
+        places.append(above + rest);
+    return places;
+}
+
+} // namespace
+
+ReferenceMatch findReference(QStringView reference, const ReferenceFolder& f, FolderListings* listings,
+                             bool prefixedOnly, const PlaceExists& exists) {
+    const QString relative = slashed(reference.toString());
+    const QString prefix = slashed(f.prefix);
+    QList<std::pair<QString, bool>> readings; // the rest, read after the prefix
+    if (!prefix.isEmpty() && relative.startsWith(prefix, Qt::CaseInsensitive))
+        readings.append({relative.mid(prefix.size()), true});
+    if (!prefixedOnly)
+        readings.append({relative, false});
+    const auto present = [&exists](const QString& place) {
+        return exists ? exists(place) : QFileInfo::exists(QDir::cleanPath(place));
+    };
+    FolderListings own;
+    for (auto [rest, afterPrefix] : readings) {
+        while (rest.startsWith(u'/'))
+            rest.remove(0, 1);
+        if (rest.isEmpty())
+            continue;
+        ReferenceMatch match;
+        match.afterPrefix = afterPrefix;
+        if (!f.writtenBelow) {
+            QStringList places;
+            appendPlaces(places, rest, f);
+            for (const QString& place : places)
+                if (present(place)) {
+                    match.kind = ReferenceMatch::Kind::Found;
+                    match.path = place;
+                    return match;
+                }
+            continue;
+        }
+        // Every place the reference may name is looked at: one alone is its file; of several, the one where
+        // the row's references start (as the download window says now), when it is one of them.
+        QStringList found;
+        QStringList cleaned;
+        for (const QString& place : writtenBelowPlaces(rest, f, listings ? *listings : own)) {
+            const QString clean = QDir::cleanPath(place);
+            if (!cleaned.contains(clean) && present(place)) {
+                found.append(place);
+                cleaned.append(clean);
+            }
+        }
+        if (found.isEmpty())
+            continue;
+        const qsizetype rowPlace =
+            f.rowStart.isEmpty() ? -1 : cleaned.indexOf(QDir::cleanPath(f.folder + f.rowStart + rest));
+        if (found.size() == 1 || rowPlace >= 0) {
+            match.kind = ReferenceMatch::Kind::Found;
+            match.path = found.value(std::max<qsizetype>(rowPlace, 0));
+        } else {
+            match.kind = ReferenceMatch::Kind::Several;
+            match.candidates = cleaned;
+        }
+        return match;
+    }
+    return {};
+}
+
 bool looksLikeLocalPath(QStringView entry) {
     // A text of several lines is told by its first line (the only one a web search would get).
     const QString lower = trimmedLower(firstLine(text::ClearStringTails(entry)));
@@ -296,7 +421,8 @@ bool looksLikeLocalPath(QStringView entry) {
     return hasFileTypeExtension(lower);
 }
 
-CellReference cellReference(QStringView entryText, const QList<ReferenceFolder>& folders) {
+CellReference cellReference(QStringView entryText, const QList<ReferenceFolder>& folders,
+                            FolderListings* listings) {
     const QString entry = text::ClearStringTails(entryText).toString();
     CellReference r;
     r.text = entry;
@@ -306,20 +432,31 @@ CellReference cellReference(QStringView entryText, const QList<ReferenceFolder>&
         r.url = QUrl::fromUserInput(text::completeSchemeRelative(entry));
         return r;
     }
-    if (!namesLocalEntry(entry, folders)) {
+    FolderListings own;
+    if (!listings)
+        listings = &own;
+    if (!namesLocalEntry(entry, folders, listings)) {
         r.kind = CellReference::Kind::Text;
         return r;
     }
-    const QStringList places = placesOf(entry, folders);
-    const QString found = firstExisting(places);
-    if (!found.isEmpty()) {
+    QString firstPlace;
+    const ReferenceMatch match = resolveLocal(entry, folders, listings, &firstPlace);
+    switch (match.kind) {
+    case ReferenceMatch::Kind::Found:
         r.kind = CellReference::Kind::LocalFile;
-        r.path = found;
+        r.path = QFileInfo(QDir::cleanPath(match.path)).absoluteFilePath();
         r.url = QUrl::fromLocalFile(r.path);
         return r;
+    case ReferenceMatch::Kind::Several:
+        // Several files fit and nothing tells which one the writer meant: none is opened or shown.
+        r.kind = CellReference::Kind::Ambiguous;
+        r.candidates = match.candidates;
+        return r;
+    case ReferenceMatch::Kind::None:
+        break;
     }
     r.kind = CellReference::Kind::MissingLocal;
-    r.path = places.value(0);
+    r.path = firstPlace;
     return r;
 }
 
@@ -332,8 +469,12 @@ QUrl missingFileFolder(const CellReference& r) {
 
 } // namespace
 
-QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceFolder>& folders) {
+QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceFolder>& folders,
+                                    FolderListings* listings) {
     QList<CellReference> references;
+    FolderListings own;
+    if (!listings)
+        listings = &own;
     const QString t = text::ClearStringTails(cellText).toString();
     if (t.isEmpty())
         return references;
@@ -344,9 +485,9 @@ QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceF
         ++firstEnd;
     const QString first = text::ClearStringTails(QStringView(t).left(firstEnd)).toString();
     const bool list =
-        firstEnd < t.size() && (isWebEntry(trimmedLower(first)) || namesLocalEntry(first, folders));
+        firstEnd < t.size() && (isWebEntry(trimmedLower(first)) || namesLocalEntry(first, folders, listings));
     if (!list) {
-        references.append(cellReference(t, folders));
+        references.append(cellReference(t, folders, listings));
         return references;
     }
     qsizetype from = 0;
@@ -355,7 +496,7 @@ QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceF
             continue;
         const QString entry = text::ClearStringTails(QStringView(t).mid(from, i - from)).toString();
         if (!entry.isEmpty())
-            references.append(cellReference(entry, folders));
+            references.append(cellReference(entry, folders, listings));
         from = i + 1;
     }
     return references;
@@ -380,6 +521,9 @@ QList<QUrl> cellBrowserPages(QStringView cellText, const QList<ReferenceFolder>&
                 pages.append(folder);
             break;
         }
+        case CellReference::Kind::Ambiguous:
+            break; // reported, never guessed
+
         case CellReference::Kind::Text: {
             const QString q = PrepareStrForQuery(r.text);
             if (!q.isEmpty())
@@ -396,6 +540,9 @@ QStringList missingLocalReferences(QStringView cellText, const QList<ReferenceFo
     for (const CellReference& r : cellReferences(cellText, folders))
         if (r.kind == CellReference::Kind::MissingLocal && missingFileFolder(r).isEmpty())
             missing.append(localPathOf(r.text).isEmpty() ? r.text : r.path);
+        else if (r.kind == CellReference::Kind::Ambiguous)
+            missing.append(r.text + QStringLiteral(" (подходят несколько файлов: ") +
+                           r.candidates.join(QStringLiteral("; ")) + u')');
     return missing;
 }
 

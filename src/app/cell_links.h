@@ -2,6 +2,7 @@
 
 #include "app/grid.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -57,13 +58,53 @@ struct ReferenceFolder {
     // The image download with a folders column and a per-folder limit writes "CHajniki/n1.jpg" for the file
     // it saved in "Posuda/CHajniki/": that row's references start in "Posuda/".
     QString rowStart = {};
+    // The image download's folder: its references may have been written under settings other than today's.
+    // A reference of one folder and a name ("CHajniki/n1.jpg", what a per-folder limit writes) names the
+    // one file of that folder name and file name anywhere below `folder`, or in a numbered sibling of
+    // `folder` itself ("Images_2/p3.jpg"); several such files name none, unless one of them is where
+    // `rowStart` says the row's references start. Any other reference names `folder` + itself only.
+    bool writtenBelow = false;
 };
+
+// The sub-folders of folders, listed once for a run of many readings (a renaming, the viewer's list, a
+// gallery page) and asked many times. Links are not followed; a listing stops at kMaxListedFolders.
+class FolderListings {
+public:
+    static constexpr int kMaxListedFolders = 100000;
+    // The folders below `root` (ending in "/") named `name`, relative to `root` and ending in "/".
+    QStringList foldersNamed(const QString& root, const QString& name);
+
+private:
+    QHash<QString, QHash<QString, QStringList>> listed_; // root -> folder name -> folders of that name
+};
+
+// What a relative reference names in one folder.
+struct ReferenceMatch {
+    enum class Kind { None, Found, Several };
+    Kind kind = Kind::None;
+    QString path;             // Found: the place, joined (not cleaned)
+    QStringList candidates;   // Several: the places it may name
+    bool afterPrefix = false; // Found or Several: read after the folder's prefix (not as written)
+};
+// "Images" or "Images_" and digits: the folder `own` itself, or a numbered sibling the per-folder limit of
+// the image download made beside it.
+bool isNumberedSibling(const QString& name, const QString& own);
+// Whether something is at a place; the readers' default asks the file system (a file or a folder) about the
+// place with its ".." steps taken as text.
+using PlaceExists = std::function<bool(const QString& place)>;
+// The one reading of relative references: what `reference` names in `folder`. Its readings are tried in
+// order, and the first that finds anything decides: the rest after the folder's prefix (when the reference
+// begins with it), then, unless `prefixedOnly`, the reference as written (a leading "/" dropped). A plain
+// folder is looked at in itself and then where the row's references start; a download folder as
+// ReferenceFolder::writtenBelow says. Never by the bare file name of a reference written with folders.
+ReferenceMatch findReference(QStringView reference, const ReferenceFolder& folder,
+                             FolderListings* listings = nullptr, bool prefixedOnly = false,
+                             const PlaceExists& exists = {});
 
 // The places of `folder` that a relative reference may name, in the order they are looked at: the rest
 // after the folder's prefix (when the reference begins with it), then the reference as written (a leading
 // "/" dropped), each in the folder and then where the row's references start. Paths are joined, not
-// cleaned: a ".." step stays for the file system to take. The one reading of the download window's
-// references: its next run, the cell opening and the galleries use it, the renaming its first part.
+// cleaned: a ".." step stays for the file system to take. The places of a plain folder for findReference.
 QStringList referencePlaces(QStringView reference, const ReferenceFolder& folder);
 // The first part alone: the places after the folder's prefix; none when the prefix is empty or the
 // reference does not begin with it.
@@ -109,11 +150,13 @@ struct CellReference {
         LocalFile,    // a local file or folder that exists
         MissingLocal, // a local reference with nothing at any place looked at
         Text,         // a plain text, neither address nor path
+        Ambiguous,    // a local reference that names several files, none of them with certainty
     };
     Kind kind = Kind::Text;
     QString text; // the entry, trimmed
     QString path; // LocalFile: the absolute path found; MissingLocal: the first place looked at (or empty)
     QUrl url;     // Web: the address; LocalFile: the file's "file:" address
+    QStringList candidates; // Ambiguous: the files it may name
 };
 
 // One entry of a cell (not split), resolved. A full path is itself; "~/" is the home folder; a relative
@@ -122,11 +165,14 @@ struct CellReference {
 // computer is looked for there too (a download with the prefix "/upload/iblock/" writes
 // "/upload/iblock/s2.jpg" and saves "s2.jpg"). A text with a "/" that is no path by its look is local when
 // it names a file or folder in `folders`.
-CellReference cellReference(QStringView entry, const QList<ReferenceFolder>& folders);
+// `listings` keeps the folders listed for the next entries of the same run.
+CellReference cellReference(QStringView entry, const QList<ReferenceFolder>& folders,
+                            FolderListings* listings = nullptr);
 // The entries of a cell: split at "," and line breaks when its first entry is a web address or a local
 // reference (as lists of images are written), else the whole trimmed text as one entry; blank entries left
 // out. Relative references are looked for in `folders`, in order.
-QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceFolder>& folders);
+QList<CellReference> cellReferences(QStringView cellText, const QList<ReferenceFolder>& folders,
+                                    FolderListings* listings = nullptr);
 
 // The pages "Открыть содержимое ячейки в браузере" opens for a cell's text: for each of the first five
 // entries (see cellReferences) the address itself, the local file (for a full path whose file is missing,

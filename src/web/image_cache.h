@@ -26,6 +26,8 @@ public:
 
     // The index of the first entry with this key, or -1.
     int find(const QString& key) const;
+    // The indexes of every live entry with this key, in order.
+    QList<int> entriesOf(const QString& key) const { return byKey_.value(key); }
     // Appends an entry and returns its index.
     int append(const QString& key, const QString& reference);
     // Sets the reference of an entry (planned before its file was named).

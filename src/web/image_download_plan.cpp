@@ -135,29 +135,36 @@ QString addressOfEntry(const QString& entry, const QString& urlPrefix) {
     return !url.isEmpty() && IsItAnURL(url) ? url : QString();
 }
 
-// Whether a reference names a file a run saved, read as the run's references are read (see
-// downloadReferenceFolder); `nonEmpty`: an empty file (a placeholder, or a file emptied since) is none.
-bool namesSavedFile(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false) {
+// The file a reference names, read as the run's references are read (see downloadReferenceFolder), or empty;
+// `nonEmpty`: an empty file (a placeholder, or a file emptied since) is none.
+QString savedFileOf(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false,
+                    app::FolderListings* listings = nullptr) {
     if (folder.folder.isEmpty() || reference.isEmpty())
-        return false;
-    for (const QString& place : app::referencePlaces(reference, folder)) {
-        const QFileInfo file(place);
-        if (file.isFile() && (!nonEmpty || file.size() > 0))
-            return true;
-    }
-    return false;
+        return {};
+    const app::ReferenceMatch match =
+        app::findReference(reference, folder, listings, false, [nonEmpty](const QString& place) {
+            const QFileInfo file(place);
+            return file.isFile() && (!nonEmpty || file.size() > 0);
+        });
+    return match.kind == app::ReferenceMatch::Kind::Found ? QDir::cleanPath(match.path) : QString();
+}
+
+bool namesSavedFile(const QString& reference, const app::ReferenceFolder& folder, bool nonEmpty = false,
+                    app::FolderListings* listings = nullptr) {
+    return !savedFileOf(reference, folder, nonEmpty, listings).isEmpty();
 }
 
 // A reference a run wrote (the reference prefix and a file the run saved, or a saved file without the
 // prefix), or a local file named by its full path: never fetched again, never replaced. An entry that
 // only begins with the prefix names no saved file: it is an address like any other.
-bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, const QString& rowFolder) {
+bool isLocalReference(const QString& entry, const ImageDownloadRunSettings& s, const QString& rowFolder,
+                      app::FolderListings& listings) {
     const bool prefixed =
         !s.referencePrefix.isEmpty() && entry.startsWith(s.referencePrefix, Qt::CaseInsensitive);
     const bool web = hasWebScheme(entry) || entry.startsWith(u"//") || entry.startsWith(u"\\\\");
     if (web && !prefixed)
         return false;
-    if (namesSavedFile(entry, downloadReferenceFolder(s, rowFolder)))
+    if (namesSavedFile(entry, downloadReferenceFolder(s, rowFolder), false, &listings))
         return true;
     QString path = entry;
     path.replace(u'\\', u'/');
@@ -178,7 +185,8 @@ QString rowFolderOf(const app::Grid& grid, int row, const ImageDownloadRunSettin
 }
 
 app::ReferenceFolder downloadReferenceFolder(const ImageDownloadRunSettings& s, const QString& rowFolder) {
-    app::ReferenceFolder folder{s.saveFolder, s.referencePrefix, QString()};
+    // Whatever today's settings, a reference any run wrote is read back to its file (writtenBelow).
+    app::ReferenceFolder folder{s.saveFolder, s.referencePrefix, QString(), true};
     if (s.imagesPerFolder > 0) {
         // Without a row folder the limit numbers the save folder itself: its references ("Images_2/a.jpg")
         // start in the folder above it.
@@ -205,11 +213,12 @@ QList<ImageCellEntry> imageCellEntries(const QString& cell, const ImageDownloadR
                                        const QString& rowFolder) {
     QList<ImageCellEntry> entries;
     QSet<QString> fresh;
+    app::FolderListings listings; // the save folder's sub-folders, listed once for the cell
     for (const QString& text : cellEntryTexts(cell, s.inSeparator)) {
         if (text.isEmpty())
             continue;
         ImageCellEntry entry{text, QString()};
-        if (!isLocalReference(text, s, rowFolder)) {
+        if (!isLocalReference(text, s, rowFolder, listings)) {
             // Without the URL prefix a text that is no web address is a local reference and stays; with
             // it, a relative text is an address on the prefix's site.
             entry.url = addressOfEntry(text, s.urlPrefix);
@@ -308,6 +317,7 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
     cached.prefix.clear();
     // The folders of this row, each entered once.
     QHash<QString, std::shared_ptr<const app::FolderHandle>> opened;
+    app::FolderListings listings; // the save folder's sub-folders, listed once for the row
     for (const QString& url : urls) {
         PlannedImage item;
         item.url = url;
@@ -321,12 +331,30 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
             // An entry of the cache file whose file is gone, or empty, names no saved image: it is forgotten
             // and the address fetched again.
             while (item.cacheIndex >= 0 && cache.carriedOver(item.cacheIndex) &&
-                   !namesSavedFile(cache.entry(item.cacheIndex).reference, cached, true)) {
+                   !namesSavedFile(cache.entry(item.cacheIndex).reference, cached, true, &listings)) {
                 const QString reference = cache.entry(item.cacheIndex).reference;
                 if (!emptiedFolder && emptiedFile(reference, rowFolder, emptiedFolder, emptiedPath))
                     emptiedReference = reference;
                 cache.forget(item.cacheIndex);
                 item.cacheIndex = cache.find(key);
+            }
+            // The row must read the cached reference back to the file it stands for (a reference another
+            // row's folder wrote under a per-folder limit may name another file, or several, from this row);
+            // else another entry of the address that it reads back, or else a fresh copy of its own.
+            const auto readsBack = [&](int index) {
+                const QString file = savedFileOf(cache.entry(index).reference, cached, false, &listings);
+                const auto placed =
+                    placedFiles ? placedFiles->constFind(index) : QHash<int, QString>::const_iterator();
+                return !file.isEmpty() && (!placedFiles || placed == placedFiles->cend() || *placed == file);
+            };
+            if (item.cacheIndex >= 0 && !readsBack(item.cacheIndex)) {
+                const int first = item.cacheIndex;
+                item.cacheIndex = -1;
+                for (const int index : cache.entriesOf(key))
+                    if (index != first && readsBack(index)) {
+                        item.cacheIndex = index;
+                        break;
+                    }
             }
             if (item.cacheIndex >= 0) {
                 item.reference = cache.entry(item.cacheIndex).reference;
@@ -340,6 +368,8 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
             item.reference = emptiedReference;
             item.localPath = emptiedPath;
             item.folder = std::move(emptiedFolder);
+            if (placedFiles)
+                placedFiles->insert(item.cacheIndex, QDir::cleanPath(item.localPath));
             plan.append(item);
             continue;
         }
@@ -369,6 +399,8 @@ QList<PlannedImage> DownloadPlanner::planRow(const QStringList& urls, const QStr
             reserved->insert(text::lowerCaseUnits(file.path));
         item.reference = referenceFolder + file.onlyName;
         cache.setReference(item.cacheIndex, item.reference);
+        if (placedFiles)
+            placedFiles->insert(item.cacheIndex, QDir::cleanPath(file.path));
         plan.append(item);
     }
     return plan;

@@ -141,9 +141,14 @@ struct DownloadPlanner {
     std::shared_ptr<const app::FolderHandle> folderAbove = {};
     // The placeholders the run reserved (lower-case paths), never taken for an emptied file to fetch again.
     QSet<QString>* reserved = nullptr;
+    // The file each cache entry planned in the run stands for (by entry index), so that a row that takes an
+    // entry from the cache is known to read its reference back to that file.
+    QHash<int, QString>* placedFiles = nullptr;
 
     // Plans the addresses of one row: from the cache when used (an entry read from the cache file only while
-    // its file is there and not empty; an emptied file the run saved is fetched again into that very file),
+    // its file is there and not empty, and only an entry whose reference the row reads back to its file: else
+    // the address gets a file of the row's own; an emptied file the run saved is fetched again into that
+    // very file),
     // else a new, reserved local file. Folders are entered and made from the open save folder, never through
     // a link: an address whose folder cannot be had so gets no local path and fails.
     QList<PlannedImage> planRow(const QStringList& urls, const QString& nameText, const QString& rowFolder);

@@ -201,6 +201,7 @@ bool ImageDownloadRun::start(int slot, const ImageDownloadSettings& settings, co
     folders_.clear();
     names_.clear();
     reserved_.clear();
+    placed_.clear();
     saveFolder_ = std::move(saveFolder);
     // The per-folder limit numbers the save folder itself beside it ("Images_2/"), in the folder above.
     folderAbove_.reset();
@@ -314,7 +315,8 @@ ImageDownloadRun::FetchOutcome ImageDownloadRun::fetchOutcome(int cacheIndex) {
 
 void ImageDownloadRun::workerLoop() {
     try {
-        DownloadPlanner planner{settings_, cache_, folders_, names_, saveFolder_, folderAbove_, &reserved_};
+        DownloadPlanner planner{settings_,   cache_,       folders_,   names_,
+                                saveFolder_, folderAbove_, &reserved_, &placed_};
         for (;;) {
             int row = 0;
             QList<ImageCellEntry> entries;
@@ -572,6 +574,7 @@ void ImageDownloadRun::workerEnded() {
     folders_.clear();
     names_.clear();
     reserved_.clear();
+    placed_.clear();
     saveFolder_.reset();
     folderAbove_.reset();
     statusTimer_.stop();

@@ -144,7 +144,8 @@ private:
     bool saveCache_ = false;
     NumberedFolders folders_;
     NumberedNameMemory names_;
-    QSet<QString> reserved_; // the placeholders of the run (lower-case paths)
+    QSet<QString> reserved_;     // the placeholders of the run (lower-case paths)
+    QHash<int, QString> placed_; // the file each cache entry planned in the run stands for
     std::shared_ptr<const app::FolderHandle>
         saveFolder_; // opened once at the start; every file is made from it
     std::shared_ptr<const app::FolderHandle> folderAbove_;

@@ -39,6 +39,7 @@ QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int 
     if (col >= 1 && col < grid.colCount()) {
         const QString heightText = QString::number(height);
         const QString colText = QString::number(col);
+        app::FolderListings listings; // the folders are listed once for the page
         bottom = std::min(bottom, grid.rowCount() - 1);
         for (int row = std::max(top, 1); row <= bottom; ++row) {
             const QString rowText = QString::number(row);
@@ -52,7 +53,7 @@ QString imageTablePage(const app::Grid& grid, int col, int top, int bottom, int 
                 if (part.isEmpty())
                     continue;
                 // Addresses are escaped so that a cell cannot add markup or script to the program's page.
-                rows += galleryImageMarkup(galleryImage(part.toString(), rowFolders), heightText,
+                rows += galleryImageMarkup(galleryImage(part.toString(), rowFolders, &listings), heightText,
                                            QStringLiteral(" onclick=\"myFunction(") + rowText + u',' +
                                                colText + QStringLiteral(")\" style=\"margin:10px\""));
             }

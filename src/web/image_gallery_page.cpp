@@ -6,8 +6,9 @@
 
 namespace gridora::web {
 
-GalleryImage galleryImage(const QString& entry, const QList<app::ReferenceFolder>& folders) {
-    const app::CellReference reference = app::cellReference(entry, folders);
+GalleryImage galleryImage(const QString& entry, const QList<app::ReferenceFolder>& folders,
+                          app::FolderListings* listings) {
+    const app::CellReference reference = app::cellReference(entry, folders, listings);
     switch (reference.kind) {
     case app::CellReference::Kind::Web:
     case app::CellReference::Kind::LocalFile:
@@ -17,6 +18,10 @@ GalleryImage galleryImage(const QString& entry, const QList<app::ReferenceFolder
                                (reference.path.isEmpty() || reference.path == entry
                                     ? QString()
                                     : QStringLiteral(" (искали: ") + reference.path + u')')};
+    case app::CellReference::Kind::Ambiguous:
+        return {QString(), QStringLiteral("Неясно, какой это файл: ") + entry +
+                               QStringLiteral(" (подходят: ") +
+                               reference.candidates.join(QStringLiteral("; ")) + u')'};
     case app::CellReference::Kind::Text:
         break;
     }
@@ -45,8 +50,8 @@ QString galleryImageMarkup(const GalleryImage& image, const QString& height, con
 namespace {
 
 QString galleryItem(const QString& address, bool single, int row, int col, int index,
-                    const QList<app::ReferenceFolder>& folders) {
-    const GalleryImage image = galleryImage(address, folders);
+                    const QList<app::ReferenceFolder>& folders, app::FolderListings& listings) {
+    const GalleryImage image = galleryImage(address, folders, &listings);
     QString item = single ? QStringLiteral("<div Style=\"float: left; margin: 10px;\" align=\"left\">")
                           : QStringLiteral("<div Style=\"float: left; margin: 10px;\">");
     if (image.source.isEmpty()) {
@@ -67,14 +72,15 @@ QString galleryItem(const QString& address, bool single, int row, int col, int i
 QString imageGalleryPage(const QString& cellText, int row, int col,
                          const QList<app::ReferenceFolder>& folders) {
     const QString text = text::ClearStringTails(cellText);
+    app::FolderListings listings;
     if (!text.contains(QLatin1Char(',')))
-        return text.isEmpty() ? kEmptyGalleryPage : galleryItem(text, true, row, col, 0, folders);
+        return text.isEmpty() ? kEmptyGalleryPage : galleryItem(text, true, row, col, 0, folders, listings);
     QString page;
     int index = 0;
     for (const QString& part : text.split(QLatin1Char(','))) {
         const QString address = text::ClearStringTails(part);
         if (!address.isEmpty())
-            page += galleryItem(address, false, row, col, index++, folders);
+            page += galleryItem(address, false, row, col, index++, folders, listings);
     }
     return page;
 }

@@ -24,7 +24,8 @@ struct GalleryImage {
 // (app::cellReferences): a web address as it stands ("//" addresses as https), a local path or "file:"
 // address, or a relative reference looked for in `folders` (the table's folder, the download folder).
 // A reference found nowhere, or a text that is neither address nor path, gets a problem to show.
-GalleryImage galleryImage(const QString& entry, const QList<app::ReferenceFolder>& folders);
+GalleryImage galleryImage(const QString& entry, const QList<app::ReferenceFolder>& folders,
+                          app::FolderListings* listings = nullptr);
 
 // The gallery of the trimmed `cellText` of cell (`col`, `row`); the addresses are HTML-escaped, so an
 // address cannot end its attribute and add markup or script of its own to the program's page. A frame

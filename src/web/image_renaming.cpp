@@ -18,20 +18,37 @@ QString defaultImagesFolder() {
     return app::contentPath(QStringLiteral("Images/"));
 }
 
+namespace {
+
+// A heading with its count and the first items of its list, when the list is not empty.
+void appendListed(QString& message, const QString& heading, const QStringList& items) {
+    constexpr qsizetype kListedMax = 20;
+    if (items.isEmpty())
+        return;
+    message += heading;
+    for (qsizetype i = 0; i < std::min(kListedMax, items.size()); ++i)
+        message += QStringLiteral("\r\n") + items[i];
+    if (items.size() > kListedMax)
+        message += QStringLiteral("\r\n… и еще ") + QString::number(items.size() - kListedMax);
+}
+
+} // namespace
+
 QString imageRenamingMessage(const ImageRenamingCounts& counts) {
     QString message = QStringLiteral("Переименовано файлов на диске: ") + QString::number(counts.renamed) +
                       QStringLiteral("\r\nДублей файлов: ") + QString::number(counts.duplicates) +
                       QStringLiteral("\r\nНе найдено файлов: ") + QString::number(counts.notFound) +
                       QStringLiteral(" (удалены из ячеек)");
-    if (counts.failed > 0) {
-        constexpr qsizetype kListedMax = 20;
-        message += QStringLiteral("\r\nНе удалось переименовать: ") + QString::number(counts.failed) +
-                   QStringLiteral(" (оставлены в ячейках как были):");
-        for (qsizetype i = 0; i < std::min(kListedMax, counts.failures.size()); ++i)
-            message += QStringLiteral("\r\n") + counts.failures[i];
-        if (counts.failures.size() > kListedMax)
-            message += QStringLiteral("\r\n… и еще ") + QString::number(counts.failures.size() - kListedMax);
-    }
+    if (counts.addresses > 0)
+        message += QStringLiteral("\r\nАдресов в сети оставлено: ") + QString::number(counts.addresses);
+    appendListed(message,
+                 QStringLiteral("\r\nНе удалось однозначно определить файл: ") +
+                     QString::number(counts.uncertain) + QStringLiteral(" (оставлены в ячейках как были):"),
+                 counts.uncertainItems);
+    appendListed(message,
+                 QStringLiteral("\r\nНе удалось переименовать: ") + QString::number(counts.failed) +
+                     QStringLiteral(" (оставлены в ячейках как были):"),
+                 counts.failures);
     return message;
 }
 
@@ -70,16 +87,6 @@ bool hasFileExtension(const QString& element) {
     return dot > element.lastIndexOf(u'/') + 1 && dot < element.size() - 1;
 }
 
-// One place where an item may name its file, and what the cell keeps in front of the new name when it is
-// found there.
-struct Reading {
-    QString path;
-    QString cellFront;
-    // The bare file name of an item written with folders: no reading of a full path whose folder exists,
-    // which names its own file only, never a namesake in the images folder.
-    bool byBareName = false;
-};
-
 // The folders of a path ("a/b/" of "a/b/c.jpg").
 QString foldersOf(const QString& path) {
     return path.left(path.lastIndexOf(u'/') + 1);
@@ -98,48 +105,91 @@ qsizetype prefixLength(const QString& element, const QString& prefix) {
     return front;
 }
 
-// The places an item (separators read as "/", no trailing "/") may name in the images folder, in order:
-// - a full path (`rooted`: a leading "/" or a drive) itself;
-// - after a writer's prefix, with the folders written after it, in the folder and where the row's references
-//   start (the download window's references are read so whether or not the cells' folders count);
-// - with the cells' folders: the item as written, in the folder and where each writer's rows start;
-// - without them: the bare file name in the folder, the cell keeping a writer's prefix in front of the new
-//   name (not for a full path whose folder exists: see Reading::byBareName).
-QList<Reading> readingsOf(const QString& element, bool rooted, const QString& folder, bool keepFolders,
-                          const QList<app::ReferenceFolder>& writers) {
-    QList<Reading> readings;
-    if (rooted)
-        readings.append({element, foldersOf(element)});
-    QString front; // a writer's prefix as the item writes it
-    for (const app::ReferenceFolder& writer : writers) {
-        const QStringList places =
-            app::prefixedReferencePlaces(element, {folder, writer.prefix, writer.rowStart});
-        if (places.isEmpty())
-            continue;
-        const qsizetype length = prefixLength(element, QString(writer.prefix).replace(u'\\', u'/'));
-        if (front.isEmpty())
-            front = element.left(length);
-        const QString cellFront = element.left(std::max(length, element.lastIndexOf(u'/') + 1));
-        for (const QString& place : places)
-            readings.append({place, cellFront});
+} // namespace
+
+bool isWebAddress(QStringView item) {
+    const QStringView text = item.trimmed();
+    if (text.startsWith(u"//"))
+        return true;
+    // A scheme: a letter, then letters, digits, "+", "-" or "."; two characters at least, so that a drive
+    // ("C://") is none.
+    const qsizetype colon = text.indexOf(u"://");
+    if (colon < 2)
+        return false;
+    if (!text.at(0).isLetter() || text.at(0).unicode() > 0x7f)
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() > 0x7f || !(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.'))
+            return false;
     }
-    QString asWritten = element;
-    while (asWritten.startsWith(u'/'))
-        asWritten.remove(0, 1);
-    if (keepFolders) {
-        QList<app::ReferenceFolder> starts{{folder, QString()}};
-        for (const app::ReferenceFolder& writer : writers)
-            starts.append({folder, QString(), writer.rowStart});
-        for (const app::ReferenceFolder& start : starts)
-            for (const QString& place : app::referencePlaces(asWritten, start))
-                readings.append({place, foldersOf(asWritten)});
-    } else {
-        readings.append({folder + fileNameOf(element), front, true});
-    }
-    return readings;
+    return true;
 }
 
-} // namespace
+ImageRenamer::Place ImageRenamer::placeOf(const QString& element, const QString& asWritten,
+                                          const QString& folder, bool keepFolders,
+                                          const QList<app::ReferenceFolder>& writers) {
+    Place place;
+    // Something is at a place when a file is there, or a file this run renamed was there.
+    const auto exists = [this](const QString& path) {
+        const QString real = app::realPathOf(path.trimmed());
+        return !real.isEmpty() && (handled_.contains(real) || QFileInfo(real).isFile());
+    };
+    const auto take = [&](const app::ReferenceMatch& match, const QString& cellFront) {
+        if (match.kind == app::ReferenceMatch::Kind::Found) {
+            place.path = match.path;
+            place.cellFront = cellFront;
+        } else if (match.kind == app::ReferenceMatch::Kind::Several) {
+            place.candidates = match.candidates;
+        }
+        return match.kind != app::ReferenceMatch::Kind::None;
+    };
+    // A full path (a leading "/" or a drive) is its own file wherever that lies.
+    const bool rooted = asWritten.startsWith(u'/') || (element.size() > 1 && element.at(1) == u':');
+    bool fullPathFolder = false; // the item is a full path whose folder exists
+    if (rooted) {
+        fullPathFolder = !app::realPathOf(element.trimmed()).isEmpty();
+        if (exists(element)) {
+            place.path = element;
+            place.cellFront = foldersOf(element);
+            return place;
+        }
+    }
+    // After a writer's prefix, with the folders written after it (the download window's references are read
+    // so whether or not the cells' folders count), the cell keeping the prefix in front of the new name.
+    QString front; // a writer's prefix as the item writes it
+    for (const app::ReferenceFolder& writer : writers) {
+        const QString prefix = QString(writer.prefix).replace(u'\\', u'/');
+        if (prefix.isEmpty() || !element.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const qsizetype length = prefixLength(element, prefix);
+        if (front.isEmpty())
+            front = element.left(length);
+        const app::ReferenceFolder in{folder, writer.prefix, writer.rowStart, writer.writtenBelow};
+        if (take(app::findReference(element, in, &listings_, true, exists),
+                 element.left(std::max(length, element.lastIndexOf(u'/') + 1))))
+            return place;
+    }
+    if (keepFolders) {
+        // The item as written, in the folder and as each writer's rows start; never by its bare name
+        // ("images/old/1.jpg" is not "images/1.jpg").
+        QString relative = element;
+        while (relative.startsWith(u'/'))
+            relative.remove(0, 1);
+        QList<app::ReferenceFolder> starts{{folder, QString()}};
+        for (const app::ReferenceFolder& writer : writers)
+            starts.append({folder, QString(), writer.rowStart, writer.writtenBelow});
+        for (const app::ReferenceFolder& start : starts)
+            if (take(app::findReference(relative, start, &listings_, false, exists), foldersOf(relative)))
+                return place;
+    } else if (!fullPathFolder && exists(folder + fileNameOf(element))) {
+        // The bare file name in the folder, never for a full path whose folder exists (that names its own
+        // file only, not a namesake here).
+        place.path = folder + fileNameOf(element);
+        place.cellFront = front;
+    }
+    return place;
+}
 
 QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameStr, QStringView Sep,
                                        QStringView FolderPath, int MaximalFNLength, bool keepFolders,
@@ -148,8 +198,33 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
     // Confinement is decided on real paths, never on the text: a link inside the folder followed by ".."
     // leads wherever the link points.
     const app::ConfinedFolder confined(folder);
-    if (images_.path() != folder)
+    // The real folder without its last "/", the folder above it and its own name.
+    const QString realFolder = confined.realPath();
+    const QString realInner = realFolder.left(std::max<qsizetype>(0, realFolder.size() - 1));
+    const QString realAbove = foldersOf(realInner);
+    const QString ownName = fileNameOf(realInner);
+    if (images_.path() != folder) {
         images_ = app::FolderHandle(folder);
+        listings_ = {};
+        above_ = realAbove.isEmpty() ? app::FolderHandle() : app::FolderHandle(realAbove);
+    }
+    // A file in the folder, or in a numbered sibling the per-folder limit of the download made beside it
+    // ("Images_2/"): the folder handle it is renamed through, and the folders from there to the file.
+    const auto handleOf = [&](const QString& real, QString& below) -> const app::FolderHandle* {
+        if (confined.contains(real)) {
+            below = foldersOf(real).mid(realFolder.size());
+            return &images_;
+        }
+        if (realAbove.size() > 1 && real.startsWith(realAbove)) {
+            const QString rest = real.mid(realAbove.size());
+            const QString first = rest.left(rest.indexOf(u'/'));
+            if (rest.contains(u'/') && app::isNumberedSibling(first, ownName)) {
+                below = foldersOf(rest);
+                return &above_;
+            }
+        }
+        return nullptr;
+    };
     const auto refuse = [this](const QString& item, const QString& why) {
         ++counts_.failed;
         counts_.failures.append(item + QStringLiteral(" — ") + why);
@@ -164,74 +239,58 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             element.chop(1);
         if (element.trimmed().isEmpty())
             continue; // an empty item between two separators names no file
+        if (isWebAddress(asWritten)) {
+            // A web address is no file here: kept as written, never read by its name.
+            ++counts_.addresses;
+            result = text::StrPlusStr(result, Sep, asWritten);
+            continue;
+        }
         if (!hasFileExtension(element)) {
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
         }
 
-        // The places the item may name, in order, as the cell opening reads it (see app::referencePlaces);
-        // the first that holds a file (or a file already handled in this run) is the item's file. A full path
-        // is its own file wherever that lies.
-        const bool rooted = asWritten.startsWith(u'/') || (element.size() > 1 && element.at(1) == u':');
-        const QList<Reading> readings = readingsOf(element, rooted, folder, keepFolders, writers);
-
         // The file as the system finds it; every check and the rename act on this one path, and files are
         // told apart as the file system tells them (letter case counts here).
-        QString source;
-        QString cellFolder;
-        bool duplicate = false;
-        bool outside = false;        // a reading found its file outside the images folder
-        bool fullPathFolder = false; // the item is a full path whose folder exists
-        for (qsizetype r = 0; r < readings.size(); ++r) {
-            const Reading& reading = readings[r];
-            // Several readings often give one place; the file system is asked about it once.
-            const auto samePlace = [&reading](const Reading& other) { return other.path == reading.path; };
-            if (std::any_of(readings.cbegin(), readings.cbegin() + r, samePlace))
-                continue;
-            const QString real = app::realPathOf(reading.path.trimmed());
-            fullPathFolder = fullPathFolder || (rooted && r == 0 && !real.isEmpty());
-            if (real.isEmpty())
-                continue; // its folder does not exist
-            if (reading.byBareName && fullPathFolder)
-                continue;
-            if (handled_.contains(real)) {
-                source = real;
-                duplicate = true;
-                break;
-            }
-            if (!QFileInfo(real).isFile())
-                continue;
-            outside = !confined.contains(real);
-            source = real;
-            cellFolder = reading.cellFront;
-            break;
-        }
-        if (duplicate) {
-            const QString& handled = handled_[source];
-            ++counts_.duplicates;
-            changed = changed || handled != asWritten;
-            result = text::StrPlusStr(result, Sep, handled);
-            continue;
-        }
-        if (outside) {
-            // A file found outside is kept and listed.
-            refuse(asWritten, QStringLiteral("файл вне папки картинок"));
+        const Place place = placeOf(element, asWritten, folder, keepFolders, writers);
+        if (!place.candidates.isEmpty()) {
+            // Several files fit and nothing tells which one the item means: it stays, and is listed.
+            ++counts_.uncertain;
+            counts_.uncertainItems.append(asWritten + QStringLiteral(" — подходят: ") +
+                                          place.candidates.join(QStringLiteral("; ")));
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
         }
-        if (source.isEmpty()) {
+        if (place.path.isEmpty()) {
             // No reading finds a file: the file is missing, wherever the text points. Another file of the
             // same name elsewhere is not this one.
             ++counts_.notFound;
             changed = true;
             continue;
         }
-        const QString sourceFolder = source.left(source.lastIndexOf(u'/') + 1);
+        const QString source = app::realPathOf(place.path.trimmed());
+        if (handled_.contains(source)) {
+            const QString& handled = handled_[source];
+            ++counts_.duplicates;
+            changed = changed || handled != asWritten;
+            result = text::StrPlusStr(result, Sep, handled);
+            continue;
+        }
+        QString below;
+        const app::FolderHandle* handle = handleOf(source, below);
+        if (!handle) {
+            // A file found outside is kept and listed.
+            refuse(asWritten, QStringLiteral("файл вне папки картинок"));
+            result = text::StrPlusStr(result, Sep, asWritten);
+            continue;
+        }
+        const QString sourceFolder = foldersOf(source);
         QString newName;
         const QString target =
             GETNewLocalImageFNForCopyMoveOperations(source, NameStr, MaximalFNLength, sourceFolder, newName);
-        const QString cellText = cellFolder + newName;
-        if (!confined.contains(app::realPathOf(target))) {
+        const QString cellText = place.cellFront + newName;
+        QString targetBelow;
+        if (handleOf(app::realPathOf(target), targetBelow) != handle) {
             refuse(asWritten, QStringLiteral("новое имя вне папки картинок"));
             result = text::StrPlusStr(result, Sep, asWritten);
             continue;
@@ -241,8 +300,7 @@ QString ImageRenamer::MakeRenameImages(QStringView ImagesStr, QStringView NameSt
             // Made in the images folder opened once, its sub-folders entered a step at a time: one swapped
             // for a link since the file was found is refused, never followed out of the folder.
             ok = foldersOf(target) == sourceFolder &&
-                 images_.folder(QStringView(sourceFolder).mid(confined.realPath().size()), false)
-                     .renameFile(fileNameOf(source), newName);
+                 handle->folder(below, false).renameFile(fileNameOf(source), newName);
         }
         if (!ok) {
             qCWarning(webLog) << "could not rename" << source << "to" << target;

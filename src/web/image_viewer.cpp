@@ -57,6 +57,7 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
     separator.replace(QStringLiteral("{br}"), QStringLiteral("\r\n"));
     const QString folder = prepareViewerFolder(settings.folder);
     const int last = app::getlastcellinrow(grid, column);
+    app::FolderListings listings; // the folders are listed once for the load
     for (int row = 1; row <= last; ++row) {
         if (grid.cellIsEmptyAtColRow(column, row))
             continue;
@@ -68,6 +69,8 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
             const QString written = (at < 0 ? remaining : remaining.left(at)).trimmed().toString();
             QString part = written;
             remaining = at < 0 ? QStringView() : remaining.mid(at + separator.size());
+            if (isWebAddress(written))
+                continue; // a web address is no local file, and is never read by its bare name
             if (part.startsWith(u'/') || part.startsWith(u'\\'))
                 part.remove(0, 1);
             part.replace(u'\\', u'/');
@@ -83,7 +86,7 @@ std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const Image
                 if (tableFolders)
                     folders.append(tableFolders(row));
                 const app::CellReference found =
-                    app::cellReference(settings.onlyFileNames ? part : written, folders);
+                    app::cellReference(settings.onlyFileNames ? part : written, folders, &listings);
                 if (found.kind == app::CellReference::Kind::LocalFile && QFileInfo(found.path).isFile())
                     path = found.path;
             }

@@ -48,7 +48,8 @@ qint64 GetFileSize78(const QString& path);
 // file folder + part when that exists; else the file the part names as the cell opening resolves it
 // (app::cellReference) in the viewer's folder and then `tableFolders` (the table's own folder, the
 // download folder with its reference prefix: MainWindow::localReferences) when one exists there; else
-// folder + part, shown as not loaded. A part without a "." anywhere in its path is no file and is left out.
+// folder + part, shown as not loaded. A part without a "." anywhere in its path is no file and is left out,
+// and so is a web address (never read by its bare name).
 std::vector<ImageViewerItem> imageViewerItems(const app::Grid& grid, const ImageViewerSettings& settings,
                                               const app::RowReferenceFolders& tableFolders = {});
 

@@ -276,6 +276,46 @@ TEST(CellLinks, ReferencesIntoARowsFolderAreFoundWhereTheRowsReferencesStart) {
     EXPECT_EQ(references.foldersFor(dir.filePath("t.csv")).size(), 2);
 }
 
+// The image download's references, read whatever its settings are now: one of a folder and a name names the
+// one file of that folder and name below the save folder (whichever row folder wrote it), or in a numbered
+// sibling of the save folder itself; several name none, unless one is where the row's references start now.
+// A bare name, or a reference of several folders, names its own place only.
+TEST(CellLinks, DownloadReferencesNameTheOneFileTheyCanMean) {
+    QTemporaryDir dir;
+    const QString images = dir.filePath("Images/");
+    for (const char* file :
+         {"Images/Kresla/Ofisnye/a.jpg", "Images/Kresla/Ofisnye/b.jpg", "Images/Stoly/Ofisnye/b.jpg",
+          "Images/deep/c.jpg", "Images/c2.jpg", "Images_2/d.jpg", "Other_2/e.jpg", "Images_x/f.jpg"})
+        makeFile(dir.filePath(QString::fromUtf8(file)));
+    const ReferenceFolder download{images, "images/", "", true};
+    const auto found = [](const ReferenceMatch& m) {
+        return m.kind == ReferenceMatch::Kind::Found ? QDir::cleanPath(m.path) : QString("-");
+    };
+    EXPECT_EQ(found(findReference(u"images/Ofisnye/a.jpg", download)), images + "Kresla/Ofisnye/a.jpg");
+    const ReferenceMatch several = findReference(u"images/Ofisnye/b.jpg", download);
+    EXPECT_EQ(several.kind, ReferenceMatch::Kind::Several);
+    EXPECT_EQ(several.candidates.size(), 2);
+    EXPECT_EQ(found(findReference(u"images/Ofisnye/b.jpg", {images, "images/", "Stoly/", true})),
+              images + "Stoly/Ofisnye/b.jpg");
+    EXPECT_EQ(found(findReference(u"images/Images_2/d.jpg", download)), dir.filePath("Images_2/d.jpg"));
+    EXPECT_EQ(found(findReference(u"images/Images/c2.jpg", download)), images + "c2.jpg");
+    EXPECT_EQ(found(findReference(u"images/deep/c.jpg", download)), images + "deep/c.jpg");
+    for (const char* none : {"images/c.jpg", "images/x/deep/c.jpg", "images/Other_2/e.jpg",
+                             "images/Images_x/f.jpg", "images/Ofisnye/gone.jpg"}) {
+        SCOPED_TRACE(none);
+        EXPECT_EQ(findReference(QString::fromUtf8(none), download).kind, ReferenceMatch::Kind::None);
+    }
+    // A plain folder names its own places only.
+    EXPECT_EQ(findReference(u"images/Ofisnye/a.jpg", {images, "images/"}).kind, ReferenceMatch::Kind::None);
+    // The cell opening opens the one file, and names the ambiguous reference with its files.
+    EXPECT_EQ(cellReference(u"images/Ofisnye/a.jpg", {download}).path, images + "Kresla/Ofisnye/a.jpg");
+    EXPECT_EQ(cellReference(u"images/Ofisnye/b.jpg", {download}).kind, CellReference::Kind::Ambiguous);
+    EXPECT_TRUE(cellBrowserPages(u"images/Ofisnye/b.jpg", {download}).isEmpty());
+    EXPECT_TRUE(missingLocalReferences(u"images/Ofisnye/b.jpg", {download})
+                    .value(0)
+                    .startsWith("images/Ofisnye/b.jpg (подходят несколько файлов: "));
+}
+
 // The download writes its prefix as typed: "images" before "1.jpg" gives "images1.jpg", and a cell may
 // still write "images/1.jpg". The rest after the prefix names a file of the folder; a reference that is the
 // prefix alone names nothing there (not the folder itself), nor does one that names a missing folder name
