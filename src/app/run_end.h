@@ -61,7 +61,7 @@ struct RunEnd {
     int percentDone = -1;     // how far a stopped or failed run got (the gauge at the stop), -1 unknown
     bool changesTable = true; // false for runs that only look at the table
     TableChanges changes;
-    QStringList notes; // sentences the run adds after what it changed
+    QStringList notes = {}; // sentences the run adds after what it changed
 };
 
 // The message: how the run ended ("Готово", "Остановлено на 4 %", "Прервано из-за ошибки на 4 %"), then,
