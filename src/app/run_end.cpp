@@ -117,8 +117,11 @@ QString runEndText(const RunEnd& end) {
     QString text = end.failed    ? QStringLiteral("Прервано из-за ошибки") + percent
                    : end.stopped ? QStringLiteral("Остановлено") + percent
                                  : QStringLiteral("Готово");
-    if (!end.changesTable)
+    if (!end.changesTable) {
+        for (const QString& note : end.notes)
+            text += QStringLiteral(". ") + note;
         return text;
+    }
     QStringList parts;
     if (end.changes.changedCells > 0)
         parts << QStringLiteral("изменено ячеек: ") + QString::number(end.changes.changedCells);
@@ -132,7 +135,10 @@ QString runEndText(const RunEnd& end) {
         parts << QStringLiteral("удалено столбцов: ") + QString::number(end.changes.columnsRemoved);
     QString what = parts.isEmpty() ? QStringLiteral("таблица не изменена") : parts.join(QStringLiteral(", "));
     what[0] = what[0].toUpper();
-    return text + QStringLiteral(". ") + what;
+    text += QStringLiteral(". ") + what;
+    for (const QString& note : end.notes)
+        text += QStringLiteral(". ") + note;
+    return text;
 }
 
 } // namespace gridora::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -60,12 +61,13 @@ struct RunEnd {
     int percentDone = -1;     // how far a stopped or failed run got (the gauge at the stop), -1 unknown
     bool changesTable = true; // false for runs that only look at the table
     TableChanges changes;
+    QStringList notes = {}; // sentences the run adds after what it changed
 };
 
 // The message: how the run ended ("Готово", "Остановлено на 4 %", "Прервано из-за ошибки на 4 %"), then,
 // for a run that changes the table, what it changed: "Изменено ячеек: N", "добавлено строк: N", "удалено
 // строк: N", "добавлено столбцов: N", "удалено столбцов: N", each only where not zero, or "Таблица не
-// изменена".
+// изменена"; then the run's notes, each as a sentence of its own.
 QString runEndText(const RunEnd& end);
 
 } // namespace gridora::app

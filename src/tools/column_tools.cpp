@@ -39,9 +39,29 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
     const int lastCol = app::GETLastColumn(grid);
     const int target = listed.first();
     const QList<int> sources = listed.mid(1);
-    std::vector<bool> isSource(size_t(lastCol) + 1, false);
+    // The source columns that go when the joined columns are deleted.
+    std::vector<bool> goes(size_t(lastCol) + 1, false);
     for (int c : sources)
-        isSource[size_t(c)] = true;
+        goes[size_t(c)] = true;
+    // A source column with text between the header and the first joined row keeps its place: deleting it
+    // would lose that text, which was joined nowhere.
+    int heldAbove = 0;
+    if (settings.deleteColumns) {
+        for (int c : sources) {
+            for (int r = 2; r < settings.firstRow && r <= lastRow; ++r) {
+                if (!grid.row(r).cellIsEmpty(c - 1)) {
+                    goes[size_t(c)] = false;
+                    ++heldAbove;
+                    break;
+                }
+            }
+        }
+    }
+    const bool deletes = settings.deleteColumns && heldAbove < int(sources.size());
+    if (heldAbove > 0)
+        run.addEndNote(QStringLiteral("Не удалено присоединённых столбцов с данными выше строки %1: %2")
+                           .arg(settings.firstRow)
+                           .arg(heldAbove));
 
     // The row with the values of the sources joined into the target (and the sources left out when
     // `deleting`), or nothing when it stays as it is; `joinedValue` tells whether a value was joined.
@@ -69,7 +89,7 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
             const int col = i + 1;
             if (col == target)
                 builder.append(joined);
-            else if (deleting && col <= lastCol && isSource[size_t(col)])
+            else if (deleting && col <= lastCol && goes[size_t(col)])
                 continue;
             else
                 builder.appendUtf8(cells.utf8(i));
@@ -88,7 +108,7 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
             break;
         }
         bool joinedValue = false;
-        std::optional<app::GridRow> row = joinedRow(r, settings.deleteColumns, joinedValue);
+        std::optional<app::GridRow> row = joinedRow(r, deletes, joinedValue);
         if (!anyJoined && joinedValue) {
             anyJoined = true;
             for (size_t i = 0; i < heldBack.size(); ++i)
@@ -97,7 +117,7 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
         }
         if (!row)
             out.keep(r);
-        else if (anyJoined || !settings.deleteColumns)
+        else if (anyJoined || !deletes)
             out.add(std::move(*row), r);
         else
             heldBack.push_back(std::move(*row));
@@ -105,7 +125,7 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
     if (run.stopped()) {
         // The rows joined before the stop stay joined; the columns go only when every row was joined, so that
         // the rows not reached stay under their headers.
-        if (settings.deleteColumns) {
+        if (deletes) {
             for (int i = 0; i < out.count(); ++i) {
                 bool joinedValue = false;
                 std::optional<app::GridRow> row = joinedRow(i + 1, false, joinedValue);
@@ -116,10 +136,10 @@ bool joinColumns(TableToolRun& run, const JoinColumnsSettings& settings) {
     }
     for (size_t i = 0; i < heldBack.size(); ++i)
         out.add(std::move(heldBack[i]), int(i) + 1);
-    if (settings.deleteColumns) {
+    if (deletes) {
         std::vector<int> keptColumns;
         for (int c = 1; c <= lastCol; ++c)
-            if (!isSource[size_t(c)])
+            if (!goes[size_t(c)])
                 keptColumns.push_back(c);
         run.reshapeColumns(1, std::move(keptColumns), lastCol + 1);
     }
@@ -221,9 +241,6 @@ int splitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
         }
         parts.push_back(
             splitCellParts(grid.cellAtColRow(col, r), separator, settings.maxParts, settings.keepEmptyParts));
-        // A cell in parts adds columns: the split rows are written, whenever the run stops.
-        if (widest < 2 && parts.back().size() > 1)
-            run.willChangeTable();
         widest = std::max(widest, int(parts.back().size()));
     }
     if (widest == 0)
@@ -234,15 +251,13 @@ int splitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
     // Every row of the table moves its cells right of the column, also the rows after an end row, so
     // that they stay under their headers.
     const int tableLast = std::max(app::GETLastRow(grid), last);
-    const int newColCount = grid.colCount() + added;
-    std::vector<app::GridRow> rows;
-    rows.reserve(size_t(tableLast));
+    ToolRows& out = run.rows(1, tableLast);
     app::GridRowBuilder builder;
     for (int r = 1; r <= tableLast; ++r) {
         const app::GridRow& cells = grid.row(r);
         const bool processed = r >= first && r <= last;
         if (!processed && (added == 0 || cells.length() < col) && !(r == 1 && first > 1 && added > 0)) {
-            rows.push_back(cells);
+            out.keep(r);
             continue;
         }
         for (int i = 0; i < col - 1; ++i)
@@ -266,18 +281,11 @@ int splitColumn(TableToolRun& run, const SplitColumnSettings& settings) {
         }
         for (int i = col; i < cells.length(); ++i)
             builder.appendUtf8(cells.utf8(i));
-        rows.push_back(builder.build());
+        out.add(builder.build(), r);
     }
     // The parts after the first go to new columns; the cells right of the column only move.
     if (added > 0)
         run.reshapeColumns(col + 1, std::vector<int>(size_t(added), 0), col + 1);
-    run.editCells(app::TableExtent::wholeTable(), [&](app::Grid& g) {
-        if (g.colCount() < newColCount)
-            g.setColCount(newColCount);
-        for (int r = 0; r < int(rows.size()); ++r)
-            g.setRow(r + 1, std::move(rows[size_t(r)]));
-        return true;
-    });
     return widest;
 }
 
@@ -321,24 +329,28 @@ int generateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings) 
     const int count = int(names.size());
     if (count == 0)
         return adjustedLast;
+    const app::Grid& grid = run.grid();
+    const auto named = [&](const app::GridRow& header) {
+        std::vector<app::GridRow::CellText> changes;
+        changes.reserve(size_t(count));
+        for (int k = 0; k < count; ++k)
+            changes.push_back({col - 1 + k, names[k]});
+        return header.withTexts(changes.data(), qsizetype(changes.size()));
+    };
     if (settings.insertColumns) {
+        // Every row of the table gets the new empty columns, so that its cells stay under their headers.
         run.reshapeColumns(col, std::vector<int>(size_t(count), 0), col);
-        run.editCells(app::TableExtent::columnsInserted(col, count), [&](app::Grid& g) {
-            if (g.colCount() < col)
-                g.setColCount(col);
-            g.insertColumns(col, count);
-            for (int k = 0; k < count; ++k)
-                g.setCellAtColRow(col + k, 1, names[k]);
-            return true;
-        });
+        const int tableLast = std::max(app::GETLastRow(grid), 1);
+        ToolRows& out = run.rows(1, tableLast);
+        out.add(named(grid.row(1).withInsertedCells(col - 1, count)), 1);
+        for (int r = 2; r <= tableLast; ++r) {
+            if (grid.row(r).length() < col)
+                out.keep(r);
+            else
+                out.add(grid.row(r).withInsertedCells(col - 1, count), r);
+        }
     } else {
-        run.editCells(app::TableExtent::block(col, 1, col + count - 1, 1), [&](app::Grid& g) {
-            if (g.colCount() < col + count)
-                g.setColCount(col + count);
-            for (int k = 0; k < count; ++k)
-                g.setCellAtColRow(col + k, 1, names[k]);
-            return true;
-        });
+        run.rows(1, 1).add(named(grid.row(1)), 1);
     }
     return adjustedLast;
 }
@@ -352,13 +364,7 @@ int deleteEmptyColumns(TableToolRun& run) {
     // Which columns have a cell with text in the tested rows.
     std::vector<bool> filled(size_t(lastCol) + 1, false);
     int filledCount = 0;
-    for (int r = run.startRow(); r <= run.lastRow() && filledCount < lastCol - firstCol + 1; ++r) {
-        if (!run.rowDone(r)) {
-            // Stopped before every row was looked at: no column is known to be empty.
-            run.markStopped();
-            return 0;
-        }
-        const app::GridRow& cells = grid.row(r);
+    const auto markFilled = [&](const app::GridRow& cells) {
         const int end = std::min(cells.length(), lastCol);
         for (int i = firstCol - 1; i < end; ++i) {
             if (!filled[size_t(i + 1)] && !cells.cellIsEmpty(i)) {
@@ -366,12 +372,35 @@ int deleteEmptyColumns(TableToolRun& run) {
                 ++filledCount;
             }
         }
+    };
+    const int columns = lastCol - firstCol + 1;
+    for (int r = run.startRow(); r <= run.lastRow() && filledCount < columns; ++r) {
+        if (!run.rowDone(r)) {
+            // Stopped before every row was looked at: no column is known to be empty.
+            run.markStopped();
+            return 0;
+        }
+        markFilled(grid.row(r));
     }
-    const int deleted = (lastCol - firstCol + 1) - filledCount;
+    const int emptyInRows = columns - filledCount;
+    if (emptyInRows == 0)
+        return 0;
+    // A column empty in the tested rows that holds text in a data row outside them (above the start row,
+    // below the end row) stays: deleting it would take that text with it. The header row is the column's
+    // name, not data, unless the tested rows start with it.
+    const int tableLast = app::GETLastRow(grid);
+    const int testedFrom = std::max(run.startRow(), 1);
+    const int testedTo = std::max(run.lastRow(), testedFrom - 1);
+    for (const auto& [from, to] : {std::pair(2, testedFrom - 1), std::pair(testedTo + 1, tableLast)})
+        for (int r = from; r <= to && filledCount < columns; ++r)
+            markFilled(grid.row(r));
+    const int deleted = columns - filledCount;
+    const int kept = emptyInRows - deleted;
+    if (kept > 0)
+        run.addEndNote(keptColumnsNote(kept, testedFrom, testedTo));
     if (deleted == 0)
         return 0;
-    // Every row of the table moves with its columns.
-    const int tableLast = app::GETLastRow(grid);
+    // Every row of the table moves with its columns; the deleted ones are empty in every data row.
     ToolRows& out = run.rows(1, tableLast);
     app::GridRowBuilder builder;
     for (int r = 1; r <= tableLast; ++r) {
@@ -390,6 +419,14 @@ int deleteEmptyColumns(TableToolRun& run) {
             keptColumns.push_back(c);
     run.reshapeColumns(1, std::move(keptColumns), lastCol + 1);
     return deleted;
+}
+
+QString keptColumnsNote(int kept, int firstRow, int lastRow) {
+    const QString rows = firstRow == lastRow ? QStringLiteral("строке %1").arg(firstRow)
+                                             : QStringLiteral("строках %1–%2").arg(firstRow).arg(lastRow);
+    return QStringLiteral("Оставлено столбцов, пустых в %1, но с данными в других строках: %2")
+        .arg(rows)
+        .arg(kept);
 }
 
 } // namespace gridora::tools

@@ -63,7 +63,11 @@ QStringList columnNames(const ColumnNamesSettings& settings, int& adjustedLast, 
 int generateColumnNames(TableToolRun& run, const ColumnNamesSettings& settings);
 
 // Deletes, from the frame's column rightwards, the columns whose cells from the frame's start row to its
-// last row are all empty; every row of the table moves with its columns. Returns the number deleted.
+// last row are all empty; every row of the table moves with its columns. A column empty in those rows
+// that holds text in another data row (between the header and the start row, or below the last row)
+// stays, and the end-of-run message counts it (keptColumnsNote). Returns the number deleted.
 int deleteEmptyColumns(TableToolRun& run);
+// "Оставлено столбцов, пустых в строках 2–6, но с данными в других строках: 1".
+QString keptColumnsNote(int kept, int firstRow, int lastRow);
 
 } // namespace gridora::tools

@@ -110,17 +110,50 @@ void propertiesToTable(TableToolRun& run, const PropertiesSettings& settings) {
     }
     if (!settings.clearColumns || run.stopped())
         return;
-    const int lastUsed = columns.empty() ? grid.colCount() - 1 : columns.back().column;
-    rewriteRows(run, 1, run.lastRow(), false,
-                [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
-                    if (cells.length() < first)
-                        return std::nullopt;
-                    app::GridRow now = cells;
-                    for (int c = first; c <= lastUsed && c <= cells.length(); ++c)
-                        if (c != target && !now.cellIsEmpty(c - 1))
-                            now = now.withText(c - 1, QString());
-                    return now;
-                });
+    // The values converted are emptied: the group and characteristic columns in the rows converted. A
+    // column's header goes too unless the column holds text in a data row the run did not convert (above
+    // the start row, below the end row), which stays under it. Columns with an empty header were not
+    // converted and keep everything.
+    const int from = std::max(run.startRow(), 2);
+    const int to = run.lastRow();
+    const int tableLast = app::GETLastRow(grid);
+    std::vector<int> cleared;
+    std::vector<int> headerGoes;
+    int headersKept = 0;
+    for (const PropertyColumn& pc : columns) {
+        if (pc.column == target)
+            continue;
+        cleared.push_back(pc.column);
+        bool outside = false;
+        for (const auto& [a, b] : {std::pair(2, from - 1), std::pair(std::max(to, from - 1) + 1, tableLast)})
+            for (int r = a; r <= b && !outside; ++r)
+                outside = !grid.row(r).cellIsEmpty(pc.column - 1);
+        if (outside)
+            ++headersKept;
+        else
+            headerGoes.push_back(pc.column);
+    }
+    if (headersKept > 0) {
+        const QString rows = from >= to ? QStringLiteral("строки %1").arg(from)
+                                        : QStringLiteral("строк %1–%2").arg(from).arg(to);
+        run.addEndNote(
+            QStringLiteral("Оставлен заголовок у столбцов с данными вне %1: %2").arg(rows).arg(headersKept));
+    }
+    const auto emptied = [](const app::GridRow& cells, const std::vector<int>& which) {
+        std::vector<app::GridRow::CellText> changes;
+        for (int c : which)
+            if (!cells.cellIsEmpty(c - 1))
+                changes.push_back({c - 1, QStringView()});
+        return changes;
+    };
+    rewriteRows(run, 1, to, false, [&](int row, const app::GridRow& cells) -> std::optional<app::GridRow> {
+        if (row > 1 && row < from)
+            return std::nullopt;
+        const std::vector<app::GridRow::CellText> changes = emptied(cells, row == 1 ? headerGoes : cleared);
+        if (changes.empty())
+            return std::nullopt;
+        return cells.withTexts(changes.data(), qsizetype(changes.size()));
+    });
 }
 
 QString defaultColourPhrases() {

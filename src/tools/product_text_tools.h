@@ -29,12 +29,14 @@ struct PropertiesSettings {
     int firstColumn = 5;
     int targetColumn = 2;
     PropertiesForm form = PropertiesForm::HtmlTable;
-    bool clearColumns = false; // empty the attribute columns afterwards (headers included)
+    bool clearColumns = false; // empty the converted values afterwards (and the headers, see below)
 };
 inline constexpr int kPropertiesColumnMax = 777777;
 inline const QString kGroupColumnMark = QStringLiteral("[GN]");
 // Writes each product's non-empty attributes (columns from firstColumn, named by their headers) into the
-// target column, from row 2 at the earliest.
+// target column, from row 2 at the earliest. With clearColumns the group and attribute columns are emptied
+// in the rows converted, and in the header row unless they hold text in a data row outside those rows (the
+// end-of-run message counts such columns); columns with an empty header, never converted, stay.
 void propertiesToTable(TableToolRun& run, const PropertiesSettings& settings);
 
 // The colour phrases the colour extraction starts with, one per line.

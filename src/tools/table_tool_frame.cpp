@@ -70,6 +70,53 @@ bool TableToolRun::editCells(const app::TableExtent& extent, const app::TableEdi
     return guard_.editTable(extent, edit, app::SnapshotPolicy::Keep);
 }
 
+void TableToolRun::writeRowsInPlace(std::vector<std::pair<int, app::GridRow>>& rows) {
+    if (rows.empty())
+        return;
+    const app::Grid& table = grid();
+    int widest = 0;
+    int oldWidest = 0;
+    for (const auto& [row, cells] : rows) {
+        widest = std::max(widest, cells.length());
+        if (row < table.rowCount())
+            oldWidest = std::max(oldWidest, table.row(row).length());
+    }
+    const int first = rows.front().first;
+    const int last = rows.back().first;
+    editCells(app::TableExtent::block(1, first, std::max({widest, oldWidest, 1}), last), [&](app::Grid& g) {
+        if (g.colCount() <= widest)
+            g.setColCount(widest + 1);
+        if (g.rowCount() <= last)
+            g.setRowCount(last + 1);
+        for (auto& [row, cells] : rows)
+            g.setRow(row, std::move(cells));
+        return true;
+    });
+    rows.clear();
+}
+
+bool rewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, const RowRewrite& rewrite) {
+    constexpr size_t kRowsPerWrite = 4096;
+    // The rows are written in batches as the walk goes: the first batch that changes a cell lets the undo
+    // step from before the run go (the workspace does that at the first change of a run).
+    std::vector<std::pair<int, app::GridRow>> batch;
+    const app::Grid& grid = run.grid();
+    for (int row = std::max(firstRow, 1); row <= lastRow && row < grid.rowCount(); ++row) {
+        if (!run.rowDone(row) && watchStop) {
+            run.writeRowsInPlace(batch);
+            run.markStopped();
+            return false;
+        }
+        if (std::optional<app::GridRow> cells = rewrite(row, grid.row(row))) {
+            batch.emplace_back(row, std::move(*cells));
+            if (batch.size() >= kRowsPerWrite)
+                run.writeRowsInPlace(batch);
+        }
+    }
+    run.writeRowsInPlace(batch);
+    return true;
+}
+
 void TableToolRun::reshapeColumns(int first, std::vector<int> origins, int resume) {
     reshape_.columns = {first, std::move(origins), resume};
 }
@@ -204,6 +251,7 @@ TableToolOutcome runTableTool(app::Workspace& workspace, int slot, const TableTo
     }
     run.finishing();
     outcome.stopped = run.stopped();
+    outcome.notes = run.endNotes();
     outcome.percentDone = outcome.stopped || outcome.failed ? run.percent() : 100;
     if (takesSnapshot && workspace.isAlive(slot))
         outcome.changes = app::tableChanges(before, workspace.sheet(slot).grid(), run.reshape());

@@ -6,9 +6,12 @@
 #include "app/workspace.h"
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace gridora::app {
@@ -25,9 +28,12 @@ class ProgressSink;
 //     progress, counts what the run changed, and marks the tab modified after a run that changed a cell
 //     (stopped or not); a run that changed none leaves the undo step and the record as they were;
 //   - the tool reads the table through TableToolRun::grid(), reports progress and asks for a stop through
-//     rowDone(), and writes only through the frame: cells as it goes (editCells), or the rows it works out
-//     before it writes them (rows(), see ToolRows), which the frame writes when the tool returns; both go
-//     through the workspace's edit frame with the run's guard and tell the views the precise extent.
+//     rowDone(), and hands its rows over to the frame in one of two ways, the only ways a tool writes:
+//     row by row as it walks them (rewriteRows(), written in batches as it goes), or the rows it works out
+//     before they are written (rows(), see ToolRows), which the frame writes when the tool returns. Both go
+//     through the workspace's edit frame with the run's guard and tell the views the precise extent, and
+//     both let the undo step from before the run go at the first change they write or are handed, so no
+//     tool has to remember to (the frame's edit itself is private to these two).
 //
 // A tool is therefore a plain function `void tool(TableToolRun&, const ItsSettings&)` over the table, with
 // its settings in a plain struct: it is tested headless with a Workspace, a NullProgress or a stopping sink
@@ -55,14 +61,18 @@ struct TableToolOutcome {
     bool modified = false;     // the run changed a cell, and the tab was marked modified
     int percentDone = -1;      // the gauge when the run ended (how far a stopped run got)
     app::TableChanges changes; // what the run changed in the table (when it takes a snapshot)
+    QStringList notes;         // what the tool adds to the end-of-run message (TableToolRun::addEndNote)
 
     // How the run ended, for app::runEndText().
     app::RunEnd runEnd(bool changesTable) const {
-        return {stopped, failed, percentDone, changesTable, changes};
+        return {stopped, failed, percentDone, changesTable, changes, notes};
     }
 };
 
 class TableToolRun;
+
+// The new cells of a row a tool rewrites in place (see rewriteRows()), or nothing when the row stays.
+using RowRewrite = std::function<std::optional<app::GridRow>(int row, const app::GridRow& cells)>;
 
 // The rows a tool works out before it writes them (rows merged, multiplied, left out or rebuilt), in place
 // of the table's rows first() to last(). The tool hands over each of those rows in order as it decides about
@@ -147,11 +157,10 @@ public:
     void markStopped() { stopped_ = true; }
     bool stopped() const { return stopped_; }
 
-    // A tool that is sure to change the table before it has any row to hand over (it writes what it read
-    // also after a stop) says so here, so the undo step before the run is not held beside its work.
-    void willChangeTable() { guard_.releaseEarlierUndo(); }
-    // Writes through the workspace's edit frame with the run's guard (the snapshot was taken by the frame).
-    bool editCells(const app::TableExtent& extent, const app::TableEdit& edit);
+    // A sentence the end-of-run message gets after what the run changed (such as the columns a tool kept
+    // because they hold data outside its rows).
+    void addEndNote(const QString& note) { notes_.append(note); }
+    const QStringList& endNotes() const { return notes_; }
     // The rows the tool works out in place of the frame's rows (startRow() to lastRow()), or of the rows
     // `first` to `last`; one block per run.
     ToolRows& rows() { return rows(startRow_, lastRow_); }
@@ -165,9 +174,16 @@ public:
 
 private:
     friend class ToolRows;
+    friend bool rewriteRows(TableToolRun&, int, int, bool, const RowRewrite&);
     friend TableToolOutcome runTableTool(app::Workspace&, int, const TableToolFrame&, bool,
                                          const std::function<void(TableToolRun&)>&, app::ProgressSink&,
                                          app::Notifier&);
+    // Writes through the workspace's edit frame with the run's guard (the snapshot was taken by the frame).
+    // Only the frame's two ways of handing rows over call it.
+    bool editCells(const app::TableExtent& extent, const app::TableEdit& edit);
+    // Writes rows rewritten in place (rising row numbers): the extent covers the new cells and the old ones
+    // a shorter row leaves empty.
+    void writeRowsInPlace(std::vector<std::pair<int, app::GridRow>>& rows);
     // Writes the rows handed over (see ToolRows) when they change the table, once the tool has returned.
     void writeRows();
     // Replaces the rows from `first` to `last` by `rows` (cells from column 1): the rows after `last` follow
@@ -189,8 +205,14 @@ private:
     bool finishing_ = false;
     bool stopped_ = false;
     app::TableReshape reshape_;
+    QStringList notes_;
     std::unique_ptr<ToolRows> rows_;
 };
+
+// Walks rows firstRow..lastRow (reporting progress on each) and writes the rows `rewrite` gives new cells
+// for, in batches as it goes; with `watchStop` a stop request ends the walk after writing what was done
+// and marks the run stopped. Returns false when it was stopped.
+bool rewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, const RowRewrite& rewrite);
 
 using TableToolBody = std::function<void(TableToolRun&)>;
 

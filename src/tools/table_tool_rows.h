@@ -10,11 +10,7 @@
 // frame, so a million rows cost a few hundred edits and a stop keeps the rows done before it.
 namespace gridora::tools {
 
-using RowRewrite = std::function<std::optional<app::GridRow>(int row, const app::GridRow& cells)>;
-
-// Walks rows firstRow..lastRow (reporting progress on each); with `watchStop` a stop request ends the walk
-// after writing what was done and marks the run stopped. Returns false when it was stopped.
-bool rewriteRows(TableToolRun& run, int firstRow, int lastRow, bool watchStop, const RowRewrite& rewrite);
+// rewriteRows() itself belongs to the frame (table_tool_frame.h): it is one of its two ways of taking rows.
 
 // The frame's rows firstRow = run.startRow() .. run.lastRow().
 inline bool rewriteFrameRows(TableToolRun& run, bool watchStop, const RowRewrite& rewrite) {

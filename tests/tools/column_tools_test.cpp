@@ -194,11 +194,12 @@ TEST_F(ColumnTools, EmptyColumnsGoAndEveryRowMovesWithThem) {
     EXPECT_EQ(row(1, 5), (QStringList{"A", "C", "E", "", ""}));
     EXPECT_EQ(row(2, 3), (QStringList{"a", " ", "e"}));
 
-    // Only rows up to the end row are tested, but the rows after it move too.
-    load({{"A", "B", "C"}, {"a", "", "c"}, {"a2", "b2", "c2"}});
+    // Only rows up to the end row are tested, but the rows after it move too (a column they hold text in
+    // stays, see row_range_test.cpp).
+    load({{"A", "B", "C", "D"}, {"a", "", "c", ""}, {"a2", "", "c2", "d2"}});
     run({2, 2, 2}, [&](TableToolRun& r) { deleteEmptyColumns(r); });
-    EXPECT_EQ(row(1, 3), (QStringList{"A", "C", ""}));
-    EXPECT_EQ(row(3, 3), (QStringList{"a2", "c2", ""}));
+    EXPECT_EQ(row(1, 4), (QStringList{"A", "C", "D", ""}));
+    EXPECT_EQ(row(3, 4), (QStringList{"a2", "c2", "d2", ""}));
 }
 
 } // namespace

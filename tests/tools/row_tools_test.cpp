@@ -5,6 +5,7 @@
 #include "app/workspace.h"
 #include "grid_fixture.h"
 #include "scripted_notifier.h"
+#include "tools/table_tool_frame.h"
 #include "workspace_fixture.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(RowTools, FrameTakesTheSnapshotAndMarksModifiedOnlyWhenACellChanged) {
     EXPECT_FALSE(workspace.isBusy(slot));
 
     outcome = run({1, 2, 0}, [](TableToolRun& r) {
-        r.editCells(app::TableExtent::cell(1, 2), [](app::Grid& g) { return g.setCellAtColRow(1, 2, "A"); });
+        rewriteRows(r, 2, 2, false, [](int, const app::GridRow& cells) { return cells.withText(0, u"A"); });
     });
     EXPECT_TRUE(outcome.modified);
     EXPECT_TRUE(workspace.sheet(slot).modified());

@@ -5,6 +5,7 @@
 #include "app/ui/sort_panel.h"
 #include "app/ui/table_commands_ui.h"
 #include "shown_main_window.h"
+#include "tools/ui/column_tool_pages.h"
 #include "tools/ui/row_tool_pages.h"
 #include "tools/ui/table_tool_catalog.h"
 #include "tools/ui/table_tools_tool.h"
@@ -226,4 +227,29 @@ TEST_F(RunEndTest, StopIsOffOnceTheRunCanNoLongerStop) {
     EXPECT_FALSE(window->stopButton()->isEnabled());
     EXPECT_TRUE(window->runButton()->isEnabled());
     EXPECT_NE(window->gauge()->text(), app::ui::kRunFinishingText);
+}
+
+// A column the empty-columns run would delete by the rows it tested, but which holds notes below its end
+// row, stays with its notes, and the end message of the window says why.
+TEST_F(RunEndTest, EmptyColumnsKeepNotesBelowTheEndRowAndTheMessageCountsTheColumn) {
+    installColumnToolUnits(*tools);
+    w.load({{"Артикул", "Заметки", "Цена"},
+            {"A-2", "", "100"},
+            {"A-3", "", "200"},
+            {"A-4", "", "300"},
+            {"A-5", "", "400"},
+            {"A-6", "", "500"},
+            {"A-7", "важно-6", "600"},
+            {"A-8", "важно-7", "700"},
+            {"A-9", "важно-8", "800"}});
+    tools->showPage(int(TableToolId::EmptyColumns));
+    TableToolsWindow* window = tools->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->setFrame({1, 2, 6});
+    window->runButton()->click();
+    EXPECT_EQ(columnTexts(w.grid(), 2, 9),
+              (QStringList{"Заметки", "", "", "", "", "", "важно-6", "важно-7", "важно-8"}));
+    EXPECT_EQ(w.window.runEndMessage(),
+              QStringLiteral("Готово. Таблица не изменена. Оставлено столбцов, пустых "
+                             "в строках 2–6, но с данными в других строках: 1"));
 }

@@ -8,6 +8,7 @@
 #include "project/program_session.h"
 #include "project/settings_registry.h"
 #include "shown_main_window.h"
+#include "tools/table_tool_rows.h"
 #include "tools/ui/data_request_window.h"
 #include "tools/ui/row_tool_pages.h"
 #include "tools/ui/table_tool_catalog.h"
@@ -33,6 +34,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
+#include <optional>
 
 using namespace gridora;
 using namespace gridora::tools::ui;
@@ -59,22 +61,15 @@ public:
     void run(tools::TableToolRun& run) override {
         ++runs;
         const int col = run.column();
-        for (int row = run.startRow(); row <= run.lastRow(); ++row) {
-            if (!run.rowDone(row)) {
-                run.markStopped();
-                return;
-            }
-            if (onRow)
-                onRow();
-            const QStringList parts = run.grid().cellAtColRow(col, row).split(settings_.separator);
-            if (parts.size() < 2)
-                continue;
-            run.editCells(app::TableExtent::block(col, row, col + 1, row), [&](app::Grid& g) {
-                g.setCellAtColRow(col, row, parts[0]);
-                g.setCellAtColRow(col + 1, row, parts[1]);
-                return true;
-            });
-        }
+        tools::rewriteFrameRows(run, true,
+                                [&](int, const app::GridRow& cells) -> std::optional<app::GridRow> {
+                                    if (onRow)
+                                        onRow();
+                                    const QStringList parts = cells.text(col - 1).split(settings_.separator);
+                                    if (parts.size() < 2)
+                                        return std::nullopt;
+                                    return cells.withText(col - 1, parts[0]).withText(col, parts[1]);
+                                });
     }
     SplitSettings settings_;
     int runs = 0;

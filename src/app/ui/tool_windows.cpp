@@ -25,6 +25,9 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <functional>
+#include <utility>
+
 namespace gridora::app::ui {
 
 namespace {
@@ -143,36 +146,54 @@ void startUndoHistories(QWidget& window) {
             scintilla->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
 
-class UndoOnEachOpening final : public QObject {
+// Runs `act` when the program itself (not the window system: a window brought back after it was minimised
+// is no new opening) shows or hides `window`; one hook of a name per window.
+class OpeningHook final : public QObject {
 public:
-    static inline const QString kName = QStringLiteral("undoOnEachOpening");
-
-    explicit UndoOnEachOpening(QWidget& window) : QObject(&window), window_(window) {
-        setObjectName(kName);
-        window.installEventFilter(this);
+    static void install(QWidget& window, const QString& name, QEvent::Type type, std::function<void()> act) {
+        if (!window.findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+            new OpeningHook(window, name, type, std::move(act));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // A show the window system sends (the window brought back after it was minimised) is no new opening.
-        if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous())
-            startUndoHistories(window_);
+        if (watched == &window_ && event->type() == type_ && !event->spontaneous())
+            act_();
         return false;
     }
 
 private:
+    OpeningHook(QWidget& window, const QString& name, QEvent::Type type, std::function<void()> act)
+        : QObject(&window), window_(window), type_(type), act_(std::move(act)) {
+        setObjectName(name);
+        window.installEventFilter(this);
+    }
+
     QWidget& window_;
+    QEvent::Type type_;
+    std::function<void()> act_;
 };
 
 } // namespace
 
 void startUndoOnEachOpening(QWidget& window) {
-    if (!window.findChild<QObject*>(UndoOnEachOpening::kName, Qt::FindDirectChildrenOnly))
-        new UndoOnEachOpening(window);
+    OpeningHook::install(window, QStringLiteral("undoOnEachOpening"), QEvent::Show,
+                         [&window] { startUndoHistories(window); });
+}
+
+void keepPlaceBetweenOpenings(QWidget& window) {
+    // Pinned where it is as it is hidden: a dialog is otherwise centred on its owner at each opening, and a
+    // window the user dragged is placed afresh by the window manager (its place was never set by the
+    // program), so the next opening would put it, and its close button, somewhere else.
+    OpeningHook::install(window, QStringLiteral("placeBetweenOpenings"), QEvent::Hide, [&window] {
+        if (!window.isMinimized())
+            window.move(window.pos());
+    });
 }
 
 void adoptToolWindow(QWidget& owner, QWidget& window) {
     startUndoOnEachOpening(window);
+    keepPlaceBetweenOpenings(window);
     const bool visible = window.isVisible();
     window.setParent(&owner, (window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     if (visible)

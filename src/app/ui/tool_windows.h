@@ -17,8 +17,14 @@ namespace gridora::app::ui {
 // after a message box or another window closes. Not Qt's tool-window type: with that, Qt itself sends the
 // owner's keys to the owner even when the window binds the same key, and the key then does nothing at all
 // (see MainWindowKeys for how keys reach the owner instead). Each of its openings starts the undo history of
-// its texts (startUndoOnEachOpening). Call before the window is first shown.
+// its texts (startUndoOnEachOpening), and it opens again where it was when it was closed
+// (keepPlaceBetweenOpenings). Call before the window is first shown.
 void adoptToolWindow(QWidget& owner, QWidget& window);
+
+// A window hidden and shown again opens where it was, not centred anew on its owner nor placed anew by the
+// window manager (a close button clicked twice must not land on what lies under the moved window). Asking
+// again changes nothing.
+void keepPlaceBetweenOpenings(QWidget& window);
 
 // Each opening of `window` starts the undo history of the texts it keeps from one opening to the next (a
 // rule set, notes, a list, a template): whenever the window is shown again, and not only brought back by the

@@ -15,11 +15,11 @@ class SettingsRegistry;
 //
 // A tool is one small unit:
 //   1. in tools/ (core): a plain settings struct with its defaults and a function
-//      `Result tool(TableToolRun& run, const Settings& settings)` that reads run.grid(), walks
-//      run.startRow()..run.lastRow() calling run.rowDone(row) (and leaving when it returns false, if the tool
-//      watches the stop flag), writes through run.editCells(extent, edit) or hands the rows it works out to
-//      run.rows(), and says its messages through run.notifier(). The frame (tools/table_tool_frame.h) does
-//      the rest.
+//      `Result tool(TableToolRun& run, const Settings& settings)` that reads run.grid(), hands its rows
+//      over to the frame either row by row as it walks them (rewriteRows(), which reports progress and
+//      watches the stop flag) or as the rows it works out (run.rows()), and says its messages through
+//      run.notifier(). Rows outside run.startRow()..run.lastRow() keep their cells and stay under their
+//      headers. The frame (tools/table_tool_frame.h) does the rest.
 //   2. in tools/ui/: a page, a TableToolPage with `Settings settings() const` and
 //      `void setSettings(const Settings&)`, whose run() calls the core function; and a unit, usually
 //      `TableToolUnitOf<Settings, Page>` with the page's place in the catalog (table_tool_catalog.h) and its
