@@ -65,11 +65,11 @@ CsvSliceSettings settings(int header, int rows, qint64 portion = 10'000'000) {
 }
 
 TEST(CsvSlicer, CutsIntoPiecesThatRepeatTheHeader) {
-    FilesFolder folder;
     const QByteArray source = "  id;name\r\n1;a\r\n2;b\r\n3;c\r\n4;d\r\n5;e\r\n";
     // Every portion size, down to a few bytes, must give the same pieces: row ends and quotes that fall
     // on the edge of a portion are taken whole.
     for (qint64 portion = 1; portion <= source.size() + 1; ++portion) {
+        const FilesFolder folder; // the pieces of a run before would take the names
         const SliceRun run = slice(folder, source, settings(1, 2, portion));
         SCOPED_TRACE(portion);
         EXPECT_TRUE(run.messages.isEmpty());

@@ -8,6 +8,7 @@
 #include "files/csv_merge.h"
 #include "files/csv_slicer.h"
 #include "files/csv_table_writer.h"
+#include "files/result_names.h"
 #include "files/table_split.h"
 #include "files/xlsx_csv_converter.h"
 #include "files_test_support.h"
@@ -159,7 +160,7 @@ TEST(SharedFolderWriters, MergeAndComparisonResultsPassOverLinksAtTheirNames) {
         MergeCSVFiles2(main + "\r\n" + more, 1, load, f.root.folder(), progress, notifier);
     EXPECT_EQ(merged.resultPath, f.at("main_Merged2.csv"));
     const CsvCompareOutcome compared = CompareCSVFiles(main + "\r\n" + more, load, app::CsvSaveParams{},
-                                                       "1=1", f.root.folder(), progress, notifier);
+                                                       "1-1", f.root.folder(), progress, notifier);
     EXPECT_EQ(compared.resultPath, f.at("main_Result2.csv"));
     EXPECT_TRUE(FilesFolder::read(compared.resultPath).contains("B2"))
         << notifier.texts().join('\n').toStdString();
