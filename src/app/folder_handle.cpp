@@ -387,6 +387,15 @@ void FolderFile::failTaken() {
     failWith(kTakenReason);
 }
 
+bool FolderFile::placedFree(bool placed) {
+    if (placed)
+        temporary_.clear();
+    else
+        failWith(QStringLiteral("все свободные имена для него заняты"));
+    cancel();
+    return placed;
+}
+
 void FolderFile::failWith(const QString& reason) {
     if (failed_)
         return;
@@ -517,12 +526,7 @@ bool FolderFile::commitFree(const NameAt& nameAt, qint64 first, qint64 last) {
             fail(errno);
         }
     }
-    if (placed)
-        temporary_.clear();
-    else
-        failWith(QStringLiteral("все свободные имена для него заняты"));
-    cancel();
-    return placed;
+    return placedFree(placed);
 }
 
 void FolderFile::cancel() {
@@ -620,12 +624,7 @@ bool FolderFile::commitFree(const NameAt& nameAt, qint64 first, qint64 last) {
         if (placed)
             setName(name);
     }
-    if (placed)
-        temporary_.clear();
-    else
-        failWith(QStringLiteral("все свободные имена для него заняты"));
-    cancel();
-    return placed;
+    return placedFree(placed);
 }
 
 void FolderFile::cancel() {

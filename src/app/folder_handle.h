@@ -143,6 +143,8 @@ private:
     void fail(int systemError);
     void failTaken();
     void failWith(const QString& reason);
+    bool placedFree(bool placed); // the end of commitFree
+
     bool finishWriting();
     void setName(const QString& name);
 
