@@ -188,10 +188,13 @@ bool readRegularFile(const QString& path, QByteArray& bytes, qint64 maxBytes) {
     return openRegularFile(path, file) && readOpened(file, bytes, maxBytes);
 }
 
+namespace {
+const QString kTakenReason = QStringLiteral("на его месте или на месте его папки оказалась ссылка или чужой "
+                                            "файл (через ссылки программа не пишет)");
+} // namespace
+
 QString linkRaceMessage(const QString& path) {
-    return QStringLiteral("Файл %1 не записан: на его месте или на месте его папки оказалась ссылка или "
-                          "чужой файл (через ссылки программа не пишет)")
-        .arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("Файл %1 не записан: %2").arg(QDir::toNativeSeparators(path), kTakenReason);
 }
 
 bool FolderHandle::plainName(QStringView name) {
@@ -409,27 +412,71 @@ bool FolderHandle::renameFile(const QString& from, const QString& to) const {
 #endif
 }
 
+bool pathTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+FolderHandle openFolderOf(const QString& filePath, QString& name) {
+    const QString path = QDir::fromNativeSeparators(filePath);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    name = path.mid(slash + 1);
+    if (!FolderHandle::plainName(name))
+        return FolderHandle();
+    return FolderHandle(slash < 0 ? QStringLiteral("./") : path.left(slash + 1));
+}
+
 FolderFile::FolderFile(const FolderHandle& folder, const QString& name)
     : folder_(folder), name_(name), shownPath_(folder.path() + name) {}
+
+void FolderFile::setName(const QString& name) {
+    name_ = name;
+    shownPath_ = folder_.path() + name;
+}
+
+namespace {
+// Why a file could not be made in a folder that did not open, as a system error number: 0 when a link (or
+// anything else put there meanwhile) stands in its way, which is told as such.
+int folderError(const FolderHandle& folder) {
+    QString path = folder.path();
+    if (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return 0;
+    if (!info.exists())
+        return ENOENT;
+    return info.isDir() ? 0 : ENOTDIR;
+}
+} // namespace
 
 FolderFile::~FolderFile() {
     cancel();
 }
 
 void FolderFile::fail(int systemError) {
-    if (failed_)
-        return;
-    failed_ = true;
-    errorText_ = QStringLiteral("Файл %1 не записан: %2")
-                     .arg(QDir::toNativeSeparators(shownPath_),
-                          describeWriteError(systemError, QStringLiteral("ошибка записи")));
+    failWith(describeWriteError(systemError, QStringLiteral("ошибка записи")));
 }
 
 void FolderFile::failTaken() {
+    failWith(kTakenReason);
+}
+
+bool FolderFile::placedFree(bool placed) {
+    if (placed)
+        temporary_.clear();
+    else
+        failWith(QStringLiteral("все свободные имена для него заняты"));
+    cancel();
+    return placed;
+}
+
+void FolderFile::failWith(const QString& reason) {
     if (failed_)
         return;
     failed_ = true;
-    errorText_ = linkRaceMessage(shownPath_);
+    reason_ = reason;
+    errorText_ = QStringLiteral("Файл %1 не записан: %2").arg(QDir::toNativeSeparators(shownPath_), reason);
 }
 
 #if defined(Q_OS_UNIX)
@@ -437,6 +484,10 @@ void FolderFile::failTaken() {
 bool FolderFile::begin() {
     if (fd_ >= 0 || failed_)
         return !failed_;
+    if (!folder_.isOpen() && folderError(folder_) != 0) {
+        fail(folderError(folder_));
+        return false;
+    }
     if (!folder_.isOpen() || !FolderHandle::plainName(name_)) {
         failTaken();
         return false;
@@ -454,6 +505,7 @@ bool FolderFile::begin() {
         fail(errno);
         return false;
     }
+    pacer_ = std::make_unique<WriteBackPacer>();
     return true;
 }
 
@@ -472,7 +524,26 @@ bool FolderFile::writeAll(QByteArrayView bytes) {
         done += n;
     }
     written_ += bytes.size();
+    int systemError = 0;
+    if (!pacer_->wrote(fd_, written_, systemError)) {
+        fail(systemError);
+        return false;
+    }
     return true;
+}
+
+bool FolderFile::finishWriting() {
+    struct stat status;
+    int systemError = 0;
+    if (::fsync(fd_) != 0 && errno != EINVAL)
+        fail(errno);
+    else if (!pacer_->settleRest(fd_, written_, systemError))
+        fail(systemError);
+    else if (::fstat(fd_, &status) != 0 || status.st_size != written_)
+        fail(EIO);
+    else if (::close(std::exchange(fd_, -1)) != 0)
+        fail(errno);
+    return !failed_;
 }
 
 bool FolderFile::commit(Put put) {
@@ -480,14 +551,7 @@ bool FolderFile::commit(Put put) {
         cancel();
         return false;
     }
-    struct stat status;
-    if (::fsync(fd_) != 0 && errno != EINVAL)
-        fail(errno);
-    else if (::fstat(fd_, &status) != 0 || status.st_size != written_)
-        fail(EIO);
-    else if (::close(std::exchange(fd_, -1)) != 0)
-        fail(errno);
-    if (failed_) {
+    if (!finishWriting()) {
         cancel();
         return false;
     }
@@ -519,6 +583,27 @@ bool FolderFile::commit(Put put) {
     return placed;
 }
 
+bool FolderFile::commitFree(const NameAt& nameAt, qint64 first, qint64 last) {
+    if (fd_ < 0 || failed_ || !finishWriting()) {
+        cancel();
+        return false;
+    }
+    bool placed = false;
+    for (qint64 n = first; n <= last && !placed && !failed_; ++n) {
+        const QString name = nameAt(n);
+        if (!FolderHandle::plainName(name))
+            continue;
+        if (renameNoReplace(folder_.fd_, temporary_, encodedName(name))) {
+            setName(name);
+            placed = true;
+        } else if (errno != EEXIST) {
+            setName(name);
+            fail(errno);
+        }
+    }
+    return placedFree(placed);
+}
+
 void FolderFile::cancel() {
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
@@ -529,17 +614,31 @@ void FolderFile::cancel() {
 
 #else
 
+// The plain fallback: the file is saved under a name of its own in the folder, then given its name by a
+// rename that never replaces a file (a replaced file is removed first, so there the replace is not one step).
 bool FolderFile::begin() {
     if (file_ || failed_)
         return !failed_;
+    if (!folder_.isOpen() && folderError(folder_) != 0) {
+        fail(folderError(folder_));
+        return false;
+    }
     if (!folder_.isOpen() || !FolderHandle::plainName(name_)) {
         failTaken();
         return false;
     }
-    file_ = std::make_unique<SafeSaveFile>(shownPath_);
+    for (int attempt = 0; attempt < 100 && temporary_.isEmpty(); ++attempt) {
+        const QString candidate = ".gridora-" + QString::number(QRandomGenerator::global()->generate64(), 36);
+        if (folder_.makeEmptyFile(candidate))
+            temporary_ = candidate;
+    }
+    if (temporary_.isEmpty()) {
+        fail(EEXIST);
+        return false;
+    }
+    file_ = std::make_unique<SafeSaveFile>(folder_.path() + temporary_);
     if (!file_->begin()) {
-        failed_ = true;
-        errorText_ = file_->errorText();
+        failWith(file_->errorText());
         return false;
     }
     return true;
@@ -549,39 +648,67 @@ bool FolderFile::writeAll(QByteArrayView bytes) {
     if (!file_ || failed_)
         return false;
     if (!file_->writeAll(bytes)) {
-        failed_ = true;
-        errorText_ = file_->errorText();
+        failWith(file_->errorText());
         return false;
     }
     written_ += bytes.size();
     return true;
 }
 
+bool FolderFile::finishWriting() {
+    const bool saved = file_->commit();
+    if (!saved) {
+        failWith(file_->errorText());
+    }
+    file_.reset();
+    return saved;
+}
+
 bool FolderFile::commit(Put put) {
-    if (!file_ || failed_) {
+    if (!file_ || failed_ || !finishWriting()) {
         cancel();
         return false;
     }
     const FolderHandle::Entry there = folder_.entry(name_);
+    bool placed = false;
     if (put == Put::NewName ? there != FolderHandle::Entry::None
-                            : there != FolderHandle::Entry::None && there != FolderHandle::Entry::File) {
+                            : there != FolderHandle::Entry::None && there != FolderHandle::Entry::File)
         failTaken();
+    else if ((there == FolderHandle::Entry::File && !QFile::remove(shownPath_)) ||
+             !QFile::rename(folder_.path() + temporary_, shownPath_))
+        failTaken();
+    else
+        placed = true;
+    if (placed)
+        temporary_.clear();
+    cancel();
+    return placed;
+}
+
+bool FolderFile::commitFree(const NameAt& nameAt, qint64 first, qint64 last) {
+    if (!file_ || failed_ || !finishWriting()) {
         cancel();
         return false;
     }
-    const bool placed = file_->commit();
-    if (!placed) {
-        failed_ = true;
-        errorText_ = file_->errorText();
+    bool placed = false;
+    for (qint64 n = first; n <= last && !placed; ++n) {
+        const QString name = nameAt(n);
+        if (!FolderHandle::plainName(name) || folder_.entry(name) != FolderHandle::Entry::None)
+            continue;
+        placed = QFile::rename(folder_.path() + temporary_, folder_.path() + name);
+        if (placed)
+            setName(name);
     }
-    file_.reset();
-    return placed;
+    return placedFree(placed);
 }
 
 void FolderFile::cancel() {
     if (file_)
         file_->cancel();
     file_.reset();
+    if (!temporary_.isEmpty())
+        folder_.removeFile(temporary_);
+    temporary_.clear();
 }
 
 #endif

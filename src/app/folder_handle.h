@@ -4,12 +4,14 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 
 class QFile;
 
 namespace gridora::app {
 class SafeSaveFile;
+class WriteBackPacer;
 } // namespace gridora::app
 
 // Confinement of file operations to a folder the user chose: judged on real paths (links followed as the
@@ -97,6 +99,13 @@ private:
 #endif
 };
 
+// Anything bears the last name of `path`: a file, a folder, a link (one whose target is gone too).
+bool pathTaken(const QString& path);
+
+// The folder of the file `filePath` opened (see FolderHandle), and the file's own name put in `name`: how a
+// writer given a path makes its file through the folder. A path without a name gives a folder not open.
+FolderHandle openFolderOf(const QString& filePath, QString& name);
+
 // A file written into an open folder: its bytes go to a temporary file made for it alone in the folder, each
 // write checked; commit() syncs it, checks its size and gives it the name. Only the name itself is replaced,
 // never a link's target. Thrown away unless committed.
@@ -116,25 +125,46 @@ public:
     // name fails it. NewName: the name must still be free; one taken meanwhile fails it.
     enum class Put { Replace, NewName };
     bool commit(Put put);
+    // A new name, the first free one of a row: `nameAt(n)` for n from `first` to `last`. Each name is taken
+    // only where nothing bears it, in one step, so a name anything bears (a file, a folder, a link, a
+    // dangling one too) or that something takes meanwhile is passed over, and nothing is ever written
+    // through a link. name() and path() then tell the name given; false when none was free or the file
+    // could not be put in place.
+    using NameAt = std::function<QString(qint64 n)>;
+    bool commitFree(const NameAt& nameAt, qint64 first, qint64 last);
     void cancel();
+    // The file's name in the folder (the one given by commitFree once it succeeded) and its path.
+    const QString& name() const { return name_; }
+    const QString& path() const { return shownPath_; }
+    qint64 bytesWritten() const { return written_; }
     // Why it failed, in Russian and naming the file.
     const QString& errorText() const { return errorText_; }
+    // Why it failed, in Russian, without the file's name (for a text that names the file itself).
+    const QString& reason() const { return reason_; }
 
 private:
     void fail(int systemError);
     void failTaken();
+    void failWith(const QString& reason);
+    bool placedFree(bool placed); // the end of commitFree
+
+    bool finishWriting();
+    void setName(const QString& name);
 
     const FolderHandle& folder_;
     QString name_;
     QString shownPath_;
     QString errorText_;
+    QString reason_;
     qint64 written_ = 0;
     bool failed_ = false;
 #if defined(Q_OS_UNIX)
     QByteArray temporary_;
     int fd_ = -1;
+    std::unique_ptr<WriteBackPacer> pacer_;
 #else
     std::unique_ptr<SafeSaveFile> file_;
+    QString temporary_; // the name commitFree's file is first saved under
 #endif
 };
 

@@ -92,6 +92,28 @@ bool settleWrittenRange(int handle, qint64 from, qint64 to, int& systemError) {
     return true;
 }
 
+} // namespace
+
+bool WriteBackPacer::wrote(int handle, qint64 written, int& systemError) {
+    if (written - writeBackFrom_ < kWriteBackStep)
+        return true;
+    startWriteBack(handle, writeBackFrom_, written);
+    // The range started two steps back has had time to reach the disk.
+    if (!settleWrittenRange(handle, settledTo_, startedTo_[1], systemError))
+        return false;
+    settledTo_ = std::max(settledTo_, startedTo_[1]);
+    startedTo_[1] = startedTo_[0];
+    startedTo_[0] = written;
+    writeBackFrom_ = written;
+    return true;
+}
+
+bool WriteBackPacer::settleRest(int handle, qint64 written, int& systemError) {
+    return settledTo_ == 0 || settleWrittenRange(handle, settledTo_, written, systemError);
+}
+
+namespace {
+
 // Removes the second names of replaced files on threads of their own, and waits for them at exit.
 class OldFileRemovals {
 public:
@@ -335,17 +357,9 @@ bool SafeSaveFile::writeNow(const char* data, qint64 size, int& systemError, QSt
         done += n;
     }
     const qint64 written = written_ += done;
-    if (written - writeBackFrom_ >= kWriteBackStep) {
-        startWriteBack(file_.handle(), writeBackFrom_, written);
-        // The range started two steps back has had time to reach the disk.
-        if (!settleWrittenRange(file_.handle(), settledTo_, startedTo_[1], systemError)) {
-            systemText = file_.errorString();
-            return false;
-        }
-        settledTo_ = std::max(settledTo_, startedTo_[1]);
-        startedTo_[1] = startedTo_[0];
-        startedTo_[0] = written;
-        writeBackFrom_ = written;
+    if (!pacer_.wrote(file_.handle(), written, systemError)) {
+        systemText = file_.errorString();
+        return false;
     }
     return true;
 }
@@ -408,7 +422,7 @@ bool SafeSaveFile::commit() {
     }
     int systemError = 0;
     if (!syncToDisk(file_.handle(), systemError) ||
-        (settledTo_ > 0 && !settleWrittenRange(file_.handle(), settledTo_, written_, systemError))) {
+        !pacer_.settleRest(file_.handle(), written_, systemError)) {
         fail(systemError, file_.errorString());
         cancel();
         return false;

@@ -27,6 +27,24 @@
 // at the next save of that file.
 namespace gridora::app {
 
+// The disk write of a file written front to back, started as the bytes are written so that the disk works
+// while the writer makes the next bytes and the sync at the end finds little left to do; what has reached
+// the disk is dropped from memory (a big file written through the system's cache otherwise fills memory
+// with pages nobody reads again). Only a pace: the sync at the end still checks that everything is on disk.
+class WriteBackPacer {
+public:
+    // After the first `written` bytes of the file `handle` are written. False (with the system's error
+    // number) when a disk write failed: once reported here, the sync at the end would no longer report it.
+    bool wrote(int handle, qint64 written, int& systemError);
+    // After the sync at the end: what is left is settled too.
+    bool settleRest(int handle, qint64 written, int& systemError);
+
+private:
+    qint64 writeBackFrom_ = 0;     // the first byte whose disk write has not been started yet
+    qint64 startedTo_[2] = {0, 0}; // where the last two started disk writes end, the latest first
+    qint64 settledTo_ = 0;         // the bytes before this are on the disk and dropped from memory
+};
+
 class SafeSaveFile final : public QIODevice {
 public:
     explicit SafeSaveFile(const QString& path);
@@ -79,9 +97,7 @@ private:
     QSaveFile file_;
     std::unique_ptr<BlockWriter> blocks_;
     std::atomic<qint64> written_ = 0;
-    qint64 writeBackFrom_ = 0;     // the first byte whose disk write has not been started yet
-    qint64 startedTo_[2] = {0, 0}; // where the last two started disk writes end, the latest first
-    qint64 settledTo_ = 0;         // the bytes before this are on the disk and dropped from memory
+    WriteBackPacer pacer_;
     bool failed_ = false;
     bool committed_ = false;
     QString errorText_;

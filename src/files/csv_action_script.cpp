@@ -144,9 +144,9 @@ bool readTable(const QString& path, const CsvFileOptions& load, CsvTable& table,
 
 enum class SaveResult { Saved, Failed, Stopped };
 
-SaveResult writeTable(const CsvTable& table, const QString& path, const CsvFileOptions& save,
-                      ActionContext& context, QString& error) {
-    CsvTableFileWriter writer(path, save.separator, save.container);
+SaveResult writeTable(const CsvTable& table, const app::FolderHandle& folder, const QString& name,
+                      const CsvFileOptions& save, ActionContext& context, QString& error) {
+    CsvTableFileWriter writer(folder, name, save.separator, save.container);
     if (!writer.open()) {
         error = writer.errorText();
         return SaveResult::Failed;
@@ -487,11 +487,17 @@ MassProcessingOutcome runActionScript(const MassProcessingSettings& settings, ap
                 context.log(QStringLiteral("Файл ") + native(result) +
                             QStringLiteral(" не сохранен: в таблице нет данных"));
             } else {
-                // The writer makes the Result folder; one it made for a file it then did not save goes
-                // again (rmdir removes only an empty folder), so a stop leaves no empty Result folder.
+                // The Result folder is entered (made when missing) through the source's folder opened
+                // once, and the result made in it, a step at a time: a link another user puts in place
+                // of the folder or at the result's name is refused, never written through. A Result
+                // folder made for a file then not saved goes again (rmdir removes only an empty folder),
+                // so a stop leaves no empty Result folder.
                 const QString resultFolder = QFileInfo(result).absolutePath();
-                const bool folderExisted = QFileInfo::exists(resultFolder);
-                const SaveResult saved = writeTable(table, result, settings.save, context, error);
+                QString name;
+                const app::FolderHandle sourceFolder = app::openFolderOf(source, name);
+                const bool folderExisted = sourceFolder.taken(QStringLiteral("Result"));
+                const app::FolderHandle into = sourceFolder.folder(u"Result", true);
+                const SaveResult saved = writeTable(table, into, name, settings.save, context, error);
                 if (saved != SaveResult::Saved && !folderExisted)
                     QDir().rmdir(resultFolder);
                 if (saved == SaveResult::Stopped) {

@@ -151,7 +151,11 @@ CsvCompareOutcome CompareCSVFiles(const QString& FilePaths, const app::CsvLoadPa
         }
         bytes.finishFile(reader);
     }
-    if (!writeOk || !writer.commit()) {
+    // The result takes the first free name of its row: a name something took meanwhile (a link another
+    // user put there too) is passed over, never written through.
+    if (!writeOk ||
+        !writer.commitFree(
+            [&](qint64 n) { return resultFileName(resultBeside, QStringLiteral("_Result"), n); }, 1)) {
         notifier.show(writer.errorText(), app::MessageKind::Error);
         notifier.show(saveFailedMessage(resultPath), app::MessageKind::Error);
         outcome.resultPath.clear();
@@ -160,7 +164,7 @@ CsvCompareOutcome CompareCSVFiles(const QString& FilePaths, const app::CsvLoadPa
     }
     progress.setPercent(100);
     progress.finish();
-    outcome.resultPath = resultPath;
+    outcome.resultPath = writer.path();
     if (!outcome.filesWithoutKey.isEmpty())
         notifier.show(filesWithoutKeyMessage(outcome.filesWithoutKey), app::MessageKind::Warning);
     return outcome;

@@ -1,5 +1,6 @@
 #include "files/csv_file_manager.h"
 
+#include "app/folder_handle.h"
 #include "app/tool_texts.h"
 #include "text/string_core.h"
 
@@ -173,6 +174,13 @@ QList<int> searchFileNames(const QStringList& names, const QString& searchText) 
 
 QString confirmOverwriteMessage(const QString& path) {
     return QStringLiteral("Файл ") + path + QStringLiteral(" уже существует. Подтверждаете перезапись?");
+}
+
+QString typedSaveRefusal(const QString& path) {
+    const QFileInfo info(path);
+    if (!app::pathTaken(path) || (info.isFile() && !info.isSymLink()))
+        return {};
+    return app::linkRaceMessage(path);
 }
 
 QString savedMessage(const QString& path) {

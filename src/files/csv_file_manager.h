@@ -85,6 +85,10 @@ inline const QString kConfirmRemovePlaceMessage = QStringLiteral("Пожалуй
 inline const QString kConfirmResetMarksMessage =
     QStringLiteral("Пожалуйста, подтвердите сброс маркировки со всех файлов");
 QString confirmOverwriteMessage(const QString& path);
+// Why "Сохранить" does not write to `path`: a link (one whose target is gone too) or a folder bears its
+// name; the program does not write through a link another user may have put in a listed folder. Empty
+// when the name is free or bears a file, which the save replaces once confirmed.
+QString typedSaveRefusal(const QString& path);
 QString savedMessage(const QString& path);
 
 } // namespace gridora::files

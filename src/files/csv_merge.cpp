@@ -64,6 +64,14 @@ QString mergedFilePath(const QString& mainLine, const QString& programFolder) {
     return GETUnoccupiedFNForCSVMerging(beside, programFolder);
 }
 
+// The merged file takes the first free name of its row (see mergedFilePath): a name something took
+// meanwhile (a link another user put there too) is passed over, never written through.
+bool commitMerged(CsvTableFileWriter& writer, const QString& mainLine) {
+    const QString beside = beginsWithHttp(mainLine) ? QStringLiteral("MergedFile.csv") : mainLine;
+    return writer.commitFree([&](qint64 n) { return resultFileName(beside, QStringLiteral("_Merged"), n); },
+                             1);
+}
+
 // One message: the file and, when known, why.
 void reportSaveFailure(const CsvTableFileWriter& writer, const QString& path, app::Notifier& notifier) {
     QString text = saveFailedMessage(path);
@@ -542,14 +550,14 @@ CsvMergeOutcome MergeCSVFiles(const QString& FilePaths, const app::CsvLoadParams
     }
     texts = {};
     pending = {};
-    if (!writer.commit()) {
-        reportSaveFailure(writer, path, notifier);
+    if (!commitMerged(writer, lines.first())) {
+        reportSaveFailure(writer, writer.path(), notifier);
         progress.finish();
         return outcome;
     }
     progress.setPercent(100);
     progress.finish();
-    outcome.resultPath = path;
+    outcome.resultPath = writer.path();
     outcome.rowsWritten = writer.rowsWritten();
     if (!outcome.filesWithoutKey.isEmpty())
         notifier.show(mergeFilesWithoutKeyMessage(outcome.filesWithoutKey), app::MessageKind::Warning);
@@ -592,14 +600,14 @@ CsvMergeOutcome MergeCSVFiles2(const QString& FilePaths, int FirstRowsCount, con
         reading.finishFile(reader.bytesRead());
     }
     const bool empty = writer.rowsWritten() == 0 || (writer.rowsWritten() == 1 && firstRow.textIsEmpty());
-    if (!writeOk || empty || !writer.commit()) {
-        reportSaveFailure(writer, path, notifier);
+    if (!writeOk || empty || !commitMerged(writer, lines.first())) {
+        reportSaveFailure(writer, writer.path(), notifier);
         progress.finish();
         return outcome;
     }
     progress.setPercent(100);
     progress.finish();
-    outcome.resultPath = path;
+    outcome.resultPath = writer.path();
     outcome.rowsWritten = writer.rowsWritten();
     return outcome;
 }

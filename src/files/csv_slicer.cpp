@@ -1,6 +1,6 @@
 #include "files/csv_slicer.h"
 
-#include "app/safe_save.h"
+#include "app/folder_handle.h"
 #include "app/system_error_text.h"
 #include "files/csv_table_reader.h"
 #include "text/cp1251_codec.h"
@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcSlicer, "gridora.files.slicer")
@@ -33,16 +34,22 @@ QString sliceOpenQuoteMessage(qint64 row) {
         .arg(row);
 }
 
-QString slicePiecePath(const QString& sourcePath, int number) {
-    const QFileInfo info(sourcePath);
-    const QString name = info.fileName();
+namespace {
+// The name of piece `number` of the file named `name`.
+QString slicePieceName(const QString& name, qint64 number) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot < 0 ? name : name.left(dot);
     const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
     QString piece = base + QStringLiteral("_Crafted_") + QString::number(number);
     if (!extension.isEmpty())
         piece += QLatin1Char('.') + extension;
-    return info.dir().filePath(piece);
+    return piece;
+}
+} // namespace
+
+QString slicePiecePath(const QString& sourcePath, int number) {
+    const QFileInfo info(sourcePath);
+    return info.dir().filePath(slicePieceName(info.fileName(), number));
 }
 
 QByteArray ReadPortion(QIODevice& Reader, qint64 SymbolsToRead, char Container, bool& WasReaded,
@@ -109,6 +116,9 @@ public:
 
     CsvSliceOutcome run(const QString& path) {
         path_ = path;
+        // The pieces are made through the source's folder opened once: another user who may write there
+        // cannot lead a piece elsewhere by a link put at its name.
+        folder_ = app::openFolderOf(path, sourceName_);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             notifier_.show(app::fileErrorText(file, app::FileAccess::Reading), app::MessageKind::Error);
@@ -334,8 +344,7 @@ private:
     bool ensurePiece() { return piece_ ? true : openPiece(); }
 
     bool openPiece() {
-        ++pieceNumber_;
-        piece_ = std::make_unique<app::SafeSaveFile>(slicePiecePath(path_, pieceNumber_));
+        piece_ = std::make_unique<app::FolderFile>(folder_, slicePieceName(sourceName_, pieceNumber_ + 1));
         pieceHasContent_ = false;
         if (!piece_->begin())
             return saveFailed();
@@ -375,9 +384,16 @@ private:
 
     bool writeRowEnd() { return write(rowEnd_.constData(), rowEnd_.size()); }
 
+    // The piece takes the next number whose name nothing bears (a file, a folder, a link, a dangling one
+    // too): a name taken is passed over, never replaced or written through.
     bool closePiece() {
-        if (!piece_->commit())
+        qint64 number = pieceNumber_;
+        const bool placed =
+            piece_->commitFree([&](qint64 n) { return slicePieceName(sourceName_, number = n); },
+                               pieceNumber_ + 1, std::numeric_limits<int>::max());
+        if (!placed)
             return saveFailed();
+        pieceNumber_ = number;
         out_.pieces.append(piece_->path());
         piece_.reset();
         pieceHasContent_ = false;
@@ -433,9 +449,11 @@ private:
     qint64 rowsSeen_ = 0;
     int rowCount_ = 0;
     qsizetype segStart_ = 0;
-    int pieceNumber_ = 0;
+    qint64 pieceNumber_ = 0; // the last number a piece took
     bool pieceHasContent_ = false;
-    std::unique_ptr<app::SafeSaveFile> piece_;
+    app::FolderHandle folder_;
+    QString sourceName_;
+    std::unique_ptr<app::FolderFile> piece_;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace gridora::files {
 
 namespace {
@@ -50,13 +52,22 @@ CsvTableFileWriter::CsvTableFileWriter(const QString& path, const QString& separ
                                        const QString& container)
     : path_(path), sep_(text::toUtf8Lossless(separator)), quote_(text::toUtf8Lossless(container)) {}
 
+CsvTableFileWriter::CsvTableFileWriter(const app::FolderHandle& folder, const QString& name,
+                                       const QString& separator, const QString& container)
+    : path_(folder.path() + name), name_(name), folder_(&folder), sep_(text::toUtf8Lossless(separator)),
+      quote_(text::toUtf8Lossless(container)) {}
+
 CsvTableFileWriter::~CsvTableFileWriter() = default; // an uncommitted file is thrown away
 
 bool CsvTableFileWriter::open() {
-    app::CreatePath(QFileInfo(path_).absolutePath());
-    file_ = std::make_unique<app::SafeSaveFile>(path_);
+    if (!folder_) {
+        app::CreatePath(QFileInfo(path_).absolutePath());
+        ownFolder_ = app::openFolderOf(path_, name_);
+        folder_ = &ownFolder_;
+    }
+    file_ = std::make_unique<app::FolderFile>(*folder_, name_);
     if (!file_->begin()) {
-        errorText_ = file_->errorText();
+        errorText_ = file_->reason();
         failed_ = true;
         return false;
     }
@@ -67,7 +78,7 @@ bool CsvTableFileWriter::flush() {
     if (failed_)
         return false;
     if (!buffer_.isEmpty() && !file_->writeAll(buffer_)) {
-        errorText_ = file_->errorText();
+        errorText_ = file_->reason();
         failed_ = true;
         return false;
     }
@@ -104,17 +115,26 @@ bool CsvTableFileWriter::writeRows(QByteArrayView utf8, qint64 count) {
     return buffer_.size() < kFlushSize || flush();
 }
 
+bool CsvTableFileWriter::finish(bool placed) {
+    if (!placed) {
+        errorText_ = file_->reason();
+        failed_ = true;
+    }
+    path_ = file_->path();
+    file_.reset();
+    return placed;
+}
+
 bool CsvTableFileWriter::commit() {
     if (!file_ || !flush())
         return false;
-    if (!file_->commit()) {
-        errorText_ = file_->errorText();
-        failed_ = true;
-        file_.reset();
+    return finish(file_->commit(app::FolderFile::Put::Replace));
+}
+
+bool CsvTableFileWriter::commitFree(const app::FolderFile::NameAt& nameAt, qint64 first) {
+    if (!file_ || !flush())
         return false;
-    }
-    file_.reset();
-    return true;
+    return finish(file_->commitFree(nameAt, first, std::numeric_limits<qint64>::max()));
 }
 
 bool SaveStrToNewFile(const QString& Str, const QString& FN, app::Notifier& notifier) {

@@ -2,6 +2,7 @@
 
 #include "app/content_folder.h"
 #include "app/file_text_io.h"
+#include "app/folder_handle.h"
 #include "text/string_core.h"
 
 #include <QDir>
@@ -16,6 +17,17 @@ QString contentFolder(const QString& sub) {
     return folder;
 }
 
+QString resultFileName(const QString& FN, const QString& suffix, qint64 n) {
+    const QString path = QDir::fromNativeSeparators(FN);
+    QString base = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot >= 0)
+        base.truncate(dot);
+    if (base.isEmpty())
+        base = QStringLiteral("CSVFile");
+    return base + suffix + QString::number(n) + QStringLiteral(".csv");
+}
+
 QString unoccupiedResultName(const QString& FN, const QString& suffix, const QString& programFolder) {
     const QString path = QDir::fromNativeSeparators(FN);
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -28,35 +40,30 @@ QString unoccupiedResultName(const QString& FN, const QString& suffix, const QSt
             folder += u'/';
         folder += QStringLiteral("Content/");
     }
-    QString base = path.mid(slash + 1);
-    const qsizetype dot = base.lastIndexOf(u'.');
-    if (dot >= 0)
-        base.truncate(dot);
-    if (base.isEmpty())
-        base = QStringLiteral("CSVFile");
     app::CreatePath(folder);
     if (!QFileInfo(folder).isDir())
         return {};
     for (qint64 n = 1; n < (qint64(1) << 31); ++n) {
-        const QString candidate = folder + base + suffix + QString::number(n) + QStringLiteral(".csv");
-        if (!QFileInfo::exists(candidate))
+        const QString candidate = folder + resultFileName(path, suffix, n);
+        if (!app::pathTaken(candidate))
             return candidate;
     }
     return {};
 }
 
-QString GETUnocuppiedCSVFNFromXLSXFN(const QString& FN) {
+QString csvNameFromWorkbookName(const QString& FN, qint64 n) {
     QString name = QDir::fromNativeSeparators(text::ClearStringTails(FN));
     const qsizetype slash = name.lastIndexOf(u'/');
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot > slash + 1) // a bare "g.xlsx" too; not a leading dot of a hidden name
         name.truncate(dot);
-    const QString plain = name + QStringLiteral(".csv");
-    if (!QFileInfo::exists(plain))
-        return plain;
-    for (qint64 n = 1;; ++n) {
-        const QString candidate = name + u'_' + QString::number(n) + QStringLiteral(".csv");
-        if (!QFileInfo::exists(candidate))
+    return n == 0 ? name + QStringLiteral(".csv") : name + u'_' + QString::number(n) + QStringLiteral(".csv");
+}
+
+QString GETUnocuppiedCSVFNFromXLSXFN(const QString& FN) {
+    for (qint64 n = 0;; ++n) {
+        const QString candidate = csvNameFromWorkbookName(FN, n);
+        if (!app::pathTaken(candidate))
             return candidate;
     }
 }

@@ -2,8 +2,8 @@
 
 #include "app/failed_files.h"
 #include "app/file_text_io.h"
+#include "app/folder_handle.h"
 #include "app/grid_primitives.h"
-#include "app/safe_save.h"
 #include "files/csv_table_reader.h"
 #include "files/csv_table_writer.h"
 #include "files/files_log.h"
@@ -61,12 +61,20 @@ void appendWrittenLine(QByteArray& out, QByteArrayView line) {
     }
 }
 
-// One output file of a run: its category key (emptied when the file is full), its path and its rows.
+// One output file of a run: its category key (emptied when the file is full), its category's name as a
+// file name, and its rows.
 struct Piece {
     QString key;
-    QString path;
+    QString name;
     QList<int> rows;
 };
+
+constexpr qint64 kLastFileNumber = 99999999;
+
+// The file name `n` of a category: the name cut to 87 characters, "_", the number and ".csv".
+QString categoryFileName(const QString& name, qint64 n) {
+    return name.left(kCategoryNameLimit) + QLatin1Char('_') + QString::number(n) + QStringLiteral(".csv");
+}
 
 // A category as its rows name it: the file name part and the key that groups rows (the name in lower case).
 struct Category {
@@ -74,9 +82,11 @@ struct Category {
     QString key;
 };
 
+// A file written through its folder opened once (see app::FolderFile).
 class PieceWriter {
 public:
-    PieceWriter(const QString& path, bool utf8) : file_(path), utf8_(utf8) {}
+    PieceWriter(const app::FolderHandle& folder, const QString& name, bool utf8)
+        : file_(folder, name), utf8_(utf8) {}
 
     bool begin() {
         if (!file_.begin())
@@ -93,8 +103,15 @@ public:
             text::appendUtf8AsAnsi(buffer_, utf8.data(), utf8.size());
         return buffer_.size() < kWriteBlock || flush();
     }
-    bool commit() { return flush() && file_.commit(); }
-    QString errorText() const { return file_.errorText(); }
+    // In place of the file of its name (not of a link or folder put there).
+    bool commit() { return flush() && file_.commit(app::FolderFile::Put::Replace); }
+    // Under the first free name of the category `name`: a name anything bears (a link too) is passed over.
+    bool commitFree(const QString& name) {
+        return flush() &&
+               file_.commitFree([&](qint64 n) { return categoryFileName(name, n); }, 1, kLastFileNumber);
+    }
+    QString errorText() const { return file_.reason(); }
+    const QString& path() const { return file_.path(); }
 
 private:
     bool flush() {
@@ -103,7 +120,7 @@ private:
         return ok;
     }
 
-    app::SafeSaveFile file_;
+    app::FolderFile file_;
     bool utf8_;
     QByteArray buffer_;
 };
@@ -202,11 +219,9 @@ QString MakeCatNameStamp(const QString& Str) {
 
 QString GETUnassignedFileNameForCSVSplitting(const QString& SaveDirPath, const QString& CatName,
                                              QSet<QString>& given) {
-    const QString name = CatName.left(kCategoryNameLimit);
-    for (qint64 n = 1; n < 100000000; ++n) {
-        const QString candidate =
-            SaveDirPath + name + QLatin1Char('_') + QString::number(n) + QStringLiteral(".csv");
-        if (given.contains(candidate) || QFileInfo::exists(candidate))
+    for (qint64 n = 1; n <= kLastFileNumber; ++n) {
+        const QString candidate = SaveDirPath + categoryFileName(CatName, n);
+        if (given.contains(candidate) || app::pathTaken(candidate))
             continue;
         given.insert(candidate);
         return candidate;
@@ -230,7 +245,9 @@ bool AfterPROceedResultCSVDoc(const QString& FN, const QString& Container, const
         }
         const QByteArray text = tidiedText(table, RowsToSkip, DODeleteEmptyColumns, text::toUtf8Lossless(sep),
                                            text::toUtf8Lossless(Container));
-        PieceWriter writer(path, EncodingType != app::kEncodingAnsi);
+        QString name;
+        const app::FolderHandle folder = app::openFolderOf(path, name);
+        PieceWriter writer(folder, name, EncodingType != app::kEncodingAnsi);
         if (writer.begin() && writer.write(text) && writer.commit())
             return true;
         qCWarning(filesLog) << "tidying" << path << "not written:" << writer.errorText();
@@ -256,6 +273,9 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
     if (!folder.endsWith(u'/'))
         folder += u'/';
     app::CreatePath(folder);
+    // Every file is made through the folder opened once: another user who may write there cannot lead a
+    // file elsewhere by a link put at its name, and the folder may itself be reached through a link.
+    const app::FolderHandle saveFolder(folder);
 
     const QByteArray quote = text::toUtf8Lossless(format.container);
     const QByteArray sep =
@@ -320,7 +340,7 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
                 notifier.show(kSplitNoNameMessage, app::MessageKind::Error);
                 break;
             }
-            pieces.append({key, path, {}});
+            pieces.append({key, name, {}});
             index = int(pieces.size()) - 1;
             openPiece.insert(key, index);
             if (askAtManyFiles && pieces.size() == kManyFiles) {
@@ -334,10 +354,13 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
             break;
     }
 
-    // Writing: each piece as a whole through the safe save. A piece that cannot be written is skipped and
-    // the failures are told once, after the last piece.
+    // Writing: each piece as a whole through the open folder, under the first free name of its category. A
+    // piece that cannot be written is skipped and the failures are told once, after the last piece. A piece
+    // to be tidied is made whole in memory and tidied before it is written: it is never read back from a
+    // folder others may write.
     app::FailedFiles failed;
     QByteArray block;
+    const QByteArray sepForTidying = format.separator.isEmpty() ? QByteArrayLiteral(";") : sep;
     for (qsizetype p = 0; p < pieces.size(); ++p) {
         progress.setPercent(roundedPercent(p, pieces.size()));
         if (progress.stopped()) {
@@ -345,42 +368,40 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
             break;
         }
         const Piece& piece = pieces[p];
-        PieceWriter writer(piece.path, format.utf8);
-        bool ok = writer.begin() && writer.write(headerLines);
-        block.resize(0);
+        PieceWriter writer(saveFolder, categoryFileName(piece.name, 1), format.utf8);
+        bool ok = writer.begin();
+        block = headerLines;
         for (qsizetype i = 0; ok && i < piece.rows.size(); ++i) {
             line.resize(0);
             appendRowLine(line, grid.row(piece.rows[i]), quote, sep);
             appendWrittenLine(block, line);
-            if (block.size() >= kWriteBlock) {
+            if (!settings.deleteEmptyColumns && block.size() >= kWriteBlock) {
                 ok = writer.write(block);
                 block.resize(0);
-                if (progress.stopped()) {
-                    outcome.stopped = true;
-                    break;
-                }
+            }
+            if ((i & 1023) == 1023 && progress.stopped()) {
+                outcome.stopped = true;
+                break;
             }
         }
         if (outcome.stopped)
             break; // the unfinished piece is thrown away
-        ok = ok && writer.write(block) && writer.commit();
+        if (ok && settings.deleteEmptyColumns) {
+            CsvTable table;
+            CsvTableReader reader(block, sepForTidying, quote);
+            CsvRow row;
+            while (reader.next(row))
+                table.appendRow(std::move(row));
+            block = tidiedText(table, settings.headerRows, true, sepForTidying, quote);
+        }
+        ok = ok && writer.write(block) && writer.commitFree(piece.name);
         if (!ok) {
-            qCWarning(filesLog) << "split piece not written:" << piece.path << writer.errorText();
-            failed.add(piece.path, writer.errorText());
+            qCWarning(filesLog) << "split piece not written:" << writer.path() << writer.errorText();
+            failed.add(writer.path(), writer.errorText());
             continue;
         }
-        outcome.files.append(piece.path);
+        outcome.files.append(writer.path());
         outcome.writtenLines += piece.rows.size();
-    }
-
-    if (settings.deleteEmptyColumns) {
-        for (qsizetype f = 0; f < outcome.files.size() && !progress.stopped(); ++f) {
-            progress.setPercent(roundedPercent(f, outcome.files.size()));
-            AfterPROceedResultCSVDoc(outcome.files[f], format.container, format.separator,
-                                     settings.headerRows, true,
-                                     format.utf8 ? app::kEncodingUtf8 : app::kEncodingAnsi);
-        }
-        outcome.stopped = outcome.stopped || progress.stopped();
     }
     progress.finish();
     if (!failed.isEmpty())

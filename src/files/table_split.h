@@ -71,9 +71,11 @@ bool AfterPROceedResultCSVDoc(const QString& FN, const QString& Container, const
 
 // Splits the table into files in `outputFolder` (created when missing). Rows without any text are left
 // out; a row whose category is empty, or has no character left for a file name, goes to "Unassigned".
-// Each file is written through the program's safe save as a whole: a stop leaves the files written
-// before it whole and no file half-written. `progress` shows the share of rows read, then of files
-// written; the question after 1000 files and the messages go to `notifier`.
+// Each file is written whole through the folder opened once, under the first name of its category that
+// nothing bears (a file, a folder, a link, a dangling one too): a stop leaves the files written before it
+// whole and no file half-written, and nothing is written through a link another user put in the folder.
+// `progress` shows the share of rows read, then of files written; the question after 1000 files and the
+// messages go to `notifier`.
 TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outputFolder,
                                       const TableSplitSettings& settings, const TableSplitFormat& format,
                                       app::ProgressSink& progress, app::Notifier& notifier);

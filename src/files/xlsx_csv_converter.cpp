@@ -1,6 +1,6 @@
 #include "files/xlsx_csv_converter.h"
 
-#include "app/safe_save.h"
+#include "app/folder_handle.h"
 #include "app/xls_reader.h"
 #include "files/files_log.h"
 #include "files/result_names.h"
@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <new>
 
 namespace gridora::files {
@@ -54,7 +55,7 @@ bool isWorkbookPath(const QString& path) {
 // so the file ends at the last row that holds anything.
 class CsvLineSink {
 public:
-    CsvLineSink(app::SafeSaveFile& file, const XlsxCsvSettings& settings) : file_(file), settings_(settings) {
+    CsvLineSink(app::FolderFile& file, const XlsxCsvSettings& settings) : file_(file), settings_(settings) {
         if (settings_.utf8)
             buffer_.append("\xEF\xBB\xBF");
     }
@@ -115,7 +116,7 @@ private:
         line_.append(settings_.quote);
     }
 
-    app::SafeSaveFile& file_;
+    app::FolderFile& file_;
     const XlsxCsvSettings& settings_;
     QByteArray buffer_;
     QString line_;
@@ -162,10 +163,16 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
                           app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
-        const QString target = GETUnocuppiedCSVFNFromXLSXFN(path);
-        app::SafeSaveFile file(target);
+        // The CSV is made through the workbook's folder opened once and takes the first name of its row
+        // that nothing bears (a link too, a dangling one): a link another user puts there is passed over,
+        // never written through.
+        QString workbookName;
+        const app::FolderHandle folder = app::openFolderOf(path, workbookName);
+        const auto nameAt = [&](qint64 n) { return csvNameFromWorkbookName(workbookName, n); };
+        app::FolderFile file(folder, nameAt(0));
+        const QString target = file.path();
         if (!file.begin()) {
-            notifier.show(saveFailedMessage(target, file.errorText()), app::MessageKind::Error);
+            notifier.show(saveFailedMessage(target, file.reason()), app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
         CsvLineSink lines(file, settings);
@@ -186,13 +193,14 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
             file.cancel();
             return XlsxCsvOutcome::Stopped;
         }
-        if (writeFailed || !lines.flush() || !file.commit()) {
-            qCWarning(filesLog) << "writing" << target << "failed:" << file.errorText();
-            notifier.show(saveFailedMessage(target, file.errorText()), app::MessageKind::Error);
+        if (writeFailed || !lines.flush() ||
+            !file.commitFree(nameAt, 0, std::numeric_limits<qint64>::max())) {
+            qCWarning(filesLog) << "writing" << file.path() << "failed:" << file.errorText();
+            notifier.show(saveFailedMessage(file.path(), file.reason()), app::MessageKind::Error);
             return XlsxCsvOutcome::Failed;
         }
         rows.setPercent(100);
-        csvPath = target;
+        csvPath = file.path();
         return XlsxCsvOutcome::Written;
     } catch (const std::bad_alloc&) {
         qCWarning(filesLog) << "converting" << path << "failed: out of memory";

@@ -137,3 +137,17 @@ TEST(CsvFileManager, TiesKeepTheFolderOrderOneWayAndReverseItTheOther) {
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(found, reversed);
 }
+
+// "Сохранить" replaces a file of the typed name once confirmed, but never writes through a link (a dangling
+// one too) or into a folder that bears the name.
+TEST(CsvFileManager, ATypedSaveRefusesALinkOrAFolderAtTheName) {
+    FilesFolder folder;
+    folder.write("own.csv", "x");
+    QDir(folder.folder()).mkdir("folder.csv");
+    ASSERT_TRUE(QFile::link(folder.path("gone/target.csv"), folder.path("dangling.csv")));
+    ASSERT_TRUE(QFile::link(folder.path("own.csv"), folder.path("linked.csv")));
+    EXPECT_TRUE(typedSaveRefusal(folder.path("free.csv")).isEmpty());
+    EXPECT_TRUE(typedSaveRefusal(folder.path("own.csv")).isEmpty());
+    for (const char* name : {"folder.csv", "dangling.csv", "linked.csv"})
+        EXPECT_TRUE(typedSaveRefusal(folder.path(name)).contains("ссылка")) << name;
+}

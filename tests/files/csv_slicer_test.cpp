@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "files/csv_slicer.h"
 #include "files_test_support.h"
 #include "scripted_notifier.h"
@@ -64,11 +65,11 @@ CsvSliceSettings settings(int header, int rows, qint64 portion = 10'000'000) {
 }
 
 TEST(CsvSlicer, CutsIntoPiecesThatRepeatTheHeader) {
-    FilesFolder folder;
     const QByteArray source = "  id;name\r\n1;a\r\n2;b\r\n3;c\r\n4;d\r\n5;e\r\n";
     // Every portion size, down to a few bytes, must give the same pieces: row ends and quotes that fall
     // on the edge of a portion are taken whole.
     for (qint64 portion = 1; portion <= source.size() + 1; ++portion) {
+        const FilesFolder folder; // the pieces of a run before would take the names
         const SliceRun run = slice(folder, source, settings(1, 2, portion));
         SCOPED_TRACE(portion);
         EXPECT_TRUE(run.messages.isEmpty());
@@ -251,14 +252,24 @@ TEST(CsvSlicer, PortionsLargerThanAReadBlockCountAndCutTheSame) {
 
 TEST(CsvSlicer, AFailedWriteStopsTheRunAndSaysSo) {
     FilesFolder folder;
-    // A folder where the second piece should go makes its save fail.
-    QDir(folder.folder()).mkpath("goods_Crafted_2.csv");
-    const SliceRun run = slice(folder, "h\r\n1\r\n2\r\n3\r\n", settings(1, 1));
-    EXPECT_TRUE(run.outcome.failed);
-    EXPECT_EQ(run.pieces.size(), 1);
-    ASSERT_EQ(run.messages.size(), 1);
-    EXPECT_TRUE(run.messages[0].startsWith("Ошибка сохранения файла: ")) << run.messages[0].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder.path("goods_Crafted_3.csv")));
+    CsvSliceSettings s = settings(1, 1);
+    s.path = folder.write("goods.csv", "h\r\n1\r\n" + QByteArray(200, 'x') + "\r\n3\r\n");
+    ScriptedNotifier notifier;
+    gridora::app::NullProgress progress;
+    CsvSliceOutcome outcome;
+    {
+        // The first piece fits in 64 bytes, the second does not.
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        outcome = sliceCsvFile(s, progress, notifier);
+    }
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.pieces, QStringList({folder.path("goods_Crafted_1.csv")}));
+    ASSERT_EQ(notifier.texts().size(), 1);
+    EXPECT_TRUE(notifier.texts()[0].startsWith("Ошибка сохранения файла: "))
+        << notifier.texts()[0].toStdString();
+    EXPECT_EQ(QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"goods.csv", "goods_Crafted_1.csv"}));
 }
 
 TEST(CsvSlicer, PathMessages) {

@@ -367,6 +367,10 @@ void CsvFileManagerPane::saveUnderTypedName() {
         return done();
     }
     const QString path = typedSavePath(currentDir_, typed);
+    if (const QString refusal = typedSaveRefusal(path); !refusal.isEmpty()) {
+        main.notifier().show(refusal, app::MessageKind::Error);
+        return done();
+    }
     if (QFileInfo::exists(path) &&
         main.notifier().show(confirmOverwriteMessage(path), app::MessageKind::Confirmation,
                              app::MessageButtons::YesNo) != app::MessageAnswer::Yes)
