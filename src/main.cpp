@@ -1,4 +1,5 @@
 #include "app/browser_engine_user.h"
+#include "app/handed_workbooks.h"
 #include "app/private_folder.h"
 #include "app/process_signals.h"
 #include "app/ui/main_window.h"
@@ -6,7 +7,6 @@
 #include "app/ui/start_commands.h"
 #include "app/ui/tool_windows.h"
 #include "app/version_check.h"
-#include "app/xlsx_exchange.h"
 #include "program/program_tools.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
