@@ -34,8 +34,8 @@ bool parseRecord(const QByteArray& line, Record& record) {
     if (fields.size() != 5)
         return false;
     bool ok[4] = {};
-    record.stamp = {fields[0].toULongLong(&ok[0]), fields[1].toULongLong(&ok[1]), fields[2].toLongLong(&ok[2]),
-                    fields[3].toLongLong(&ok[3])};
+    record.stamp = {fields[0].toULongLong(&ok[0]), fields[1].toULongLong(&ok[1]),
+                    fields[2].toLongLong(&ok[2]), fields[3].toLongLong(&ok[3])};
     record.name = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[4]));
     return ok[0] && ok[1] && ok[2] && ok[3] && FolderHandle::plainName(record.name);
 }
@@ -85,7 +85,8 @@ int removeOldHandedWorkbooks(const QDateTime& now) {
             if (!parseRecord(line, record) || !workbooks.ownFileStamp(record.name, there) ||
                 there != record.stamp)
                 continue;
-            if (record.stamp.modifiedNs < before && workbooks.removeFileIfUnchanged(record.name, record.stamp))
+            if (record.stamp.modifiedNs < before &&
+                workbooks.removeFileIfUnchanged(record.name, record.stamp))
                 ++removed;
             else
                 kept += line + '\n';

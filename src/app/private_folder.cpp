@@ -226,7 +226,8 @@ int removeLeftRunFolders() {
         if (!entry.startsWith(kRunFolderPrefix))
             continue;
         const QRegularExpressionMatch folder = runFolder.match(entry);
-        const QRegularExpressionMatch socket = folder.hasMatch() ? QRegularExpressionMatch() : runSocket.match(entry);
+        const QRegularExpressionMatch socket =
+            folder.hasMatch() ? QRegularExpressionMatch() : runSocket.match(entry);
         const QRegularExpressionMatch& match = folder.hasMatch() ? folder : socket;
         bool number = false;
         const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong(&number) : 0;

@@ -15,8 +15,8 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 #if defined(Q_OS_UNIX)
 #include <cstring>
@@ -268,8 +268,9 @@ TEST(PrivateFolder, OnlyHandedWorkbooksStillAsWrittenGoAfterAWeek) {
     const QString recent = handedWorkbook(folder, QStringLiteral("Unnamed 2026-01-09 03-04-05.xlsx"), 6);
     const QString savedAnew = handedWorkbook(folder, QStringLiteral("Budget 2025-01-01 10-00-00.xlsx"), 9);
     writeFile(at("saved.tmp"), "book, changed");
-    ASSERT_EQ(::rename(QFile::encodeName(at("saved.tmp")).constData(), QFile::encodeName(savedAnew).constData()),
-              0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(at("saved.tmp")).constData(), QFile::encodeName(savedAnew).constData()),
+        0);
     ageBy(savedAnew, 8);
     const QString savedInPlace = handedWorkbook(folder, QStringLiteral("prices 2026-01-02 03-04-05.xlsx"), 9);
     {
@@ -316,21 +317,24 @@ TEST(PrivateFolder, OnlyHandedWorkbooksStillAsWrittenGoAfterAWeek) {
     EXPECT_EQ(removeOldHandedWorkbooks(QDateTime::currentDateTime()), 2);
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_FALSE(QFileInfo::exists(unfinished));
-    for (const QString& kept : {recent, savedAnew, savedInPlace, unnoted, likeAWorkbook + QStringLiteral("/today.txt"),
-                                changedToday + QStringLiteral("/book.xlsx"), withLink + QStringLiteral("/sheets/sheet1.xml"),
-                                notes})
+    for (const QString& kept :
+         {recent, savedAnew, savedInPlace, unnoted, likeAWorkbook + QStringLiteral("/today.txt"),
+          changedToday + QStringLiteral("/book.xlsx"), withLink + QStringLiteral("/sheets/sheet1.xml"),
+          notes})
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
     EXPECT_EQ(contents(savedAnew), QByteArray("book, changed"));
     EXPECT_TRUE(QFileInfo(linked).isSymLink());
     EXPECT_TRUE(QFileInfo(withLink + QStringLiteral("/book.xlsx")).isSymLink());
     EXPECT_EQ(contents(notes), QByteArray("the user's notes"));
-    if (!foreign.isEmpty())
+    if (!foreign.isEmpty()) {
         EXPECT_TRUE(QFileInfo::exists(foreign));
+    }
 
     // Two days on the recent one has had its week; those the user changed stay for good.
     EXPECT_EQ(removeOldHandedWorkbooks(QDateTime::currentDateTime().addDays(2)), 1);
     EXPECT_FALSE(QFileInfo::exists(recent));
-    for (const QString& kept : {savedAnew, savedInPlace, unnoted, likeAWorkbook + QStringLiteral("/today.txt")})
+    for (const QString& kept :
+         {savedAnew, savedInPlace, unnoted, likeAWorkbook + QStringLiteral("/today.txt")})
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
 }
 
@@ -348,13 +352,16 @@ TEST(PrivateFolder, NoHandedWorkbookGoesWhereAnotherUserCouldChangeTheFolders) {
         EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
     };
     const QList<Case> cases = {
-        {"a cache folder others may write", [&](const QString& cache, const QString&) { setMode(cache, 0777); }, 0},
-        {"a cache folder the group may write", [&](const QString& cache, const QString&) { setMode(cache, 0770); },
-         0},
+        {"a cache folder others may write",
+         [&](const QString& cache, const QString&) { setMode(cache, 0777); }, 0},
+        {"a cache folder the group may write",
+         [&](const QString& cache, const QString&) { setMode(cache, 0770); }, 0},
         {"the program's folder open to others",
          [&](const QString& cache, const QString&) { setMode(cache + QStringLiteral("/gridora"), 0755); }, 0},
         {"the workbooks folder open to the group",
-         [&](const QString& cache, const QString&) { setMode(cache + QStringLiteral("/gridora/workbooks"), 0750); },
+         [&](const QString& cache, const QString&) {
+             setMode(cache + QStringLiteral("/gridora/workbooks"), 0750);
+         },
          0},
         {"the program's folder a link to a folder of the user's",
          [&](const QString& cache, const QString& prepared) {
@@ -379,8 +386,9 @@ TEST(PrivateFolder, NoHandedWorkbookGoesWhereAnotherUserCouldChangeTheFolders) {
                                              QStringLiteral("Budget 2025-01-01 10-00-00.xlsx"), 30);
         c.plant(own.cache.path(), prepared.path());
         EXPECT_EQ(removeOldHandedWorkbooks(QDateTime::currentDateTime()), c.removed);
-        if (!QFileInfo(own.cache.path() + QStringLiteral("/gridora")).isSymLink())
+        if (!QFileInfo(own.cache.path() + QStringLiteral("/gridora")).isSymLink()) {
             EXPECT_EQ(QFileInfo::exists(book), c.removed == 0);
+        }
         EXPECT_TRUE(QFileInfo::exists(decoy));
         ::chmod(QFile::encodeName(own.cache.path()).constData(), 0700);
     }
@@ -388,8 +396,8 @@ TEST(PrivateFolder, NoHandedWorkbookGoesWhereAnotherUserCouldChangeTheFolders) {
 
 // Another user who may write the user's cache folder swaps the program's folder for a link to a folder of the
 // victim's, shaped as the program's with its workbook and broken-off write noted and old, over and over while
-// the clean-up runs: nothing of the victim's is removed. Also with a cache folder nobody else may write, as if
-// the attacker could (the folders are walked through the opened ones, never through a link).
+// the clean-up runs: nothing of the victim's is removed. Also with a cache folder nobody else may write, as
+// if the attacker could (the folders are walked through the opened ones, never through a link).
 // GRIDORA_ATTACK_ROUNDS sets the clean-ups per case (a manual try runs thousands).
 TEST(PrivateFolder, ALinkSwappingUserMakesTheWorkbookCleanUpRemoveNothingOfTheVictims) {
     const int rounds = qEnvironmentVariableIsSet("GRIDORA_ATTACK_ROUNDS")
@@ -483,16 +491,18 @@ TEST(PrivateFolder, ARefusedCacheFolderIsNamedWithWhatToChange) {
     ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0775), 0); // a 002 umask's
     QString problem;
     EXPECT_TRUE(userLastingFolder(kHandedWorkbooksFolder, &problem).isEmpty());
-    EXPECT_EQ(problem, QStringLiteral("в папку %1 могут писать и другие пользователи; уберите у них это право "
-                                      "командой chmod go-w %1")
-                           .arg(cache));
+    EXPECT_EQ(problem,
+              QStringLiteral("в папку %1 могут писать и другие пользователи; уберите у них это право "
+                             "командой chmod go-w %1")
+                  .arg(cache));
     ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0700), 0);
     const QString gridora = cache + QStringLiteral("/gridora");
     ASSERT_TRUE(QDir().mkdir(gridora));
     ASSERT_EQ(::chmod(QFile::encodeName(gridora).constData(), 0755), 0);
     EXPECT_TRUE(userLastingFolder(kHandedWorkbooksFolder, &problem).isEmpty());
     EXPECT_EQ(problem,
-              QStringLiteral("папка %1 открыта другим пользователям; закройте её командой chmod go-rwx %1").arg(gridora));
+              QStringLiteral("папка %1 открыта другим пользователям; закройте её командой chmod go-rwx %1")
+                  .arg(gridora));
     ASSERT_EQ(::chmod(QFile::encodeName(gridora).constData(), 0700), 0);
     EXPECT_EQ(userLastingFolder(kHandedWorkbooksFolder, &problem), gridora + QStringLiteral("/workbooks"));
 
@@ -541,7 +551,8 @@ static bool leaveSocket(const QString& path) {
         return false;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0)
         ::close(fd);
     return bound;
@@ -594,11 +605,12 @@ TEST(PrivateFolder, TheFoldersOfRunsThatAreGoneAreRemoved) {
     // so named.
     const QString ownSocket = runSocketName(QStringLiteral("pagehost"));
     const QString pid = QString::number(QCoreApplication::applicationPid());
-    ASSERT_TRUE(ownSocket.startsWith(QStringLiteral("gridora-pagehost-%1-").arg(pid))) << ownSocket.toStdString();
+    ASSERT_TRUE(ownSocket.startsWith(QStringLiteral("gridora-pagehost-%1-").arg(pid)))
+        << ownSocket.toStdString();
     const auto socketOf = [&](qint64 run, const QString& name = {}) {
         QString socket = name.isEmpty() ? ownSocket : name;
-        return QDir(temp.path()).filePath(
-            socket.replace(QStringLiteral("-%1-").arg(pid), QStringLiteral("-%1-").arg(run)));
+        return QDir(temp.path())
+            .filePath(socket.replace(QStringLiteral("-%1-").arg(pid), QStringLiteral("-%1-").arg(run)));
     };
     const QString goneSocket = socketOf(gone);
     const QString livingSocket = socketOf(living.processId());
@@ -638,7 +650,8 @@ TEST(PrivateFolder, LeftRunFoldersAreRemovedOnlyWhereNoOtherUserCanSwapThem) {
     ASSERT_GT(gone, 0);
     const QString left = QDir(temp.path()).filePath(QStringLiteral("gridora-%1-Ab12Cd").arg(gone));
     makePrivate(left);
-    const QString socket = QDir(temp.path()).filePath(QStringLiteral("gridora-pagehost-%1-0123456789ab").arg(gone));
+    const QString socket =
+        QDir(temp.path()).filePath(QStringLiteral("gridora-pagehost-%1-0123456789ab").arg(gone));
     ASSERT_TRUE(leaveSocket(socket));
     const QByteArray tempName = QFile::encodeName(temp.path());
 
