@@ -564,6 +564,16 @@ bool namesIn(int dir, QList<QByteArray>& out) {
     return complete;
 }
 
+// The folder `name` in `dir`, opened without following a link, when it is still the one `status` was
+// looked at; -1 otherwise.
+int openLookedAt(int dir, const QByteArray& name, const struct stat& status) {
+    int folder = ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened;
+    if (folder >= 0 && (::fstat(folder, &opened) != 0 || !sameEntry(status, opened)))
+        closeHandle(folder);
+    return folder;
+}
+
 // The folders of the program's own are no deeper than this; anything deeper is not its own.
 constexpr int kOwnFolderDepthMax = 16;
 
@@ -585,10 +595,7 @@ bool ownContents(int dir, qint64 beforeNs, bool remove, int depth) {
         }
         if (!folderForUserAlone(status))
             return false;
-        int sub = ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat opened;
-        if (sub >= 0 && (::fstat(sub, &opened) != 0 || !sameEntry(status, opened)))
-            closeHandle(sub);
+        const int sub = openLookedAt(dir, name, status);
         if (sub < 0)
             return false;
         const bool whole = ownContents(sub, beforeNs, remove, depth + 1);
@@ -648,10 +655,7 @@ bool FolderHandle::removeOwnFolder(const QString& name, qint64 changedBeforeNs) 
     if (::fstatat(fd_, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
         !folderForUserAlone(status) || modifiedNs(status) >= changedBeforeNs)
         return false;
-    int folder = ::openat(fd_, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat opened;
-    if (folder >= 0 && (::fstat(folder, &opened) != 0 || !sameEntry(status, opened)))
-        closeHandle(folder);
+    const int folder = openLookedAt(fd_, encoded, status);
     if (folder < 0)
         return false;
     // Looked over whole first, so that a folder that is not all the program's own is left as it is; then

@@ -4,6 +4,7 @@
 #include "app/progress.h"
 #include "app/xlsx_exchange.h"
 
+#include "left_run_socket.h"
 #include "own_user_folders.h"
 
 #include <QCoreApplication>
@@ -542,22 +543,6 @@ qint64 endedProcessId() {
     return ended.waitForFinished() ? pid : 0;
 }
 
-// A socket bound at `path`, as a local server leaves it when its process is killed.
-static bool leaveSocket(const QString& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (size_t(name.size()) >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound =
-        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound;
-}
-
 // A run's temporary folder and its local server's socket (runSocketName) outlive a run that was killed; the
 // next start removes them when that run is gone, and only then: never those of a living run, a link,
 // another user's, a name it does not make, nor a run folder holding anything but the user's files and
@@ -614,8 +599,8 @@ TEST(PrivateFolder, TheFoldersOfRunsThatAreGoneAreRemoved) {
     };
     const QString goneSocket = socketOf(gone);
     const QString livingSocket = socketOf(living.processId());
-    ASSERT_TRUE(leaveSocket(goneSocket));
-    ASSERT_TRUE(leaveSocket(livingSocket));
+    ASSERT_TRUE(leaveRunSocket(goneSocket));
+    ASSERT_TRUE(leaveRunSocket(livingSocket));
     const QString fileLikeSocket = socketOf(gone, runSocketName(QStringLiteral("pagehost")));
     writeFile(fileLikeSocket, "the user's");
     const QString linkLikeSocket = socketOf(gone, runSocketName(QStringLiteral("pagehost")));
@@ -652,7 +637,7 @@ TEST(PrivateFolder, LeftRunFoldersAreRemovedOnlyWhereNoOtherUserCanSwapThem) {
     makePrivate(left);
     const QString socket =
         QDir(temp.path()).filePath(QStringLiteral("gridora-pagehost-%1-0123456789ab").arg(gone));
-    ASSERT_TRUE(leaveSocket(socket));
+    ASSERT_TRUE(leaveRunSocket(socket));
     const QByteArray tempName = QFile::encodeName(temp.path());
 
     ASSERT_EQ(::chmod(tempName.constData(), 0777), 0);

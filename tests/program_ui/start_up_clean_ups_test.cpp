@@ -2,6 +2,7 @@
 // server's socket of a run that was killed, and a workbook handed to the spreadsheet program more than a
 // week ago and left as written.
 #include "app/handed_workbooks.h"
+#include "left_run_socket.h"
 #include "real_program.h"
 
 #include <QDir>
@@ -19,22 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A socket bound at `path` and left there, as a killed run leaves its local server's.
-bool leaveRunSocket(const QString& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (size_t(name.size()) >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound =
-        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound;
-}
 
 bool makeForUserAlone(const QString& path) {
     return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 0700) == 0;
