@@ -1,4 +1,5 @@
 #include "app/browser_engine_user.h"
+#include "app/handed_workbooks.h"
 #include "app/private_folder.h"
 #include "app/process_signals.h"
 #include "app/ui/main_window.h"
@@ -6,7 +7,6 @@
 #include "app/ui/start_commands.h"
 #include "app/ui/tool_windows.h"
 #include "app/version_check.h"
-#include "app/xlsx_exchange.h"
 #include "program/program_tools.h"
 #include "project/program_folder.h"
 #include "rules/extended_replace.h"
@@ -18,6 +18,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The version check's own process (see httpGetInChildProcess): it makes its request and ends.
+    if (const int checked = gridora::app::versionCheckProcess(argc, argv); checked >= 0)
+        return checked;
     // A file size limit makes a write fail and be reported like a full disk, not end the program.
     gridora::app::ignoreFileSizeSignal();
     // Before anything of Qt: the browser windows come later, but the engine reads its switches once.
@@ -58,6 +61,11 @@ int main(int argc, char** argv) {
     gridora::app::ui::AskingNotifier versionNotifier(window, window.notifier());
     auto* versionCheck = new gridora::app::VersionChecker(updateBase, versionNotifier, window.urlOpener(),
                                                           programFolder, &window);
+    // Made by a process of its own, so that the HTTP library is loaded only while a check runs.
+    versionCheck->setFetch([](const QUrl& url, int timeoutMs, qsizetype maxBytes) {
+        return gridora::app::httpGetInChildProcess(QStringLiteral("/proc/self/exe"), url, timeoutMs,
+                                                   maxBytes);
+    });
     QTimer::singleShot(3000, versionCheck, [versionCheck] { versionCheck->start(); });
     return app.exec();
 }

@@ -12,7 +12,9 @@
 
 #if defined(Q_OS_UNIX)
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -709,6 +711,270 @@ void FolderFile::cancel() {
     if (!temporary_.isEmpty())
         folder_.removeFile(temporary_);
     temporary_.clear();
+}
+
+#endif
+
+// ---- The program's own folders, and the clean-ups of what it left in them ----
+
+namespace {
+
+#if defined(Q_OS_UNIX)
+
+bool othersCannotChangeFolder(const struct stat& status) {
+    if (!S_ISDIR(status.st_mode) || (status.st_uid != ::geteuid() && status.st_uid != 0))
+        return false;
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0;
+}
+
+bool folderForUserAlone(const struct stat& status) {
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+qint64 modifiedNs(const struct stat& status) {
+    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+EntryStamp stampOf(const struct stat& status) {
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), modifiedNs(status)};
+}
+
+bool sameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The names the open folder `dir` holds, read through a description of its own (the folder's offset is
+// shared by duplicates).
+bool namesIn(int dir, QList<QByteArray>& out) {
+    out.clear();
+    const int own = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return false;
+    DIR* listing = ::fdopendir(own);
+    if (!listing) {
+        ::close(own);
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            out.append(name);
+    }
+    const bool complete = errno == 0;
+    ::closedir(listing);
+    return complete;
+}
+
+// The folder `name` in `dir`, opened without following a link, when it is still the one `status` was
+// looked at; -1 otherwise.
+int openLookedAt(int dir, const QByteArray& name, const struct stat& status) {
+    int folder = ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened;
+    if (folder >= 0 && (::fstat(folder, &opened) != 0 || !sameEntry(status, opened)))
+        closeHandle(folder);
+    return folder;
+}
+
+// The folders of the program's own are no deeper than this; anything deeper is not its own.
+constexpr int kOwnFolderDepthMax = 16;
+
+// The open folder `dir` holds only regular files and folders for the user alone, all of the user's own and
+// none changed since `beforeNs`; with `remove`, all of it is removed, a step at a time.
+bool ownContents(int dir, qint64 beforeNs, bool remove, int depth) {
+    QList<QByteArray> names;
+    if (depth > kOwnFolderDepthMax || !namesIn(dir, names))
+        return false;
+    for (const QByteArray& name : names) {
+        struct stat status;
+        if (::fstatat(dir, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            status.st_uid != ::geteuid() || modifiedNs(status) >= beforeNs)
+            return false;
+        if (S_ISREG(status.st_mode)) {
+            if (remove && ::unlinkat(dir, name.constData(), 0) != 0)
+                return false;
+            continue;
+        }
+        if (!folderForUserAlone(status))
+            return false;
+        const int sub = openLookedAt(dir, name, status);
+        if (sub < 0)
+            return false;
+        const bool whole = ownContents(sub, beforeNs, remove, depth + 1);
+        ::close(sub);
+        if (!whole || (remove && ::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0))
+            return false;
+    }
+    return true;
+}
+
+#endif
+
+} // namespace
+
+#if defined(Q_OS_UNIX)
+
+bool FolderHandle::othersCannotChange() const {
+    struct stat status;
+    return isOpen() && ::fstat(fd_, &status) == 0 && othersCannotChangeFolder(status);
+}
+
+bool FolderHandle::forUserAlone() const {
+    struct stat status;
+    return isOpen() && ::fstat(fd_, &status) == 0 && folderForUserAlone(status);
+}
+
+bool FolderHandle::names(QStringList& out) const {
+    out.clear();
+    QList<QByteArray> names;
+    if (!isOpen() || !namesIn(fd_, names))
+        return false;
+    for (const QByteArray& name : names)
+        out.append(QFile::decodeName(name));
+    return true;
+}
+
+bool FolderHandle::ownFileStamp(const QString& name, EntryStamp& stamp) const {
+    struct stat status;
+    if (!isOpen() || !plainName(name) ||
+        ::fstatat(fd_, encodedName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    stamp = stampOf(status);
+    return true;
+}
+
+bool FolderHandle::removeFileIfUnchanged(const QString& name, const EntryStamp& stamp) const {
+    EntryStamp now;
+    return ownFileStamp(name, now) && now == stamp && ::unlinkat(fd_, encodedName(name).constData(), 0) == 0;
+}
+
+bool FolderHandle::removeOwnFolder(const QString& name, qint64 changedBeforeNs) const {
+    if (!isOpen() || !plainName(name))
+        return false;
+    const QByteArray encoded = encodedName(name);
+    struct stat status;
+    if (::fstatat(fd_, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !folderForUserAlone(status) || modifiedNs(status) >= changedBeforeNs)
+        return false;
+    const int folder = openLookedAt(fd_, encoded, status);
+    if (folder < 0)
+        return false;
+    // Looked over whole first, so that a folder that is not all the program's own is left as it is; then
+    // removed (nobody else may change it meanwhile: it is for the user alone).
+    const bool removed = ownContents(folder, changedBeforeNs, false, 0) &&
+                         ownContents(folder, changedBeforeNs, true, 0) &&
+                         ::unlinkat(fd_, encoded.constData(), AT_REMOVEDIR) == 0;
+    ::close(folder);
+    return removed;
+}
+
+bool FolderHandle::removeOwnSocket(const QString& name) const {
+    struct stat status;
+    if (!isOpen() || !plainName(name))
+        return false;
+    const QByteArray encoded = encodedName(name);
+    return ::fstatat(fd_, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISSOCK(status.st_mode) && status.st_uid == ::geteuid() &&
+           ::unlinkat(fd_, encoded.constData(), 0) == 0;
+}
+
+bool FolderHandle::updateFile(const QString& name, qint64 maxBytes,
+                              const std::function<QByteArray(const QByteArray&)>& change) const {
+    if (!isOpen() || !plainName(name))
+        return false;
+    const QByteArray encoded = encodedName(name);
+    // Locked, and still the file at the name once locked: another process may have replaced it while this
+    // one waited for the lock, and what is written to a file no longer at the name is lost.
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        fd = ::openat(fd_, encoded.constData(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        struct stat opened;
+        struct stat named;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+            closeHandle(fd);
+            return false;
+        }
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0 || ::fstatat(fd_, encoded.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !sameEntry(opened, named))
+            closeHandle(fd);
+    }
+    if (fd < 0)
+        return false;
+    QFile file;
+    QByteArray bytes;
+    bool done = false;
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && opened.st_size <= maxBytes &&
+        file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        bytes = file.readAll();
+        file.close();
+        if (bytes.size() == opened.st_size) {
+            const QByteArray changed = change(bytes);
+            if (changed == bytes) {
+                done = true;
+            } else {
+                FolderFile replacement(*this, name);
+                done = replacement.begin() && replacement.writeAll(changed) &&
+                       replacement.commit(FolderFile::Put::Replace);
+            }
+        }
+    }
+    ::close(fd); // and the lock with it, once the new file bears the name
+    return done;
+}
+
+#else
+
+// Elsewhere the program keeps nothing of its own in shared folders: nothing is judged safe to clean up.
+bool FolderHandle::othersCannotChange() const {
+    return false;
+}
+
+bool FolderHandle::forUserAlone() const {
+    return false;
+}
+
+bool FolderHandle::names(QStringList& out) const {
+    out = QDir(path_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return isOpen();
+}
+
+bool FolderHandle::ownFileStamp(const QString& name, EntryStamp& stamp) const {
+    const QFileInfo info(path_ + name);
+    if (entry(name) != Entry::File)
+        return false;
+    stamp = {0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1'000'000};
+    return true;
+}
+
+bool FolderHandle::removeFileIfUnchanged(const QString&, const EntryStamp&) const {
+    return false;
+}
+
+bool FolderHandle::removeOwnFolder(const QString&, qint64) const {
+    return false;
+}
+
+bool FolderHandle::removeOwnSocket(const QString&) const {
+    return false;
+}
+
+bool FolderHandle::updateFile(const QString& name, qint64 maxBytes,
+                              const std::function<QByteArray(const QByteArray&)>& change) const {
+    QByteArray bytes;
+    if (entry(name) != Entry::None && !readFile(name, bytes, maxBytes))
+        return false;
+    FolderFile replacement(*this, name);
+    return replacement.begin() && replacement.writeAll(change(bytes)) &&
+           replacement.commit(FolderFile::Put::Replace);
 }
 
 #endif

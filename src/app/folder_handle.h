@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QFile;
@@ -38,6 +41,16 @@ public:
 
 private:
     QString real_; // ends in "/"; empty when the folder does not exist
+};
+
+// Which file an entry is and how it was at its last change, links not followed: a file still bearing the
+// same stamp is still exactly the one that was looked at.
+struct EntryStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // the last change, in nanoseconds since the epoch
+    bool operator==(const EntryStamp&) const = default;
 };
 
 // A folder opened once, and every file in it and in its sub-folders made, replaced, read and removed
@@ -88,6 +101,36 @@ public:
 
     // `name` is one plain name: not empty, no folder separator, neither "." nor "..".
     static bool plainName(QStringView name);
+
+    // ---- The program's own folders, and the clean-ups of what it left in them ----
+
+    // Nobody but the user (and the superuser) can rename or remove what the folder holds: it is the user's
+    // or the superuser's, and where the group or others may write it, only the owners of its entries may
+    // remove or rename them (its sticky bit). Where this holds, no other user can put a link in place of
+    // an entry of the user's between a look at it and its removal.
+    bool othersCannotChange() const;
+    // The folder is the user's own and nobody else may enter, read or write it.
+    bool forUserAlone() const;
+    // Every name the folder holds ("." and ".." left out); false when it cannot be listed.
+    bool names(QStringList& out) const;
+    // The regular file `name` of the user's own (not a link): how it is now.
+    bool ownFileStamp(const QString& name, EntryStamp& stamp) const;
+    // Removes the regular file `name` of the user's own when it is still exactly as `stamp` says.
+    bool removeFileIfUnchanged(const QString& name, const EntryStamp& stamp) const;
+    // Removes the folder `name` with all it holds, when it is a real folder of the user's own that nobody
+    // else may enter, holding only regular files and such folders of the user's own, none of them changed
+    // since `changedBeforeNs` (nanoseconds since the epoch). Entered a step at a time through the opened
+    // folders, links never followed; anything else inside (a link, a pipe, another user's file, a recent
+    // change) keeps the whole folder.
+    bool removeOwnFolder(const QString& name,
+                         qint64 changedBeforeNs = std::numeric_limits<qint64>::max()) const;
+    // Removes `name` when it is a socket of the user's own (a local server's, left by a process that ended).
+    bool removeOwnSocket(const QString& name) const;
+    // Replaces the regular file `name` (made empty, for the user alone, when missing) with what `change`
+    // makes of its bytes (at most `maxBytes` read), holding a lock on it meanwhile, so that processes that
+    // update it take turns and none loses what another added. False when it could not be read or replaced.
+    bool updateFile(const QString& name, qint64 maxBytes,
+                    const std::function<QByteArray(const QByteArray&)>& change) const;
 
 private:
     friend class FolderFile;

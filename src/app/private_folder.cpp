@@ -1,16 +1,21 @@
 #include "app/private_folder.h"
 
+#include "app/folder_handle.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +30,15 @@ const QString kProgramFolder = QStringLiteral("gridora");
 // whether the run that made it still lives.
 const QString kRunFolderPrefix = QStringLiteral("gridora-");
 
+// The user's cache folder: $XDG_CACHE_HOME when it is an absolute path (a relative one is ignored, as the
+// XDG rules say), else ~/.cache.
 QString cacheBase() {
+#if defined(Q_OS_UNIX)
+    const QString set = qEnvironmentVariable("XDG_CACHE_HOME");
+    const QString base = QDir::isAbsolutePath(set) ? set : QDir::homePath() + QStringLiteral("/.cache");
+#else
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+#endif
     return QDir::isAbsolutePath(base) ? QDir::cleanPath(base) : QString();
 }
 
@@ -42,16 +54,41 @@ bool ownPrivate(const struct stat& status) {
     return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
 }
 
-// A folder in which the program's own may be made: the user's or the system's, and where others may write,
-// one whose entries only their owners may remove or rename (a temporary folder with its sticky bit).
+// A folder in which the program's own may be made and cleaned up (FolderHandle::othersCannotChange).
 bool usableBase(const QString& folder) {
+    return QDir::isAbsolutePath(folder) && FolderHandle(folder).othersCannotChange();
+}
+
+// Why `folder` cannot hold the program's folders (usableBase), and what to change, in Russian.
+QString baseProblem(const QString& folder) {
     struct stat status;
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) ||
-        ::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return false;
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return QStringLiteral("папки %1 нет, и создать её не удалось").arg(shown);
     if (status.st_uid != ::geteuid() && status.st_uid != 0)
-        return false;
-    return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0;
+        return QStringLiteral("папка %1 принадлежит другому пользователю").arg(shown);
+    return QStringLiteral("в папку %1 могут писать и другие пользователи; уберите у них это право "
+                          "командой chmod go-w %1")
+        .arg(shown);
+}
+
+// Why `folder` is no folder of the user's own for the user alone (ownPrivate), and what to change.
+QString privateProblem(const QString& folder) {
+    struct stat status;
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0)
+        return QStringLiteral("не удалось создать папку %1 (%2)")
+            .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(status.st_mode) || !S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 — не папка, а ссылка или файл; уберите его, и программа создаст папку "
+                              "заново")
+            .arg(shown);
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("папка %1 принадлежит другому пользователю; уберите её, и программа создаст "
+                              "папку заново")
+            .arg(shown);
+    return QStringLiteral("папка %1 открыта другим пользователям; закройте её командой chmod go-rwx %1")
+        .arg(shown);
 }
 
 // `folder` made when missing, with rights for the user alone, and checked whether made now or found.
@@ -63,12 +100,21 @@ bool makeOwnPrivate(const QString& folder) {
     return ::lstat(name.constData(), &status) == 0 && ownPrivate(status);
 }
 
-QString privateFolderIn(const QString& base, const QString& name) {
-    if (!usableBase(base))
+QString privateFolderIn(const QString& base, const QString& name, QString* problem = nullptr) {
+    if (!usableBase(base)) {
+        if (problem)
+            *problem = baseProblem(base);
         return {};
+    }
     const QString program = QDir(base).filePath(kProgramFolder);
     const QString folder = QDir(program).filePath(name);
-    return makeOwnPrivate(program) && makeOwnPrivate(folder) ? folder : QString();
+    for (const QString& made : {program, folder})
+        if (!makeOwnPrivate(made)) {
+            if (problem)
+                *problem = privateProblem(made);
+            return {};
+        }
+    return folder;
 }
 
 // The folders of `path` that are missing, made with rights for the user alone (a first run's ~/.cache).
@@ -86,28 +132,21 @@ void makeMissingFolders(const QString& path) {
             return;
 }
 
-// `path` is a real folder (no link) of this user that nobody else may enter.
-bool isOwnPrivate(const QString& path) {
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && ownPrivate(status);
-}
-
 #else
 
-QString privateFolderIn(const QString& base, const QString& name) {
+QString privateFolderIn(const QString& base, const QString& name, QString* problem = nullptr) {
     if (base.isEmpty())
         return {};
     const QString folder = QDir(base).filePath(kProgramFolder + u'/' + name);
-    return QDir().mkpath(folder) ? folder : QString();
+    if (QDir().mkpath(folder))
+        return folder;
+    if (problem)
+        *problem = QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(folder));
+    return {};
 }
 
 void makeMissingFolders(const QString& path) {
     QDir().mkpath(path);
-}
-
-bool isOwnPrivate(const QString& path) {
-    const QFileInfo info(path);
-    return info.isDir() && !info.isSymLink();
 }
 
 #endif
@@ -133,80 +172,72 @@ QString userPrivateFolder(const QString& name) {
     return run.isValid() ? privateFolderIn(run.path(), name) : QString();
 }
 
-QString userLastingFolder(const QString& name) {
+QString userLastingFolder(const QString& name, QString* problem) {
+    const QString base = cacheBase();
+    if (!plainName(name) || base.isEmpty()) {
+        if (problem)
+            *problem = QStringLiteral("не найдена домашняя папка пользователя");
+        return {};
+    }
+    makeMissingFolders(base);
+    return privateFolderIn(base, name, problem);
+}
+
+FolderHandle existingLastingFolder(const QString& name) {
     const QString base = cacheBase();
     if (!plainName(name) || base.isEmpty())
         return {};
-    makeMissingFolders(base);
-    return privateFolderIn(base, name);
+    // Opened once and checked as opened: whatever happens to the names meanwhile, what is looked at and
+    // removed later is in these very folders.
+    const FolderHandle cache(base);
+    if (!cache.othersCannotChange())
+        return {};
+    FolderHandle program = cache.folder(kProgramFolder, false);
+    if (!program.forUserAlone())
+        return {};
+    FolderHandle folder = program.folder(name, false);
+    return folder.forUserAlone() ? std::move(folder) : FolderHandle();
 }
 
-int removeStaleLastingEntries(const QString& name, const QRegularExpression& madeByProgram,
-                              const QDateTime& before) {
-    const QString base = cacheBase();
-    if (!plainName(name) || base.isEmpty())
-        return 0;
-    const QString program = QDir(base).filePath(kProgramFolder);
-    const QString folder = QDir(program).filePath(name);
-    // Only in the folders as the program makes them: nothing else is looked into, let alone through a link.
-    if (!isOwnPrivate(program) || !isOwnPrivate(folder))
-        return 0;
-    const QRegularExpression whole(QRegularExpression::anchoredPattern(madeByProgram.pattern()),
-                                   madeByProgram.patternOptions());
-    int removed = 0;
-    const QDir dir(folder);
-    for (const QString& entry :
-         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!whole.match(entry).hasMatch())
-            continue;
-        const QString path = dir.filePath(entry);
-#if defined(Q_OS_UNIX)
-        struct stat status;
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid != ::geteuid() ||
-            QDateTime::fromSecsSinceEpoch(status.st_mtime) >= before)
-            continue;
-        if (S_ISREG(status.st_mode))
-            removed += ::unlink(QFile::encodeName(path).constData()) == 0 ? 1 : 0;
-        else if (S_ISDIR(status.st_mode)) // removeRecursively removes links inside, never what they lead to
-            removed += QDir(path).removeRecursively() ? 1 : 0;
-#else
-        const QFileInfo info(path);
-        if (info.isSymLink() || info.lastModified() >= before)
-            continue;
-        removed += (info.isDir() ? QDir(path).removeRecursively() : QFile::remove(path)) ? 1 : 0;
-#endif
-    }
-    return removed;
+QString runSocketName(const QString& what) {
+    return kRunFolderPrefix + what + u'-' + QString::number(QCoreApplication::applicationPid()) + u'-' +
+           QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
 int removeLeftRunFolders() {
     int removed = 0;
 #if defined(Q_OS_UNIX)
+    // A run's folder (see userPrivateFolder) and a run's local server socket (runSocketName).
     static const QRegularExpression runFolder(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(kRunFolderPrefix) + QStringLiteral("(\\d+)-[A-Za-z0-9]{6}")));
-    // Only where another user can neither rename the user's folders nor put a link in their place between
-    // the check below and the removal: a temporary folder of the user's or the system's, with its sticky
-    // bit where others may write it.
+    static const QRegularExpression runSocket(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kRunFolderPrefix) + QStringLiteral("[a-z]+-(\\d+)-[0-9a-f]{12}")));
+    // Only where another user can neither rename the user's entries nor put a link in their place between
+    // the look at them and their removal: a temporary folder of the user's or the system's, with its
+    // sticky bit where others may write it; and through that folder opened once.
     const QString tempPath = QDir::tempPath();
-    if (!usableBase(tempPath))
+    if (!QDir::isAbsolutePath(tempPath))
         return 0;
-    const QDir temp(tempPath);
-    for (const QString& entry : temp.entryList({kRunFolderPrefix + u'*'},
-                                               QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch match = runFolder.match(entry);
+    const FolderHandle temp(tempPath);
+    QStringList entries;
+    if (!temp.othersCannotChange() || !temp.names(entries))
+        return 0;
+    for (const QString& entry : entries) {
+        if (!entry.startsWith(kRunFolderPrefix))
+            continue;
+        const QRegularExpressionMatch folder = runFolder.match(entry);
+        const QRegularExpressionMatch socket =
+            folder.hasMatch() ? QRegularExpressionMatch() : runSocket.match(entry);
+        const QRegularExpressionMatch& match = folder.hasMatch() ? folder : socket;
         bool number = false;
         const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong(&number) : 0;
         if (!number || pid <= 0 || pid == QCoreApplication::applicationPid() || pid != qint64(pid_t(pid)))
             continue;
-        // A folder of someone else's, or a link, is never entered; the user's own stays as checked.
-        const QString path = temp.filePath(entry);
-        struct stat status;
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-            status.st_uid != ::geteuid())
-            continue;
         if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
             continue; // the run lives (or belongs to someone the user cannot signal)
-        removed += QDir(path).removeRecursively() ? 1 : 0;
+        // Only the user's own: a run folder for the user alone holding nothing but the user's files and
+        // folders, or a socket; never a link, nor what it leads to.
+        removed += (folder.hasMatch() ? temp.removeOwnFolder(entry) : temp.removeOwnSocket(entry)) ? 1 : 0;
     }
 #endif
     return removed;

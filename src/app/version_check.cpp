@@ -6,10 +6,75 @@
 #include <QCryptographicHash>
 #include <QMetaObject>
 #include <QPointer>
+#include <QProcess>
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <cstdio>
+#include <cstring>
+
 namespace gridora::app {
+
+namespace {
+
+// The most bytes of a version check's answer.
+constexpr qsizetype kVersionAnswerBytesMax = 64 * 1024;
+const char kVersionCheckArgument[] = "--gridora-version-check";
+// What the check's own process may take beyond the request's time-out to start and end.
+constexpr int kVersionProcessGraceMs = 5000;
+
+} // namespace
+
+HttpGetResult httpGetInChildProcess(const QString& program, const QUrl& url, int timeoutMs,
+                                    qsizetype maxBytes) {
+    HttpGetResult result;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QString::fromLatin1(kVersionCheckArgument), QString::fromLatin1(url.toEncoded()),
+                          QString::number(timeoutMs), QString::number(maxBytes)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(kVersionProcessGraceMs)) {
+        result.error = process.errorString();
+        return result;
+    }
+    if (!process.waitForFinished(timeoutMs + kVersionProcessGraceMs)) {
+        process.kill();
+        process.waitForFinished(kVersionProcessGraceMs);
+        result.error = QStringLiteral("время ожидания истекло");
+        return result;
+    }
+    result.body = process.readAllStandardOutput();
+    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+                result.body.size() <= maxBytes;
+    if (!result.ok) {
+        result.body.clear();
+        result.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    }
+    return result;
+}
+
+int versionCheckProcess(int argc, char** argv) {
+    if (argc != 5 || std::strcmp(argv[1], kVersionCheckArgument) != 0)
+        return -1;
+    const QUrl url = QUrl::fromEncoded(QByteArray(argv[2]), QUrl::StrictMode);
+    bool timeoutRead = false;
+    bool maxRead = false;
+    const int timeoutMs = QByteArray(argv[3]).toInt(&timeoutRead);
+    const qsizetype maxBytes = QByteArray(argv[4]).toLongLong(&maxRead);
+    if (!url.isValid() || !timeoutRead || !maxRead || timeoutMs <= 0 || maxBytes <= 0)
+        return 2;
+    const HttpGetResult reply = httpGet(url, timeoutMs, maxBytes);
+    if (!reply.ok) {
+        std::fputs(reply.error.toUtf8().constData(), stderr);
+        return 1;
+    }
+    return std::fwrite(reply.body.constData(), 1, size_t(reply.body.size()), stdout) ==
+                       size_t(reply.body.size()) &&
+                   std::fflush(stdout) == 0
+               ? 0
+               : 1;
+}
 
 QString getVSN() {
     QByteArray id = QSysInfo::machineUniqueId();
@@ -61,8 +126,8 @@ bool VersionChecker::checkNow() {
     const int timeoutMs = timeoutMs_;
     QPointer<VersionChecker> self(this);
     auto alive = alive_;
-    worker_ = std::thread([url, timeoutMs, self, alive] {
-        const HttpGetResult reply = httpGet(url, timeoutMs, 64 * 1024);
+    worker_ = std::thread([url, timeoutMs, self, alive, fetch = fetch_] {
+        const HttpGetResult reply = fetch(url, timeoutMs, kVersionAnswerBytesMax);
         if (!*alive)
             return;
         const QString answer = reply.ok ? QString::fromUtf8(reply.body) : QString();

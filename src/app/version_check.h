@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/http_get.h"
 #include "app/notifier.h"
 
 #include <QObject>
@@ -30,6 +31,21 @@ QUrl downloadPageUrl(const QString& base);
 // "Вышла новая версия (N)! Хотите ли вы обновить программу?"
 QString newVersionQuestion(int version);
 
+// How a check asks the server: one GET, as httpGet does it.
+using VersionFetch = std::function<HttpGetResult(const QUrl& url, int timeoutMs, qsizetype maxBytes)>;
+
+// The GET made by a process of its own: `program` (the program itself; "/proc/self/exe" names it even
+// when its file was replaced meanwhile) started with the arguments versionCheckProcess() answers. The
+// HTTP library and the TLS libraries it needs are loaded in that process alone while it runs, and go with
+// it: the program's own resident memory stays as it was at start. Ends after `timeoutMs` and a few seconds
+// for the process's own start and end, whatever the server does.
+HttpGetResult httpGetInChildProcess(const QString& program, const QUrl& url, int timeoutMs,
+                                    qsizetype maxBytes);
+// In the process httpGetInChildProcess starts: makes the GET and writes the answer's body to the standard
+// output, and returns the exit code (0: answered with a 2xx status). -1 when the arguments are not such a
+// call (the program starts as usual).
+int versionCheckProcess(int argc, char** argv);
+
 // Runs the checks: each on a worker thread of its own (the request never blocks the window), the answer
 // handled back on the thread that owns this object. A check is skipped while the previous one is still
 // waiting for its answer; every request ends after kVersionCheckTimeoutMs. The offer is made once per
@@ -51,6 +67,8 @@ public:
     bool pending() const { return pending_; }
     bool offered() const { return t_NewVersionNotified; }
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+    // How the checks ask the server (httpGet in this process unless set).
+    void setFetch(VersionFetch fetch) { fetch_ = std::move(fetch); }
 
     // What one answer text means: the newest version when the answer is newer and nothing was offered.
     void handleAnswer(const QString& answer);
@@ -69,6 +87,9 @@ private:
     bool pending_ = false;
     bool t_NewVersionNotified = false;
     int timeoutMs_ = kVersionCheckTimeoutMs;
+    VersionFetch fetch_ = [](const QUrl& url, int timeoutMs, qsizetype maxBytes) {
+        return httpGet(url, timeoutMs, maxBytes);
+    };
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 

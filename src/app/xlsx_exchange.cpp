@@ -2,7 +2,6 @@
 
 #include "app/csv_file_load.h"
 #include "app/grid_primitives.h"
-#include "app/private_folder.h"
 #include "app/safe_save.h"
 #include "app/workspace.h"
 #include "app/xls_reader.h"
@@ -13,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -27,8 +25,6 @@ namespace {
 
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetColumns = 16384;
-// The folder a workbook is written in before it takes its place (see writeTableToXlsx).
-const QString kXlsxWorkFolderPrefix = QStringLiteral(".gridora-xlsx-");
 
 } // namespace
 
@@ -482,19 +478,6 @@ QString saveCopyOver(const QString& source, const QString& path) {
 }
 
 } // namespace
-
-QString handedWorkbookName(const QString& tabName, const QDateTime& at) {
-    const QString base = QFileInfo(tabName).completeBaseName();
-    return (base.isEmpty() ? kXlsxSheetName : base) + u' ' +
-           at.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")) + QStringLiteral(".xlsx");
-}
-
-int removeOldHandedWorkbooks(const QDateTime& now) {
-    static const QRegularExpression made(QStringLiteral(R"(.* \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.xlsx|)") +
-                                         QRegularExpression::escape(kXlsxWorkFolderPrefix) +
-                                         QStringLiteral("[A-Za-z0-9]{6}"));
-    return removeStaleLastingEntries(kHandedWorkbooksFolder, made, now.addDays(-kHandedWorkbookDays));
-}
 
 XlsxExportResult writeTableToXlsx(const Grid& grid, const QString& path, ProgressSink& progress) {
     XlsxExportResult out;

@@ -4,7 +4,6 @@
 #include "app/notifier.h"
 #include "app/progress.h"
 
-#include <QDateTime>
 #include <QString>
 
 // The exchange of tables with XLSX workbooks: importing the first worksheet into a tab and writing a tab
@@ -81,15 +80,8 @@ XlsxExportResult writeTableToXlsx(const Grid& grid, const QString& path, Progres
 // The most characters a worksheet cell holds.
 constexpr int kXlsxCellTextMax = 32767;
 
-// The workbooks handed to the spreadsheet program ("Открыть таблицу в Excel") wait in the user's lasting
-// folder of this name (userLastingFolder): the program cannot know when the other program is done with
-// one, and the user may save into it. Each is named "<the tab's file name> <yyyy-MM-dd hh-mm-ss>.xlsx".
-inline const QString kHandedWorkbooksFolder = QStringLiteral("workbooks");
-// A handed workbook left unchanged this long is removed at a later start, with what a write that broke
-// off left beside it.
-inline constexpr int kHandedWorkbookDays = 7;
-QString handedWorkbookName(const QString& tabName, const QDateTime& at);
-// Removes what kHandedWorkbookDays allows (the program's own names only); the count removed.
-int removeOldHandedWorkbooks(const QDateTime& now);
+// A workbook is written in a folder of this name's beginning beside its target (writeTableToXlsx), and
+// the folder is removed when the write ends.
+inline const QString kXlsxWorkFolderPrefix = QStringLiteral(".gridora-xlsx-");
 
 } // namespace gridora::app

@@ -1,11 +1,11 @@
 #include "web/page_host_pool.h"
 
+#include "app/private_folder.h"
 #include "text/exception_text.h"
 #include "web/page_host_protocol.h"
 #include "web/url_functions.h"
 #include "web/web_log.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -52,9 +52,8 @@ public:
     void listen() {
         server_ = new QLocalServer(this);
         server_->setSocketOptions(QLocalServer::UserAccessOption);
-        const QString name = QStringLiteral("gridora-pagehost-%1-%2")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        // Named so that a later start removes it when this run is killed (removeLeftRunFolders).
+        const QString name = app::runSocketName(QStringLiteral("pagehost"));
         QLocalServer::removeServer(name);
         if (!server_->listen(name))
             qCWarning(webLog) << "page host server not listening:" << server_->errorString();

@@ -523,9 +523,13 @@ TEST(MainWindowCommands, OpenTableInExcelNeedsALastingFolderOfTheUsersOwn) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.tabs()->count() > 0; }, kEventWaitMs));
     XlsxCommands& xlsx = window.xlsxCommands();
     xlsx.N126Click();
+    // The folder is named, with what to change.
     EXPECT_EQ(notifier.texts(),
               QStringList{QStringLiteral("Не удалось записать книгу XLSX: нет папки для книг в "
-                                         "папке кэша пользователя, доступной только вам.")});
+                                         "папке кэша пользователя, доступной только вам: в папку %1 могут "
+                                         "писать и другие пользователи; уберите у них это право командой "
+                                         "chmod go-w %1.")
+                              .arg(own.cache.path())});
     EXPECT_TRUE(xlsx.lastExportPath().isEmpty()) << xlsx.lastExportPath().toStdString();
     EXPECT_TRUE(opener.calls().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "app/executable_folder.h"
 #include "app/file_association.h"
 #include "app/file_commands.h"
+#include "app/handed_workbooks.h"
 #include "app/notifier.h"
 #include "app/private_folder.h"
 #include "app/tabs.h"
@@ -104,17 +105,19 @@ void XlsxCommands::N126Click() {
     // The workbook waits for the spreadsheet program in a folder of the user's own, where nobody else can
     // read it or put anything in its place, and which outlives the program: the spreadsheet program may
     // read it, and the user save into it, after this program ended.
+    QString problem;
     const QString folder =
-        exportFolder_.isEmpty() ? userLastingFolder(kHandedWorkbooksFolder) : exportFolder_;
+        exportFolder_.isEmpty() ? userLastingFolder(kHandedWorkbooksFolder, &problem) : exportFolder_;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         window_.notifier().show(
             QStringLiteral("Не удалось записать книгу XLSX: нет папки для книг в папке кэша "
-                           "пользователя, доступной только вам."),
+                           "пользователя, доступной только вам") +
+                (problem.isEmpty() ? QString() : QStringLiteral(": ") + problem) + u'.',
             MessageKind::Error);
         return;
     }
-    const QString path =
-        QDir(folder).filePath(handedWorkbookName(tabCaption(*sheet), QDateTime::currentDateTime()));
+    const QString name = handedWorkbookName(tabCaption(*sheet), QDateTime::currentDateTime());
+    const QString path = QDir(folder).filePath(name);
     const Grid table = sheet->grid(); // a cheap copy: the rows are shared
     const XlsxExportResult result = writeTableToXlsx(table, path, window_.progressWindow());
     if (result.stopped)
@@ -125,6 +128,8 @@ void XlsxCommands::N126Click() {
                                 MessageKind::Error);
         return;
     }
+    // Noted as written, so that a later start removes it only while it is still exactly so.
+    recordHandedWorkbook(folder, name);
     lastExportPath_ = path;
     if (result.shortenedCells > 0)
         window_.notifier().show(QStringLiteral("Ячеек длиннее 32767 символов: ") +
