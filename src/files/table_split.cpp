@@ -1,5 +1,6 @@
 #include "files/table_split.h"
 
+#include "app/ansi_losses.h"
 #include "app/failed_files.h"
 #include "app/file_text_io.h"
 #include "app/grid_primitives.h"
@@ -167,6 +168,27 @@ QByteArray tidiedText(const CsvTable& table, int rowsToSkip, bool deleteEmptyCol
     return out;
 }
 
+// The encoding the pieces are written in: an ANSI split of a table with characters Windows-1251 cannot
+// hold asks first (UTF-8, "?" in their place, or nothing). False when the user chose to write nothing.
+bool chooseSplitEncoding(const app::Grid& grid, const QString& folder, TableSplitFormat& format,
+                         app::Notifier& notifier) {
+    if (format.utf8)
+        return true;
+    const app::AnsiLoss loss = app::findAnsiLoss(grid); // every row with text is written, the header too
+    if (!loss.any())
+        return true;
+    switch (app::askAnsiLossForFiles(notifier, loss, QDir::toNativeSeparators(folder))) {
+    case app::AnsiLossChoice::SaveUtf8:
+        format.utf8 = true;
+        return true;
+    case app::AnsiLossChoice::SaveReplaced:
+        return true;
+    case app::AnsiLossChoice::DontSave:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 QString tableSplitSummary(const TableSplitOutcome& outcome) {
@@ -251,15 +273,20 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
                                       const TableSplitSettings& settings, const TableSplitFormat& format,
                                       app::ProgressSink& progress, app::Notifier& notifier) {
     TableSplitOutcome outcome;
-    progress.start();
     QString folder = QDir::fromNativeSeparators(outputFolder);
     if (!folder.endsWith(u'/'))
         folder += u'/';
+    TableSplitFormat written = format;
+    if (!chooseSplitEncoding(grid, folder, written, notifier)) {
+        outcome.notSaved = true;
+        return outcome;
+    }
+    progress.start();
     app::CreatePath(folder);
 
-    const QByteArray quote = text::toUtf8Lossless(format.container);
+    const QByteArray quote = text::toUtf8Lossless(written.container);
     const QByteArray sep =
-        text::toUtf8Lossless(format.separator.isEmpty() ? QStringLiteral(";") : format.separator);
+        text::toUtf8Lossless(written.separator.isEmpty() ? QStringLiteral(";") : written.separator);
     const int lastRow = app::GETLastRow(grid);
 
     // The header lines: leading empty ones are dropped, later ones kept.
@@ -345,7 +372,7 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
             break;
         }
         const Piece& piece = pieces[p];
-        PieceWriter writer(piece.path, format.utf8);
+        PieceWriter writer(piece.path, written.utf8);
         bool ok = writer.begin() && writer.write(headerLines);
         block.resize(0);
         for (qsizetype i = 0; ok && i < piece.rows.size(); ++i) {
@@ -376,9 +403,9 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
     if (settings.deleteEmptyColumns) {
         for (qsizetype f = 0; f < outcome.files.size() && !progress.stopped(); ++f) {
             progress.setPercent(roundedPercent(f, outcome.files.size()));
-            AfterPROceedResultCSVDoc(outcome.files[f], format.container, format.separator,
+            AfterPROceedResultCSVDoc(outcome.files[f], written.container, written.separator,
                                      settings.headerRows, true,
-                                     format.utf8 ? app::kEncodingUtf8 : app::kEncodingAnsi);
+                                     written.utf8 ? app::kEncodingUtf8 : app::kEncodingAnsi);
         }
         outcome.stopped = outcome.stopped || progress.stopped();
     }

@@ -32,6 +32,7 @@ struct TableSplitOutcome {
     QStringList files;       // the files written, in the order their categories first occurred
     qint64 writtenLines = 0; // data lines in the written files, header lines not counted
     bool stopped = false;
+    bool notSaved = false; // the user chose not to write files an ANSI split would change
 };
 
 inline const QString kSplitNoNameMessage = QStringLiteral("Ошибка!");
@@ -73,7 +74,8 @@ bool AfterPROceedResultCSVDoc(const QString& FN, const QString& Container, const
 // out; a row whose category is empty, or has no character left for a file name, goes to "Unassigned".
 // Each file is written through the program's safe save as a whole: a stop leaves the files written
 // before it whole and no file half-written. `progress` shows the share of rows read, then of files
-// written; the question after 1000 files and the messages go to `notifier`.
+// written; the question after 1000 files and the messages go to `notifier`. In ANSI, a table with
+// characters Windows-1251 cannot hold asks first whether to write UTF-8, "?" in their place, or nothing.
 TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outputFolder,
                                       const TableSplitSettings& settings, const TableSplitFormat& format,
                                       app::ProgressSink& progress, app::Notifier& notifier);

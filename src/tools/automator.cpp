@@ -78,7 +78,11 @@ void WorkspaceAutomatorHost::saveCsv(const QString& path) {
     const int slot = workspace_.activeIndex();
     if (path.isEmpty() || !workspace_.isAlive(slot))
         return;
-    app::saveTableAs(workspace_, slot, path, options_().save, progress_, notifier_);
+    app::AnsiLoss replaced;
+    if (app::saveTableAs(workspace_, slot, path, options_().save, progress_, notifier_,
+                         app::AnsiLossPolicy::Replace, &replaced) &&
+        replaced.any())
+        closingNotes_.append(app::ansiReplacedReport(replaced, app::cleanSavePath(path)));
 }
 
 void WorkspaceAutomatorHost::runRuleSet(int index) {

@@ -54,7 +54,9 @@ public:
 
 // The actions over a workspace: a file that exists opens in a new tab with the current load options (a
 // missing one is skipped); the active table is saved with the current save options through the safe save
-// (a file that does not exist yet is created); a rule set runs through `runRuleSet`.
+// (a file that does not exist yet is created); a rule set runs through `runRuleSet`. A script asks no
+// question about characters a save in ANSI cannot hold: it writes "?" for them and keeps a line about it
+// for the run's closing message (closingNotes).
 class WorkspaceAutomatorHost final : public AutomatorHost {
 public:
     WorkspaceAutomatorHost(app::Workspace& workspace, std::function<app::CsvOptions()> options,
@@ -63,6 +65,8 @@ public:
     void openCsv(const QString& path) override;
     void saveCsv(const QString& path) override;
     void runRuleSet(int index) override;
+    // What the run's closing message must say: one line per file written with replaced characters.
+    const QStringList& closingNotes() const { return closingNotes_; }
 
 private:
     app::Workspace& workspace_;
@@ -70,6 +74,7 @@ private:
     std::function<void(int)> runRuleSet_;
     app::ProgressSink& progress_;
     app::Notifier& notifier_;
+    QStringList closingNotes_;
 };
 
 // One run of a script: the action lines are taken when it is made, so editing the script meanwhile does

@@ -105,6 +105,15 @@ void AutomatorTool::step() {
 }
 
 void AutomatorTool::finish() {
+    // A script asks nothing on its way; what its saves had to replace is said once it has ended.
+    if (host_ && !host_->closingNotes().isEmpty()) {
+        std::optional<app::ui::AskingWindow> asking;
+        if (window_)
+            asking.emplace(*window_);
+        mainWindow_.notifier().show(QStringLiteral("Автоматор завершил работу.\r\n") +
+                                        host_->closingNotes().join(QStringLiteral("\r\n")),
+                                    app::MessageKind::Warning);
+    }
     run_.reset();
     host_.reset();
     if (window_)
