@@ -175,6 +175,15 @@ qint64 countAnsiGaps(const char* data, qsizetype size, qsizetype* firstAt, char3
             ++i;
             continue;
         }
+        // Russian letters (U+0410..U+044F, "D0 90".."D1 8F"), most of a Russian table's other bytes, are
+        // all in the code page: they are passed without decoding.
+        if (i + 1 < size) {
+            const unsigned char next = s[i + 1];
+            if ((b == 0xD0 && next >= 0x90 && next <= 0xBF) || (b == 0xD1 && next >= 0x80 && next <= 0x8F)) {
+                i += 2;
+                continue;
+            }
+        }
         // The same steps as appendUtf8AsAnsi, so that the count is what it replaces.
         char32_t cp = 0;
         int len = 1;
