@@ -2,6 +2,7 @@
 #include "workspace_fixture.h"
 
 #include "app/csv_file_load.h"
+#include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/ui/main_window.h"
 #include "app/ui/message_box_notifier.h"
@@ -293,7 +294,8 @@ TEST(FileCommands, SaveAsInAnsiAsksAboutCharactersTheCodePageCannotHold) {
         saveAs->trigger();
         ASSERT_EQ(w.notifier.messages.size(), 1);
         EXPECT_TRUE(w.notifier.messages[0].text.contains(
-            QStringLiteral("символов, которых нет в этой кодировке: 2; первый — «₽» (U+20BD) в строке "
+            QStringLiteral("символов, которых нет в этой кодировке: 2; первый — «₽» (U+20BD) в "
+                           "строке "
                            "2, "
                            "столбце 2")));
         EXPECT_EQ(QFileInfo::exists(path), c.written);
