@@ -123,8 +123,8 @@ QString ansiLossQuestion(const AnsiLoss& loss, const QString& fileName) {
 }
 
 AnsiLossChoice askAnsiLoss(Notifier& notifier, const AnsiLoss& loss, const QString& fileName) {
-    return choiceOf(
-        notifier.show(ansiLossQuestion(loss, fileName), MessageKind::Warning, MessageButtons::EncodingChoice));
+    return choiceOf(notifier.show(ansiLossQuestion(loss, fileName), MessageKind::Warning,
+                                  MessageButtons::EncodingChoice));
 }
 
 QString ansiLossFilesQuestion(const AnsiLoss& loss, const QString& folder) {

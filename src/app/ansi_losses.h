@@ -35,8 +35,8 @@ AnsiLossChoice askAnsiLoss(Notifier& notifier, const AnsiLoss& loss, const QStri
 QString ansiLossFilesQuestion(const AnsiLoss& loss, const QString& folder);
 AnsiLossChoice askAnsiLossForFiles(Notifier& notifier, const AnsiLoss& loss, const QString& folder);
 
-// "символов, которых нет в этой кодировке: 3; первый — «₽» (U+20BD) в строке 2, столбце 3":
-// the part of a message that says how many and where the first is.
+// The part of a message that says how many there are and where the first is (its character, its code,
+// its row and column).
 QString ansiLossDescription(const AnsiLoss& loss);
 // The line a script or batch run gives for a file it wrote with "?" in their place.
 QString ansiReplacedReport(const AnsiLoss& loss, const QString& fileName);

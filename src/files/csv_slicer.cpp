@@ -216,8 +216,8 @@ public:
             if (hasContent(header_.constData(), header_.size())) {
                 const QByteArray whole = std::move(header_);
                 header_.clear();
-                if (!openPiece() || !write(whole.constData(), whole.size(), headerOffset_) || !writeRowEnd() ||
-                    !closePiece())
+                if (!openPiece() || !write(whole.constData(), whole.size(), headerOffset_) ||
+                    !writeRowEnd() || !closePiece())
                     return out_;
             }
         } else {
@@ -339,7 +339,8 @@ private:
         }
         if (rowCount_ < s_.rowsPerPiece)
             return true;
-        if (!ensurePiece() || !write(buf.constData() + segStart_, rowEndAt - segStart_, consumed_ + segStart_) ||
+        if (!ensurePiece() ||
+            !write(buf.constData() + segStart_, rowEndAt - segStart_, consumed_ + segStart_) ||
             !writeRowEnd() || !closePiece())
             return false;
         segStart_ = after;
@@ -364,7 +365,8 @@ private:
                 return false;
             }
         } else {
-            if (!ensurePiece() || !write(buf.constData() + segStart_, upTo - segStart_, consumed_ + segStart_))
+            if (!ensurePiece() ||
+                !write(buf.constData() + segStart_, upTo - segStart_, consumed_ + segStart_))
                 return false;
         }
         segStart_ = upTo;

@@ -59,15 +59,18 @@ TEST_F(AnsiSave, AsksWithTheCountAndTheFirstPlace) {
     EXPECT_FALSE(save(MessageAnswer::Cancel));
     ASSERT_EQ(notifier.messages.size(), 1);
     EXPECT_EQ(notifier.messages[0].buttons, MessageButtons::EncodingChoice);
-    EXPECT_EQ(notifier.messages[0].text,
-              QStringLiteral("Файл ") + path +
-                  QStringLiteral(" сохраняется в кодировке ANSI (Windows-1251), но в таблице символов, "
-                                 "которых нет в этой кодировке: 2; первый — «₽» (U+20BD) в "
-                                 "строке 2, столбце 2.\r\n\r\n«Сохранить в UTF-8» — все символы сохранятся "
-                                 "(UTF-8 с BOM).\r\n«Сохранить с заменой» — в ANSI, каждый такой символ станет "
-                                 "«?» (эмодзи — «??»); файл будет отличаться от таблицы, поэтому вкладка "
-                                 "останется отмеченной как измененная.\r\n«Не сохранять» — ничего не "
-                                 "записывается."));
+    EXPECT_EQ(
+        notifier.messages[0].text,
+        QStringLiteral("Файл ") + path +
+            QStringLiteral(
+                " сохраняется в кодировке ANSI (Windows-1251), но в таблице символов, "
+                "которых нет в этой кодировке: 2; первый — «₽» (U+20BD) "
+                "в "
+                "строке 2, столбце 2.\r\n\r\n«Сохранить в UTF-8» — все символы сохранятся "
+                "(UTF-8 с BOM).\r\n«Сохранить с заменой» — в ANSI, каждый такой символ станет "
+                "«?» (эмодзи — «??»); файл будет отличаться от таблицы, поэтому вкладка "
+                "останется отмеченной как измененная.\r\n«Не сохранять» — ничего не "
+                "записывается."));
 }
 
 TEST_F(AnsiSave, NotSavingWritesNothingAndLeavesTheTabAsItWas) {
@@ -101,8 +104,8 @@ TEST_F(AnsiSave, SavingWithReplacementsWritesMarksAndKeepsTheTabModified) {
 TEST_F(AnsiSave, AScriptWritesMarksWithoutAskingAndGetsTheCount) {
     AnsiLoss replaced;
     NullProgress progress;
-    ASSERT_TRUE(saveTableAs(ws, slot, path, ansiParams(), progress, notifier, AnsiLossPolicy::Replace,
-                            &replaced));
+    ASSERT_TRUE(
+        saveTableAs(ws, slot, path, ansiParams(), progress, notifier, AnsiLossPolicy::Replace, &replaced));
     EXPECT_TRUE(notifier.messages.isEmpty());
     EXPECT_EQ(replaced.characters, 2);
     EXPECT_EQ(replaced.row, 2);
@@ -111,9 +114,11 @@ TEST_F(AnsiSave, AScriptWritesMarksWithoutAskingAndGetsTheCount) {
     EXPECT_TRUE(ws.sheet(slot).modified());
     EXPECT_EQ(ansiReplacedReport(replaced, path),
               QStringLiteral("Файл ") + path +
-                  QStringLiteral(" записан в ANSI (Windows-1251) с заменой на «?»: символов, которых нет в "
-                                 "этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, столбце "
-                                 "2."));
+                  QStringLiteral(
+                      " записан в ANSI (Windows-1251) с заменой на «?»: символов, которых нет в "
+                      "этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, "
+                      "столбце "
+                      "2."));
 }
 
 // A table Windows-1251 holds is written as it always was: no question, every character its one byte.

@@ -293,11 +293,12 @@ TEST(FileCommands, SaveAsInAnsiAsksAboutCharactersTheCodePageCannotHold) {
         w.notifier.answerNext(c.answer);
         saveAs->trigger();
         ASSERT_EQ(w.notifier.messages.size(), 1);
-        EXPECT_TRUE(w.notifier.messages[0].text.contains(
-            QStringLiteral("символов, которых нет в этой кодировке: 2; первый — «₽» (U+20BD) в "
-                           "строке "
-                           "2, "
-                           "столбце 2")));
+        EXPECT_TRUE(
+            w.notifier.messages[0].text.contains(QStringLiteral("символов, которых нет в этой кодировке: 2; "
+                                                                "первый — «₽» (U+20BD) в "
+                                                                "строке "
+                                                                "2, "
+                                                                "столбце 2")));
         EXPECT_EQ(QFileInfo::exists(path), c.written);
         if (c.written) {
             QFile f(path);

@@ -298,15 +298,15 @@ TEST(CsvSlicer, AnsiPiecesSayWhatTheyReplaced) {
         EXPECT_EQ(run.pieces[1], gridora::text::encodeAnsi(u"Товар;Цена\r\nКружка;\"2 499 ?\"\r\n"));
         EXPECT_EQ(run.pieces[2], gridora::text::encodeAnsi(u"Товар;Цена\r\nЛожка;\"Скидка 10% ??\"\r\n"));
         EXPECT_EQ(run.outcome.replaced.characters, 2);
-        EXPECT_EQ(
-            run.messages,
-            QStringList{QStringLiteral("Части записаны в ANSI (Windows-1251) с заменой на «?»: символов, "
-                                       "которых нет в этой кодировке: 2; первый — «₽» (U+20BD) в "
-                                       "строке "
-                                       "3 "
-                                       "исходного файла (часть ") +
-                        QDir::toNativeSeparators(folder.path(QStringLiteral("goods_Crafted_2.csv"))) +
-                        QStringLiteral(").\r\nЧтобы сохранить все символы, выберите для частей UTF8.")});
+        const QString piece = QDir::toNativeSeparators(folder.path(QStringLiteral("goods_Crafted_2.csv")));
+        const QString expected =
+            QStringLiteral(
+                "Части записаны в ANSI (Windows-1251) с заменой на «?»: символов, "
+                "которых нет в этой кодировке: 2; первый — «₽» (U+20BD) "
+                "в "
+                "строке 3 исходного файла (часть ") +
+            piece + QStringLiteral(").\r\nЧтобы сохранить все символы, выберите для частей UTF8.");
+        EXPECT_EQ(run.messages, QStringList{expected});
     }
     // Pieces in UTF-8 keep every character and say nothing.
     const SliceRun utf8 = slice(folder, kPriceSource, settings(1, 1));

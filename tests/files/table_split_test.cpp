@@ -274,13 +274,14 @@ TEST(TableSplit, AnAnsiSplitAsksBeforeWritingWhatTheCodePageCannotHold) {
             none.notifier.messages[0].text,
             QStringLiteral("Файлы сохраняются в папку ") +
                 QDir::toNativeSeparators(none.folder.folder() + QStringLiteral("/")) +
-                QStringLiteral(" в кодировке ANSI (Windows-1251), но в таблице символов, которых нет в "
-                               "этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, "
-                               "столбце "
-                               "2.\r\n\r\n"
-                               "«Сохранить в UTF-8» — все символы сохранятся (UTF-8 с BOM).\r\n"
-                               "«Сохранить с заменой» — в ANSI, каждый такой символ станет «?» (эмодзи — "
-                               "«??»).\r\n«Не сохранять» — ничего не записывается."));
+                QStringLiteral(
+                    " в кодировке ANSI (Windows-1251), но в таблице символов, которых нет в "
+                    "этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, "
+                    "столбце "
+                    "2.\r\n\r\n"
+                    "«Сохранить в UTF-8» — все символы сохранятся (UTF-8 с BOM).\r\n"
+                    "«Сохранить с заменой» — в ANSI, каждый такой символ станет «?» (эмодзи — "
+                    "«??»).\r\n«Не сохранять» — ничего не записывается."));
         EXPECT_TRUE(none.outcome.notSaved);
         EXPECT_TRUE(none.outcome.files.isEmpty());
         EXPECT_TRUE(none.filesOnDisk().isEmpty());

@@ -320,12 +320,14 @@ TEST(XlsxCsvConverter, AnAnsiRunSaysWhatItReplaced) {
                          u"\"Кружка\";\"350\";\"Ёлочная\"\r\n"));
     EXPECT_EQ(
         notifier.messages,
-        QStringList{QStringLiteral("Файл ") + QDir::toNativeSeparators(run.written[0]) +
-                    QStringLiteral(" записан в ANSI (Windows-1251) с заменой на «?»: символов, которых нет "
-                                   "в этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, "
-                                   "столбце "
-                                   "2.\r\n"
-                                   "Чтобы сохранить все символы, выберите UTF-8.")});
+        QStringList{
+            QStringLiteral("Файл ") + QDir::toNativeSeparators(run.written[0]) +
+            QStringLiteral(
+                " записан в ANSI (Windows-1251) с заменой на «?»: символов, которых нет "
+                "в этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, "
+                "столбце "
+                "2.\r\n"
+                "Чтобы сохранить все символы, выберите UTF-8.")});
     // The same workbook in UTF-8 keeps every character and says nothing.
     settings.utf8 = true;
     RecordingNotifier quiet;

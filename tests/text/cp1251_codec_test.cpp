@@ -47,7 +47,6 @@ TEST(Cp1251Codec, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(encodeAnsi(QStringView(u"\0", 1)), QByteArray(1, '\0'));
 }
 
-
 // The characters a save in ANSI would turn into "?" are counted before it writes, on the same UTF-8 it
 // writes from: the count, the first one's offset and the character agree with what the writer replaces.
 TEST(Cp1251Codec, CountsTheCharactersItCannotHold) {
@@ -69,7 +68,10 @@ TEST(Cp1251Codec, CountsTheCharactersItCannotHold) {
         {"rouble sign after Cyrillic", QStringLiteral("Цена: 2 499 ₽").toUtf8(), 1, 16, 0x20BD, 1},
         {"emoji is one character, two marks", QStringLiteral("Скидка 10% 🔥").toUtf8(), 1, 17, 0x1F525, 2},
         {"several, first is Chinese", QStringLiteral("a中b₽c🔥").toUtf8(), 3, 1, 0x4E2D, 4},
-        {"lone surrogate unit of a cell", QByteArray("ab\xED\xA0\x80" "c"), 1, 2, 0xD800, 1},
+        {"lone surrogate unit of a cell",
+         QByteArray("ab\xED\xA0\x80"
+                    "c"),
+         1, 2, 0xD800, 1},
         {"stray continuation byte", QByteArray("abcdefgh\x80"), 1, 8, 0xFFFD, 1},
     };
     for (const Case& c : cases) {
