@@ -3,6 +3,7 @@
 // and products_1m.csv (and products_<n>_cp1251.csv for the Windows-1251 load). Peak memory is the process's
 // peak resident size divided by the file size, so run one benchmark per process (csv_bench.sh does) to read
 // it.
+#include "app/ansi_losses.h"
 #include "app/csv_file_load.h"
 #include "app/csv_writer.h"
 #include "app/file_text_io.h"
@@ -97,7 +98,11 @@ void loadCsvWarm(benchmark::State& state, const QString& path) {
     state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 
-void saveCsv(benchmark::State& state, const QString& path, int encoding) {
+// What a save benchmark times: the writer alone, the count of characters Windows-1251 cannot hold that a
+// tab's save in ANSI makes before it writes, or both, as a tab's save does.
+enum class SaveSteps { Write, Check, CheckAndWrite };
+
+void saveCsv(benchmark::State& state, const QString& path, int encoding, SaveSteps steps) {
     SilentNotifier notifier;
     NullProgress progress;
     Grid grid;
@@ -107,7 +112,14 @@ void saveCsv(benchmark::State& state, const QString& path, int encoding) {
     const QString target = dir.filePath(QStringLiteral("out.csv"));
     CsvSaveParams params;
     params.encoding = encoding;
+    qint64 lost = 0;
     for (auto _ : state) {
+        if (steps != SaveSteps::Write) {
+            lost = findAnsiLoss(grid).characters;
+            benchmark::DoNotOptimize(lost);
+        }
+        if (steps == SaveSteps::Check)
+            continue;
         QString error;
         if (writeCsvFile(target, grid, params, {}, progress, error) != CsvWriteResult::Written)
             state.SkipWithError(qPrintable(error));
@@ -115,7 +127,9 @@ void saveCsv(benchmark::State& state, const QString& path, int encoding) {
         waitForOldFileRemovals(); // the replaced file goes in the background, not into the next save
         state.ResumeTiming();
     }
-    setFileCounters(state, QFileInfo(target).size());
+    if (steps != SaveSteps::Check)
+        setFileCounters(state, QFileInfo(target).size());
+    state.counters["lost_chars"] = double(lost);
 }
 
 // Python's csv module reading the same file, timed from here (interpreter start-up included).
@@ -157,10 +171,18 @@ int main(int argc, char** argv) {
         if (QFileInfo::exists(ansiPath))
             benchmark::RegisterBenchmark(("LoadAnsi" + suffix).c_str(), loadCsv, ansiPath, kEncodingAnsi)
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("SaveUtf8" + suffix).c_str(), saveCsv, path, kEncodingUtf8)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("SaveAnsi" + suffix).c_str(), saveCsv, path, kEncodingAnsi)
-            ->Unit(benchmark::kMillisecond);
+        const struct {
+            const char* name;
+            int encoding;
+            SaveSteps steps;
+        } saves[] = {{"SaveUtf8", kEncodingUtf8, SaveSteps::Write},
+                     {"SaveAnsi", kEncodingAnsi, SaveSteps::Write},
+                     {"AnsiCheck", kEncodingAnsi, SaveSteps::Check},
+                     {"SaveAnsiChecked", kEncodingAnsi, SaveSteps::CheckAndWrite}};
+        for (const auto& save : saves)
+            benchmark::RegisterBenchmark((save.name + suffix).c_str(), saveCsv, path, save.encoding,
+                                         save.steps)
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("PythonCsvRead" + suffix).c_str(), pythonCsv, path)
             ->UseManualTime()
             ->Iterations(1)

@@ -14,7 +14,7 @@ gen=../shared/bench/gen_products.py
 cmake -S . -B "$build" -DGRIDORA_BUILD_BENCH=ON >/dev/null # the benchmarks are built only when asked
 cmake --build "$build" --target csv_bench >/dev/null
 for size in 100k 1m; do
-    for bench in Load LoadWarmHeap LoadAnsi SaveUtf8 SaveAnsi PythonCsvRead; do
+    for bench in Load LoadWarmHeap LoadAnsi SaveUtf8 SaveAnsi AnsiCheck SaveAnsiChecked PythonCsvRead; do
         GRIDORA_BENCH_DATA="$data" "$build/bench/csv_bench" --benchmark_filter="^$bench/$size(/|\$)" \
             --benchmark_min_time=0.01 2>&1 | grep -E "^$bench/" || true
     done

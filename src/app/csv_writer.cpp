@@ -562,7 +562,10 @@ QString saveErrorMessage(const QString& path, const QString& reason) {
 }
 
 bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fileName,
-                               const CsvSaveParams& params, ProgressSink& progress, Notifier& notifier) {
+                               const CsvSaveParams& options, ProgressSink& progress, Notifier& notifier,
+                               AnsiLossPolicy policy, AnsiLoss* replaced) {
+    if (replaced)
+        *replaced = {};
     if (!workspace.isAlive(slot))
         return false;
     BusyGuard guard = workspace.tryMarkBusy(slot);
@@ -575,10 +578,28 @@ bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fi
     const Grid table = sheet.grid();
     const quint64 revision = sheet.revision();
     const QString path = cleanSavePath(fileName);
-    if (const std::optional<CsvReadBackProblem> problem = findCsvReadBackProblem(table, params)) {
+    if (const std::optional<CsvReadBackProblem> problem = findCsvReadBackProblem(table, options)) {
         if (notifier.show(readBackWarning(*problem), MessageKind::Warning, MessageButtons::YesNo) !=
             MessageAnswer::Yes)
             return false;
+    }
+    CsvSaveParams params = options;
+    AnsiLoss loss;
+    if (params.encoding != kEncodingUtf8)
+        loss = findAnsiLoss(table);
+    if (loss.any() && policy == AnsiLossPolicy::Ask) {
+        switch (askAnsiLoss(notifier, loss, path)) {
+        case AnsiLossChoice::DontSave:
+            return false;
+        case AnsiLossChoice::SaveUtf8:
+            // With the byte-order mark, so that a load with the ANSI option reads the file as UTF-8 too.
+            params.encoding = kEncodingUtf8;
+            params.writeBOM = true;
+            loss = {};
+            break;
+        case AnsiLossChoice::SaveReplaced:
+            break;
+        }
     }
     const QByteArray prefix = IsGRIDORAFile(path) ? colourBlock(sheet.colours()) : QByteArray();
     progress.start();
@@ -598,6 +619,13 @@ bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fi
         return false;
     }
     workspace.markSaved(slot, path, revision);
+    if (loss.any()) {
+        // The file holds "?" where the table holds other characters: the tab still has what a save
+        // would lose, and says so.
+        workspace.markModified(slot);
+        if (replaced)
+            *replaced = loss;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ansi_losses.h"
 #include "app/csv_options.h"
 #include "app/grid.h"
 #include "app/notifier.h"
@@ -58,11 +59,19 @@ QString saveErrorMessage(const QString& path, const QString& reason);
 // The message of a save the user stopped: nothing was written.
 QString stoppedSaveMessage(const QString& path);
 
+// What a save in ANSI does with characters Windows-1251 cannot hold: ask the user (save in UTF-8, save
+// with "?" in their place, or not save), or, in a script, write "?" and give the count to the caller.
+enum class AnsiLossPolicy { Ask, Replace };
+
 // Saves the table of a tab. An own table file (".grdp") gets the tab's colour block. When a cell would not
 // read back under the save options, asks first and writes nothing unless the user says to save anyway.
-// On success the tab takes the path and is no longer modified. A failed save shows the save-error message
+// A save in ANSI counts the characters the code page cannot hold first and deals with them by `policy`;
+// with Replace, `replaced` (when given) receives what was replaced.
+// On success the tab takes the path and is no longer modified, unless characters were replaced: then the
+// file differs from the table and the tab stays modified. A failed save shows the save-error message
 // and changes nothing; a save stopped by the user writes nothing, says so and keeps the tab modified.
 bool SaveCSVFileFromStringGrid(Workspace& workspace, int slot, const QString& fileName,
-                               const CsvSaveParams& params, ProgressSink& progress, Notifier& notifier);
+                               const CsvSaveParams& params, ProgressSink& progress, Notifier& notifier,
+                               AnsiLossPolicy policy = AnsiLossPolicy::Ask, AnsiLoss* replaced = nullptr);
 
 } // namespace gridora::app

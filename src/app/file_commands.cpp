@@ -38,8 +38,8 @@ QString proposedSaveFileName(const Sheet& sheet) {
 }
 
 bool saveTableAs(Workspace& workspace, int slot, const QString& fileName, const CsvSaveParams& params,
-                 ProgressSink& progress, Notifier& notifier) {
-    return SaveCSVFileFromStringGrid(workspace, slot, fileName, params, progress, notifier);
+                 ProgressSink& progress, Notifier& notifier, AnsiLossPolicy policy, AnsiLoss* replaced) {
+    return SaveCSVFileFromStringGrid(workspace, slot, fileName, params, progress, notifier, policy, replaced);
 }
 
 SaveSheetResult SaveSG(Workspace& workspace, int slot, const CsvSaveParams& params,

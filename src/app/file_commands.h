@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/csv_options.h"
+#include "app/csv_writer.h"
 #include "app/notifier.h"
 #include "app/progress.h"
 
@@ -32,9 +33,10 @@ QList<int> openTableFiles(Workspace& workspace, const QStringList& fileNames, co
 // The name "Сохранить CSV как..." proposes: the file name of the tab's path, or empty.
 QString proposedSaveFileName(const Sheet& sheet);
 
-// Writes a tab to a file the user chose.
+// Writes a tab to a file the user chose (characters ANSI cannot hold: see SaveCSVFileFromStringGrid).
 bool saveTableAs(Workspace& workspace, int slot, const QString& fileName, const CsvSaveParams& params,
-                 ProgressSink& progress, Notifier& notifier);
+                 ProgressSink& progress, Notifier& notifier, AnsiLossPolicy policy = AnsiLossPolicy::Ask,
+                 AnsiLoss* replaced = nullptr);
 
 enum class SaveSheetResult { Saved, Unchanged, Cancelled, Failed };
 

@@ -74,6 +74,12 @@ public:
             __builtin_prefetch(cell.data() + at);
     }
 
+    // The bytes of all the cells, one after another without anything between them.
+    QByteArrayView cellsUtf8() const {
+        const int n = length();
+        return n == 0 ? QByteArrayView() : QByteArrayView(cellData(), endOffset(n - 1));
+    }
+
     qsizetype byteSize() const { return buffer_.size(); }
     bool sharesBufferWith(const GridRow& other) const {
         return !buffer_.isEmpty() && buffer_.constData() == other.buffer_.constData();

@@ -9,7 +9,9 @@
 namespace gridora::app {
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// EncodingChoice is the question before a save that an encoding cannot hold: its buttons say «Сохранить в
+// UTF-8» (Yes), «Сохранить с заменой» (No) and «Не сохранять» (Cancel).
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, EncodingChoice };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // How core code talks to the user: the program answers with a message box, tests record the text.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -32,6 +33,16 @@ QString sliceOpenQuoteMessage(qint64 row) {
     return QStringLiteral("Кавычка, открытая в строке %1, не закрывается на протяжении 100 МБ: "
                           "файл нарезан не до конца.")
         .arg(row);
+}
+
+QString sliceReplacedMessage(const CsvSliceOutcome& outcome) {
+    QString text = QStringLiteral("Части записаны в ANSI (Windows-1251) с заменой на «?»: ") +
+                   app::ansiLossDescription(outcome.replaced);
+    if (outcome.replaced.row > 0)
+        text += QStringLiteral(" исходного файла");
+    if (!outcome.firstReplacedPiece.isEmpty())
+        text += QStringLiteral(" (часть ") + QDir::toNativeSeparators(outcome.firstReplacedPiece) + u')';
+    return text + QStringLiteral(".\r\nЧтобы сохранить все символы, выберите для частей UTF8.");
 }
 
 namespace {
@@ -87,6 +98,33 @@ QByteArray ReadPortion(QIODevice& Reader, qint64 SymbolsToRead, char Container, 
 
 namespace {
 
+// The row (from 1) of the byte at `offset` of a file, with the slicer's idea of rows: CR LF, a lone CR
+// or a lone LF outside double-quoted stretches end one. Read once more only for a message.
+qint64 rowAtOffset(const QString& path, qint64 offset) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 row = 1;
+    bool inQuote = false;
+    char previous = 0;
+    qint64 at = 0;
+    QByteArray block;
+    while (at < offset) {
+        block = file.read(qMin<qint64>(kReadBlockBytes, offset - at));
+        if (block.isEmpty())
+            break;
+        for (const char c : block) {
+            if (c == '"')
+                inQuote = !inQuote;
+            else if (!inQuote && (c == '\n' ? previous != '\r' : c == '\r'))
+                ++row;
+            previous = c;
+        }
+        at += block.size();
+    }
+    return row;
+}
+
 bool hasContent(const char* data, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i)
         if (static_cast<unsigned char>(data[i]) > ' ')
@@ -137,7 +175,7 @@ public:
         // main memory (which doubled the time of a run). Portions remain what the counter counts.
         const qint64 block = qMin(portion, kReadBlockBytes);
         QByteArray buf;
-        qint64 consumed = 0; // bytes of the file before buf[0]
+        consumed_ = 0; // bytes of the file before buf[0]
         qint64 readTotal = 0;
         bool first = true;
         bool atEnd = false;
@@ -158,14 +196,15 @@ public:
                 first = false;
                 if (buf.startsWith("\xEF\xBB\xBF")) {
                     buf.remove(0, 3);
-                    consumed = 3;
+                    consumed_ = 3;
+                    headerOffset_ = 3;
                 }
             }
-            report(total > 0 ? int((consumed + buf.size()) * 100 / total) : 100);
+            report(total > 0 ? int((consumed_ + buf.size()) * 100 / total) : 100);
             if (progress_.stopped())
                 return stopRun();
             qsizetype stop = 0;
-            if (!scanBuffer(buf, scan, atEnd, consumed, stop))
+            if (!scanBuffer(buf, scan, atEnd, consumed_, stop))
                 return out_;
             if (atEnd)
                 break;
@@ -176,7 +215,7 @@ public:
                 keep = segStart_ + wholeUtf8Prefix(buf.constData() + segStart_, stop - segStart_);
             if (!flushSegment(buf, keep))
                 return out_;
-            consumed += keep;
+            consumed_ += keep;
             buf.remove(0, keep);
             scan = stop - keep;
             segStart_ = 0;
@@ -187,15 +226,16 @@ public:
             if (hasContent(header_.constData(), header_.size())) {
                 const QByteArray whole = std::move(header_);
                 header_.clear();
-                if (!openPiece() || !write(whole.constData(), whole.size()) || !writeRowEnd() ||
-                    !closePiece())
+                if (!openPiece() || !write(whole.constData(), whole.size(), headerOffset_) ||
+                    !writeRowEnd() || !closePiece())
                     return out_;
             }
         } else {
             const char* rest = buf.constData() + segStart_;
             const qsizetype restSize = buf.size() - segStart_;
             if (pieceHasContent_ || hasContent(rest, restSize)) {
-                if (!ensurePiece() || !write(rest, restSize) || !writeRowEnd() || !closePiece())
+                if (!ensurePiece() || !write(rest, restSize, consumed_ + segStart_) || !writeRowEnd() ||
+                    !closePiece())
                     return out_;
             } else if (piece_) {
                 piece_->cancel();
@@ -309,8 +349,9 @@ private:
         }
         if (rowCount_ < s_.rowsPerPiece)
             return true;
-        if (!ensurePiece() || !write(buf.constData() + segStart_, rowEndAt - segStart_) || !writeRowEnd() ||
-            !closePiece())
+        if (!ensurePiece() ||
+            !write(buf.constData() + segStart_, rowEndAt - segStart_, consumed_ + segStart_) ||
+            !writeRowEnd() || !closePiece())
             return false;
         segStart_ = after;
         rowCount_ = 0;
@@ -334,7 +375,8 @@ private:
                 return false;
             }
         } else {
-            if (!ensurePiece() || !write(buf.constData() + segStart_, upTo - segStart_))
+            if (!ensurePiece() ||
+                !write(buf.constData() + segStart_, upTo - segStart_, consumed_ + segStart_))
                 return false;
         }
         segStart_ = upTo;
@@ -352,14 +394,15 @@ private:
             return saveFailed();
         if (!header_.isEmpty() && headerTaken_) {
             const QByteArray header = header_;
-            if (!write(header.constData(), header.size()) || !writeRowEnd())
+            if (!write(header.constData(), header.size(), headerOffset_) || !writeRowEnd())
                 return false;
         }
         pieceHasContent_ = false;
         return true;
     }
 
-    bool write(const char* data, qsizetype size) {
+    // Writes bytes that stand at `sourceOffset` in the source file (-1: bytes of the slicer's own).
+    bool write(const char* data, qsizetype size, qint64 sourceOffset = -1) {
         if (size <= 0)
             return true;
         if (!pieceHasContent_)
@@ -374,10 +417,23 @@ private:
             text::appendAnsiAsUtf8(converted_, data, size);
             ok = piece_->writeAll(converted_);
             break;
-        case Convert::Utf8ToAnsi:
-            converted_ = text::encodeAnsi(QString::fromUtf8(data, size));
+        case Convert::Utf8ToAnsi: {
+            // Characters Windows-1251 cannot hold become "?": counted, and the first one's place kept for
+            // the message at the end of the run.
+            qsizetype at = -1;
+            char32_t first = 0;
+            const qint64 gaps = text::countAnsiGaps(data, size, &at, &first);
+            if (gaps > 0 && out_.replaced.characters == 0) {
+                out_.replaced.first = first;
+                out_.firstReplacedOffset = sourceOffset < 0 ? -1 : sourceOffset + at;
+                out_.firstReplacedPiece = piece_->path();
+            }
+            out_.replaced.characters += gaps;
+            converted_.resize(0);
+            text::appendUtf8AsAnsi(converted_, data, size);
             ok = piece_->writeAll(converted_);
             break;
+        }
         }
         return ok ? true : saveFailed();
     }
@@ -439,6 +495,8 @@ private:
     QString path_;
     Convert convert_ = Convert::None;
     CsvSliceOutcome out_;
+    qint64 consumed_ = 0;     // bytes of the file before the buffer's first
+    qint64 headerOffset_ = 0; // where the header's bytes start in the file (after a byte-order mark)
     QByteArray header_;
     QByteArray rowEnd_ = QByteArrayLiteral("\r\n");
     QByteArray converted_;
@@ -483,6 +541,11 @@ CsvSliceOutcome sliceCsvFile(const CsvSliceSettings& settings, app::ProgressSink
         outcome.failed = true;
     }
     progress.finish();
+    if (outcome.replaced.any()) {
+        if (outcome.firstReplacedOffset >= 0)
+            outcome.replaced.row = int(qMin<qint64>(rowAtOffset(path, outcome.firstReplacedOffset), INT_MAX));
+        notifier.show(sliceReplacedMessage(outcome), app::MessageKind::Warning);
+    }
     return outcome;
 }
 

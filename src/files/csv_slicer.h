@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ansi_losses.h"
 #include "app/notifier.h"
 #include "app/progress.h"
 
@@ -32,6 +33,11 @@ struct CsvSliceOutcome {
     qint64 portionsRead = 0;
     bool stopped = false; // stopped by the user
     bool failed = false;  // stopped by an error that was shown
+    // Characters of a UTF-8 source that ANSI pieces hold as "?" (the header's counted in every piece), the
+    // first one's row in the source (no column: the slicer cuts rows, not cells), and its piece.
+    app::AnsiLoss replaced;
+    qint64 firstReplacedOffset = -1; // byte offset in the source
+    QString firstReplacedPiece;
 };
 
 // Counters for the window's labels: portions read and pieces written so far.
@@ -42,6 +48,8 @@ inline const QString kSliceHeaderTooLongMessage =
     QStringLiteral("Строки шапки длиннее 100 МБ: проверьте количество строк шапки.");
 QString sliceMissingFileMessage(const QString& path); // "Файла <path> не существует!"
 QString sliceOpenQuoteMessage(qint64 row);
+// The message at the end of a run that wrote characters as "?": how many, the first one and where.
+QString sliceReplacedMessage(const CsvSliceOutcome& outcome);
 
 // The file of piece `number` of `sourcePath`: "<base>_Crafted_<number>.<extension>" beside the source,
 // without the dot when the source has no extension.
@@ -61,7 +69,9 @@ QByteArray ReadPortion(QIODevice& Reader, qint64 SymbolsToRead, char Container, 
 // row) follow the file's first row end: LF when that is a lone LF, else CR LF. The file is streamed: memory
 // holds one portion and the header, whatever the size of the file or of a piece.
 // A piece is written as its rows arrive and saved when complete; a stop or a failure throws the
-// incomplete piece away and keeps those already saved.
+// incomplete piece away and keeps those already saved. Cutting a UTF-8 file into ANSI pieces asks nothing
+// (the file is streamed, not known in advance): characters Windows-1251 cannot hold are written as "?",
+// and a message at the end says how many and where the first was (sliceReplacedMessage).
 CsvSliceOutcome sliceCsvFile(const CsvSliceSettings& settings, app::ProgressSink& progress,
                              app::Notifier& notifier, const CsvSliceCounters& counters = {});
 

@@ -1,5 +1,6 @@
 #include "files/table_split.h"
 
+#include "app/ansi_losses.h"
 #include "app/failed_files.h"
 #include "app/file_text_io.h"
 #include "app/folder_handle.h"
@@ -184,6 +185,27 @@ QByteArray tidiedText(const CsvTable& table, int rowsToSkip, bool deleteEmptyCol
     return out;
 }
 
+// The encoding the pieces are written in: an ANSI split of a table with characters Windows-1251 cannot
+// hold asks first (UTF-8, "?" in their place, or nothing). False when the user chose to write nothing.
+bool chooseSplitEncoding(const app::Grid& grid, const QString& folder, TableSplitFormat& format,
+                         app::Notifier& notifier) {
+    if (format.utf8)
+        return true;
+    const app::AnsiLoss loss = app::findAnsiLoss(grid); // every row with text is written, the header too
+    if (!loss.any())
+        return true;
+    switch (app::askAnsiLossForFiles(notifier, loss, QDir::toNativeSeparators(folder))) {
+    case app::AnsiLossChoice::SaveUtf8:
+        format.utf8 = true;
+        return true;
+    case app::AnsiLossChoice::SaveReplaced:
+        return true;
+    case app::AnsiLossChoice::DontSave:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 QString tableSplitSummary(const TableSplitOutcome& outcome) {
@@ -268,18 +290,23 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
                                       const TableSplitSettings& settings, const TableSplitFormat& format,
                                       app::ProgressSink& progress, app::Notifier& notifier) {
     TableSplitOutcome outcome;
-    progress.start();
     QString folder = QDir::fromNativeSeparators(outputFolder);
     if (!folder.endsWith(u'/'))
         folder += u'/';
+    TableSplitFormat written = format;
+    if (!chooseSplitEncoding(grid, folder, written, notifier)) {
+        outcome.notSaved = true;
+        return outcome;
+    }
+    progress.start();
     app::CreatePath(folder);
     // Every file is made through the folder opened once: another user who may write there cannot lead a
     // file elsewhere by a link put at its name, and the folder may itself be reached through a link.
     const app::FolderHandle saveFolder(folder);
 
-    const QByteArray quote = text::toUtf8Lossless(format.container);
+    const QByteArray quote = text::toUtf8Lossless(written.container);
     const QByteArray sep =
-        text::toUtf8Lossless(format.separator.isEmpty() ? QStringLiteral(";") : format.separator);
+        text::toUtf8Lossless(written.separator.isEmpty() ? QStringLiteral(";") : written.separator);
     const int lastRow = app::GETLastRow(grid);
 
     // The header lines: leading empty ones are dropped, later ones kept.
@@ -360,7 +387,7 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
     // folder others may write.
     app::FailedFiles failed;
     QByteArray block;
-    const QByteArray sepForTidying = format.separator.isEmpty() ? QByteArrayLiteral(";") : sep;
+    const QByteArray sepForTidying = written.separator.isEmpty() ? QByteArrayLiteral(";") : sep;
     for (qsizetype p = 0; p < pieces.size(); ++p) {
         progress.setPercent(roundedPercent(p, pieces.size()));
         if (progress.stopped()) {
@@ -368,7 +395,7 @@ TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outp
             break;
         }
         const Piece& piece = pieces[p];
-        PieceWriter writer(saveFolder, categoryFileName(piece.name, 1), format.utf8);
+        PieceWriter writer(saveFolder, categoryFileName(piece.name, 1), written.utf8);
         bool ok = writer.begin();
         block = headerLines;
         for (qsizetype i = 0; ok && i < piece.rows.size(); ++i) {

@@ -32,6 +32,7 @@ struct TableSplitOutcome {
     QStringList files;       // the files written, in the order their categories first occurred
     qint64 writtenLines = 0; // data lines in the written files, header lines not counted
     bool stopped = false;
+    bool notSaved = false; // the user chose not to write files an ANSI split would change
 };
 
 inline const QString kSplitNoNameMessage = QStringLiteral("Ошибка!");
@@ -76,6 +77,8 @@ bool AfterPROceedResultCSVDoc(const QString& FN, const QString& Container, const
 // whole and no file half-written, and nothing is written through a link another user put in the folder.
 // `progress` shows the share of rows read, then of files written; the question after 1000 files and the
 // messages go to `notifier`.
+// In ANSI, a table with characters Windows-1251 cannot hold asks first whether to write UTF-8, "?" in
+// their place, or nothing.
 TableSplitOutcome splitTableIntoFiles(const app::Grid& grid, const QString& outputFolder,
                                       const TableSplitSettings& settings, const TableSplitFormat& format,
                                       app::ProgressSink& progress, app::Notifier& notifier);

@@ -7,6 +7,7 @@
 #include "text/cp1251_codec.h"
 #include "text/string_core.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <exception>
@@ -91,6 +92,8 @@ public:
             }
         }
         line_.append(u"\r\n");
+        if (!settings_.utf8)
+            countGaps(row);
         if (settings_.utf8)
             buffer_.append(line_.toUtf8());
         else
@@ -104,7 +107,27 @@ public:
         return ok;
     }
 
+    const app::AnsiLoss& replaced() const { return replaced_; }
+
 private:
+    // The characters of the row's cells that Windows-1251 cannot hold (each becomes "?", a character
+    // beyond the basic plane "??"), and the sheet row and column of the first.
+    void countGaps(const app::XlsxReader::Row& row) {
+        for (int i = 0; i < row.texts.size(); ++i) {
+            const QString& cell = row.texts[i];
+            for (qsizetype k = 0; k < cell.size(); ++k) {
+                const char32_t c =
+                    cell[k].isHighSurrogate() && k + 1 < cell.size() && cell[k + 1].isLowSurrogate()
+                        ? QChar::surrogateToUcs4(cell[k], cell[k + 1])
+                        : cell[k].unicode();
+                if (c > 0xFFFF)
+                    ++k;
+                if (c > 0xFFFF || (c != 0 && text::unicodeToAnsi(c) == 0))
+                    replaced_.add({1, row.number, row.columns[i], c});
+            }
+        }
+    }
+
     void appendCell(QStringView cell) {
         if (cellsInLine_++ > 0)
             line_.append(settings_.separator);
@@ -123,6 +146,7 @@ private:
     int cellsInLine_ = 0;
     int nextRow_ = 1;
     qint64 pendingEmpty_ = 0;
+    app::AnsiLoss replaced_;
 };
 
 } // namespace
@@ -148,8 +172,11 @@ QString emptyConversionResultMessage() {
 }
 
 XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettings& settings,
-                                    app::Notifier& notifier, app::ProgressSink& rows, QString& csvPath) {
+                                    app::Notifier& notifier, app::ProgressSink& rows, QString& csvPath,
+                                    app::AnsiLoss* replaced) {
     csvPath.clear();
+    if (replaced)
+        *replaced = {};
     const QString path = text::ClearStringTails(workbook);
     if (!isWorkbookPath(path))
         return XlsxCsvOutcome::Skipped;
@@ -201,6 +228,8 @@ XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettin
         }
         rows.setPercent(100);
         csvPath = file.path();
+        if (replaced)
+            *replaced = lines.replaced();
         return XlsxCsvOutcome::Written;
     } catch (const std::bad_alloc&) {
         qCWarning(filesLog) << "converting" << path << "failed: out of memory";
@@ -235,11 +264,15 @@ XlsxCsvRun convertWorkbooksToCsv(const XlsxCsvSettings& settings, app::Notifier&
     for (qsizetype i = 0; i < total && !rows.stopped(); ++i) {
         QString csv;
         CollectingNotifier said;
-        const XlsxCsvOutcome outcome = convertWorkbookToCsv(settings.workbooks[i], settings, said, rows, csv);
+        app::AnsiLoss replaced;
+        const XlsxCsvOutcome outcome =
+            convertWorkbookToCsv(settings.workbooks[i], settings, said, rows, csv, &replaced);
         if (outcome != XlsxCsvOutcome::Skipped)
             ++tried;
         if (outcome == XlsxCsvOutcome::Written)
             run.written.append(csv);
+        if (outcome == XlsxCsvOutcome::Written && replaced.any())
+            run.replaced.append(app::ansiReplacedReport(replaced, QDir::toNativeSeparators(csv)));
         if (outcome == XlsxCsvOutcome::Failed || !said.texts.isEmpty()) {
             ++failed;
             failures += said.texts;
@@ -251,6 +284,10 @@ XlsxCsvRun convertWorkbooksToCsv(const XlsxCsvSettings& settings, app::Notifier&
     run.failed = failed;
     if (failed > 0)
         notifier.show(conversionSummary(failed, tried, failures), app::MessageKind::Error);
+    if (!run.replaced.isEmpty())
+        notifier.show(run.replaced.join(QStringLiteral("\r\n")) +
+                          QStringLiteral("\r\nЧтобы сохранить все символы, выберите UTF-8."),
+                      app::MessageKind::Warning);
     return run;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ansi_losses.h"
 #include "app/notifier.h"
 #include "app/progress.h"
 
@@ -27,17 +28,23 @@ enum class XlsxCsvOutcome { Written, Skipped, Failed, Stopped };
 // doubled inside, joined by the separator, lines ended by CR LF. A workbook that cannot be read, a file that
 // cannot be written and a stop write no file at all (the messages, each naming the file, go to
 // `notifier`; running out of memory is one of them); `csvPath` gets the written file's path on success.
+// In ANSI, characters Windows-1251 cannot hold are written as "?" and counted into `replaced` (when given),
+// with the sheet row and column of the first.
 XlsxCsvOutcome convertWorkbookToCsv(const QString& workbook, const XlsxCsvSettings& settings,
-                                    app::Notifier& notifier, app::ProgressSink& rows, QString& csvPath);
+                                    app::Notifier& notifier, app::ProgressSink& rows, QString& csvPath,
+                                    app::AnsiLoss* replaced = nullptr);
 
 // The run of the converter: every listed ".xlsx"/".xls" workbook in order (other items are skipped
 // silently) until the row sink is stopped. A workbook that fails does not stop the run: the failures are
 // said once at the end, in one message (conversionSummary). `workbooksDone` gets the percentage of items
-// done after each. Returns the CSV files written.
+// done after each. Returns the CSV files written. A run in ANSI asks nothing about characters Windows-1251
+// cannot hold: it writes "?" for them and says, once at the end, which files hold such "?" (how many and
+// where the first was).
 struct XlsxCsvRun {
     QStringList written;
     bool stopped = false;
-    int failed = 0; // workbooks that could not be converted
+    int failed = 0;       // workbooks that could not be converted
+    QStringList replaced; // a line for each file written with "?" for characters ANSI cannot hold
 };
 XlsxCsvRun convertWorkbooksToCsv(const XlsxCsvSettings& settings, app::Notifier& notifier,
                                  app::ProgressSink& rows,

@@ -157,4 +157,59 @@ void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size) {
     out.resize(start + (d - d0));
 }
 
+qint64 countAnsiGaps(const char* data, qsizetype size, qsizetype* firstAt, char32_t* first) {
+    const auto* s = reinterpret_cast<const unsigned char*>(data);
+    qint64 count = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            quint64 w;
+            std::memcpy(&w, s + i, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // Russian letters (U+0410..U+044F, "D0 90".."D1 8F"), most of a Russian table's other bytes, are
+        // all in the code page: they are passed without decoding.
+        if (i + 1 < size) {
+            const unsigned char next = s[i + 1];
+            if ((b == 0xD0 && next >= 0x90 && next <= 0xBF) || (b == 0xD1 && next >= 0x80 && next <= 0x8F)) {
+                i += 2;
+                continue;
+            }
+        }
+        // The same steps as appendUtf8AsAnsi, so that the count is what it replaces.
+        char32_t cp = 0;
+        int len = 1;
+        if ((b & 0xE0) == 0xC0 && i + 1 < size) {
+            cp = char32_t(b & 0x1F) << 6 | (s[i + 1] & 0x3F);
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0 && i + 2 < size) {
+            cp = char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+            len = 3;
+        } else if ((b & 0xF8) == 0xF0 && i + 3 < size) {
+            cp = char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 | char32_t(s[i + 2] & 0x3F) << 6 |
+                 (s[i + 3] & 0x3F);
+            len = 4;
+        }
+        if (len == 4 || !toAnsi(cp)) {
+            if (count == 0) {
+                if (firstAt)
+                    *firstAt = i;
+                if (first)
+                    *first = len == 1 ? char32_t(0xFFFD) : cp;
+            }
+            ++count;
+        }
+        i += len;
+    }
+    return count;
+}
+
 } // namespace gridora::text

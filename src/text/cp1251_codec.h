@@ -29,4 +29,11 @@ void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size);
 char16_t ansiToUnicode(unsigned char byte);
 unsigned char unicodeToAnsi(char32_t codePoint);
 
+// The characters of (lossless) UTF-8 text that the code page has no byte for, each of which
+// appendUtf8AsAnsi writes as "?" (a character beyond the basic plane as two): how many there are, and
+// (when asked) the byte offset and the character of the first one. A lone surrogate unit or a byte that
+// starts no sequence counts as one character. One pass that skips plain ASCII eight bytes at a time.
+qint64 countAnsiGaps(const char* data, qsizetype size, qsizetype* firstAt = nullptr,
+                     char32_t* first = nullptr);
+
 } // namespace gridora::text

@@ -171,9 +171,12 @@ AutomatorStepResult WorkspaceAutomatorHost::saveCsv(const QString& path) {
                            "файла, файл не изменён."));
     app::HeldMessages held(notifier_);
     StepProgress progress(progress_);
-    if (app::saveTableAs(workspace_, target_, path, options_().save, progress, held)) {
+    app::AnsiLoss replaced;
+    if (app::saveTableAs(workspace_, target_, path, options_().save, progress, held,
+                         app::AnsiLossPolicy::Replace, &replaced)) {
         held.release();
-        return AutomatorStepResult::ok();
+        return AutomatorStepResult::ok(
+            replaced.any() ? app::ansiReplacedReport(replaced, app::cleanSavePath(path)) : QString());
     }
     const QString fallback = QStringLiteral("Таблица не сохранена в файл ") + path + QStringLiteral(".");
     if (progress.sawStop())
@@ -264,8 +267,10 @@ QString automatorStoppedMessage(const AutomatorLine& line, const AutomatorStepRe
 }
 
 QString AutomatorRun::endMessage() const {
-    if (failed_)
-        return automatorStoppedMessage(lines_.at(next_), failure_, lines_.mid(0, next_));
+    if (failed_) {
+        const QString text = automatorStoppedMessage(lines_.at(next_), failure_, lines_.mid(0, next_));
+        return notes_.isEmpty() ? text : text + QStringLiteral("\r\n") + notes_.join(QStringLiteral("\r\n"));
+    }
     if (notes_.isEmpty())
         return {};
     return QStringLiteral("Сценарий автоматора выполнен.\r\n") + notes_.join(QStringLiteral("\r\n"));

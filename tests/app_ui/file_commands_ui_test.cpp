@@ -2,8 +2,10 @@
 #include "workspace_fixture.h"
 
 #include "app/csv_file_load.h"
+#include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/ui/main_window.h"
+#include "app/ui/message_box_notifier.h"
 #include "app/ui/progress_window.h"
 #include "app/workspace.h"
 #include "project/program_session.h"
@@ -11,12 +13,14 @@
 #include "settings_item_text.h"
 #include "test_time.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -243,4 +247,91 @@ TEST(FileCommands, TheHelpMenuOpensTheProgramsOwnIndexPage) {
     EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("index.html"));
     EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
     EXPECT_TRUE(w.notifier.messages.isEmpty());
+}
+
+// «Сохранить CSV как...» with the ANSI save option on a table holding «₽» and an emoji: the
+// window's question says how many and where, and each answer is read back from the file and the tab.
+TEST(FileCommands, SaveAsInAnsiAsksAboutCharactersTheCodePageCannotHold) {
+    Window w;
+    const int slot = w.ws().createBlankSheet();
+    editCells(w.ws(), slot, [](Grid& g) {
+        g.setRowTexts(1, {"Название", "Цена", "Акция"});
+        g.setRowTexts(2, {"Чайник", "2 499 ₽", "Скидка 10% 🔥"});
+    });
+    w.window.fileCommands().options().save.encoding = kEncodingAnsi;
+    const QString path = w.dir.filePath(QStringLiteral("shop.csv"));
+    w.window.fileCommands().chooseFileToSave = [&](const QString&) { return path; };
+    QAction* saveAs = nullptr;
+    for (QAction* action : w.window.findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Сохранить CSV как..."))
+            saveAs = action;
+    ASSERT_NE(saveAs, nullptr);
+    const QByteArray utf8 =
+        QByteArray("\xEF\xBB\xBF") + QStringLiteral("\"Название\";\"Цена\";\"Акция\"\r\n\"Чайник\";\"2 499 "
+                                                    "₽\";\"Скидка "
+                                                    "10% 🔥\"\r\n")
+                                         .toUtf8();
+    struct Case {
+        MessageAnswer answer;
+        bool written;
+        QByteArray bytes;
+        bool modifiedAfter;
+    };
+    const QList<Case> cases = {
+        {MessageAnswer::Cancel, false, {}, true},
+        {MessageAnswer::No, true,
+         QByteArray(
+             "\"\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5\";\"\xD6\xE5\xED\xE0\";\"\xC0\xEA\xF6\xE8"
+             "\xFF\"\r\n\"\xD7\xE0\xE9\xED\xE8\xEA\";\"2 499 ?\";\"\xD1\xEA\xE8\xE4\xEA\xE0 10% ??\"\r\n"),
+         true},
+        {MessageAnswer::Yes, true, utf8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        QFile::remove(path);
+        w.notifier.messages.clear();
+        w.notifier.answerNext(c.answer);
+        saveAs->trigger();
+        ASSERT_EQ(w.notifier.messages.size(), 1);
+        EXPECT_TRUE(
+            w.notifier.messages[0].text.contains(QStringLiteral("символов, которых нет в этой кодировке: 2; "
+                                                                "первый — «₽» (U+20BD) в "
+                                                                "строке "
+                                                                "2, "
+                                                                "столбце 2")));
+        EXPECT_EQ(QFileInfo::exists(path), c.written);
+        if (c.written) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.bytes);
+            EXPECT_EQ(w.ws().sheet(slot).path(), path);
+        }
+        EXPECT_EQ(w.ws().sheet(slot).modified(), c.modifiedAfter);
+    }
+}
+
+// The program's real box for that question: three buttons with their own texts, each giving its answer.
+TEST(FileCommands, TheEncodingQuestionBoxNamesItsThreeAnswers) {
+    const QList<QPair<QString, MessageAnswer>> buttons = {
+        {QStringLiteral("Сохранить в UTF-8"), MessageAnswer::Yes},
+        {QStringLiteral("Сохранить с заменой"), MessageAnswer::No},
+        {QStringLiteral("Не сохранять"), MessageAnswer::Cancel},
+    };
+    for (const auto& [label, answer] : buttons) {
+        QStringList shown;
+        QTimer::singleShot(0, [&shown, label = label] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                shown.append(b->text());
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == label)
+                    b->click();
+        });
+        EXPECT_EQ(ui::showMessageBox(nullptr, QStringLiteral("вопрос"), MessageKind::Warning,
+                                     MessageButtons::EncodingChoice),
+                  answer);
+        shown.sort();
+        EXPECT_EQ(shown, QStringList({"Не сохранять", "Сохранить в UTF-8", "Сохранить с заменой"}));
+    }
 }

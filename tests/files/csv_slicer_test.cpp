@@ -284,3 +284,43 @@ TEST(CsvSlicer, PathMessages) {
 }
 
 } // namespace
+
+namespace {
+
+// A UTF-8 price list whose rows 3 and 4 hold characters Windows-1251 has no byte for; row 2 has a line
+// break inside a quoted cell, so that file lines and rows differ.
+const QByteArray kPriceSource =
+    QStringLiteral("Товар;Цена\r\n\"Чайник\r\nбелый\";5\r\nКружка;\"2 499 ₽\"\r\n"
+                   "Ложка;\"Скидка 10% 🔥\"\r\n")
+        .toUtf8();
+
+} // namespace
+
+// Cutting a UTF-8 file into ANSI pieces asks nothing: "?" is written, and one message at the end says
+// how many characters and where the first one was, whatever the portion size.
+TEST(CsvSlicer, AnsiPiecesSayWhatTheyReplaced) {
+    FilesFolder folder;
+    for (const qint64 portion : {qint64(3), qint64(7), qint64(10'000'000)}) {
+        SCOPED_TRACE(portion);
+        CsvSliceSettings s = settings(1, 1, portion);
+        s.outputUtf8 = false;
+        const SliceRun run = slice(folder, kPriceSource, s);
+        ASSERT_EQ(run.pieces.size(), 3);
+        EXPECT_EQ(run.pieces[1], gridora::text::encodeAnsi(u"Товар;Цена\r\nКружка;\"2 499 ?\"\r\n"));
+        EXPECT_EQ(run.pieces[2], gridora::text::encodeAnsi(u"Товар;Цена\r\nЛожка;\"Скидка 10% ??\"\r\n"));
+        EXPECT_EQ(run.outcome.replaced.characters, 2);
+        const QString piece = QDir::toNativeSeparators(folder.path(QStringLiteral("goods_Crafted_2.csv")));
+        const QString expected =
+            QStringLiteral(
+                "Части записаны в ANSI (Windows-1251) с заменой на «?»: символов, "
+                "которых нет в этой кодировке: 2; первый — «₽» (U+20BD) "
+                "в "
+                "строке 3 исходного файла (часть ") +
+            piece + QStringLiteral(").\r\nЧтобы сохранить все символы, выберите для частей UTF8.");
+        EXPECT_EQ(run.messages, QStringList{expected});
+    }
+    // Pieces in UTF-8 keep every character and say nothing.
+    const SliceRun utf8 = slice(folder, kPriceSource, settings(1, 1));
+    EXPECT_TRUE(utf8.messages.isEmpty());
+    EXPECT_TRUE(utf8.pieces[1].contains(QStringLiteral("2 499 ₽").toUtf8()));
+}

@@ -251,3 +251,59 @@ TEST(TableSplit, FilesThatCannotBeWrittenAreSummedUpInOneMessage) {
         EXPECT_EQ(split.filesOnDisk(), smallFiles);
     }
 }
+
+namespace {
+
+const QList<QStringList> kPriceRows = {
+    {"Рубрика", "Цена", "Акция"}, {"Чайники", "2 499 ₽", "Скидка 10% 🔥"}, {"Кружки", "350", "Ёлочная"}};
+
+} // namespace
+
+// An ANSI split of a table with characters Windows-1251 cannot hold asks first, with the count and the
+// first place; each answer is read back from the files.
+TEST(TableSplit, AnAnsiSplitAsksBeforeWritingWhatTheCodePageCannotHold) {
+    TableSplitFormat ansi;
+    ansi.utf8 = false;
+    {
+        Split none;
+        none.notifier.answerNext(app::MessageAnswer::Cancel);
+        none.run(kPriceRows, {}, ansi);
+        ASSERT_EQ(none.notifier.messages.size(), 1);
+        EXPECT_EQ(none.notifier.messages[0].buttons, app::MessageButtons::EncodingChoice);
+        EXPECT_EQ(
+            none.notifier.messages[0].text,
+            QStringLiteral("Файлы сохраняются в папку ") +
+                QDir::toNativeSeparators(none.folder.folder() + QStringLiteral("/")) +
+                QStringLiteral(
+                    " в кодировке ANSI (Windows-1251), но в таблице символов, которых нет в "
+                    "этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, "
+                    "столбце "
+                    "2.\r\n\r\n"
+                    "«Сохранить в UTF-8» — все символы сохранятся (UTF-8 с BOM).\r\n"
+                    "«Сохранить с заменой» — в ANSI, каждый такой символ станет «?» (эмодзи — "
+                    "«??»).\r\n«Не сохранять» — ничего не записывается."));
+        EXPECT_TRUE(none.outcome.notSaved);
+        EXPECT_TRUE(none.outcome.files.isEmpty());
+        EXPECT_TRUE(none.filesOnDisk().isEmpty());
+    }
+    {
+        Split utf8;
+        utf8.notifier.answerNext(app::MessageAnswer::Yes);
+        utf8.run(kPriceRows, {}, ansi);
+        EXPECT_EQ(utf8.read("Чайники_1.csv"),
+                  kBom + QStringLiteral("\"Рубрика\";\"Цена\";\"Акция\"\r\n\"Чайники\";\"2 499 "
+                                        "₽\";\"Скидка 10% "
+                                        "🔥\"\r\n")
+                             .toUtf8());
+    }
+    {
+        Split replaced;
+        replaced.notifier.answerNext(app::MessageAnswer::No);
+        replaced.run(kPriceRows, {}, ansi);
+        EXPECT_EQ(replaced.read("Чайники_1.csv"),
+                  text::encodeAnsi(
+                      u"\"Рубрика\";\"Цена\";\"Акция\"\r\n\"Чайники\";\"2 499 ?\";\"Скидка 10% ??\"\r\n"));
+        EXPECT_EQ(replaced.read("Кружки_1.csv"),
+                  text::encodeAnsi(u"\"Рубрика\";\"Цена\";\"Акция\"\r\n\"Кружки\";\"350\";\"Ёлочная\"\r\n"));
+    }
+}

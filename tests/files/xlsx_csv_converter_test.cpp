@@ -300,3 +300,39 @@ TEST(XlsxCsvConverter, AFailedWriteNamesTheFileAndTheReason) {
                                         QStringLiteral(" (файл слишком большой)!"));
     EXPECT_TRUE(csvFilesIn(folder).isEmpty());
 }
+
+// A run in ANSI asks nothing on its way: the characters Windows-1251 cannot hold become "?", and one
+// message at the end names the file, the count and the sheet cell of the first.
+TEST(XlsxCsvConverter, AnAnsiRunSaysWhatItReplaced) {
+    const QString made = xlsx_workbooks::made(QStringLiteral("prices"));
+    ASSERT_FALSE(made.isEmpty());
+    FilesFolder folder;
+    XlsxCsvSettings settings;
+    settings.utf8 = false;
+    settings.workbooks = {copyInto(folder, made, QStringLiteral("prices.xlsx"))};
+    RecordingNotifier notifier;
+    app::NullProgress progress;
+    const files::XlsxCsvRun run = files::convertWorkbooksToCsv(settings, notifier, progress);
+    ASSERT_EQ(run.written.size(), 1);
+    EXPECT_EQ(
+        FilesFolder::read(run.written[0]),
+        text::encodeAnsi(u"\"Название\";\"Цена\";\"Акция\"\r\n\"Чайник\";\"2 499 ?\";\"Скидка 10% ??\"\r\n"
+                         u"\"Кружка\";\"350\";\"Ёлочная\"\r\n"));
+    EXPECT_EQ(
+        notifier.messages,
+        QStringList{
+            QStringLiteral("Файл ") + QDir::toNativeSeparators(run.written[0]) +
+            QStringLiteral(
+                " записан в ANSI (Windows-1251) с заменой на «?»: символов, которых нет "
+                "в этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, "
+                "столбце "
+                "2.\r\n"
+                "Чтобы сохранить все символы, выберите UTF-8.")});
+    // The same workbook in UTF-8 keeps every character and says nothing.
+    settings.utf8 = true;
+    RecordingNotifier quiet;
+    const files::XlsxCsvRun utf8 = files::convertWorkbooksToCsv(settings, quiet, progress);
+    ASSERT_EQ(utf8.written.size(), 1);
+    EXPECT_TRUE(FilesFolder::read(utf8.written[0]).contains(QStringLiteral("Скидка 10% 🔥").toUtf8()));
+    EXPECT_TRUE(quiet.messages.isEmpty());
+}

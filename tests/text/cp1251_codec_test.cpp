@@ -47,4 +47,46 @@ TEST(Cp1251Codec, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(encodeAnsi(QStringView(u"\0", 1)), QByteArray(1, '\0'));
 }
 
+// The characters a save in ANSI would turn into "?" are counted before it writes, on the same UTF-8 it
+// writes from: the count, the first one's offset and the character agree with what the writer replaces.
+TEST(Cp1251Codec, CountsTheCharactersItCannotHold) {
+    struct Case {
+        const char* name;
+        QByteArray utf8;
+        qint64 count;
+        qsizetype firstAt;
+        char32_t first;
+        int marks; // "?" the writer puts in their place
+    };
+    // Every character of the upper half, each once: all of them have a byte.
+    QString upperHalf;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        upperHalf.append(QChar(ansiToUnicode(uchar(b))));
+    const QList<Case> cases = {
+        {"plain text", "Hello, world; 1234567890 \"quoted\"", 0, -1, 0, 0},
+        {"every upper-half character", upperHalf.toUtf8(), 0, -1, 0, 0},
+        {"rouble sign after Cyrillic", QStringLiteral("Цена: 2 499 ₽").toUtf8(), 1, 16, 0x20BD, 1},
+        {"emoji is one character, two marks", QStringLiteral("Скидка 10% 🔥").toUtf8(), 1, 17, 0x1F525, 2},
+        {"several, first is Chinese", QStringLiteral("a中b₽c🔥").toUtf8(), 3, 1, 0x4E2D, 4},
+        {"lone surrogate unit of a cell",
+         QByteArray("ab\xED\xA0\x80"
+                    "c"),
+         1, 2, 0xD800, 1},
+        {"stray continuation byte", QByteArray("abcdefgh\x80"), 1, 8, 0xFFFD, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsizetype at = -2;
+        char32_t first = 0;
+        EXPECT_EQ(countAnsiGaps(c.utf8.constData(), c.utf8.size(), &at, &first), c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(at, c.firstAt);
+            EXPECT_EQ(first, c.first);
+        }
+        QByteArray out;
+        appendUtf8AsAnsi(out, c.utf8.constData(), c.utf8.size());
+        EXPECT_EQ(out.count('?'), c.marks);
+    }
+}
+
 } // namespace

@@ -1,11 +1,13 @@
 #include "tools/automator.h"
 
 #include "app/csv_file_load.h"
+#include "app/file_text_io.h"
 #include "app/grid_primitives.h"
 #include "app/progress.h"
 #include "app/workspace.h"
 #include "scripted_notifier.h"
 #include "table_tool_test_support.h"
+#include "text/cp1251_codec.h"
 #include "tools/rule_set_run.h"
 
 #include <QDir>
@@ -319,4 +321,39 @@ TEST_F(AutomatorScriptTest, AFailedSaveEndsTheScript) {
                                                      "сохранить файл ")))
         << endMessage.toStdString();
     EXPECT_TRUE(notifier.messages.isEmpty());
+}
+
+// A script saving in ANSI asks nothing: the characters Windows-1251 cannot hold become "?", the tab stays
+// modified (the file lacks what it shows), and the line for the closing message names the file.
+TEST(Automator, AnAnsiSaveWritesMarksAndLeavesANoteForTheEnd) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("prices.csv"));
+    const QString target = dir.filePath(QStringLiteral("shop.csv"));
+    writeAll(source,
+             QStringLiteral("name;price;offer\r\nkettle;2 499 ₽;Скидка 10% 🔥\r\n").toUtf8());
+    app::Workspace workspace;
+    ScriptedNotifier notifier;
+    app::NullProgress progress;
+    auto ansi = [] {
+        app::CsvOptions options = plainCsv();
+        options.save.encoding = app::kEncodingAnsi;
+        return options;
+    };
+    tools::WorkspaceAutomatorHost host(workspace, ansi, {}, progress, notifier);
+    QString endMessage;
+    EXPECT_TRUE(tools::runAutomatorScript(
+        QStringLiteral("[OPENCSV] %1\r\n[SAVECSV] %2\r\n[SAVECSV] %1\r\n").arg(source, target), host,
+        &endMessage));
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.texts().join('\n').toStdString();
+    const QByteArray marks =
+        text::encodeAnsi(u"\"name\";\"price\";\"offer\"\r\n\"kettle\";\"2 499 ?\";\"Скидка 10% ??\"\r\n");
+    EXPECT_EQ(readAll(target), marks);
+    EXPECT_EQ(readAll(source), marks);
+    EXPECT_TRUE(workspace.sheet(workspace.activeIndex()).modified());
+    const QString note = QStringLiteral(
+        " записан в ANSI (Windows-1251) с заменой на «?»: символов, которых нет в "
+        "этой кодировке: 2; первый — «₽» (U+20BD) в строке 2, столбце "
+        "2.");
+    EXPECT_EQ(endMessage, QStringLiteral("Сценарий автоматора выполнен.\r\nФайл ") + target + note +
+                              QStringLiteral("\r\nФайл ") + source + note);
 }

@@ -84,6 +84,13 @@ MessageAnswer showMessageBox(QWidget* owner, const QString& text, MessageKind ki
     case MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case MessageButtons::EncodingChoice:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Сохранить в UTF-8"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Сохранить с заменой"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Не сохранять"));
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
     }
     switch (runOver(owner, box)) {
     case QMessageBox::Ok:

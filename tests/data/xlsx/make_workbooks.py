@@ -5,6 +5,7 @@ usage: make_workbooks.py mixed OUT.xlsx      (openpyxl: strings, numbers, dates,
        make_workbooks.py big ROWS OUT.xlsx   (XlsxWriter: ROWS rows of unique shared strings)
        make_workbooks.py rich OUT.xlsx       (XlsxWriter: rich text runs, blanks, quotes, gaps, a Cyrillic sheet)
        make_workbooks.py errors OUT.xlsx     (openpyxl: error cells among values)
+       make_workbooks.py prices OUT.xlsx     (XlsxWriter: a price list with the rouble sign and an emoji)
        make_workbooks.py typed ROWS OUT.xlsx (openpyxl: ROWS rows of texts, whole and fractional numbers,
                                               dates, dates with times, times, gaps and one text
                                               formula in I3)
@@ -68,6 +69,18 @@ def inline(out):
     ws.write_formula(1, 2, '="ц"&"ена"', None, "цена")
     ws.write_boolean(1, 3, True)
     ws.write_number(3, 0, 0.1)
+    wb.close()
+
+
+def prices(out):
+    import xlsxwriter
+
+    wb = xlsxwriter.Workbook(out)
+    ws = wb.add_worksheet("Цены")
+    for r, row in enumerate([["Название", "Цена", "Акция"], ["Чайник", "2 499 ₽", "Скидка 10% 🔥"],
+                             ["Кружка", "350", "Ёлочная"]]):
+        for c, value in enumerate(row):
+            ws.write_string(r, c, value)
     wb.close()
 
 
@@ -288,6 +301,8 @@ if __name__ == "__main__":
         big(int(sys.argv[2]), sys.argv[3])
     elif mode == "rich":
         rich(sys.argv[2])
+    elif mode == "prices":
+        prices(sys.argv[2])
     elif mode == "errors":
         errors(sys.argv[2])
     elif mode == "typed":
