@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

@@ -28,7 +28,7 @@ public:
                     ++requests;
                     socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body_.size()) +
                                   "\r\nConnection: close\r\n\r\n" + body_);
-                    socket->disconnectFromServer();
+                    socket->disconnectFromHost();
                     request_.clear();
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
