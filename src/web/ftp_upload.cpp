@@ -121,8 +121,14 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
     };
     // A file in an opened folder is opened once, through it: whatever becomes of the names meanwhile, the
     // bytes sent are those of that file, never of one a link put in its place leads to.
+    // Without an opened folder, the file's own folder is opened here: the file is never read by its path.
+    QString name;
+    app::FolderHandle ownFolder;
+    if (!options.folder)
+        ownFolder = app::openFolderOf(localpath, name);
+    const app::FolderHandle& folder = options.folder ? *options.folder : ownFolder;
     QFile file;
-    if (options.folder && !options.folder->openFile(localpath.mid(localpath.lastIndexOf(u'/') + 1), file)) {
+    if (!folder.openFile(localpath.mid(localpath.lastIndexOf(u'/') + 1), file)) {
         why = FtpUploadFailure::Failed;
         return QStringLiteral("Не удалось открыть файл для загрузки на FTP: ") +
                QDir::toNativeSeparators(localpath) +
@@ -151,8 +157,7 @@ QString UPLoadFileToFTP2(const QString& localpath, const QString& FTP_CurrentDIR
             const auto waitForReply = [&] {
                 tell(QStringLiteral("ожидание подтверждения сервера о файле ") + target.path + attempt);
             };
-            if (options.folder ? client.putFile(file, target.path, waitForReply)
-                               : client.putFile(localpath, target.path, waitForReply)) {
+            if (client.putFile(file, target.path, waitForReply)) {
                 IsSUCCESSFULL = true;
                 tell({});
                 return QStringLiteral("файл успешно загружен на FTP-сервер (") + target.path + u')';

@@ -53,8 +53,8 @@ struct FtpUploadOptions {
     int makeDirPauseMs = 300;
     int maximalAttempts = 5;
     // The local file's folder, opened: the file (the last part of the local path) is read through it, a
-    // regular file only, never through a link; the upload fails when it is not so. Without it the file is
-    // read by its path.
+    // regular file only, never through a link; the upload fails when it is not so. Without it the upload
+    // opens the local file's own folder itself.
     const app::FolderHandle* folder = nullptr;
     // Told, on the uploading thread, what the upload waits for now ("подключение к host:21, попытка 1
     // из 5", ...); told an empty text when the upload ends.

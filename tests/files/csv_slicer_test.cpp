@@ -299,9 +299,9 @@ const QByteArray kPriceSource =
 // Cutting a UTF-8 file into ANSI pieces asks nothing: "?" is written, and one message at the end says
 // how many characters and where the first one was, whatever the portion size.
 TEST(CsvSlicer, AnsiPiecesSayWhatTheyReplaced) {
-    FilesFolder folder;
     for (const qint64 portion : {qint64(3), qint64(7), qint64(10'000'000)}) {
         SCOPED_TRACE(portion);
+        FilesFolder folder; // a folder of its own: a second slicing takes the next free piece names
         CsvSliceSettings s = settings(1, 1, portion);
         s.outputUtf8 = false;
         const SliceRun run = slice(folder, kPriceSource, s);
@@ -320,6 +320,7 @@ TEST(CsvSlicer, AnsiPiecesSayWhatTheyReplaced) {
         EXPECT_EQ(run.messages, QStringList{expected});
     }
     // Pieces in UTF-8 keep every character and say nothing.
+    FilesFolder folder;
     const SliceRun utf8 = slice(folder, kPriceSource, settings(1, 1));
     EXPECT_TRUE(utf8.messages.isEmpty());
     EXPECT_TRUE(utf8.pieces[1].contains(QStringLiteral("2 499 ₽").toUtf8()));

@@ -190,7 +190,15 @@ TEST(ProjectCommands, AHandWrittenProjectIsReadByTheFormatsRules) {
     writeFile(project, file);
     p.commands().chooseProjectToLoad = [&] { return project; };
     p.commands().N43Click();
-    EXPECT_EQ(p.notifier.texts(), QStringList());
+    // What it could read is applied, and the user is told what the file lacks.
+    EXPECT_EQ(p.notifier.texts(),
+              QStringList{QStringLiteral("Файл проекта ") + project +
+                          QStringLiteral(" повреждён или неполон: нет списка открытых таблиц, которым "
+                                         "заканчивается каждый сохранённый проект (файл обрезан); между "
+                                         "настройками есть посторонний текст; значения не подходят к "
+                                         "настройкам F65_SPIN1, F65_SPIN2, F12_SPIN2, F26_RB7, F12_CHCK2, "
+                                         "F10_SPIN1, F17_SPIN44.\r\nПрочитано настроек: 12. Остальные "
+                                         "настройки остались прежними.")});
 
     struct Case {
         const char* tag;

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace gridora::web;
 
 namespace {
@@ -111,28 +113,36 @@ TEST_F(FtpUpload, AFileInAnOpenedFolderIsSentOnlyWhenItIsAFileThere) {
     ASSERT_TRUE(writeFileBytes(outside + "secret.jpg", "the user's own file"));
     ASSERT_TRUE(writeFileBytes(save + "own.jpg", "an image"));
     ASSERT_TRUE(QFile::link(outside + "secret.jpg", save + "linked.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(save + "pipe.jpg").constData(), 0600), 0);
     const gridora::app::FolderHandle folder(save);
-    FtpUploadOptions options = quickUploadOptions();
-    options.folder = &folder;
-    for (const QString name : {"linked.jpg", "folder.jpg", "missing.jpg"}) {
-        SCOPED_TRACE(name.toStdString());
-        bool ok = true;
-        FtpUploadFailure failure = FtpUploadFailure::None;
-        const QString message = UPLoadFileToFTP2(save + name, "", name, server.serverText(), "user", "secret",
-                                                 true, ok, options, &failure);
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(failure, FtpUploadFailure::Failed);
-        EXPECT_EQ(message,
-                  "Не удалось открыть файл для загрузки на FTP: " + QDir::toNativeSeparators(save + name) +
-                      " (на его месте или на месте его папки оказалась ссылка или не файл; через "
-                      "ссылки программа файлы не отправляет)");
+    // Given the opened folder or not: without one the upload opens the file's folder itself, and never
+    // reads the file by its path (a link would send its target, a pipe would hold the upload).
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "opened folder" : "no folder given");
+        FtpUploadOptions options = quickUploadOptions();
+        options.folder = opened ? &folder : nullptr;
+        for (const QString name : {"linked.jpg", "folder.jpg", "missing.jpg", "pipe.jpg"}) {
+            SCOPED_TRACE(name.toStdString());
+            bool ok = true;
+            FtpUploadFailure failure = FtpUploadFailure::None;
+            const QString message = UPLoadFileToFTP2(save + name, "", name, server.serverText(), "user",
+                                                     "secret", true, ok, options, &failure);
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(failure, FtpUploadFailure::Failed);
+            EXPECT_EQ(
+                message,
+                "Не удалось открыть файл для загрузки на FTP: " + QDir::toNativeSeparators(save + name) +
+                    " (на его месте или на месте его папки оказалась ссылка или не файл; через "
+                    "ссылки программа файлы не отправляет)");
+        }
+        EXPECT_EQ(QDir(server.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        bool ok = false;
+        UPLoadFileToFTP2(save + "own.jpg", "", "own.jpg", server.serverText(), "user", "secret", true, ok,
+                         options);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(fileBytes(server.root() + "/own.jpg"), "an image");
+        QFile::remove(server.root() + "/own.jpg");
     }
-    EXPECT_EQ(QDir(server.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    bool ok = false;
-    UPLoadFileToFTP2(save + "own.jpg", "", "own.jpg", server.serverText(), "user", "secret", true, ok,
-                     options);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(fileBytes(server.root() + "/own.jpg"), "an image");
 }
 
 TEST_F(FtpUpload, ExplicitTlsWhenTheServerTextAsksForIt) {
