@@ -114,6 +114,31 @@ void appendAnsiAsUtf8(QByteArray& out, const char* data, qsizetype size) {
     out.resize(start + ansiToUtf8(data, size, out.data() + start));
 }
 
+namespace {
+
+// One character of UTF-8 text at `i` (not ASCII): its length in bytes and, in `cp`, its code point (0 for a
+// byte that starts none: it stands alone).
+inline int utf8Step(const unsigned char* s, qsizetype i, qsizetype size, char32_t& cp) {
+    const unsigned char b = s[i];
+    cp = 0;
+    if ((b & 0xE0) == 0xC0 && i + 1 < size) {
+        cp = char32_t(b & 0x1F) << 6 | (s[i + 1] & 0x3F);
+        return 2;
+    }
+    if ((b & 0xF0) == 0xE0 && i + 2 < size) {
+        cp = char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+        return 3;
+    }
+    if ((b & 0xF8) == 0xF0 && i + 3 < size) {
+        cp = char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 | char32_t(s[i + 2] & 0x3F) << 6 |
+             (s[i + 3] & 0x3F);
+        return 4;
+    }
+    return 1;
+}
+
+} // namespace
+
 void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size) {
     const qsizetype start = out.size();
     out.resize(start + size);
@@ -139,17 +164,9 @@ void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size) {
             continue;
         }
         char32_t cp = 0;
-        int len = 1;
-        if ((b & 0xE0) == 0xC0 && i + 1 < size) {
-            cp = char32_t(b & 0x1F) << 6 | (s[i + 1] & 0x3F);
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0 && i + 2 < size) {
-            cp = char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0 && i + 3 < size) {
-            len = 4; // beyond the basic plane: two UTF-16 units, two replacements
-            *d++ = kAnsiReplacement;
-        }
+        const int len = utf8Step(s, i, size, cp);
+        if (len == 4)
+            *d++ = kAnsiReplacement; // beyond the basic plane: two UTF-16 units, two replacements
         const unsigned char a = len == 4 ? 0 : toAnsi(cp);
         *d++ = a ? a : kAnsiReplacement;
         i += len;
@@ -186,18 +203,7 @@ qint64 countAnsiGaps(const char* data, qsizetype size, qsizetype* firstAt, char3
         }
         // The same steps as appendUtf8AsAnsi, so that the count is what it replaces.
         char32_t cp = 0;
-        int len = 1;
-        if ((b & 0xE0) == 0xC0 && i + 1 < size) {
-            cp = char32_t(b & 0x1F) << 6 | (s[i + 1] & 0x3F);
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0 && i + 2 < size) {
-            cp = char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0 && i + 3 < size) {
-            cp = char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 | char32_t(s[i + 2] & 0x3F) << 6 |
-                 (s[i + 3] & 0x3F);
-            len = 4;
-        }
+        const int len = utf8Step(s, i, size, cp);
         if (len == 4 || !toAnsi(cp)) {
             if (count == 0) {
                 if (firstAt)
