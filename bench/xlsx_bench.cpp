@@ -48,6 +48,14 @@ QString workbook(int rows, const QString& mode = QStringLiteral("big")) {
     return path;
 }
 
+// Imports the workbook into a new blank tab of `workspace`, whose slot goes to `slot`.
+XlsxImportResult importInto(Workspace& workspace, const QString& path, int& slot) {
+    SilentNotifier notifier;
+    NullProgress progress;
+    slot = workspace.createBlankSheet();
+    return Xls_To_StringGrid(workspace, slot, path, progress, notifier);
+}
+
 void BM_XlsxImport(benchmark::State& state) {
     const int rows = int(state.range(0));
     const QString path = workbook(rows);
@@ -58,10 +66,8 @@ void BM_XlsxImport(benchmark::State& state) {
     const double before = peakResidentBytes();
     for (auto _ : state) {
         Workspace workspace;
-        SilentNotifier notifier;
-        NullProgress progress;
-        const int slot = workspace.createBlankSheet();
-        if (Xls_To_StringGrid(workspace, slot, path, progress, notifier) != XlsxImportResult::Imported)
+        int slot = -1;
+        if (importInto(workspace, path, slot) != XlsxImportResult::Imported)
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(workspace.sheet(slot).grid().rowCount());
     }
@@ -88,10 +94,8 @@ void BM_XlsxFarColumnRefusal(benchmark::State& state) {
     const double before = peakResidentBytes();
     for (auto _ : state) {
         Workspace workspace;
-        SilentNotifier notifier;
-        NullProgress progress;
-        const int slot = workspace.createBlankSheet();
-        if (Xls_To_StringGrid(workspace, slot, path, progress, notifier) != XlsxImportResult::Failed)
+        int slot = -1;
+        if (importInto(workspace, path, slot) != XlsxImportResult::Failed)
             state.SkipWithError("the sheet was not refused");
     }
     state.counters["peak_added_MB"] = (peakResidentBytes() - before) / 1e6;

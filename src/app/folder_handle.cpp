@@ -481,11 +481,8 @@ void FolderFile::failWith(const QString& reason) {
     errorText_ = QStringLiteral("Файл %1 не записан: %2").arg(QDir::toNativeSeparators(shownPath_), reason);
 }
 
-#if defined(Q_OS_UNIX)
-
-bool FolderFile::begin() {
-    if (fd_ >= 0 || failed_)
-        return !failed_;
+// The folder is open and the name a plain one; else the file fails with the reason.
+bool FolderFile::canBegin() {
     if (!folder_.isOpen() && folderError(folder_) != 0) {
         fail(folderError(folder_));
         return false;
@@ -494,6 +491,16 @@ bool FolderFile::begin() {
         failTaken();
         return false;
     }
+    return true;
+}
+
+#if defined(Q_OS_UNIX)
+
+bool FolderFile::begin() {
+    if (fd_ >= 0 || failed_)
+        return !failed_;
+    if (!canBegin())
+        return false;
     // A name of its own in the folder, made for this file alone: no link can stand there.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = ".gridora-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
@@ -621,14 +628,8 @@ void FolderFile::cancel() {
 bool FolderFile::begin() {
     if (file_ || failed_)
         return !failed_;
-    if (!folder_.isOpen() && folderError(folder_) != 0) {
-        fail(folderError(folder_));
+    if (!canBegin())
         return false;
-    }
-    if (!folder_.isOpen() || !FolderHandle::plainName(name_)) {
-        failTaken();
-        return false;
-    }
     for (int attempt = 0; attempt < 100 && temporary_.isEmpty(); ++attempt) {
         const QString candidate = ".gridora-" + QString::number(QRandomGenerator::global()->generate64(), 36);
         if (folder_.makeEmptyFile(candidate))
@@ -739,10 +740,6 @@ EntryStamp stampOf(const struct stat& status) {
     return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), modifiedNs(status)};
 }
 
-bool sameEntry(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The names the open folder `dir` holds, read through a description of its own (the folder's offset is
 // shared by duplicates).
 bool namesIn(int dir, QList<QByteArray>& out) {
@@ -771,7 +768,7 @@ bool namesIn(int dir, QList<QByteArray>& out) {
 int openLookedAt(int dir, const QByteArray& name, const struct stat& status) {
     int folder = ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat opened;
-    if (folder >= 0 && (::fstat(folder, &opened) != 0 || !sameEntry(status, opened)))
+    if (folder >= 0 && (::fstat(folder, &opened) != 0 || !sameFile(status, opened)))
         closeHandle(folder);
     return folder;
 }
@@ -903,7 +900,7 @@ bool FolderHandle::updateFile(const QString& name, qint64 maxBytes,
             locked = ::flock(fd, LOCK_EX);
         while (locked != 0 && errno == EINTR);
         if (locked != 0 || ::fstatat(fd_, encoded.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !sameEntry(opened, named))
+            !sameFile(opened, named))
             closeHandle(fd);
     }
     if (fd < 0)

@@ -186,6 +186,7 @@ public:
     const QString& reason() const { return reason_; }
 
 private:
+    bool canBegin();
     void fail(int systemError);
     void failTaken();
     void failWith(const QString& reason);

@@ -137,6 +137,14 @@ inline int utf8Step(const unsigned char* s, qsizetype i, qsizetype size, char32_
     return 1;
 }
 
+// The eight bytes at `i`, in `w`, when there are eight and all are ASCII (the same in both encodings).
+inline bool eightAsciiBytes(const unsigned char* s, qsizetype i, qsizetype size, quint64& w) {
+    if (i + 8 > size)
+        return false;
+    std::memcpy(&w, s + i, 8);
+    return (w & 0x8080808080808080ULL) == 0;
+}
+
 } // namespace
 
 void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size) {
@@ -147,15 +155,11 @@ void appendUtf8AsAnsi(QByteArray& out, const char* data, qsizetype size) {
     const auto* s = reinterpret_cast<const unsigned char*>(data);
     qsizetype i = 0;
     while (i < size) {
-        if (i + 8 <= size) {
-            quint64 w;
-            std::memcpy(&w, s + i, 8);
-            if ((w & 0x8080808080808080ULL) == 0) {
-                std::memcpy(d, &w, 8);
-                d += 8;
-                i += 8;
-                continue;
-            }
+        if (quint64 w; eightAsciiBytes(s, i, size, w)) {
+            std::memcpy(d, &w, 8);
+            d += 8;
+            i += 8;
+            continue;
         }
         const unsigned char b = s[i];
         if (b < 0x80) {
@@ -179,13 +183,9 @@ qint64 countAnsiGaps(const char* data, qsizetype size, qsizetype* firstAt, char3
     qint64 count = 0;
     qsizetype i = 0;
     while (i < size) {
-        if (i + 8 <= size) {
-            quint64 w;
-            std::memcpy(&w, s + i, 8);
-            if ((w & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
+        if (quint64 w; eightAsciiBytes(s, i, size, w)) {
+            i += 8;
+            continue;
         }
         const unsigned char b = s[i];
         if (b < 0x80) {
